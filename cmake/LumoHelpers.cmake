@@ -1,0 +1,102 @@
+# Helpers that keep each deliverable's CMakeLists.txt to a few lines.
+include(GenerateExportHeader)
+
+option(LUMO_PCH "Use precompiled headers" ON)
+
+set(LUMO_STD_PCH_HEADERS <memory> <string> <vector> <map> <functional> <mutex>)
+set(LUMO_QT_PCH_HEADERS
+  <QObject> <QString> <QStringList> <QByteArray> <QVector> <QList> <QMap> <QHash> <QDebug>)
+
+# Compiles the library's sources once, into an object library, and builds two
+# targets from those objects:
+#   <name>           the shared library that programs link,
+#   <name>_internal  a static copy whose hidden internals tests may use.
+#
+# lumo_add_library(<name>
+#   [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PCH_HEADERS ...] [SOURCES ...])
+# Sources default to every file below src/ and include/.
+function(lumo_add_library name)
+  cmake_parse_arguments(ARG "" "" "PUBLIC_LIBS;PRIVATE_LIBS;PCH_HEADERS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/src/*.h"
+      "${CMAKE_CURRENT_SOURCE_DIR}/src/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/src/*.qrc"
+      "${CMAKE_CURRENT_SOURCE_DIR}/include/*.h")
+  endif()
+
+  set(objects ${name}_objects)
+  add_library(${objects} OBJECT ${ARG_SOURCES})
+  set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_definitions(${objects} PRIVATE ${name}_EXPORTS)
+  string(TOUPPER ${name} upper)
+  set_target_properties(${objects} PROPERTIES DEFINE_SYMBOL ${name}_EXPORTS)
+  generate_export_header(${objects}
+    BASE_NAME ${upper}
+    EXPORT_FILE_NAME "${CMAKE_CURRENT_BINARY_DIR}/include/${name}/${name}_export.h")
+  target_include_directories(${objects}
+    PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include" "${CMAKE_CURRENT_BINARY_DIR}/include"
+    PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  target_link_libraries(${objects} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(LUMO_PCH)
+    set(pch ${LUMO_STD_PCH_HEADERS})
+    if("${ARG_PUBLIC_LIBS};${ARG_PRIVATE_LIBS}" MATCHES "Qt5::")
+      list(APPEND pch ${LUMO_QT_PCH_HEADERS})
+    endif()
+    target_precompile_headers(${objects} PRIVATE ${pch} ${ARG_PCH_HEADERS})
+  endif()
+
+  add_library(${name} SHARED)
+  target_link_libraries(${name} PUBLIC ${objects})
+  add_library(${name}_internal STATIC)
+  target_link_libraries(${name}_internal PUBLIC ${objects})
+  # The private sources' folder is for the library's own tests only.
+  target_include_directories(${name}_internal PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
+endfunction()
+
+# lumo_add_program(<name> [LIBS ...] [SOURCES ...])
+function(lumo_add_program name)
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/src/*.h"
+      "${CMAKE_CURRENT_SOURCE_DIR}/src/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/src/*.qrc")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# Registers one test program per tests/tst_<feature>.cpp of the calling
+# deliverable. Each links the deliverable's static copy (so internals are
+# reachable), the shared test support and LIBS; it runs headless, from its own
+# folder, and carries the deliverable's name as its CTest label.
+#
+# lumo_add_tests(<deliverable> [LIBS ...] [ENVIRONMENT ...] [TIMEOUT seconds])
+function(lumo_add_tests deliverable)
+  if(NOT LUMO_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(library ${deliverable})
+  if(TARGET ${deliverable}_internal)
+    set(library ${deliverable}_internal)
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp")
+  foreach(source IN LISTS test_sources)
+    get_filename_component(test_name ${source} NAME_WE)
+    set(target ${deliverable}_${test_name})
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${library} lumo_test_support Qt5::Test ${ARG_LIBS})
+    set_target_properties(${target} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+      BUILD_RPATH "$ORIGIN/../bin")
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    set_tests_properties(${target} PROPERTIES
+      LABELS ${deliverable}
+      TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;${ARG_ENVIRONMENT}")
+  endforeach()
+endfunction()

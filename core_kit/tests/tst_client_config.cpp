@@ -1,0 +1,77 @@
+#include <core_kit/client_config.h>
+#include <test_support/temp_program_folder.h>
+
+#include <QtTest>
+
+class TestClientConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hostAddressParsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("authority");
+        QTest::newRow("host") << "api.lumo.test" << "api.lumo.test" << 0 << "api.lumo.test";
+        QTest::newRow("host and port") << "api.lumo.test:8443" << "api.lumo.test" << 8443 << "api.lumo.test:8443";
+        QTest::newRow("address and port") << " 127.0.0.1:80 " << "127.0.0.1" << 80 << "127.0.0.1:80";
+        QTest::newRow("port out of range") << "h:70000" << "h:70000" << 0 << "h:70000";
+        QTest::newRow("not a port") << "h:abc" << "h:abc" << 0 << "h:abc";
+    }
+
+    void hostAddressParsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, authority);
+        const HostAddress address = HostAddress::parse(text);
+        QCOMPARE(address.host, host);
+        QCOMPARE(address.port, port);
+        QCOMPARE(address.authority(), authority);
+    }
+
+    void missingFileGivesBuiltInDefaults()
+    {
+        lumo_test::TempProgramFolder folder;
+        const ClientConfig &config = ClientConfig::instance();
+        QVERIFY(!config.apiHost(ClientConfig::ApiHost::Main).host.isEmpty());
+        QCOMPARE(config.apiHost(ClientConfig::ApiHost::Main).port, 0);
+        QCOMPARE(config.value(QStringLiteral("im/defaultPassword")), QStringLiteral("790482"));
+        QCOMPARE(config.value(QStringLiteral("im/appKey")), QStringLiteral("3d1e6a20c58f7b9e2a4d0c6e8f13b572"));
+        QCOMPARE(config.caBundlePath(), QString());
+        for (const QString &key : ClientConfig::knownKeys())
+            QVERIFY2(config.value(key) == config.value(key).trimmed(), qPrintable(key));
+    }
+
+    void fileValuesOverrideDefaults()
+    {
+        lumo_test::TempProgramFolder folder;
+        folder.writeConfig({{QStringLiteral("api/main"), QStringLiteral("api.lumo.test:4443")},
+                            {QStringLiteral("api/login"), QStringLiteral("passport.lumo.test")},
+                            {QStringLiteral("net/resolver"), QStringLiteral("127.0.0.1:8053")},
+                            {QStringLiteral("tls/caBundle"), QStringLiteral("certs/ca.pem")},
+                            {QStringLiteral("social/tokenHosts"), QStringLiteral("a.lumo.test,b.lumo.test")}});
+        const ClientConfig &config = ClientConfig::instance();
+        QCOMPARE(config.apiBaseUrl(ClientConfig::ApiHost::Main), QStringLiteral("https://api.lumo.test:4443"));
+        QCOMPARE(config.apiBaseUrl(ClientConfig::ApiHost::Login), QStringLiteral("https://passport.lumo.test"));
+        QCOMPARE(config.resolver(), (HostAddress{QStringLiteral("127.0.0.1"), 8053}));
+        QCOMPARE(config.caBundlePath(), folder.filePath(QStringLiteral("certs/ca.pem")));
+        QCOMPARE(config.socialTokenHosts(), (QStringList{QStringLiteral("a.lumo.test"), QStringLiteral("b.lumo.test")}));
+        // Keys the file does not name keep their defaults.
+        QCOMPARE(config.value(QStringLiteral("im/proxyPort")), QStringLiteral("1080"));
+    }
+
+    void secretsAreMarked()
+    {
+        const ClientConfig &config = ClientConfig::instance();
+        QVERIFY(config.isSecret(QStringLiteral("im/appKey")));
+        QVERIFY(config.isSecret(QStringLiteral("im/proxyPassword")));
+        QVERIFY(!config.isSecret(QStringLiteral("api/main")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClientConfig)
+#include "tst_client_config.moc"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the client, its tests and its tools need;
+# packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ccache git
+  qtbase5-dev libqt5sql5-sqlite qtmultimedia5-dev libqt5svg5-dev
+  libcurl4-openssl-dev libssl-dev libjsoncpp-dev libfmt-dev libspdlog-dev
+  zlib1g-dev libminizip-dev qtkeychain-qt5-dev
+  xvfb xauth fonts-wqy-microhei
+  dbus dbus-x11 gnome-keyring
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is installed"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test headless, inside a private
+# D-Bus session with an unlocked secret store.
+#   scripts/test.sh [extra ctest arguments, e.g. -L core_kit or -R fixture]
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${LUMO_TEST_BUILD_DIR:-$root/build-test}"
+jobs="$(nproc)"
+
+"$root/scripts/install-deps.sh"
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+started=$(date +%s)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" >/dev/null
+cmake --build "$build" -j "$jobs"
+built=$(date +%s)
+echo "test.sh: build took $((built - started)) s"
+
+# Keep the tests away from the real home folder and desktop session.
+sandbox="$(mktemp -d)"
+trap 'rm -rf "$sandbox"' EXIT
+mkdir -m 700 "$sandbox/runtime"
+export HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/runtime"
+export XDG_DATA_HOME="$sandbox/home/.local/share" XDG_CONFIG_HOME="$sandbox/home/.config"
+export XDG_CACHE_HOME="$sandbox/home/.cache"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+status=0
+dbus-run-session -- bash -c '
+  printf "lumo-test" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+  ctest --test-dir "$0" --output-on-failure -j "$1" "${@:2}"
+' "$build" "$jobs" "$@" || status=$?
+echo "test.sh: tests took $(( $(date +%s) - built )) s"
+exit $status

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+namespace lumo_test {
+
+// One request as the fixture server received it.
+struct RecordedRequest
+{
+    QByteArray method;
+    QByteArray path;  // without the query
+    QByteArray query; // after '?', undecoded
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+};
+
+// What the server does with a request it matched.
+struct CannedAnswer
+{
+    enum class Action { Respond, Stall, Close };
+
+    Action action = Action::Respond;
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;
+
+    static CannedAnswer json(const QByteArray &body, int status = 200);
+    static CannedAnswer text(const QByteArray &body, int status = 200);
+    static CannedAnswer withStatus(int status);
+    static CannedAnswer stall();     // never answers; the connection stays open
+    static CannedAnswer closeNow();  // closes the connection without answering
+    CannedAnswer delayed(int ms) const;
+};
+
+// An HTTP or HTTPS server on 127.0.0.1 for tests, running on its own thread.
+// It answers each request with the canned answer registered for its method and
+// path (one-shot answers first, then standing ones; "*" as method matches any),
+// else with the default answer (404), and records every request.
+// Its HTTPS certificate is issued by the test CA for localhost, 127.0.0.1 and
+// the *.lumo.test names.
+class FixtureServer
+{
+public:
+    enum class Scheme { Http, Https };
+
+    explicit FixtureServer(Scheme scheme = Scheme::Https);
+    ~FixtureServer();
+    FixtureServer(const FixtureServer &) = delete;
+    FixtureServer &operator=(const FixtureServer &) = delete;
+
+    bool isListening() const;
+    quint16 port() const;
+    // "https://127.0.0.1:<port>" (or with the given host name).
+    QString baseUrl(const QString &host = QStringLiteral("127.0.0.1")) const;
+
+    void setAnswer(const QByteArray &method, const QByteArray &path, const CannedAnswer &answer);
+    void queueAnswer(const QByteArray &method, const QByteArray &path, const CannedAnswer &answer);
+    void setDefaultAnswer(const CannedAnswer &answer);
+
+    QList<RecordedRequest> requests() const;
+    int requestCount() const;
+    // Blocks the calling thread until `count` requests arrived or time ran out.
+    bool waitForRequests(int count, int timeoutMs) const;
+    void clearRequests();
+
+    static QString testDataPath(const QString &name);
+    static QString caCertificatePath();
+
+    class Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+} // namespace lumo_test

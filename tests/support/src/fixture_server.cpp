@@ -1,0 +1,417 @@
+#include "test_support/fixture_server.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
+
+namespace lumo_test {
+
+CannedAnswer CannedAnswer::json(const QByteArray &body, int status)
+{
+    CannedAnswer answer;
+    answer.body = body;
+    answer.status = status;
+    return answer;
+}
+
+CannedAnswer CannedAnswer::text(const QByteArray &body, int status)
+{
+    CannedAnswer answer = json(body, status);
+    answer.contentType = "text/plain";
+    return answer;
+}
+
+CannedAnswer CannedAnswer::withStatus(int status)
+{
+    return text(QByteArray(), status);
+}
+
+CannedAnswer CannedAnswer::stall()
+{
+    CannedAnswer answer;
+    answer.action = Action::Stall;
+    return answer;
+}
+
+CannedAnswer CannedAnswer::closeNow()
+{
+    CannedAnswer answer;
+    answer.action = Action::Close;
+    return answer;
+}
+
+CannedAnswer CannedAnswer::delayed(int ms) const
+{
+    CannedAnswer answer = *this;
+    answer.delayMs = ms;
+    return answer;
+}
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+QByteArray serialise(const CannedAnswer &answer)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
+    out += "Content-Type: " + answer.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    out += "Connection: close\r\n";
+    for (const auto &header : answer.headers)
+        out += header.first + ": " + header.second + "\r\n";
+    out += "\r\n";
+    out += answer.body;
+    return out;
+}
+
+// Reads one HTTP/1.1 request from a byte stream.
+class RequestParser
+{
+public:
+    enum class State { Incomplete, NeedsContinue, Complete, Malformed };
+
+    State feed(const QByteArray &bytes)
+    {
+        m_buffer += bytes;
+        if (!m_headersDone) {
+            const int end = m_buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return State::Incomplete;
+            if (!parseHead(m_buffer.left(end)))
+                return State::Malformed;
+            m_buffer.remove(0, end + 4);
+            m_headersDone = true;
+        }
+        if (m_buffer.size() < m_contentLength) {
+            if (m_request.header("expect").toLower() == "100-continue" && !m_continueSent) {
+                m_continueSent = true;
+                return State::NeedsContinue;
+            }
+            return State::Incomplete;
+        }
+        m_request.body = m_buffer.left(m_contentLength);
+        return State::Complete;
+    }
+
+    const RecordedRequest &request() const { return m_request; }
+
+private:
+    bool parseHead(const QByteArray &head)
+    {
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        if (requestLine.size() != 3)
+            return false;
+        m_request.method = requestLine[0];
+        const QByteArray target = requestLine[1];
+        const int question = target.indexOf('?');
+        m_request.path = question < 0 ? target : target.left(question);
+        m_request.query = question < 0 ? QByteArray() : target.mid(question + 1);
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const int colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            m_request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        bool ok = true;
+        const QByteArray length = m_request.header("content-length");
+        m_contentLength = length.isEmpty() ? 0 : length.toInt(&ok);
+        return ok && m_contentLength >= 0;
+    }
+
+    QByteArray m_buffer;
+    RecordedRequest m_request;
+    bool m_headersDone = false;
+    bool m_continueSent = false;
+    int m_contentLength = 0;
+};
+
+} // namespace
+
+// State shared between the test's thread and the server's thread.
+class FixtureServer::Private
+{
+public:
+    mutable QMutex mutex;
+    mutable QWaitCondition requestArrived;
+    QMap<QByteArray, CannedAnswer> standing;
+    QMap<QByteArray, QList<CannedAnswer>> oneShot;
+    CannedAnswer fallback = CannedAnswer::withStatus(404);
+    QList<RecordedRequest> recorded;
+    bool https = true;
+    quint16 port = 0;
+    QThread thread;
+    QObject context;              // moved to `thread`: runs the set-up and tear-down
+    QTcpServer *server = nullptr; // lives on `thread`
+
+    static QByteArray key(const QByteArray &method, const QByteArray &path) { return method + ' ' + path; }
+
+    CannedAnswer take(const RecordedRequest &request)
+    {
+        QMutexLocker lock(&mutex);
+        recorded << request;
+        requestArrived.wakeAll();
+        for (const QByteArray &k : {key(request.method, request.path), key("*", request.path)}) {
+            auto queued = oneShot.find(k);
+            if (queued != oneShot.end() && !queued->isEmpty())
+                return queued->takeFirst();
+        }
+        for (const QByteArray &k : {key(request.method, request.path), key("*", request.path)}) {
+            auto found = standing.constFind(k);
+            if (found != standing.constEnd())
+                return *found;
+        }
+        return fallback;
+    }
+};
+
+namespace {
+
+// One accepted connection: reads a request, answers it, closes.
+class Connection : public QObject
+{
+public:
+    Connection(QTcpSocket *socket, FixtureServer::Private *d)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_d(d)
+    {
+        connect(socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+private:
+    void onReadyRead()
+    {
+        if (m_answered)
+            return;
+        switch (m_parser.feed(m_socket->readAll())) {
+        case RequestParser::State::Incomplete:
+            return;
+        case RequestParser::State::NeedsContinue:
+            m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            return;
+        case RequestParser::State::Malformed:
+            m_answered = true;
+            m_socket->abort();
+            return;
+        case RequestParser::State::Complete:
+            break;
+        }
+        m_answered = true;
+        const CannedAnswer answer = m_d->take(m_parser.request());
+        if (answer.action == CannedAnswer::Action::Stall)
+            return;
+        QPointer<QTcpSocket> socket = m_socket;
+        auto act = [socket, answer] {
+            if (!socket)
+                return;
+            if (answer.action == CannedAnswer::Action::Close) {
+                socket->abort();
+                return;
+            }
+            socket->write(serialise(answer));
+            socket->disconnectFromHost();
+        };
+        if (answer.delayMs > 0)
+            QTimer::singleShot(answer.delayMs, m_socket, act);
+        else
+            act();
+    }
+
+    QTcpSocket *m_socket;
+    FixtureServer::Private *m_d;
+    RequestParser m_parser;
+    bool m_answered = false;
+};
+
+class Listener : public QTcpServer
+{
+public:
+    Listener(FixtureServer::Private *d, const QSslConfiguration &tls)
+        : m_d(d)
+        , m_tls(tls)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        QTcpSocket *socket = nullptr;
+        if (m_d->https) {
+            auto *secure = new QSslSocket(this);
+            secure->setSslConfiguration(m_tls);
+            // A client that refuses the certificate just drops the connection.
+            connect(secure, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), secure,
+                    [secure](const QList<QSslError> &) { secure->abort(); });
+            socket = secure;
+        } else {
+            socket = new QTcpSocket(this);
+        }
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        new Connection(socket, m_d);
+        if (auto *secure = qobject_cast<QSslSocket *>(socket))
+            secure->startServerEncryption();
+    }
+
+private:
+    FixtureServer::Private *m_d;
+    QSslConfiguration m_tls;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QSslConfiguration serverTlsConfiguration()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(readFile(FixtureServer::testDataPath(QStringLiteral("server.pem")))));
+    tls.setPrivateKey(QSslKey(readFile(FixtureServer::testDataPath(QStringLiteral("server.key"))), QSsl::Rsa));
+    tls.setPeerVerifyMode(QSslSocket::QueryPeer);
+    return tls;
+}
+
+} // namespace
+
+FixtureServer::FixtureServer(Scheme scheme)
+    : d(std::make_unique<Private>())
+{
+    d->https = scheme == Scheme::Https;
+    const QSslConfiguration tls = d->https ? serverTlsConfiguration() : QSslConfiguration();
+    d->thread.setObjectName(QStringLiteral("FixtureServer"));
+    d->context.moveToThread(&d->thread);
+    d->thread.start();
+    Private *state = d.get();
+    QMetaObject::invokeMethod(
+        &d->context,
+        [state, tls] {
+            state->server = new Listener(state, tls);
+            if (state->server->listen(QHostAddress::LocalHost, 0))
+                state->port = state->server->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+FixtureServer::~FixtureServer()
+{
+    Private *state = d.get();
+    QMetaObject::invokeMethod(
+        &d->context,
+        [state] {
+            delete state->server; // closes and deletes every connection it owns
+            state->server = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
+    d->thread.quit();
+    d->thread.wait();
+}
+
+bool FixtureServer::isListening() const
+{
+    return d->port != 0;
+}
+
+quint16 FixtureServer::port() const
+{
+    return d->port;
+}
+
+QString FixtureServer::baseUrl(const QString &host) const
+{
+    return QStringLiteral("%1://%2:%3").arg(d->https ? QStringLiteral("https") : QStringLiteral("http"), host).arg(d->port);
+}
+
+void FixtureServer::setAnswer(const QByteArray &method, const QByteArray &path, const CannedAnswer &answer)
+{
+    QMutexLocker lock(&d->mutex);
+    d->standing.insert(Private::key(method, path), answer);
+}
+
+void FixtureServer::queueAnswer(const QByteArray &method, const QByteArray &path, const CannedAnswer &answer)
+{
+    QMutexLocker lock(&d->mutex);
+    d->oneShot[Private::key(method, path)].append(answer);
+}
+
+void FixtureServer::setDefaultAnswer(const CannedAnswer &answer)
+{
+    QMutexLocker lock(&d->mutex);
+    d->fallback = answer;
+}
+
+QList<RecordedRequest> FixtureServer::requests() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->recorded;
+}
+
+int FixtureServer::requestCount() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->recorded.size();
+}
+
+bool FixtureServer::waitForRequests(int count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker lock(&d->mutex);
+    while (d->recorded.size() < count) {
+        if (!d->requestArrived.wait(&d->mutex, deadline))
+            return d->recorded.size() >= count;
+    }
+    return true;
+}
+
+void FixtureServer::clearRequests()
+{
+    QMutexLocker lock(&d->mutex);
+    d->recorded.clear();
+}
+
+QString FixtureServer::testDataPath(const QString &name)
+{
+    const QByteArray root = qgetenv("LUMO_TEST_DATA");
+    const QString folder = root.isEmpty() ? QStringLiteral(LUMO_TEST_DATA_DIR) : QString::fromLocal8Bit(root);
+    return folder + QLatin1Char('/') + name;
+}
+
+QString FixtureServer::caCertificatePath()
+{
+    return testDataPath(QStringLiteral("test-ca.pem"));
+}
+
+} // namespace lumo_test
