@@ -16,6 +16,10 @@ namespace {
 
 void connectForward(CThreadManageObj *pool, NetGate *facade, const SignalForward &forward)
 {
+    if (forward.connectByPointer != nullptr) {
+        forward.connectByPointer(pool, facade);
+        return;
+    }
     const QMetaObject *poolMeta = pool->metaObject();
     const QMetaObject *facadeMeta = facade->metaObject();
     const int from = poolMeta->indexOfSignal(QMetaObject::normalizedSignature(forward.poolSignal).constData());
@@ -41,8 +45,6 @@ NetGate::NetGate()
     CThreadManageObj *pool = CThreadManageObj::GetInstance();
     for (int i = 0; i < kSignalForwardCount; ++i)
         connectForward(pool, this, kSignalForwards[i]);
-    connect(pool, &CThreadManageObj::signal_ReqMsgFilterConfig, this, &NetGate::signal_http_ReqMsgFilterConfig,
-            Qt::BlockingQueuedConnection);
 }
 
 NetGate::~NetGate() = default;

@@ -1,5 +1,19 @@
 #include "signal_forwards.h"
 
+#include "thread/thread_manage_obj.h"
+
+#include <net_gate/net_gate.h>
+
+namespace {
+
+void connectMsgFilterConfig(CThreadManageObj *pool, NetGate *facade)
+{
+    QObject::connect(pool, &CThreadManageObj::signal_ReqMsgFilterConfig, facade,
+                     &NetGate::signal_http_ReqMsgFilterConfig, Qt::BlockingQueuedConnection);
+}
+
+} // namespace
+
 const SignalForward kSignalForwards[] = {
     {"signal_CheckLoginSucc(const NetGateHelper::User_Base_Data&)",
      "signal_http_CheckLoginSucc(const NetGateHelper::User_Base_Data&)", false},
@@ -209,6 +223,8 @@ const SignalForward kSignalForwards[] = {
     {"signal_SignUpPublicClassSucc()", "signal_http_SignUpPublicClassSucc()", true},
     {"signal_SignUpPublicClassFailed(std::string,std::string,int)",
      "signal_http_SignUpPublicClassFailed(std::string,std::string,int)", true},
+    {"signal_ReqMsgFilterConfig(NetGateHelper::RspMsgFilterConfig&)",
+     "signal_http_ReqMsgFilterConfig(const NetGateHelper::RspMsgFilterConfig&)", true, connectMsgFilterConfig},
     {"signal_DisableAccount(std::string)", "signal_http_DisableAccount(std::string)", true},
 };
 

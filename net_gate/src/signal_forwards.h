@@ -4,14 +4,19 @@
 // NetGate signal it is forwarded to (both in normalised form) and whether the
 // worker waits until the receiving slots have run (blocking queued) or goes on
 // at once (auto: queued with copied arguments).
+class CThreadManageObj;
+class NetGate;
+
 struct SignalForward
 {
     const char *poolSignal;
     const char *facadeSignal;
     bool blocking;
+    // Set where the two signatures differ in a way the signature-based
+    // connection refuses (a non-const reference forwarded as a const one).
+    void (*connectByPointer)(CThreadManageObj *pool, NetGate *facade) = nullptr;
 };
 
-// The forwards made by signature; the message-filter result, whose pool signal
-// passes a non-const reference, is connected by member pointer besides these.
+// Every forward, in the facade's declaration order.
 extern const SignalForward kSignalForwards[];
 extern const int kSignalForwardCount;
