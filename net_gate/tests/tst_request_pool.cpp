@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 using net_test::CannedAnswer;
@@ -142,6 +143,14 @@ private slots:
             QCOMPARE(requests.last().path, QByteArray("/api/pclog/putLog"));
             QCOMPARE(requests.last().query, QByteArray("userId=U1&version=2.0%20beta&errcode=8403112&errlevel=1"));
         }
+
+        // The report a failed request sends after its own failure signal ends
+        // the same way, on the worker that sends it.
+        std::unique_ptr<QThread> sender(QThread::create([] { CFunctionThread::uploadErrorLog("8403112", "1"); }));
+        sender->start();
+        QTRY_COMPARE(log.names, (QStringList{signal, signal}));
+        QVERIFY(sender->wait(5000));
+
         QVERIFY(gate.SetOwnUserid(""));
         QCOMPARE(pool()->GetOwnUserid(), std::string());
     }
