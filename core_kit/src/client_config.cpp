@@ -43,6 +43,7 @@ constexpr ConfigKey kKeys[] = {
     {"update/document", "https://res.lumora-edu.example/update/pc/update.json", false},
     {"update/skinIndex", "https://res.lumora-edu.example/update/pc/skin.json", false},
     {"update/installer", "https://www.lumora-edu.example/download", false},
+    {"update/allowPlainHttp", "false", false}, // "true" lets the update check use plain http
     // Extra CA bundle added to the system store (empty: none).
     {"tls/caBundle", "", false},
     // IM service.
