@@ -2,15 +2,20 @@
 
 #include <qt5keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 
 namespace {
 
-// Starts the job and waits until it has finished.
-void runToEnd(QKeychain::Job &job)
+// Starts the job and waits until it has finished. False when it could not
+// run: the store answers through the event loop, which needs an application.
+bool runToEnd(QKeychain::Job &job)
 {
+    if (QCoreApplication::instance() == nullptr)
+        return false;
     job.setAutoDelete(false);
+    job.setInsecureFallback(false);
     QEventLoop loop;
     bool finished = false;
     QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
@@ -20,6 +25,7 @@ void runToEnd(QKeychain::Job &job)
     job.start();
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return finished;
 }
 
 } // namespace
@@ -31,11 +37,9 @@ SecretStore::SecretStore(const QString &service)
 bool SecretStore::write(const QString &key, const QString &secret) const
 {
     QKeychain::WritePasswordJob job(m_service);
-    job.setInsecureFallback(false);
     job.setKey(key);
     job.setTextData(secret);
-    runToEnd(job);
-    if (job.error() != QKeychain::NoError) {
+    if (!runToEnd(job) || job.error() != QKeychain::NoError) {
         qDebug() << "secret store: cannot save:" << job.errorString();
         return false;
     }
@@ -45,9 +49,9 @@ bool SecretStore::write(const QString &key, const QString &secret) const
 SecretStore::ReadResult SecretStore::read(const QString &key) const
 {
     QKeychain::ReadPasswordJob job(m_service);
-    job.setInsecureFallback(false);
     job.setKey(key);
-    runToEnd(job);
+    if (!runToEnd(job))
+        return {};
     if (job.error() != QKeychain::NoError) {
         if (job.error() != QKeychain::EntryNotFound)
             qDebug() << "secret store: cannot read:" << job.errorString();
@@ -59,10 +63,8 @@ SecretStore::ReadResult SecretStore::read(const QString &key) const
 bool SecretStore::remove(const QString &key) const
 {
     QKeychain::DeletePasswordJob job(m_service);
-    job.setInsecureFallback(false);
     job.setKey(key);
-    runToEnd(job);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) {
+    if (!runToEnd(job) || (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)) {
         qDebug() << "secret store: cannot delete:" << job.errorString();
         return false;
     }
