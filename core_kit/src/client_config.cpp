@@ -59,6 +59,10 @@ constexpr ConfigKey kKeys[] = {
     // Video service.
     {"video/appId", "1400000000", true},
     {"video/accountType", "10000", true},
+    // The saved login database's user name and password (SQLite ignores
+    // both).
+    {"loginData/user", "root", false},
+    {"loginData/password", "790482", true},
     // Hosts from which a social sign-in page may hand back a token.
     {"social/tokenHosts", "passport.lumora-edu.example", false},
 };
