@@ -20,6 +20,13 @@ struct Sms_Verify_Result
     std::string spareTextB;
 };
 
+// Classroom results that stay between handler and endpoint.
+struct LoginSign_Result;
+struct PublishType_Result;
+struct FunctionConfig_Result;
+struct UserTag_Result;
+struct Raise_Hand_Result;
+
 // Owner of every web API endpoint method, and of the request context built once
 // when the first request runs: the resource host's base URL and the device
 // parameters (local IPv4 address as a number, MAC text, client version).
@@ -63,6 +70,52 @@ public:
 
     // "192.168.1.10" gives 3232235786; a part that is no number counts 0.
     static int64_t ipv4Number(const std::string &dotted);
+
+    // Classroom: entry, control, tags and message filter, raise hand and
+    // channel, microphone invitations, flowers and classmate profiles. Their
+    // handler-side records are in classroom_results.h.
+    void liveEnter(const std::string &token, int courseId, int classId, bool teachFlag1, bool teachFlag2, int chapterId,
+                   NetGateHelper::User_Live_Classroom_Data &result) const;
+    void getLoginSign(const std::string &token, LoginSign_Result &result) const;
+    void getPublishType(int courseId, int classId, PublishType_Result &result) const;
+    void liveStart(const std::string &token, int courseId, int classId, int chapterId,
+                   NetGateHelper::PublishType publishType, NetGateHelper::Request_Result &result) const;
+    void liveStop(const std::string &token, int courseId, int classId, int chapterId,
+                  NetGateHelper::Request_Result &result) const;
+    void muteCancel(const std::string &token, int courseId, int classId, NetGateHelper::Request_Result &result) const;
+    void muteActivate(const std::string &token, int courseId, int classId, NetGateHelper::Request_Result &result) const;
+    void updateFunctionConfig(const std::string &token, int courseId, int classId,
+                              NetGateHelper::ClassFunctionCode functionCode, FunctionConfig_Result &result) const;
+    void modifyChatroomAnnouncement(const std::string &token, int courseId, int classId,
+                                    const std::string &announcement, NetGateHelper::Request_Result &result) const;
+    void userTagAddOrModify(const std::string &token, int courseId, int classId, const std::string &studentId,
+                            int tagValue, NetGateHelper::Request_Result &result) const;
+    void userTagBatchQuery(const std::string &token, int courseId, int classId, int pageIndex, int pageSize,
+                           UserTag_Result &result) const;
+    void getMsgFilterConfig(const std::string &token, int courseId, int classId,
+                            NetGateHelper::RspMsgFilterConfig &result) const;
+    void raiseHand(const std::string &token, int courseId, int classId, Raise_Hand_Result &result) const;
+    void agreeInChannel(const std::string &token, int courseId, int classId, const std::string &studentId,
+                        Raise_Hand_Result &result) const;
+    void outChannel(const std::string &token, int courseId, int classId, Raise_Hand_Result &result) const;
+    void kickStudent(const std::string &token, int courseId, int classId, const std::string &studentId,
+                     Raise_Hand_Result &result) const;
+    void inviteStudent(const std::string &token, int courseId, int classId, const std::string &studentId,
+                       Raise_Hand_Result &result) const;
+    void inChannel(const std::string &token, int courseId, int classId, Raise_Hand_Result &result) const;
+    void queryRaiseHandList(const std::string &token, int courseId, int classId, Raise_Hand_Result &result) const;
+    void pushStreamFail(const std::string &token, int courseId, int classId,
+                        NetGateHelper::StudentWheat_Result &result) const;
+    void acceptInvite(const std::string &token, int courseId, int classId,
+                      NetGateHelper::StudentWheat_Result &result) const;
+    void rejectInvite(const std::string &token, int courseId, int classId,
+                      NetGateHelper::StudentWheat_Result &result) const;
+    void sendFlower(const std::string &token, int courseId, int classId, const std::string &nickname,
+                    NetGateHelper::Request_Result &result) const;
+    void sendChapterFlower(const std::string &token, int courseId, int classId, int chapterId,
+                           NetGateHelper::Request_Result &result) const;
+    void getOthersInfo(const std::string &token, int courseId, int classId, const std::string &userId,
+                       NetGateHelper::User_Base_Data &result) const;
 
 private:
     UserCenterInterface();

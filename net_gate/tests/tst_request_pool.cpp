@@ -108,10 +108,10 @@ private slots:
         NetGate gate;
         SignalLog log(&gate);
         lumo_test::LogCapture lines;
-        QVERIFY(!gate.DoGetSig("T"));
+        QVERIFY(!gate.DoGetUserRole("T"));
         QVERIFY(!gate.DoRequestStudentClass("T", 1, 20));
         QCOMPARE(runningWorkers(), 0);
-        QVERIFY(lines.contains(QStringLiteral("request type 13 is not served")));
+        QVERIFY(lines.contains(QStringLiteral("request type 25 is not served")));
         QCoreApplication::processEvents();
         QVERIFY(log.names.isEmpty());
     }

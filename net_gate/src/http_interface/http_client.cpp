@@ -10,12 +10,25 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 std::atomic<long> g_connectTimeoutMs{8000};
 std::atomic<long> g_totalTimeoutMs{8000};
+
+std::atomic<bool> g_answerSourceSet{false};
+std::mutex g_answerSourceMutex;
+CHttpClient::AnswerSource g_answerSource;
+
+CHttpClient::AnswerSource answerSource()
+{
+    if (!g_answerSourceSet.load(std::memory_order_acquire))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(g_answerSourceMutex);
+    return g_answerSource;
+}
 
 size_t writeToString(char *data, size_t size, size_t count, void *target)
 {
@@ -109,6 +122,13 @@ void CHttpClient::setTimeoutsForTesting(long connectMs, long totalMs)
 {
     g_connectTimeoutMs = connectMs;
     g_totalTimeoutMs = totalMs;
+}
+
+void CHttpClient::setAnswerSourceForTesting(AnswerSource source)
+{
+    std::lock_guard<std::mutex> lock(g_answerSourceMutex);
+    g_answerSourceSet.store(static_cast<bool>(source), std::memory_order_release);
+    g_answerSource = std::move(source);
 }
 
 const char *CHttpClient::errorText(int code)
@@ -211,6 +231,10 @@ int CHttpClient::Posts(const std::string &url, const std::string &body, std::str
 int CHttpClient::transfer(Method method, const std::string &url, const std::string *body, std::string *response,
                           const char *header, const char *function)
 {
+    if (const AnswerSource source = answerSource()) {
+        response->clear();
+        return source(url, body, response);
+    }
     const std::string resolveEntry = resolveEntryFor(url);
     CurlHandle handle(curl_easy_init());
     if (!handle)

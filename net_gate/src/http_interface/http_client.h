@@ -3,6 +3,7 @@
 #include <QReadWriteLock>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -45,6 +46,12 @@ public:
 
     // Time-outs of every transfer (8 s each by default); tests shorten them.
     static void setTimeoutsForTesting(long connectMs, long totalMs);
+    // Replaces the network for Gets and Posts: while set, each call returns
+    // what the source gives (its result code, the answer in `response`)
+    // without resolving or connecting. For feeding answers to the endpoint
+    // readers in fuzzing and replay; null restores the network.
+    using AnswerSource = std::function<int(const std::string &url, const std::string *body, std::string *response)>;
+    static void setAnswerSourceForTesting(AnswerSource source);
     // Number of resolver queries made so far, and a way to start afresh.
     int resolverQueryCount() const { return m_resolverQueries.load(); }
     void clearAddressCache();

@@ -101,6 +101,32 @@ public:
     void RequestThirdFirstLogin();
     void RequestPersonalInfo();
     void RequestSendErrorLog();
+    // Classroom: entry, control, tags and message filter, raise hand and
+    // channel, microphone invitations, flowers and classmate profiles.
+    void RequestGetLiveClassroomChatroomId();
+    void RequestGetSig();
+    void RequestGetPublishTypeFromServer();
+    void RequestTeacherClickStartClass();
+    void RequestTeacherClickStopClass();
+    void RequestCancelMute();
+    void RequestActivateMute();
+    void RequestUpdateFunctionConfig();
+    void RequestModifyChatroomAnnouncement();
+    void RequestAddOrModifyUserTag();
+    void RequestBatchQueryUserTag();
+    void RequestGetMsgFilterConfig();
+    void RequestRaiseHand();
+    void RequestAgreeInChannel();
+    void RequestOutChannel();
+    void RequestKickStudent();
+    void RequestInviteStudent();
+    void RequestStudentSendPushSuc();
+    void RequestQueryRaiseHandList();
+    void RequestStudentSendPushFail();
+    void RequestStudentAgreeWheatInvite();
+    void RequestStudentRefuseWheatInvite();
+    void RequestSendFlowerIm();
+    void RequestGetOthersInfo();
 
     // False, after emitting signal_DisableAccount, when the status says the
     // account is disabled (6101).

@@ -10,6 +10,15 @@ CThreadManageObj *pool()
     return CThreadManageObj::GetInstance();
 }
 
+// Classroom: the microphone invitation results carry their outcome in a record.
+NetGateHelper::StudentWheat_Result wheatFailure(int code, const std::string &message)
+{
+    NetGateHelper::StudentWheat_Result result;
+    result.code = code;
+    result.msg = message;
+    return result;
+}
+
 const RequestKind kServed[] = {
     {1, &CFunctionThread::RequestAccountLoginVerify,
      [](int code, const std::string &message) { pool()->EmitCheckLoginFailed(0, code, message, std::string()); }},
@@ -23,6 +32,77 @@ const RequestKind kServed[] = {
      [](int code, const std::string &message) { pool()->EmitSendErrorLogFailed(code, message, std::string()); }},
     {62, &CFunctionThread::RequestPersonalInfo,
      [](int code, const std::string &message) { pool()->EmitGetUserInfoFailed(code, message, std::string()); }},
+    // Classroom: entry, control, tags and message filter, raise hand and
+    // channel, microphone invitations, flowers and classmate profiles.
+    {12, &CFunctionThread::RequestGetLiveClassroomChatroomId,
+     [](int code, const std::string &message) {
+         pool()->EmitGetLiveClassroomChatroomIdFail(code, message, std::string());
+     }},
+    {13, &CFunctionThread::RequestGetSig,
+     [](int code, const std::string &message) { pool()->EmitGetSigFail(code, message, std::string()); }},
+    {20, &CFunctionThread::RequestGetPublishTypeFromServer,
+     [](int code, const std::string &message) {
+         pool()->EmitGetPublishTypeFromServerFail(code, message, std::string());
+     }},
+    {10, &CFunctionThread::RequestTeacherClickStartClass,
+     [](int code, const std::string &message) {
+         pool()->EmitTeacherClickStartClassFail(code, message, std::string());
+     }},
+    {11, &CFunctionThread::RequestTeacherClickStopClass,
+     [](int code, const std::string &message) { pool()->EmitTeacherClickStopClassFail(code, message, std::string()); }},
+    {14, &CFunctionThread::RequestCancelMute,
+     [](int code, const std::string &message) { pool()->EmitCancelMuteFail(code, message, std::string()); }},
+    {15, &CFunctionThread::RequestActivateMute,
+     [](int code, const std::string &message) { pool()->EmitActivateMuteFail(code, message, std::string()); }},
+    {37, &CFunctionThread::RequestUpdateFunctionConfig,
+     [](int code, const std::string &message) {
+         pool()->EmitUpdateFunctionConfigFailed(code, message, std::string());
+     }},
+    {55, &CFunctionThread::RequestModifyChatroomAnnouncement,
+     [](int code, const std::string &message) {
+         pool()->EmitModifyChatroomAnnouncementFailed(code, message, std::string());
+     }},
+    {26, &CFunctionThread::RequestAddOrModifyUserTag,
+     [](int code, const std::string &message) { pool()->EmitAddOrModifyUserTagFail(code, message, std::string()); }},
+    {27, &CFunctionThread::RequestBatchQueryUserTag,
+     [](int code, const std::string &message) { pool()->EmitBatchQueryUserTagFail(code, message, std::string()); }},
+    {65, &CFunctionThread::RequestGetMsgFilterConfig,
+     [](int code, const std::string &message) {
+         NetGateHelper::RspMsgFilterConfig settings;
+         settings.code = code;
+         settings.msg = message;
+         pool()->EmitReqMsgFilterConfig(settings);
+     }},
+    {28, &CFunctionThread::RequestRaiseHand,
+     [](int code, const std::string &message) { pool()->EmitRaiseHandFailed(code, message, std::string()); }},
+    {29, &CFunctionThread::RequestAgreeInChannel,
+     [](int code, const std::string &message) { pool()->EmitAgreeInChannelFailed(code, message, std::string()); }},
+    {30, &CFunctionThread::RequestOutChannel,
+     [](int code, const std::string &message) { pool()->EmitOutChannelFailed(code, message, std::string()); }},
+    {31, &CFunctionThread::RequestKickStudent,
+     [](int code, const std::string &message) { pool()->EmitKickStudentFailed(code, message, std::string()); }},
+    {32, &CFunctionThread::RequestInviteStudent,
+     [](int code, const std::string &message) { pool()->EmitInviteStudentFailed(code, message, std::string()); }},
+    {33, &CFunctionThread::RequestStudentSendPushSuc,
+     [](int code, const std::string &message) {
+         pool()->EmitStudentSendPushSucResponseFail(code, message, std::string());
+     }},
+    {57, &CFunctionThread::RequestQueryRaiseHandList,
+     [](int code, const std::string &message) { pool()->EmitQueryRaiseHandListFailed(code, message, std::string()); }},
+    {38, &CFunctionThread::RequestStudentSendPushFail,
+     [](int code, const std::string &message) { pool()->EmitStudentSendPushFailFailed(wheatFailure(code, message)); }},
+    {39, &CFunctionThread::RequestStudentAgreeWheatInvite,
+     [](int code, const std::string &message) {
+         pool()->EmitStudentAgreeWheatInviteFailed(wheatFailure(code, message));
+     }},
+    {40, &CFunctionThread::RequestStudentRefuseWheatInvite,
+     [](int code, const std::string &message) {
+         pool()->EmitStudentRefuseWheatInviteFailed(wheatFailure(code, message));
+     }},
+    {34, &CFunctionThread::RequestSendFlowerIm,
+     [](int code, const std::string &message) { pool()->EmitSendFlowerImFailed(code, message, std::string()); }},
+    {35, &CFunctionThread::RequestGetOthersInfo,
+     [](int code, const std::string &message) { pool()->EmitGetOthersInfoFailed(code, message, std::string()); }},
 };
 
 } // namespace
