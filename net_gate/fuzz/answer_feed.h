@@ -1,0 +1,38 @@
+#pragma once
+
+// Feeding answers to the web API endpoint methods without a network: each
+// request family lists its endpoints, each called with fixed request values and
+// a fresh record, while the HTTP client hands back the given answer. The
+// answer fuzzer and its replay test share this.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AnswerEndpoint
+{
+    const char *name;
+    // Calls the endpoint once and returns its record's code.
+    int (*call)();
+};
+
+struct AnswerFamily
+{
+    const char *name;
+    std::vector<AnswerEndpoint> (*endpoints)();
+};
+
+// Every family whose endpoints are fed; see answer_feed.cpp.
+const std::vector<AnswerFamily> &answerFamilies();
+const AnswerFamily *answerFamily(const std::string &name);
+
+// Calls the endpoint with `answer` as the body of a transfer that succeeded.
+int feedAnswer(const AnswerEndpoint &endpoint, const std::string &answer);
+
+// A fuzzer input: its first byte picks one of the endpoints (modulo their
+// number), the remaining bytes are the answer.
+void feedFuzzInput(const std::vector<AnswerEndpoint> &endpoints, const uint8_t *data, size_t size);
+
+// One family per request family of net_gate.
+std::vector<AnswerEndpoint> classroomAnswerEndpoints();
