@@ -60,7 +60,10 @@ void BaseRoundLabel::setUrl(QString &url)
     if (cached.isEmpty())
         return;
     if (QFileInfo::exists(cached)) {
-        setPixmap(round_picture::scaledForLabel(QPixmap(cached), size()));
+        // A folder or a broken file gives no picture and changes nothing.
+        const QPixmap copy = round_picture::scaledForLabel(QPixmap(cached), size());
+        if (!copy.isNull())
+            setPixmap(copy);
         return;
     }
 

@@ -178,6 +178,20 @@ private slots:
         QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
     }
 
+    void aFolderInThePlaceOfACopyKeepsThePicture()
+    {
+        QVERIFY(QDir().mkpath(m_folder->filePath("icon/u3.png")));
+        BaseRoundLabel label;
+        label.resize(40, 40);
+        QPixmap green(40, 40);
+        green.fill(Qt::green);
+        label.setRecPic(green, QPixmap(), false);
+        QString url = "https://localhost:1/head/u3.png";
+        label.setUrl(url);
+        QCOMPARE(centreOf(label), QColor(Qt::green));
+        QVERIFY(label.findChild<QNetworkAccessManager *>() == nullptr);
+    }
+
     void reportsLeftClicksOnly()
     {
         BaseRoundLabel label;
