@@ -24,6 +24,11 @@ public:
         switch (event->type()) {
         case QEvent::MouseMove: {
             const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (m_trackedEdges != Qt::Edges()) {
+                m_owner->setGeometry(frame_hit::resizedGeometry(m_trackStart, m_trackedEdges, mouse->globalPos(),
+                                                                m_owner->minimumSize()));
+                return true;
+            }
             if (mouse->buttons() == Qt::NoButton)
                 showCursor(window, m_owner->frameHitTest(mouse->globalPos()));
             return false;
@@ -33,9 +38,18 @@ public:
             const int hit = m_owner->frameHitTest(mouse->globalPos());
             if (mouse->button() != Qt::LeftButton || hit == frame_hit::HTNOWHERE)
                 return false;
-            window->startSystemResize(frame_hit::edgesOf(hit));
+            // Where the window system will not resize for us, follow the mouse.
+            if (!window->startSystemResize(frame_hit::edgesOf(hit))) {
+                m_trackedEdges = frame_hit::edgesOf(hit);
+                m_trackStart = m_owner->geometry();
+            }
             return true;
         }
+        case QEvent::MouseButtonRelease:
+            if (m_trackedEdges == Qt::Edges())
+                return false;
+            m_trackedEdges = {};
+            return true;
         case QEvent::Leave:
             showCursor(window, frame_hit::HTNOWHERE);
             return false;
@@ -58,6 +72,8 @@ private:
 
     BaseWidget *m_owner;
     bool m_cursorSet = false;
+    Qt::Edges m_trackedEdges;
+    QRect m_trackStart;
 };
 
 BaseWidget::BaseWidget(QWidget *parent)

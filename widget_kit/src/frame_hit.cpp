@@ -87,4 +87,18 @@ Qt::CursorShape cursorOf(int hitCode)
     }
 }
 
+QRect resizedGeometry(const QRect &start, Qt::Edges edges, const QPoint &to, const QSize &minimum)
+{
+    QRect target = start;
+    if (edges & Qt::LeftEdge)
+        target.setLeft(qMin(to.x(), start.right() + 1 - minimum.width()));
+    if (edges & Qt::RightEdge)
+        target.setRight(qMax(to.x(), start.left() - 1 + minimum.width()));
+    if (edges & Qt::TopEdge)
+        target.setTop(qMin(to.y(), start.bottom() + 1 - minimum.height()));
+    if (edges & Qt::BottomEdge)
+        target.setBottom(qMax(to.y(), start.top() - 1 + minimum.height()));
+    return target;
+}
+
 } // namespace frame_hit

@@ -29,4 +29,9 @@ Qt::Edges edgesOf(int hitCode);
 // The resize cursor of a hit code; Qt::ArrowCursor for HTNOWHERE.
 Qt::CursorShape cursorOf(int hitCode);
 
+// The geometry of a window whose `edges` were dragged from `start` to the
+// global point `to`, never smaller than `minimum`: a side that would cross
+// the minimum stops there, the opposite side stays where it was.
+QRect resizedGeometry(const QRect &start, Qt::Edges edges, const QPoint &to, const QSize &minimum);
+
 } // namespace frame_hit

@@ -102,6 +102,54 @@ private slots:
         QCOMPARE(native->cursor().shape(), Qt::ArrowCursor);
     }
 
+    void resizedGeometryKeepsTheMinimum_data()
+    {
+        QTest::addColumn<int>("edges");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRect>("expected");
+        const QRect start(100, 100, 200, 100); // minimum 150 x 80 below
+        QTest::newRow("right wider") << int(Qt::RightEdge) << QPoint(349, 150) << QRect(100, 100, 250, 100);
+        QTest::newRow("left wider") << int(Qt::LeftEdge) << QPoint(50, 150) << QRect(50, 100, 250, 100);
+        QTest::newRow("left past minimum") << int(Qt::LeftEdge) << QPoint(280, 150) << QRect(150, 100, 150, 100);
+        QTest::newRow("bottom past minimum") << int(Qt::BottomEdge) << QPoint(150, 0) << QRect(100, 100, 200, 80);
+        QTest::newRow("top-left corner") << int(Qt::TopEdge | Qt::LeftEdge) << QPoint(90, 80)
+                                         << QRect(90, 80, 210, 120);
+    }
+
+    void resizedGeometryKeepsTheMinimum()
+    {
+        QFETCH(int, edges);
+        QFETCH(QPoint, to);
+        QFETCH(QRect, expected);
+        QCOMPARE(frame_hit::resizedGeometry(QRect(100, 100, 200, 100), Qt::Edges(edges), to, QSize(150, 80)), expected);
+    }
+
+    void baseWidgetFollowsTheMouseWhereTheWindowSystemWillNotResize()
+    {
+        // The offscreen platform refuses system resizes, so the widget must do it.
+        BaseWidget window(nullptr);
+        window.setMinimumSize(150, 80);
+        window.setGeometry(100, 100, 200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow *native = window.windowHandle();
+        const auto send = [&](QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                              Qt::MouseButtons buttons) {
+            QMouseEvent event(type, native->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(native, &event);
+        };
+        const QRect start = window.geometry();
+        const QPoint rightEdge(start.right(), start.center().y());
+        send(QEvent::MouseButtonPress, rightEdge, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, rightEdge + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(window.geometry().width(), start.width() + 40);
+        send(QEvent::MouseMove, rightEdge - QPoint(150, 0), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(window.geometry().width(), 150);
+        send(QEvent::MouseButtonRelease, rightEdge, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseMove, rightEdge + QPoint(60, 0), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(window.geometry().width(), 150); // released: no more resizing
+    }
+
     void cursorShapesStillSetTheCursor()
     {
         BaseWidget widget(nullptr);
