@@ -47,10 +47,12 @@ function(lumo_add_library name)
 
   add_library(${name} SHARED)
   target_link_libraries(${name} PUBLIC ${objects})
-  add_library(${name}_internal STATIC)
-  target_link_libraries(${name}_internal PUBLIC ${objects})
-  # The private sources' folder is for the library's own tests only.
-  target_include_directories(${name}_internal PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  if(LUMO_BUILD_TESTS)
+    add_library(${name}_internal STATIC)
+    target_link_libraries(${name}_internal PUBLIC ${objects})
+    # The private sources' folder is for the library's own tests only.
+    target_include_directories(${name}_internal PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  endif()
 endfunction()
 
 # lumo_add_program(<name> [LIBS ...] [SOURCES ...])
