@@ -337,18 +337,9 @@ void MyTextBrowser::enterEvent(QEvent *event)
 
 void MyTextBrowser::resizeEvent(QResizeEvent *event)
 {
-    QTextDocument *doc = document();
-    doc->adjustSize();
-    if (m_nIdealWidth > 10 && m_nIdealWidth < width() - 11)
-        setFixedWidth(m_nIdealWidth);
-    else if (wordWrapMode() != QTextOption::WrapAnywhere)
-        setWordWrapMode(QTextOption::WrapAnywhere);
-    doc->setTextWidth(viewport()->width());
-    const int documentHeight = int(doc->size().height());
-    if (m_bWidthAdaptive && documentHeight != height()) {
-        setFixedHeight(documentHeight);
-        emit signal_MyTextBrowserHeight(documentHeight);
-    }
+    const int height = chat_field_support::fitOnResize(*this, m_nIdealWidth, m_bWidthAdaptive);
+    if (height >= 0)
+        emit signal_MyTextBrowserHeight(height);
     QTextBrowser::resizeEvent(event);
 }
 
@@ -369,17 +360,9 @@ void MyTextBrowser::slot_textAreaChange()
     auto *doc = qobject_cast<QTextDocument *>(sender());
     if (!doc)
         return;
-    doc->adjustSize();
-    if (toPlainText().isEmpty() || toHtml().isEmpty())
-        return;
-    const int documentHeight = int(doc->size().height());
-    m_nIdealWidth = int(doc->size().width());
-    doc->setTextWidth(viewport()->width());
-    if (documentHeight != height()) {
-        setFixedHeight(documentHeight);
-        m_nTextHeight = documentHeight;
-    }
-    emit signal_MyTextBrowserHeight(documentHeight);
+    const int height = chat_field_support::followContent(*this, *doc, m_nIdealWidth, m_nTextHeight);
+    if (height >= 0)
+        emit signal_MyTextBrowserHeight(height);
 }
 
 void MyTextBrowser::slot_anchorClicked(const QUrl &url)

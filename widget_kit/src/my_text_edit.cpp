@@ -249,18 +249,9 @@ void MyTextEdit::focusOutEvent(QFocusEvent *event)
 
 void MyTextEdit::resizeEvent(QResizeEvent *event)
 {
-    QTextDocument *doc = document();
-    doc->adjustSize();
-    if (m_nIdealWidth > 10 && m_nIdealWidth < width() - 11)
-        setFixedWidth(m_nIdealWidth);
-    else if (wordWrapMode() != QTextOption::WrapAnywhere)
-        setWordWrapMode(QTextOption::WrapAnywhere);
-    doc->setTextWidth(viewport()->width());
-    const int documentHeight = int(doc->size().height());
-    if (m_bWidthAdaptive && documentHeight != height()) {
-        setFixedHeight(documentHeight);
-        emit signal_MyTextEditHeight(documentHeight);
-    }
+    const int height = chat_field_support::fitOnResize(*this, m_nIdealWidth, m_bWidthAdaptive);
+    if (height >= 0)
+        emit signal_MyTextEditHeight(height);
     QTextEdit::resizeEvent(event);
 }
 
@@ -363,11 +354,19 @@ void MyTextEdit::reportPasteFailure(const QString &reason)
 
 void MyTextEdit::slot_textChanged()
 {
-    if (m_nMaxLength > 0 && CalculateTextNumber() > m_nMaxLength) {
+    if (m_nMaxLength <= 0)
+        return;
+    if (CalculateTextNumber() > m_nMaxLength) {
         // Undoing changes the text again and runs this check once more.
         undo();
         emit signal_MyTextMaxLength();
+        return;
     }
+    // The document merges typed characters into one undo step while it is
+    // modified; marking it unmodified keeps every change a step of its own, so
+    // the undo above takes back only the change that went too far, never the
+    // whole message typed before it.
+    document()->setModified(false);
 }
 
 void MyTextEdit::slot_textAreaChanged()
@@ -375,15 +374,7 @@ void MyTextEdit::slot_textAreaChanged()
     auto *doc = qobject_cast<QTextDocument *>(sender());
     if (!doc)
         return;
-    doc->adjustSize();
-    if (toPlainText().isEmpty() || toHtml().isEmpty())
-        return;
-    const int documentHeight = int(doc->size().height());
-    m_nIdealWidth = int(doc->size().width());
-    doc->setTextWidth(viewport()->width());
-    if (documentHeight != height()) {
-        setFixedHeight(documentHeight);
-        m_nTextHeight = documentHeight;
-    }
-    emit signal_MyTextEditHeight(documentHeight);
+    const int height = chat_field_support::followContent(*this, *doc, m_nIdealWidth, m_nTextHeight);
+    if (height >= 0)
+        emit signal_MyTextEditHeight(height);
 }
