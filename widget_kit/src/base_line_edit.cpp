@@ -1,0 +1,54 @@
+#include "widget_kit/base_line_edit.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include <memory>
+
+namespace {
+
+const char kMenuStyle[] = "QMenu{border-width:1px; border-radius:2px;}"
+                          "QMenu::item{padding: 2px 25px 2px 20px;border:none;background:#ffffff;color:#404345;}"
+                          "QMenu::item:disabled{padding: 2px 25px 2px 20px;background:#ffffff;border:none;"
+                          "color:#a0a0a0;}"
+                          "QMenu::item:selected{border-color:none;background:#1a6fe3;color:#ffffff;}";
+
+} // namespace
+
+BaseLineEdit::BaseLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    m_pActionCut = new QAction(tr("剪切"), this);
+    m_pActionCopy = new QAction(tr("复制"), this);
+    m_pActionPaste = new QAction(tr("粘贴"), this);
+    connect(m_pActionCut, &QAction::triggered, this, &QLineEdit::cut);
+    connect(m_pActionCopy, &QAction::triggered, this, &QLineEdit::copy);
+    connect(m_pActionPaste, &QAction::triggered, this, &QLineEdit::paste);
+}
+
+BaseLineEdit::~BaseLineEdit() = default;
+
+void BaseLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (m_bMenuShowing)
+        return;
+    deselect();
+    QLineEdit::focusOutEvent(event);
+}
+
+void BaseLineEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_bMenuShowing = true;
+    const auto menu = std::make_unique<QMenu>();
+    menu->setStyleSheet(QString::fromUtf8(kMenuStyle));
+    if (isReadOnly()) {
+        m_pActionPaste->setEnabled(false);
+        m_pActionCut->setEnabled(false);
+    }
+    menu->addAction(m_pActionCut);
+    menu->addAction(m_pActionCopy);
+    menu->addAction(m_pActionPaste);
+    menu->exec(event->globalPos());
+    m_bMenuShowing = false;
+}
