@@ -87,6 +87,7 @@ class TestMyTextBrowser : public QObject
 private slots:
     void othersTextShowsAsText_data();
     void othersTextShowsAsText();
+    void lineHtmlIsEscaped();
     void emojiAndLines_data();
     void emojiAndLines();
     void linksAreFoundAndEscaped();
@@ -131,6 +132,8 @@ void TestMyTextBrowser::othersTextShowsAsText()
         view.ShowConntentString(text);
     else if (operation == QLatin1String("other") || operation == QLatin1String("self"))
         view.ShowLeftOrRightConntentString(name, text, operation == QLatin1String("self"));
+    else if (operation == QLatin1String("face"))
+        view.ShowContentFace(text);
     else
         view.ShowSpecialConntentString(name, text, operation == QLatin1String("highlight"));
 
@@ -140,6 +143,15 @@ void TestMyTextBrowser::othersTextShowsAsText()
     for (const QString &href : hrefsOf(view.document()))
         QVERIFY2(!href.startsWith(QLatin1String("file:")), qPrintable(href));
     QVERIFY(!view.toHtml().contains(QLatin1String("font-weight:600")));
+}
+
+void TestMyTextBrowser::lineHtmlIsEscaped()
+{
+    MyTextBrowser view;
+    const QString html = view.ShowContentFace(QStringLiteral("<b>bob</b>"), QStringLiteral("<img src=x>"), false);
+    QVERIFY(html.contains(QStringLiteral("&lt;b&gt;bob&lt;/b&gt;：")));
+    QVERIFY(html.contains(QStringLiteral("&lt;img src=x&gt;")));
+    QVERIFY(view.document()->isEmpty());
 }
 
 void TestMyTextBrowser::emojiAndLines_data()
@@ -243,6 +255,8 @@ void TestMyTextBrowser::pictureSizes()
         const auto movies = view.findChildren<QMovie *>();
         QCOMPARE(movies.size(), 1);
         QCOMPARE(movies.first()->state(), QMovie::Running);
+        // Each frame replaces the picture the document shows.
+        QTRY_VERIFY(!view.document()->resource(QTextDocument::ImageResource, QUrl(path)).value<QPixmap>().isNull());
     } else {
         QCOMPARE(name, QStringLiteral("file://") + path);
         const QImage resource = view.document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();

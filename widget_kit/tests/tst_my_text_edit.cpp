@@ -104,6 +104,9 @@ private slots:
     void doubleClick_data();
     void doubleClick();
     void followsContent();
+    void dropImageSizes_data();
+    void dropImageSizes();
+    void dropOfPictureFiles();
 };
 
 void TestMyTextEdit::writesWireText_data()
@@ -497,6 +500,66 @@ void TestMyTextEdit::followsContent()
     edit.insertPlainText(QStringLiteral("\nfour"));
     QCOMPARE(heights.count(), 0);
     QCOMPARE(edit.height(), threeLines);
+}
+
+void TestMyTextEdit::dropImageSizes_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("width");  // attribute set, or 0
+    QTest::addColumn<int>("height"); // attribute set, or 0
+    // The input is 400 x 100: pictures fit into 200 x 50.
+    QTest::newRow("wide") << QSize(2000, 1000) << 200 << 0;
+    QTest::newRow("tall") << QSize(100, 400) << 0 << 50;
+    QTest::newRow("square") << QSize(300, 300) << 200 << 0;
+    QTest::newRow("small") << QSize(20, 10) << 20 << 0;
+    QTest::newRow("small tall") << QSize(10, 20) << 0 << 20;
+}
+
+void TestMyTextEdit::dropImageSizes()
+{
+    QFETCH(QSize, picture);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    MyTextEdit edit;
+    edit.resize(400, 100);
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    edit.dropImage(QUrl(QStringLiteral("file:///tmp/p.png")), image);
+    QTextCursor cursor(edit.document());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    const QTextImageFormat format = cursor.charFormat().toImageFormat();
+    QCOMPARE(format.name(), QStringLiteral("file:///tmp/p.png"));
+    QCOMPARE(int(format.width()), width);
+    QCOMPARE(int(format.height()), height);
+
+    edit.clear();
+    edit.dropImage(QUrl(QStringLiteral("file:///tmp/p.png")), QImage());
+    QVERIFY(edit.document()->isEmpty());
+}
+
+void TestMyTextEdit::dropOfPictureFiles()
+{
+    chat_test::EmojiFolder folder;
+    const QString first = folder.picture(QStringLiteral("a.png"), QSize(30, 20));
+    const QString second = folder.picture(QStringLiteral("b.jpg"), QSize(20, 30));
+    MyTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &drop);
+    QString wire;
+    QStringList pictures;
+    edit.GetTextImageMsg(wire, pictures);
+    QCOMPARE(pictures, (QStringList{first, second}));
+    QCOMPARE(edit.CalculateTextNumber(), 4);
 }
 
 QTEST_MAIN(TestMyTextEdit)
