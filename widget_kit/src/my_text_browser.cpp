@@ -122,8 +122,10 @@ QString MyTextBrowser::setFontStyle(const QString &text, int pixelSize, const QS
 
 QString MyTextBrowser::linkSpan(const QString &link, const QString &colour) const
 {
+    // A "www." link is found with the space that follows it; the address
+    // leaves it out.
     const QString anchor = QStringLiteral("<a href=\"%1\"><font color=%2>%3</font></a>")
-                               .arg(linkAddress(link), colour, link.toHtmlEscaped());
+                               .arg(linkAddress(link.trimmed()), colour, link.toHtmlEscaped());
     return setFontStyle(anchor, m_nFontPixelSize, colour, kFontFamily);
 }
 

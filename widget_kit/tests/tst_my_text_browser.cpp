@@ -191,6 +191,14 @@ void TestMyTextBrowser::linksAreFoundAndEscaped()
                                        QStringLiteral("see file.txt and http://a.com/x?a=1&b=<2> ok"), false);
     QCOMPARE(view.toPlainText(), QStringLiteral("ann：see file.txt and http://a.com/x?a=1&b=<2> ok"));
     QCOMPARE(hrefsOf(view.document()), (QStringList{"file.txt", "http://a.com/x?a=1&b=%3C2%3E"}));
+
+    // A "www." link, found with its following space, opens without it.
+    MyTextBrowser other;
+    other.ShowConntentString(QStringLiteral("看 www.abc.com 吧"));
+    QCOMPARE(hrefsOf(other.document()), QStringList{"www.abc.com"});
+    LinkRecorder recorder;
+    emit other.anchorClicked(QUrl(hrefsOf(other.document()).first()));
+    QCOMPARE(recorder.opened, QList<QUrl>{QUrl("http://www.abc.com")});
 }
 
 void TestMyTextBrowser::clickedLinks_data()
