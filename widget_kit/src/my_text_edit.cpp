@@ -19,7 +19,6 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QRegExp>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextStream>
