@@ -43,6 +43,7 @@ constexpr ConfigKey kKeys[] = {
     {"update/document", "https://res.lumora-edu.example/update/pc/update.json", false},
     {"update/skinIndex", "https://res.lumora-edu.example/update/pc/skin.json", false},
     {"update/installer", "https://www.lumora-edu.example/download", false},
+    {"update/allowPlainHttp", "false", false}, // "true" lets the update check use plain http
     // Extra CA bundle added to the system store (empty: none).
     {"tls/caBundle", "", false},
     // IM service.
@@ -58,6 +59,10 @@ constexpr ConfigKey kKeys[] = {
     // Video service.
     {"video/appId", "1400000000", true},
     {"video/accountType", "10000", true},
+    // The saved login database's user name and password (SQLite ignores
+    // both).
+    {"loginData/user", "root", false},
+    {"loginData/password", "790482", true},
     // Hosts from which a social sign-in page may hand back a token.
     {"social/tokenHosts", "passport.lumora-edu.example", false},
 };

@@ -42,6 +42,9 @@ private slots:
         QCOMPARE(config.value(QStringLiteral("im/defaultPassword")), QStringLiteral("790482"));
         QCOMPARE(config.value(QStringLiteral("im/appKey")), QStringLiteral("3d1e6a20c58f7b9e2a4d0c6e8f13b572"));
         QCOMPARE(config.caBundlePath(), QString());
+        QCOMPARE(config.value(QStringLiteral("loginData/user")), QStringLiteral("root"));
+        QCOMPARE(config.value(QStringLiteral("loginData/password")), QStringLiteral("790482"));
+        QVERIFY(config.isSecret(QStringLiteral("loginData/password")));
         for (const QString &key : ClientConfig::knownKeys())
             QVERIFY2(config.value(key) == config.value(key).trimmed(), qPrintable(key));
     }

@@ -58,6 +58,7 @@ private slots:
         const QImage second = shoot(notice);
         QVERIFY(!first.isNull() && !second.isNull());
 
+        QVERIFY(!question.windowIcon().pixmap(32).isNull()); // the rendered logo.ico
         checkSkin(question, first, QStringLiteral("m_pPushButtonOk"));
         checkSkin(notice, second, QStringLiteral("m_pPushButtonOk2"));
 

@@ -1,0 +1,80 @@
+#pragma once
+
+// Reading a JsonCpp tree key by key after a type test, so that a missing key or
+// one of another type leaves the field at its initial value and nothing throws.
+
+#include <QString>
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <string>
+
+namespace json_read {
+
+// The member `key` of `object`, or null when `object` is no object or lacks it.
+inline const Json::Value *member(const Json::Value &object, const char *key)
+{
+    if (!object.isObject())
+        return nullptr;
+    return object.find(key, key + std::char_traits<char>::length(key));
+}
+
+inline const Json::Value *object(const Json::Value &parent, const char *key)
+{
+    const Json::Value *value = member(parent, key);
+    return value != nullptr && value->isObject() ? value : nullptr;
+}
+
+inline const Json::Value *array(const Json::Value &parent, const char *key)
+{
+    const Json::Value *value = member(parent, key);
+    return value != nullptr && value->isArray() ? value : nullptr;
+}
+
+inline bool text(const Json::Value &parent, const char *key, std::string &out)
+{
+    const Json::Value *value = member(parent, key);
+    if (value == nullptr || !value->isString())
+        return false;
+    out = value->asString();
+    return true;
+}
+
+inline bool text(const Json::Value &parent, const char *key, QString &out)
+{
+    std::string utf8;
+    if (!text(parent, key, utf8))
+        return false;
+    out = QString::fromStdString(utf8);
+    return true;
+}
+
+inline bool int32(const Json::Value &parent, const char *key, int &out)
+{
+    const Json::Value *value = member(parent, key);
+    if (value == nullptr || !value->isInt())
+        return false;
+    out = value->asInt();
+    return true;
+}
+
+inline bool int64(const Json::Value &parent, const char *key, int64_t &out)
+{
+    const Json::Value *value = member(parent, key);
+    if (value == nullptr || !value->isInt64())
+        return false;
+    out = value->asInt64();
+    return true;
+}
+
+inline bool boolean(const Json::Value &parent, const char *key, bool &out)
+{
+    const Json::Value *value = member(parent, key);
+    if (value == nullptr || !value->isBool())
+        return false;
+    out = value->asBool();
+    return true;
+}
+
+} // namespace json_read

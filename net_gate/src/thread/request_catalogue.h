@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class CFunctionThread;
+
+// What the catalogue knows of a request type this build serves: the handler
+// that run() calls, and how the request reports a failure when its handler
+// ends by an exception.
+struct RequestKind
+{
+    int type;
+    void (CFunctionThread::*handler)();
+    void (*reportFailure)(int code, const std::string &message);
+};
+
+// The served request type, or null (types 5, 7, 8, 36, those outside 1-66 and
+// those whose family is not built yet).
+const RequestKind *findRequestKind(int type);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "endpoint.h"
+
+#include <net_gate/net_gate_helper.h>
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <string>
+
+// Answer of the text-message code check (no request uses it).
+struct Sms_Verify_Result
+{
+    int spareNumber = 0;
+    int code = 0;
+    std::string msg;
+    std::string messageId;
+    std::string spareTextA;
+    std::string spareTextB;
+};
+
+// Owner of every web API endpoint method, and of the request context built once
+// when the first request runs: the resource host's base URL and the device
+// parameters (local IPv4 address as a number, MAC text, client version).
+class UserCenterInterface
+{
+public:
+    static UserCenterInterface *GetInstance();
+
+    const std::string &resourceBase() const { return m_resourceBase; }
+    int64_t localIpNumber() const { return m_localIpNumber; }
+    const std::string &macText() const { return m_macText; }
+    const std::string &clientVersion() const { return m_clientVersion; }
+
+    // The call frame: builds the address (and form body) of `endpoint` with
+    // `params`, sends it and reads "status", "msg" and "messageId" into
+    // `outcome`. Returns true with `root` holding the answer object when an
+    // answer was read (whatever its status); false after a local failure,
+    // which `outcome` then describes.
+    bool call(const Endpoint &endpoint, const Params &params, OutcomeRef outcome, Json::Value &root) const;
+    // Reports the endpoint's "answer not JSON" failure in `outcome`.
+    static void setNotJson(const Endpoint &endpoint, OutcomeRef outcome);
+    // Reads the three outcome fields of an answer already parsed; false (with
+    // -2) for a null answer, else true when the status is 0 and "data" is an
+    // object.
+    static bool parseResponseHeader(const Json::Value &root, OutcomeRef outcome);
+
+    // Sign-in.
+    void loginStandard(const std::string &account, const std::string &passwordDigest,
+                       NetGateHelper::User_Base_Data &result) const;
+    void loginPhone(const std::string &phone, const std::string &code, NetGateHelper::User_Base_Data &result) const;
+    void loginPhoneAccount(const std::string &phone, const std::string &code, const std::string &platformType,
+                           const std::string &account, const std::string &nickname, const std::string &passwordDigest,
+                           NetGateHelper::User_Base_Data &result) const;
+    void GetPersonalInfo(const std::string &token, NetGateHelper::User_Base_Data &result) const;
+    void smsVerify(const std::string &phone, const std::string &code, Sms_Verify_Result &result) const;
+
+    // Error-log upload. Any answer counts as delivered; a collector that
+    // cannot be reached is reported as a transport failure.
+    void putLog(const std::string &userId, const std::string &version, const std::string &errCode,
+                const std::string &errLevel, NetGateHelper::Request_Result &result) const;
+
+    // "192.168.1.10" gives 3232235786; a part that is no number counts 0.
+    static int64_t ipv4Number(const std::string &dotted);
+
+private:
+    UserCenterInterface();
+
+    std::string baseOf(HostRole role) const;
+
+    std::string m_resourceBase;
+    int64_t m_localIpNumber = 0;
+    std::string m_macText;
+    std::string m_clientVersion;
+};
+
+// The digest that replaces a password on the wire: MD5 of its Latin-1 bytes in
+// Base64 without padding (always 22 characters).
+std::string passwordDigest(const std::string &password);

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the net_gate tests share: an HTTPS fixture server standing in for the
+// four API hosts, a plain-HTTP one standing in for the name resolver and the
+// error-log collector, and a temporary program folder whose configuration
+// points the client at them.
+
+#include "http_interface/http_client.h"
+
+#include <test_support/fixture_server.h>
+#include <test_support/temp_program_folder.h>
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+namespace net_test {
+
+using lumo_test::CannedAnswer;
+using lumo_test::FixtureServer;
+
+struct NetFixture
+{
+    lumo_test::TempProgramFolder folder;
+    FixtureServer api{FixtureServer::Scheme::Https};
+    FixtureServer plain{FixtureServer::Scheme::Http};
+
+    NetFixture() { configure(FixtureServer::caCertificatePath()); }
+
+    // Writes the configuration with the given CA bundle; the resolver answers
+    // 127.0.0.1 for every host.
+    void configure(const QString &caBundle)
+    {
+        const QString port = QString::number(api.port());
+        folder.writeConfig({
+            {QStringLiteral("api/main"), QStringLiteral("api.lumo.test:") + port},
+            {QStringLiteral("api/classroom"), QStringLiteral("live.lumo.test:") + port},
+            {QStringLiteral("api/login"), QStringLiteral("passport.lumo.test:") + port},
+            {QStringLiteral("api/resource"), QStringLiteral("res.lumo.test:") + port},
+            {QStringLiteral("net/resolver"), QStringLiteral("127.0.0.1:") + QString::number(plain.port())},
+            {QStringLiteral("net/logCollector"), QStringLiteral("127.0.0.1:") + QString::number(plain.port())},
+            {QStringLiteral("tls/caBundle"), caBundle},
+        });
+        plain.setAnswer("GET", "/d", CannedAnswer::text("127.0.0.1"));
+        CHttpClient::GetInstance()->clearAddressCache();
+    }
+
+    std::string loginUrl(const std::string &pathAndQuery) const
+    {
+        return "https://passport.lumo.test:" + std::to_string(api.port()) + pathAndQuery;
+    }
+    std::string mainUrl(const std::string &pathAndQuery) const
+    {
+        return "https://api.lumo.test:" + std::to_string(api.port()) + pathAndQuery;
+    }
+
+    int resolverQueries() const
+    {
+        int count = 0;
+        for (const auto &request : plain.requests())
+            count += request.path == "/d" ? 1 : 0;
+        return count;
+    }
+};
+
+} // namespace net_test

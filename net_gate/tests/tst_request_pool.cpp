@@ -1,0 +1,195 @@
+#include "net_fixture.h"
+#include "signal_log.h"
+#include "thread/function_thread.h"
+#include "thread/thread_manage_obj.h"
+
+#include <net_gate/net_gate.h>
+
+#include <test_support/log_capture.h>
+
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+using net_test::CannedAnswer;
+using net_test::NetFixture;
+using net_test::SignalLog;
+
+namespace {
+
+const QByteArray kProfile = R"({"status":0,"data":{"userDetail":{"nickname":"n"}}})";
+
+CThreadManageObj *pool()
+{
+    return CThreadManageObj::GetInstance();
+}
+
+int runningWorkers()
+{
+    const auto &workers = pool()->workers();
+    return int(std::count_if(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); }));
+}
+
+} // namespace
+
+class TestRequestPool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CHttpClient::setTimeoutsForTesting(1500, 1500); }
+
+    void cleanup()
+    {
+        CFunctionThread::setHandlerHookForTesting(nullptr);
+        QTRY_COMPARE(runningWorkers(), 0);
+    }
+
+    void fullPoolRefusesThenTheFreedWorkerServes()
+    {
+        NetFixture net;
+        NetGate gate;
+        SignalLog log(&gate);
+        net.api.setAnswer("GET", "/api/userInfo/mine", CannedAnswer::stall());
+
+        for (int i = 0; i < CThreadManageObj::kWorkerCount; ++i)
+            QVERIFY(gate.DoGetUserInfro("T" + std::to_string(i)));
+        QVERIFY(net.api.waitForRequests(CThreadManageObj::kWorkerCount, 10000));
+        QCOMPARE(runningWorkers(), CThreadManageObj::kWorkerCount);
+        QVERIFY(pool()->GetFreeThread() == nullptr);
+        QVERIFY(!gate.DoGetUserInfro("refused"));
+
+        // The held requests time out and fail; the refused one never reports.
+        QTRY_COMPARE_WITH_TIMEOUT(log.names.size(), CThreadManageObj::kWorkerCount, 15000);
+        QCOMPARE(log.names.count(QStringLiteral("signal_http_GetUserInfoFailed")), CThreadManageObj::kWorkerCount);
+        QTRY_COMPARE(runningWorkers(), 0);
+        QCOMPARE(log.names.size(), CThreadManageObj::kWorkerCount);
+
+        net.api.setAnswer("GET", "/api/userInfo/mine", CannedAnswer::json(kProfile));
+        QVERIFY(gate.DoGetUserInfro("again"));
+        QVERIFY(pool()->workers().first()->isRunning()); // the lowest index wins
+        QTRY_COMPARE(log.names.last(), QStringLiteral("signal_http_GetUserInfoSucc"));
+    }
+
+    void handlerExceptionIsContained()
+    {
+        NetFixture net;
+        NetGate gate;
+        SignalLog log(&gate);
+        net.api.setAnswer("GET", "/api/userInfo/mine", CannedAnswer::json(kProfile));
+        lumo_test::LogCapture lines;
+        CFunctionThread::setHandlerHookForTesting([](int type) {
+            if (type == 62)
+                throw std::runtime_error("boom");
+        });
+        QList<int> codes;
+        connect(&gate, &NetGate::signal_http_GetUserInfoFailed, this,
+                [&](int code, std::string, std::string) { codes << code; });
+
+        QVERIFY(gate.DoGetUserInfro("T"));
+        QTRY_COMPARE(log.names, QStringList{QStringLiteral("signal_http_GetUserInfoFailed")});
+        QCOMPARE(codes, QList<int>{-2});
+        QTRY_COMPARE(runningWorkers(), 0);
+        int critical = 0;
+        for (const auto &line : lines.lines())
+            critical += line.level == spdlog::level::critical ? 1 : 0;
+        QCOMPARE(critical, 1);
+        QVERIFY(lines.find(QStringLiteral("*****异常崩溃,需解决:boom*****")).contains(QStringLiteral(":run()#")));
+
+        CFunctionThread::setHandlerHookForTesting(nullptr);
+        QVERIFY(gate.DoGetUserInfro("T"));
+        QTRY_COMPARE(log.names.last(), QStringLiteral("signal_http_GetUserInfoSucc"));
+    }
+
+    void unbuiltRequestTypesAreRefused()
+    {
+        NetGate gate;
+        SignalLog log(&gate);
+        lumo_test::LogCapture lines;
+        QVERIFY(!gate.DoGetSig("T"));
+        QVERIFY(!gate.DoRequestStudentClass("T", 1, 20));
+        QCOMPARE(runningWorkers(), 0);
+        QVERIFY(lines.contains(QStringLiteral("request type 13 is not served")));
+        QCoreApplication::processEvents();
+        QVERIFY(log.names.isEmpty());
+    }
+
+    void errorReport_data()
+    {
+        QTest::addColumn<bool>("collectorUp");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("delivered") << true << "signal_http_SendErrorLogSucc";
+        QTest::newRow("collector unreachable") << false << "signal_http_SendErrorLogFailed";
+    }
+    void errorReport()
+    {
+        QFETCH(bool, collectorUp);
+        QFETCH(QString, signal);
+        NetFixture net;
+        if (!collectorUp)
+            net.folder.writeConfig({{QStringLiteral("net/logCollector"), QStringLiteral("127.0.0.1:1")}});
+        net.plain.setAnswer("GET", "/api/pclog/putLog", CannedAnswer::text("ok"));
+        NetGate gate;
+        SignalLog log(&gate);
+        QVERIFY(gate.SetCurVersion("2.0 beta"));
+        QVERIFY(gate.SetOwnUserid("U1"));
+
+        QVERIFY(gate.DoSendErrorLog("8403112", "1"));
+        QTRY_COMPARE(log.names, QStringList{signal});
+        if (collectorUp) {
+            const auto requests = net.plain.requests();
+            QCOMPARE(requests.last().path, QByteArray("/api/pclog/putLog"));
+            QCOMPARE(requests.last().query, QByteArray("userId=U1&version=2.0%20beta&errcode=8403112&errlevel=1"));
+        }
+
+        // The report a failed request sends after its own failure signal ends
+        // the same way, on the worker that sends it.
+        std::unique_ptr<QThread> sender(QThread::create([] { CFunctionThread::uploadErrorLog("8403112", "1"); }));
+        sender->start();
+        QTRY_COMPARE(log.names, (QStringList{signal, signal}));
+        QVERIFY(sender->wait(5000));
+
+        QVERIFY(gate.SetOwnUserid(""));
+        QCOMPARE(pool()->GetOwnUserid(), std::string());
+    }
+
+    void setterKeepsTheLow32BitsOfALongCourseId()
+    {
+        CFunctionThread *worker = pool()->GetFreeThread();
+        QVERIFY(worker != nullptr);
+        worker->StartGetMsgFilterConfig("T", (qint64(1) << 32) + 7, 3);
+        QVERIFY(worker->wait(5000));
+        QCOMPARE(worker->m_courseId, 7);
+        QCOMPARE(worker->m_classId, 3);
+    }
+
+    void profileChangeParameters_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nickname") << 1 << "a b&c"
+                                  << "&nickname=a%20b%26c";
+        QTest::newRow("head image unescaped") << 2 << "ab+/c=="
+                                              << "&headImgBase64=ab+/c==";
+        QTest::newRow("other kind") << 3 << "x"
+                                    << "";
+    }
+    void profileChangeParameters()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        std::string out;
+        CFunctionThread::BuildModPersonalInfoParam(NetGateHelper::User_RequestType(type), value.toStdString(), out);
+        QCOMPARE(QString::fromStdString(out), expected);
+        std::string name;
+        CFunctionThread::BuildModOtherInfoParam("", name);
+        QCOMPARE(name, std::string("&name="));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRequestPool)
+#include "tst_request_pool.moc"
