@@ -1,20 +1,12 @@
 #include "widget_kit/base_line_edit.h"
 
+#include "context_menu_style.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
 
 #include <memory>
-
-namespace {
-
-const char kMenuStyle[] = "QMenu{border-width:1px; border-radius:2px;}"
-                          "QMenu::item{padding: 2px 25px 2px 20px;border:none;background:#ffffff;color:#404345;}"
-                          "QMenu::item:disabled{padding: 2px 25px 2px 20px;background:#ffffff;border:none;"
-                          "color:#a0a0a0;}"
-                          "QMenu::item:selected{border-color:none;background:#1a6fe3;color:#ffffff;}";
-
-} // namespace
 
 BaseLineEdit::BaseLineEdit(QWidget *parent)
     : QLineEdit(parent)
@@ -41,7 +33,7 @@ void BaseLineEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     m_bMenuShowing = true;
     const auto menu = std::make_unique<QMenu>();
-    menu->setStyleSheet(QString::fromUtf8(kMenuStyle));
+    menu->setStyleSheet(context_menu_style::plainMenu());
     if (isReadOnly()) {
         m_pActionPaste->setEnabled(false);
         m_pActionCut->setEnabled(false);

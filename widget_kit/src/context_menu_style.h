@@ -2,12 +2,12 @@
 
 #include <QString>
 
-// Style sheets of the cut, copy and paste menus of the chat and plain text
-// fields. The chat fields' sheet names a background picture that no skin
-// supplies; the menu then keeps its plain background.
+// Style sheets of the cut, copy and paste menus of the text fields.
 namespace context_menu_style {
 
+// The chat view and chat input.
 QString chatMenu();
+// The plain text editor and the line edit.
 QString plainMenu();
 
 } // namespace context_menu_style

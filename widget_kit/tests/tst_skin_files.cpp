@@ -1,5 +1,7 @@
 // Checks the skin the build put into the program folder: every style sheet
 // parses, and every picture a sheet names is there.
+#include "context_menu_style.h"
+
 #include <QDirIterator>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -38,6 +40,12 @@ class TestSkinFiles : public QObject
     Q_OBJECT
 
 private slots:
+    void menuSheetsParse()
+    {
+        QVERIFY(parseWarnings(context_menu_style::chatMenu()).isEmpty());
+        QVERIFY(parseWarnings(context_menu_style::plainMenu()).isEmpty());
+    }
+
     void initTestCase()
     {
         // The tests' folder sits beside the build's program folder.
