@@ -24,7 +24,8 @@ void installAnswerSource()
 
 const std::vector<AnswerFamily> &answerFamilies()
 {
-    // A request family joins with one line.
+    // A request family joins with one line here (and the declaration of its
+    // endpoint list in answer_feed.h).
     static const std::vector<AnswerFamily> families = {
         {"classroom", classroomAnswerEndpoints},
     };

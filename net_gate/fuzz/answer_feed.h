@@ -34,5 +34,5 @@ int feedAnswer(const AnswerEndpoint &endpoint, const std::string &answer);
 // number), the remaining bytes are the answer.
 void feedFuzzInput(const std::vector<AnswerEndpoint> &endpoints, const uint8_t *data, size_t size);
 
-// One family per request family of net_gate.
+// The endpoint lists of the request families, one per fuzz/<family>_endpoints.cpp.
 std::vector<AnswerEndpoint> classroomAnswerEndpoints();
