@@ -1,6 +1,7 @@
 #include "net_fixture.h"
 #include "signal_log.h"
 #include "thread/function_thread.h"
+#include "thread/request_catalogue.h"
 #include "thread/thread_manage_obj.h"
 
 #include <net_gate/net_gate.h>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -105,13 +107,28 @@ private slots:
 
     void unbuiltRequestTypesAreRefused()
     {
+        // Request families land one by one; whichever of these types has no
+        // handler in this build must be refused without a signal.
+        const QList<QPair<int, std::function<bool(NetGate &)>>> candidates{
+            {2, [](NetGate &g) { return g.DoModifyPersonalInfo("T", NetGateHelper::Nickname, "n"); }},
+            {19, [](NetGate &g) { return g.DoRequestStudentClass("T", 1, 20); }},
+            {25, [](NetGate &g) { return g.DoGetUserRole("T"); }},
+            {42, [](NetGate &g) { return g.DoQueryListenRecord("T", 1, 20); }},
+        };
         NetGate gate;
         SignalLog log(&gate);
         lumo_test::LogCapture lines;
-        QVERIFY(!gate.DoGetUserRole("T"));
-        QVERIFY(!gate.DoRequestStudentClass("T", 1, 20));
+        int refused = 0;
+        for (const auto &candidate : candidates) {
+            if (findRequestKind(candidate.first) != nullptr)
+                continue;
+            QVERIFY(!candidate.second(gate));
+            QVERIFY(lines.contains(QStringLiteral("request type %1 is not served").arg(candidate.first)));
+            ++refused;
+        }
+        if (refused == 0)
+            QSKIP("every request type has its handler in this build");
         QCOMPARE(runningWorkers(), 0);
-        QVERIFY(lines.contains(QStringLiteral("request type 25 is not served")));
         QCoreApplication::processEvents();
         QVERIFY(log.names.isEmpty());
     }
