@@ -134,18 +134,37 @@ int main(int argc, char **argv)
     const std::string ca = FixtureServer::caCertificatePath().toStdString();
 
     // Warm both roads (name resolution, first handshakes), then measure each
-    // twice in alternation and keep the better run of each.
+    // three times, taking turns at going first, and keep the better runs: the
+    // server and the machine age over the run, so neither road always goes
+    // second.
     throughNetGate(gate, 200);
     plainCurl(url, resolve, ca, 200, threads);
     double road = 0;
     double curl = 0;
-    for (int round = 0; round < 2; ++round) {
-        curl = std::max(curl, plainCurl(url, resolve, ca, requests, threads));
-        road = std::max(road, throughNetGate(gate, requests));
+    const auto measureCurl = [&] {
+        api.clearRequests();
+        const double rate = plainCurl(url, resolve, ca, requests, threads);
+        std::printf("  run: plain libcurl     %.0f requests/s\n", rate);
+        curl = std::max(curl, rate);
+    };
+    const auto measureRoad = [&] {
+        api.clearRequests();
+        const double rate = throughNetGate(gate, requests);
+        std::printf("  run: through NetGate   %.0f requests/s\n", rate);
+        road = std::max(road, rate);
+    };
+    for (int round = 0; round < 3; ++round) {
+        if (round % 2 == 0) {
+            measureCurl();
+            measureRoad();
+        } else {
+            measureRoad();
+            measureCurl();
+        }
     }
     std::printf("requests per run:        %d (%d threads / workers)\n", requests, threads);
-    std::printf("plain libcurl:           %.0f requests/s\n", curl);
-    std::printf("through NetGate:         %.0f requests/s\n", road);
+    std::printf("plain libcurl (best):    %.0f requests/s\n", curl);
+    std::printf("through NetGate (best):  %.0f requests/s\n", road);
     std::printf("NetGate / libcurl:       %.3f (road cost %.1f%%)\n", road / curl, (1.0 - road / curl) * 100.0);
     return 0;
 }
