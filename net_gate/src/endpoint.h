@@ -11,7 +11,9 @@
 #include <vector>
 
 enum class HostRole { Main, Classroom, Login, Resource, Collector };
-enum class HttpMethod { Get, Post };
+// A POST address carries "?terminalType=1" unless the endpoint says it has no
+// query at all.
+enum class HttpMethod { Get, Post, PostWithoutQuery };
 
 struct FailureTexts
 {

@@ -225,7 +225,8 @@ bool UserCenterInterface::call(const Endpoint &endpoint, const Params &params, O
             url += '?' + params.joined();
         result = CHttpClient::GetInstance()->Gets(url, &response);
     } else {
-        url += "?terminalType=1";
+        if (endpoint.method == HttpMethod::Post)
+            url += "?terminalType=1";
         result = CHttpClient::GetInstance()->Posts(url, params.joined(), &response);
     }
 

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "course_results.h" // course family
 
 // Answer of the text-message code check (no request uses it).
 struct Sms_Verify_Result
@@ -63,6 +66,36 @@ public:
 
     // "192.168.1.10" gives 3232235786; a part that is no number counts 0.
     static int64_t ipv4Number(const std::string &dotted);
+
+    // Course family: course lists, course details and chapters, enrolment,
+    // watch history and the category tree. In the course search a courseId or
+    // level of -1 and an empty title leave their parameter out, as does an
+    // empty key in the public course list.
+    void queryByTeacher(const std::string &token, int pageIndex, int pageSize,
+                        NetGateHelper::Course_Result &result) const;
+    void queryByStudent(const std::string &token, int pageIndex, int pageSize,
+                        NetGateHelper::Course_Result &result) const;
+    void queryByTeachQuality(const std::string &token, int pageIndex, int pageSize, int courseId,
+                             const std::string &title, int onelevel, int twolevel, int threelevel,
+                             NetGateHelper::Course_Result &result) const;
+    void qryPublicCourse(const std::string &key, int pageIndex, int pageSize,
+                         NetGateHelper::Course_Result &result) const;
+    void queryHostCourse(Hot_Course_Result &result) const;
+    void getByTeacher(const std::string &token, int courseId, int classId, Course_Detail_Result &result) const;
+    void getByStudent(const std::string &token, int courseId, Course_Detail_Result &result) const;
+    void queryChatperForFront(int courseId, int classId, Chapter_List_Result &result) const;
+    void querySignupCourse(const std::string &token, int pageIndex, int pageSize,
+                           NetGateHelper::Course_Result &result) const;
+    void checkSignupCourse(const std::string &token, int courseId, Check_Signup_Result &result) const;
+    void addListenRecord(const std::string &token, int courseId, int classId, bool flag,
+                         NetGateHelper::Request_Result &result) const;
+    void queryListenRecord(const std::string &token, int pageIndex, int pageSize, History_List_Result &result) const;
+    void queryCate(Cate_List_Result &result) const;
+    void cancelEntered(const std::string &token, int courseId, NetGateHelper::Request_Result &result) const;
+    void signupCourse(const std::string &token, int courseId, NetGateHelper::Request_Result &result) const;
+    // Reads a JSON array of categories, with their "subCates" below them, into
+    // `out`; anything that is not an array adds nothing.
+    static void parseCateTree(const Json::Value &list, std::vector<NetGateHelper::CATE_INFO> &out);
 
 private:
     UserCenterInterface();

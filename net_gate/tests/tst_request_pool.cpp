@@ -109,7 +109,6 @@ private slots:
         SignalLog log(&gate);
         lumo_test::LogCapture lines;
         QVERIFY(!gate.DoGetSig("T"));
-        QVERIFY(!gate.DoRequestStudentClass("T", 1, 20));
         QCOMPARE(runningWorkers(), 0);
         QVERIFY(lines.contains(QStringLiteral("request type 13 is not served")));
         QCoreApplication::processEvents();

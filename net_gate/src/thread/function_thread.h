@@ -101,6 +101,22 @@ public:
     void RequestThirdFirstLogin();
     void RequestPersonalInfo();
     void RequestSendErrorLog();
+    // Course family.
+    void RequestTeacherClass();
+    void RequestStudentClass();
+    void RequesGetTeachQuality();
+    void RequestGetStudentPublicClass();
+    void RequestQueryHotCourse();
+    void RequestGetTeacherClassDetail();
+    void RequestGetStudentClassDetail();
+    void RequestGetChapterInfo();
+    void RequestGetSignupCourse();
+    void RequestCheckSignupCourse();
+    void RequestAddListenRecord();
+    void RequestQueryListenRecord();
+    void RequesGetCateInfo();
+    void RequestRemoveStudentPublicClass();
+    void RequestStudentSignUpPublicCourse();
 
     // False, after emitting signal_DisableAccount, when the status says the
     // account is disabled (6101).

@@ -23,6 +23,43 @@ const RequestKind kServed[] = {
      [](int code, const std::string &message) { pool()->EmitSendErrorLogFailed(code, message, std::string()); }},
     {62, &CFunctionThread::RequestPersonalInfo,
      [](int code, const std::string &message) { pool()->EmitGetUserInfoFailed(code, message, std::string()); }},
+    // Course family.
+    {4, &CFunctionThread::RequestGetSignupCourse,
+     [](int code, const std::string &message) { pool()->EmitGetSignupCourseFail(code, message, std::string()); }},
+    {17, &CFunctionThread::RequestCheckSignupCourse,
+     [](int code, const std::string &message) { pool()->EmitCheckSignupCourseFail(code, message, std::string()); }},
+    {18, &CFunctionThread::RequestTeacherClass,
+     [](int code, const std::string &message) { pool()->EmitRequestTeacherClassFail(code, message, std::string()); }},
+    {19, &CFunctionThread::RequestStudentClass,
+     [](int code, const std::string &message) { pool()->EmitRequestStudentClassFail(code, message, std::string()); }},
+    {24, &CFunctionThread::RequestQueryHotCourse,
+     [](int code, const std::string &message) { pool()->EmitQueryHotCourseFail(code, message, std::string()); }},
+    {41, &CFunctionThread::RequestAddListenRecord,
+     [](int code, const std::string &message) { pool()->EmitAddListenRecordFailed(code, message, std::string()); }},
+    {42, &CFunctionThread::RequestQueryListenRecord,
+     [](int code, const std::string &message) { pool()->EmitQueryListenRecordFailed(code, message, std::string()); }},
+    {52, &CFunctionThread::RequestGetTeacherClassDetail,
+     [](int code, const std::string &message) {
+         pool()->EmitGetTeacherClassDetailFailed(code, message, std::string());
+     }},
+    {53, &CFunctionThread::RequestGetStudentClassDetail,
+     [](int code, const std::string &message) {
+         pool()->EmitGetStudentClassDetailFailed(code, message, std::string());
+     }},
+    {54, &CFunctionThread::RequestGetChapterInfo,
+     [](int code, const std::string &message) { pool()->EmitGetChapterInfoFailed(code, message, std::string()); }},
+    {58, &CFunctionThread::RequesGetCateInfo,
+     [](int code, const std::string &message) { pool()->EmitGetCateInfoFailed(code, message, std::string()); }},
+    {59, &CFunctionThread::RequesGetTeachQuality,
+     [](int code, const std::string &message) { pool()->EmitGetTeachQualityFailed(code, message, std::string()); }},
+    {63, &CFunctionThread::RequestGetStudentPublicClass,
+     [](int code, const std::string &message) {
+         pool()->EmitGetStudentPublicClassFailed(code, message, std::string());
+     }},
+    {64, &CFunctionThread::RequestRemoveStudentPublicClass,
+     [](int, const std::string &message) { pool()->EmitRemoveStudentClassFailed(message, std::string()); }},
+    {66, &CFunctionThread::RequestStudentSignUpPublicCourse,
+     [](int code, const std::string &message) { pool()->EmitSignUpPublicClassFailed(message, std::string(), code); }},
 };
 
 } // namespace
