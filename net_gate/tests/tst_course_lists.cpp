@@ -11,6 +11,8 @@
 
 #include <net_gate/net_gate.h>
 
+#include <test_support/log_capture.h>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -434,8 +436,12 @@ private slots:
     void onePageIsAskedAsGiven()
     {
         net->api.setAnswer("GET", pathOf("student"), CannedAnswer::json(coursePage("student", 45, 5, 41)));
+        lumo_test::LogCapture lines;
         QVERIFY(gate->DoRequestStudentClass("T", 3, 20));
         QTRY_COMPARE(log->names, QStringList{"signal_http_RequestStudentClassSucc"});
+        QVERIFY(lines.contains(QStringLiteral("CFunctionThread:: RequestStudentClass..Func Success...  totalcount = 45 "
+                                              "pagesize=5  pageindex = 3  //function_thread_courses.cpp:"
+                                              "RequestStudentClass()#")));
         QCOMPARE(count, 45);
         QCOMPARE(ids, (std::vector<int>{41, 42, 43, 44, 45}));
         QCOMPARE(net->api.requests().first().query, QByteArray("token=T&terminalType=1&pageIndex=3&pageSize=20"));
