@@ -80,29 +80,28 @@ bool morePagesFollow(const Course_Result &page, int pagesRead, int pageSize)
     return !page.courses.empty() && int64_t(page.count) > int64_t(pagesRead) * pageSize;
 }
 
-void requestOwnCourses(const HandlerSite &site, const OwnCourseList &list, const std::string &token, int pageIndex,
-                       int pageSize)
+void ownCoursesPage(const HandlerSite &site, const OwnCourseList &list, const std::string &token, int pageIndex,
+                    int pageSize)
 {
-    const std::string name = site.function;
-    if (pageIndex != kAllPages) {
-        Course_Result result;
-        (api()->*list.endpoint)(token, pageIndex, pageSize, result);
-        if (!CFunctionThread::CheckAccountDisabled(result.code, result.msg))
-            return;
-        if (result.code == 0) {
-            handlerDebug(site, fmt::format("CFunctionThread:: {}..Func Success...  totalcount = {} pagesize={}  "
-                                           "pageindex = {}",
-                                           name, result.count, result.courses.size(), pageIndex));
-            (pool()->*list.emitSucc)(result.count, result.courses);
-        } else {
-            handlerError(site, fmt::format("CFunctionThread:: {}..Func Failed... errcode={} errmsg={} msgid = {} "
-                                           "pageindex = {}",
-                                           name, result.code, result.msg, result.messageId, pageIndex));
-            (pool()->*list.emitFail)(result.code, result.msg, result.messageId);
-        }
+    Course_Result result;
+    (api()->*list.endpoint)(token, pageIndex, pageSize, result);
+    if (!CFunctionThread::CheckAccountDisabled(result.code, result.msg))
         return;
+    if (result.code == 0) {
+        handlerDebug(site, fmt::format("CFunctionThread:: {}..Func Success...  totalcount = {} pagesize={}  "
+                                       "pageindex = {}",
+                                       site.function, result.count, result.courses.size(), pageIndex));
+        (pool()->*list.emitSucc)(result.count, result.courses);
+    } else {
+        handlerError(site, fmt::format("CFunctionThread:: {}..Func Failed... errcode={} errmsg={} msgid = {} "
+                                       "pageindex = {}",
+                                       site.function, result.code, result.msg, result.messageId, pageIndex));
+        (pool()->*list.emitFail)(result.code, result.msg, result.messageId);
     }
+}
 
+void ownCoursesAllPages(const HandlerSite &site, const OwnCourseList &list, const std::string &token, int pageSize)
+{
     if (refusesPageSize(site, pageSize)) {
         (pool()->*list.emitFail)(kBadPageSizeCode, kBadPageSizeMessage, std::string());
         return;
@@ -117,7 +116,7 @@ void requestOwnCourses(const HandlerSite &site, const OwnCourseList &list, const
         if (result.code != 0) {
             handlerError(site, fmt::format("CFunctionThread:: {}..Func Failed... pageindex = {} errcode={} errmsg={} "
                                            "msgid = {}",
-                                           name, page, result.code, result.msg, result.messageId));
+                                           site.function, page, result.code, result.msg, result.messageId));
             (pool()->*list.emitFail)(result.code, result.msg, result.messageId);
             return PageOutcome::Stopped;
         }
@@ -127,8 +126,17 @@ void requestOwnCourses(const HandlerSite &site, const OwnCourseList &list, const
     if (pages == 0)
         return;
     handlerDebug(site, fmt::format("CFunctionThread:: {}..Func Success... totalcount = {}  pagesize={}  pageindex = {}",
-                                   name, result.count, result.courses.size(), pages));
+                                   site.function, result.count, result.courses.size(), pages));
     (pool()->*list.emitSucc)(result.count, collected);
+}
+
+void requestOwnCourses(const HandlerSite &site, const OwnCourseList &list, const std::string &token, int pageIndex,
+                       int pageSize)
+{
+    if (pageIndex == kAllPages)
+        ownCoursesAllPages(site, list, token, pageSize);
+    else
+        ownCoursesPage(site, list, token, pageIndex, pageSize);
 }
 
 } // namespace
