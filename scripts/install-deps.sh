@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev
   libcurl4-openssl-dev libssl-dev libjsoncpp-dev libfmt-dev libspdlog-dev
   zlib1g-dev libminizip-dev qtkeychain-qt5-dev
-  xvfb xauth fonts-wqy-microhei
+  xvfb xauth fonts-wqy-microhei fonts-noto-color-emoji
   dbus dbus-x11 gnome-keyring
 )
 

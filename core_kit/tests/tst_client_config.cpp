@@ -14,11 +14,16 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("authority");
-        QTest::newRow("host") << "api.lumo.test" << "api.lumo.test" << 0 << "api.lumo.test";
-        QTest::newRow("host and port") << "api.lumo.test:8443" << "api.lumo.test" << 8443 << "api.lumo.test:8443";
-        QTest::newRow("address and port") << " 127.0.0.1:80 " << "127.0.0.1" << 80 << "127.0.0.1:80";
-        QTest::newRow("port out of range") << "h:70000" << "h:70000" << 0 << "h:70000";
-        QTest::newRow("not a port") << "h:abc" << "h:abc" << 0 << "h:abc";
+        QTest::newRow("host") << "api.lumo.test"
+                              << "api.lumo.test" << 0 << "api.lumo.test";
+        QTest::newRow("host and port") << "api.lumo.test:8443"
+                                       << "api.lumo.test" << 8443 << "api.lumo.test:8443";
+        QTest::newRow("address and port") << " 127.0.0.1:80 "
+                                          << "127.0.0.1" << 80 << "127.0.0.1:80";
+        QTest::newRow("port out of range") << "h:70000"
+                                           << "h:70000" << 0 << "h:70000";
+        QTest::newRow("not a port") << "h:abc"
+                                    << "h:abc" << 0 << "h:abc";
     }
 
     void hostAddressParsing()
@@ -62,7 +67,8 @@ private slots:
         QCOMPARE(config.apiBaseUrl(ClientConfig::ApiHost::Login), QStringLiteral("https://passport.lumo.test"));
         QCOMPARE(config.resolver(), (HostAddress{QStringLiteral("127.0.0.1"), 8053}));
         QCOMPARE(config.caBundlePath(), folder.filePath(QStringLiteral("certs/ca.pem")));
-        QCOMPARE(config.socialTokenHosts(), (QStringList{QStringLiteral("a.lumo.test"), QStringLiteral("b.lumo.test")}));
+        QCOMPARE(config.socialTokenHosts(),
+                 (QStringList{QStringLiteral("a.lumo.test"), QStringLiteral("b.lumo.test")}));
         // Keys the file does not name keep their defaults.
         QCOMPARE(config.value(QStringLiteral("im/proxyPort")), QStringLiteral("1080"));
     }

@@ -15,7 +15,8 @@ namespace {
 constexpr const char *kLinePattern = "[%m/%d-%T.%e][%t][%l]  %v";
 constexpr const char *kDefaultName = "LUMO";
 
-struct LogState {
+struct LogState
+{
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> logger;
     std::string file;
@@ -36,8 +37,7 @@ bool stderrRequested()
 // Builds a logger writing to the daily file (and stderr when asked). A file that
 // cannot be opened leaves a logger with the stderr sink alone, so logging never
 // throws into the caller.
-std::shared_ptr<spdlog::logger> makeLogger(const std::string &programDir, const std::string &name,
-                                           std::string &fileOut)
+std::shared_ptr<spdlog::logger> makeLogger(const std::string &programDir, const std::string &name, std::string &fileOut)
 {
     std::vector<spdlog::sink_ptr> sinks;
     fileOut.clear();

@@ -15,10 +15,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("unix") << "/src/net_gate/src/thread/worker.cpp" << "worker.cpp";
-        QTest::newRow("windows") << "C:\\src\\login_window\\third_login_ui.cpp" << "third_login_ui.cpp";
-        QTest::newRow("mixed") << "a\\b/c.cpp" << "c.cpp";
-        QTest::newRow("bare") << "main.cpp" << "main.cpp";
+        QTest::newRow("unix") << "/src/net_gate/src/thread/worker.cpp"
+                              << "worker.cpp";
+        QTest::newRow("windows") << "C:\\src\\login_window\\third_login_ui.cpp"
+                                 << "third_login_ui.cpp";
+        QTest::newRow("mixed") << "a\\b/c.cpp"
+                               << "c.cpp";
+        QTest::newRow("bare") << "main.cpp"
+                              << "main.cpp";
     }
 
     void sourceFileNameKeepsTheLastSegment()
@@ -47,11 +51,15 @@ private slots:
                                      .arg(line);
         QCOMPARE(QString::fromStdString(lines[0].text), expected);
         QCOMPARE(lines[1].level, spdlog::level::trace);
-        QVERIFY(QString::fromStdString(lines[1].text).startsWith(QStringLiteral("***START***  //tst_journal_core.cpp:")));
+        QVERIFY(
+            QString::fromStdString(lines[1].text).startsWith(QStringLiteral("***START***  //tst_journal_core.cpp:")));
 
         // The same line reached the day's file under Log/.
         const QString file = QString::fromStdString(journal_core::currentLogFile());
-        QCOMPARE(file, folder.filePath(QStringLiteral("Log/LUMO_%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
+        QCOMPARE(
+            file,
+            folder.filePath(
+                QStringLiteral("Log/LUMO_%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
         QFile log(file);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString content = QString::fromUtf8(log.readAll());

@@ -62,19 +62,32 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -259,8 +272,7 @@ public:
     Listener(FixtureServer::Private *d, const QSslConfiguration &tls)
         : m_d(d)
         , m_tls(tls)
-    {
-    }
+    {}
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -352,7 +364,9 @@ quint16 FixtureServer::port() const
 
 QString FixtureServer::baseUrl(const QString &host) const
 {
-    return QStringLiteral("%1://%2:%3").arg(d->https ? QStringLiteral("https") : QStringLiteral("http"), host).arg(d->port);
+    return QStringLiteral("%1://%2:%3")
+        .arg(d->https ? QStringLiteral("https") : QStringLiteral("http"), host)
+        .arg(d->port);
 }
 
 void FixtureServer::setAnswer(const QByteArray &method, const QByteArray &path, const CannedAnswer &answer)

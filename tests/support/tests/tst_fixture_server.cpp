@@ -97,7 +97,8 @@ private slots:
         options.resolve = "api.lumo.test:" + std::to_string(server.port()) + ":127.0.0.1";
         const CurlResult result = fetch(server.baseUrl(QStringLiteral("api.lumo.test")).toStdString() + "/", options);
         QCOMPARE(result.code, CURLE_OK);
-        QCOMPARE(server.requests().value(0).header("host"), QStringLiteral("api.lumo.test:%1").arg(server.port()).toLatin1());
+        QCOMPARE(server.requests().value(0).header("host"),
+                 QStringLiteral("api.lumo.test:%1").arg(server.port()).toLatin1());
     }
 
     void untrustedClientRefusesTheServer()

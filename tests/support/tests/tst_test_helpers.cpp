@@ -23,7 +23,8 @@ private slots:
                      QStringLiteral("https://api.lumo.test:4443"));
         }
         QCOMPARE(ProgramFolder::path(), realFolder);
-        QVERIFY(ClientConfig::instance().apiBaseUrl(ClientConfig::ApiHost::Main) != QStringLiteral("https://api.lumo.test:4443"));
+        QVERIFY(ClientConfig::instance().apiBaseUrl(ClientConfig::ApiHost::Main) !=
+                QStringLiteral("https://api.lumo.test:4443"));
     }
 
     void logCaptureSeesLinesOnlyWhileAttached()

@@ -44,8 +44,8 @@ constexpr const char *sourceFileName(const char *path)
 } // namespace journal_core
 
 #define JLOG_SUFFIX "  //{}:{}()#{}."
-#define JLOG_AT(level, format, ...)                                                                 \
-    getLog()->level(format JLOG_SUFFIX, ##__VA_ARGS__, ::journal_core::sourceFileName(__FILE__),   \
+#define JLOG_AT(level, format, ...)                                                                                    \
+    getLog()->level(format JLOG_SUFFIX, ##__VA_ARGS__, ::journal_core::sourceFileName(__FILE__),                       \
                     static_cast<const char *>(__func__), __LINE__)
 
 #define JLOG_TRACE(format, ...) JLOG_AT(trace, format, ##__VA_ARGS__)

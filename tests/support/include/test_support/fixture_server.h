@@ -14,8 +14,8 @@ namespace lumo_test {
 struct RecordedRequest
 {
     QByteArray method;
-    QByteArray path;  // without the query
-    QByteArray query; // after '?', undecoded
+    QByteArray path;                      // without the query
+    QByteArray query;                     // after '?', undecoded
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
@@ -37,8 +37,8 @@ struct CannedAnswer
     static CannedAnswer json(const QByteArray &body, int status = 200);
     static CannedAnswer text(const QByteArray &body, int status = 200);
     static CannedAnswer withStatus(int status);
-    static CannedAnswer stall();     // never answers; the connection stays open
-    static CannedAnswer closeNow();  // closes the connection without answering
+    static CannedAnswer stall();    // never answers; the connection stays open
+    static CannedAnswer closeNow(); // closes the connection without answering
     CannedAnswer delayed(int ms) const;
 };
 

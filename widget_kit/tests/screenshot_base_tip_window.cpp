@@ -1,0 +1,108 @@
+// Shows the message box with the skin of the build's program folder on a real
+// (virtual) X screen and saves what it looks like. Run under xvfb-run; the
+// picture is for people, the checks below only make sure the skin is there.
+#include "widget_kit/auto_resize.h"
+#include "widget_kit/base_tip_window.h"
+
+#include <core_kit/program_folder.h>
+
+#include <QCursor>
+#include <QDir>
+#include <QPainter>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+bool near(QRgb pixel, QRgb expected, int tolerance = 12)
+{
+    return qAbs(qRed(pixel) - qRed(expected)) <= tolerance && qAbs(qGreen(pixel) - qGreen(expected)) <= tolerance &&
+           qAbs(qBlue(pixel) - qBlue(expected)) <= tolerance;
+}
+
+} // namespace
+
+class ScreenshotBaseTipWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString skinFolder = qEnvironmentVariable("LUMO_SKIN_FOLDER");
+        QVERIFY2(QFileInfo::exists(skinFolder + "/resources/ui/skin/shadow.png"), qPrintable(skinFolder));
+        ProgramFolder::overrideForTesting(skinFolder);
+        QCursor::setPos(0, 0); // no button under the pointer
+    }
+
+    void theScreenGivesTheExpectedScale()
+    {
+        float scale = 0.0f;
+        AutoResize::GetInstance()->getScreenScale(scale);
+        // The X server keeps the screen's size in whole millimetres, so its DPI
+        // is a little off the asked one.
+        const float expected = qEnvironmentVariable("LUMO_EXPECTED_SCALE").toFloat();
+        QVERIFY2(qAbs(scale - expected) < 0.01f, qPrintable(QString::number(scale)));
+    }
+
+    void rendersBothPagesWithTheSkin()
+    {
+        BaseTipWindow question;
+        question.setTitle(QStringLiteral("退出课堂"));
+        question.setMsg(QStringLiteral("课程正在直播中，确定要退出课堂吗？退出后可以从课程列表重新进入。"));
+        BaseTipWindow notice;
+        notice.setPage(1);
+        notice.setMsg(QStringLiteral("您当前网络状态不佳，请重新进入教室"));
+
+        const QImage first = shoot(question);
+        const QImage second = shoot(notice);
+        QVERIFY(!first.isNull() && !second.isNull());
+
+        QVERIFY(!question.windowIcon().pixmap(32).isNull()); // the rendered logo.ico
+        checkSkin(question, first, QStringLiteral("m_pPushButtonOk"));
+        checkSkin(notice, second, QStringLiteral("m_pPushButtonOk2"));
+
+        const int gap = 32;
+        QImage sheet(first.width() + second.width() + 3 * gap, qMax(first.height(), second.height()) + 2 * gap,
+                     QImage::Format_ARGB32);
+        sheet.fill(QColor("#E4E7EC"));
+        {
+            QPainter painter(&sheet);
+            painter.drawImage(gap, gap, first);
+            painter.drawImage(2 * gap + first.width(), gap, second);
+        }
+        const QString path = qEnvironmentVariable("LUMO_SCREENSHOT");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(sheet.save(path));
+        qInfo("screenshot: %s", qPrintable(path));
+    }
+
+private:
+    static QImage shoot(BaseTipWindow &box)
+    {
+        box.move(40, 40);
+        box.show();
+        if (!QTest::qWaitForWindowExposed(&box))
+            return QImage();
+        QTest::qWait(50);
+        return box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    static void checkSkin(BaseTipWindow &box, const QImage &shot, const QString &okButton)
+    {
+        QCOMPARE(shot.size(), box.size());
+        // The shadow: faint at the outside, the opaque white body 10 px in.
+        const int middle = shot.height() / 2;
+        const int outerAlpha = qAlpha(shot.pixel(2, middle));
+        QVERIFY2(outerAlpha > 0 && outerAlpha < 60, qPrintable(QString::number(outerAlpha)));
+        QCOMPARE(shot.pixel(14, middle), qRgba(255, 255, 255, 255));
+        // The skin's accent colour on the OK button, left of its text.
+        auto *ok = box.findChild<QPushButton *>(okButton);
+        QVERIFY(ok != nullptr);
+        const QPoint inside = ok->mapTo(&box, QPoint(4, ok->height() / 2));
+        QVERIFY2(near(shot.pixel(inside), qRgb(0x2F, 0x7B, 0xF5)), qPrintable(QColor(shot.pixel(inside)).name()));
+    }
+};
+
+QTEST_MAIN(ScreenshotBaseTipWindow)
+#include "screenshot_base_tip_window.moc"

@@ -1,0 +1,142 @@
+#include "widget_kit/auto_resize.h"
+#include "widget_kit/base_tip_window.h"
+
+#include <test_support/modal_answerer.h>
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QtTest>
+
+class TestBaseTipWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersWhileExecRuns_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<bool>("okPressed");
+        QTest::newRow("OK on page 0") << 0 << "m_pPushButtonOk"
+                                      << "signal_okClicked" << true;
+        QTest::newRow("Cancel on page 0") << 0 << "m_pPushButtonCancle"
+                                          << "signal_cancelClicked" << false;
+        QTest::newRow("close button") << 0 << "m_pPushButtonClose"
+                                      << "signal_cancelClicked" << false;
+        QTest::newRow("OK on page 1") << 1 << "m_pPushButtonOk2"
+                                      << "signal_ok_2_Clicked" << false;
+    }
+
+    void answersWhileExecRuns()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QFETCH(QString, signal);
+        QFETCH(bool, okPressed);
+
+        BaseTipWindow box;
+        box.setPage(page);
+        box.setMsg("Continue?");
+        QSignalSpy ok(&box, &BaseTipWindow::signal_okClicked);
+        QSignalSpy cancel(&box, &BaseTipWindow::signal_cancelClicked);
+        QSignalSpy ok2(&box, &BaseTipWindow::signal_ok_2_Clicked);
+
+        lumo_test::ModalAnswerer answerer;
+        answerer.answerNext(lumo_test::ModalAnswerer::clickButton(button));
+        QCOMPARE(box.exec(), int(QDialog::Rejected)); // every button closes the box
+        QCOMPARE(answerer.answeredNames(), QStringList{"BaseTipWindow"});
+
+        QCOMPARE(ok.count(), signal == "signal_okClicked" ? 1 : 0);
+        QCOMPARE(cancel.count(), signal == "signal_cancelClicked" ? 1 : 0);
+        QCOMPARE(ok2.count(), signal == "signal_ok_2_Clicked" ? 1 : 0);
+        QCOMPARE(box.GetOkPress(), okPressed);
+        QVERIFY(!box.isVisible());
+    }
+
+    void hasTheObjectNamesTheSkinSelects()
+    {
+        BaseTipWindow box;
+        QCOMPARE(box.objectName(), QStringLiteral("BaseTipWindow"));
+        const QStringList names{
+            "m_pVerticalLayout",   "m_pWidgetTop",         "m_pHorizontalLayoutTop", "m_pLabelTitle",
+            "m_pPushButtonClose",  "m_pHBoxLayoutCenter",  "m_pVBoxLayoutLeft",      "m_pLabelIcon",
+            "m_pVBoxLayoutRight",  "m_pTextEditMsg",       "m_pWidgetButtom",        "m_pGridLayoutCenter",
+            "m_pStatckedWidget",   "m_pStatckedWidgetOne", "m_pHBoxLayoutStaWidOne", "m_pPushButtonOk",
+            "m_pPushButtonCancle", "m_pStatckedWidgetTwo", "m_pHBoxLayoutStaWidTwo", "m_pPushButtonOk2"};
+        for (const QString &name : names)
+            QVERIFY2(box.findChild<QObject *>(name) != nullptr, qPrintable(name));
+        QCOMPARE(box.findChild<QPushButton *>("m_pPushButtonOk")->text(), QStringLiteral("确定"));
+        QCOMPARE(box.findChild<QPushButton *>("m_pPushButtonCancle")->text(), QStringLiteral("返回"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("提示"));
+        QCOMPARE(box.windowFlags() & ~Qt::WindowType_Mask, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        QCOMPARE(box.windowType(), Qt::Window); // no dialog type
+        QVERIFY(box.testAttribute(Qt::WA_TranslucentBackground));
+    }
+
+    void textsAndVisibility()
+    {
+        BaseTipWindow box;
+        box.show();
+        box.setTitle("Notice");
+        box.setOKText("Leave");
+        box.setCancelText("Stay");
+        box.setTitleHide();
+        QCOMPARE(box.findChild<QLabel *>("m_pLabelTitle")->text(), QStringLiteral("Notice"));
+        QVERIFY(box.findChild<QLabel *>("m_pLabelTitle")->isVisible());
+        QVERIFY(!box.findChild<QPushButton *>("m_pPushButtonClose")->isVisible());
+        QCOMPARE(box.findChild<QPushButton *>("m_pPushButtonOk")->text(), QStringLiteral("Leave"));
+        QCOMPARE(box.findChild<QPushButton *>("m_pPushButtonCancle")->text(), QStringLiteral("Stay"));
+    }
+
+    void showsMessagesAsPlainText()
+    {
+        BaseTipWindow box;
+        const QString fromServer = QStringLiteral("<b>课程</b> <img src=\"x.png\">");
+        box.setMsg(fromServer);
+        auto *message = box.findChild<QTextEdit *>("m_pTextEditMsg");
+        QCOMPARE(message->toPlainText(), fromServer);
+        QVERIFY(message->isReadOnly());
+    }
+
+    void sizesFollowTheScreenScale()
+    {
+        float previous = 1.0f;
+        AutoResize::GetInstance()->getScreenScale(previous);
+        AutoResize::GetInstance()->setScale(nullptr, 1.25f);
+        auto restore = qScopeGuard([previous] { AutoResize::GetInstance()->setScale(nullptr, previous); });
+
+        BaseTipWindow box;
+        QCOMPARE(box.minimumSize(), QSize(435, 250));
+        QCOMPARE(box.size(), QSize(435, 250));
+        auto *centre = box.findChild<QHBoxLayout *>("m_pHBoxLayoutCenter");
+        QCOMPARE(centre->contentsMargins(), QMargins(15, 37, 15, 15));
+    }
+
+    void placesItselfAboveAPointNearTheBottom()
+    {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        BaseTipWindow box;
+        const QSize size = box.frameGeometry().size();
+
+        const QPoint nearCorner(available.width() - 5, available.height() - 5);
+        box.computewidgetpos(nearCorner);
+        QCOMPARE(box.pos(), QPoint(nearCorner.x(), nearCorner.y() - size.height()));
+
+        const QPoint nearRightEdge(available.width() - 5, 10);
+        box.computewidgetpos(nearRightEdge);
+        QCOMPARE(box.pos(), QPoint(nearRightEdge.x() - size.width(), 10));
+
+        box.computewidgetpos(QPoint(10, 10));
+        QCOMPARE(box.pos(), QPoint(10, 10));
+    }
+};
+
+QTEST_MAIN(TestBaseTipWindow)
+#include "tst_base_tip_window.moc"
