@@ -45,6 +45,9 @@ public:
     // Describes the device: local IPv4 number, MAC text and client version.
     Params &deviceParams();
 
+    // Pairs already encoded, as "&k=v&k=v" (a leading "&" is optional).
+    Params &encodedPairs(const std::string &pairs);
+
     bool empty() const { return m_pairs.empty(); }
     // "k=v&k=v" without a leading separator.
     std::string joined() const;

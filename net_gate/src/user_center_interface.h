@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account_records.h"
 #include "endpoint.h"
 
 #include <net_gate/net_gate_helper.h>
@@ -63,6 +64,36 @@ public:
     // cannot be reached is reported as a transport failure.
     void putLog(const std::string &userId, const std::string &version, const std::string &errCode,
                 const std::string &errLevel, NetGateHelper::Request_Result &result) const;
+
+    // Phone binding, social sign-in links, profile and dialling codes.
+    void sendSMSIdentifyCode(const std::string &phone, NetGateHelper::Request_Result &result) const;
+    void phoneIsAvailable(const std::string &phone, NetGateHelper::Phone_Available_Result &result) const;
+    void queryByPhone(const std::string &phone, NetGateHelper::Query_By_Phone_Result &result) const;
+    void qqBindPhone(const std::string &phone, const std::string &code, const std::string &state,
+                     const std::string &password, const std::string &nickname,
+                     NetGateHelper::Bind_Phone_Token_Result &result) const;
+    void weiBoBindPhone(const std::string &phone, const std::string &code, const std::string &state,
+                        const std::string &password, const std::string &nickname,
+                        NetGateHelper::Bind_Phone_Token_Result &result) const;
+    void weiXinBindPhone(const std::string &phone, const std::string &code, const std::string &state,
+                         const std::string &password, const std::string &nickname,
+                         NetGateHelper::Bind_Phone_Token_Result &result) const;
+    void queryPhoneStatus(const std::string &token, NetGateHelper::Phone_Status_Result &result) const;
+    void bindPhone(const std::string &code, const std::string &phone, const std::string &token,
+                   NetGateHelper::Request_Result &result) const;
+    void qqAuthorizeLink(NetGateHelper::Third_Login_Link_Result &result) const;
+    void weiBoAuthorizeLink(NetGateHelper::Third_Login_Link_Result &result) const;
+    void weiXinQrcode(NetGateHelper::Third_Login_Link_Result &result) const;
+    // `params` holds the further pairs of the form body, already encoded
+    // ("&nickname=..."), as CFunctionThread's parameter builders make them.
+    void updateUserInfo(const std::string &token, const std::string &params,
+                        NetGateHelper::Modify_Info_Result &result) const;
+    void editInfoForTeacher(const std::string &token, const std::string &params,
+                            NetGateHelper::Modify_Info_Result &result) const;
+    void suggest(const std::string &title, const std::string &content, NetGateHelper::Request_Result &result) const;
+    void getRole(const std::string &token, NetGateHelper::User_Role_Result &result) const;
+    void teacherInfo(const std::string &token, NetGateHelper::User_Base_Data &result) const;
+    void stateRegionCode(NetGateHelper::International_Code_Result &result) const;
 
     // "192.168.1.10" gives 3232235786; a part that is no number counts 0.
     static int64_t ipv4Number(const std::string &dotted);

@@ -171,8 +171,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("nickname") << 1 << "a b&c"
                                   << "&nickname=a%20b%26c";
-        QTest::newRow("head image unescaped") << 2 << "ab+/c=="
-                                              << "&headImgBase64=ab+/c==";
+        QTest::newRow("head image") << 2 << "ab+/c=="
+                                    << "&headImgBase64=ab%2B%2Fc%3D%3D";
         QTest::newRow("other kind") << 3 << "x"
                                     << "";
     }

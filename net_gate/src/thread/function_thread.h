@@ -117,6 +117,24 @@ public:
     void RequesGetCateInfo();
     void RequestRemoveStudentPublicClass();
     void RequestStudentSignUpPublicCourse();
+    // Phone binding, social sign-in links, profile and dialling codes.
+    void RequestSendSMSIdentifyCode();
+    void RequestPhoneIsAvailable();
+    void RequestQueryByPhone();
+    void RequestQQBindPhone();
+    void RequestWeiBoBindPhone();
+    void RequestWeiXinBindPhone();
+    void RequestQueryCurrentAccountBindingStatus();
+    void RequestBindPhone();
+    void RequestThirdQQLogin();
+    void RequestThirdWeiBoLogin();
+    void RequestThirdWeiXinLogin();
+    void RequestURLModPersonalInfo();
+    void RequestURLModPersonalOtherInfo();
+    void RequestSuggest();
+    void RequestGetUserRole();
+    void RequestGetTeacherPersonalInfo();
+    void RequestBindInternationalCode();
 
     // False, after emitting signal_DisableAccount, when the status says the
     // account is disabled (6101).
