@@ -11,7 +11,9 @@
 #include <vector>
 
 enum class HostRole { Main, Classroom, Login, Resource, Collector };
-enum class HttpMethod { Get, Post };
+// A POST address carries "?terminalType=1" unless the endpoint says it has no
+// query at all.
+enum class HttpMethod { Get, Post, PostWithoutQuery };
 
 struct FailureTexts
 {
@@ -42,6 +44,9 @@ public:
     Params &tokenAndTerminal(const std::string &token);
     // Describes the device: local IPv4 number, MAC text and client version.
     Params &deviceParams();
+
+    // Pairs already encoded, as "&k=v&k=v" (a leading "&" is optional).
+    Params &encodedPairs(const std::string &pairs);
 
     bool empty() const { return m_pairs.empty(); }
     // "k=v&k=v" without a leading separator.

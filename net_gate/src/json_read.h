@@ -77,4 +77,25 @@ inline bool boolean(const Json::Value &parent, const char *key, bool &out)
     return true;
 }
 
+// Account requests: lists whose elements are objects, null standing for an
+// empty one. Any other element means the answer is not what the API sends.
+inline bool objectList(const Json::Value &list)
+{
+    for (const Json::Value &element : list) {
+        if (!element.isObject() && !element.isNull())
+            return false;
+    }
+    return true;
+}
+
+// A whole number within 64 bits, of which the low 32 bits are kept.
+inline bool low32(const Json::Value &parent, const char *key, int &out)
+{
+    int64_t wide = 0;
+    if (!int64(parent, key, wide))
+        return false;
+    out = static_cast<int>(static_cast<uint32_t>(wide));
+    return true;
+}
+
 } // namespace json_read

@@ -148,6 +148,27 @@ Params &Params::deviceParams()
         .text("clientVersion", context->clientVersion());
 }
 
+Params &Params::encodedPairs(const std::string &pairs)
+{
+    // Encoded values hold no "&" or "=", so splitting recovers the pairs.
+    size_t start = 0;
+    while (start <= pairs.size()) {
+        size_t end = pairs.find('&', start);
+        if (end == std::string::npos)
+            end = pairs.size();
+        const std::string pair = pairs.substr(start, end - start);
+        if (!pair.empty()) {
+            const size_t equals = pair.find('=');
+            if (equals == std::string::npos)
+                m_pairs.emplace_back(pair, std::string());
+            else
+                m_pairs.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+        }
+        start = end + 1;
+    }
+    return *this;
+}
+
 std::string Params::joined() const
 {
     std::string out;
@@ -225,7 +246,8 @@ bool UserCenterInterface::call(const Endpoint &endpoint, const Params &params, O
             url += '?' + params.joined();
         result = CHttpClient::GetInstance()->Gets(url, &response);
     } else {
-        url += "?terminalType=1";
+        if (endpoint.method == HttpMethod::Post)
+            url += "?terminalType=1";
         result = CHttpClient::GetInstance()->Posts(url, params.joined(), &response);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account_records.h"
 #include "endpoint.h"
 
 #include <net_gate/net_gate_helper.h>
@@ -8,6 +9,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "course_results.h" // course family
 
 // Answer of the text-message code check (no request uses it).
 struct Sms_Verify_Result
@@ -68,6 +72,36 @@ public:
     void putLog(const std::string &userId, const std::string &version, const std::string &errCode,
                 const std::string &errLevel, NetGateHelper::Request_Result &result) const;
 
+    // Phone binding, social sign-in links, profile and dialling codes.
+    void sendSMSIdentifyCode(const std::string &phone, NetGateHelper::Request_Result &result) const;
+    void phoneIsAvailable(const std::string &phone, NetGateHelper::Phone_Available_Result &result) const;
+    void queryByPhone(const std::string &phone, NetGateHelper::Query_By_Phone_Result &result) const;
+    void qqBindPhone(const std::string &phone, const std::string &code, const std::string &state,
+                     const std::string &password, const std::string &nickname,
+                     NetGateHelper::Bind_Phone_Token_Result &result) const;
+    void weiBoBindPhone(const std::string &phone, const std::string &code, const std::string &state,
+                        const std::string &password, const std::string &nickname,
+                        NetGateHelper::Bind_Phone_Token_Result &result) const;
+    void weiXinBindPhone(const std::string &phone, const std::string &code, const std::string &state,
+                         const std::string &password, const std::string &nickname,
+                         NetGateHelper::Bind_Phone_Token_Result &result) const;
+    void queryPhoneStatus(const std::string &token, NetGateHelper::Phone_Status_Result &result) const;
+    void bindPhone(const std::string &code, const std::string &phone, const std::string &token,
+                   NetGateHelper::Request_Result &result) const;
+    void qqAuthorizeLink(NetGateHelper::Third_Login_Link_Result &result) const;
+    void weiBoAuthorizeLink(NetGateHelper::Third_Login_Link_Result &result) const;
+    void weiXinQrcode(NetGateHelper::Third_Login_Link_Result &result) const;
+    // `params` holds the further pairs of the form body, already encoded
+    // ("&nickname=..."), as CFunctionThread's parameter builders make them.
+    void updateUserInfo(const std::string &token, const std::string &params,
+                        NetGateHelper::Modify_Info_Result &result) const;
+    void editInfoForTeacher(const std::string &token, const std::string &params,
+                            NetGateHelper::Modify_Info_Result &result) const;
+    void suggest(const std::string &title, const std::string &content, NetGateHelper::Request_Result &result) const;
+    void getRole(const std::string &token, NetGateHelper::User_Role_Result &result) const;
+    void teacherInfo(const std::string &token, NetGateHelper::User_Base_Data &result) const;
+    void stateRegionCode(NetGateHelper::International_Code_Result &result) const;
+
     // "192.168.1.10" gives 3232235786; a part that is no number counts 0.
     static int64_t ipv4Number(const std::string &dotted);
 
@@ -116,6 +150,36 @@ public:
                            NetGateHelper::Request_Result &result) const;
     void getOthersInfo(const std::string &token, int courseId, int classId, const std::string &userId,
                        NetGateHelper::User_Base_Data &result) const;
+
+    // Course family: course lists, course details and chapters, enrolment,
+    // watch history and the category tree. In the course search a courseId or
+    // level of -1 and an empty title leave their parameter out, as does an
+    // empty key in the public course list.
+    void queryByTeacher(const std::string &token, int pageIndex, int pageSize,
+                        NetGateHelper::Course_Result &result) const;
+    void queryByStudent(const std::string &token, int pageIndex, int pageSize,
+                        NetGateHelper::Course_Result &result) const;
+    void queryByTeachQuality(const std::string &token, int pageIndex, int pageSize, int courseId,
+                             const std::string &title, int onelevel, int twolevel, int threelevel,
+                             NetGateHelper::Course_Result &result) const;
+    void qryPublicCourse(const std::string &key, int pageIndex, int pageSize,
+                         NetGateHelper::Course_Result &result) const;
+    void queryHostCourse(Hot_Course_Result &result) const;
+    void getByTeacher(const std::string &token, int courseId, int classId, Course_Detail_Result &result) const;
+    void getByStudent(const std::string &token, int courseId, Course_Detail_Result &result) const;
+    void queryChatperForFront(int courseId, int classId, Chapter_List_Result &result) const;
+    void querySignupCourse(const std::string &token, int pageIndex, int pageSize,
+                           NetGateHelper::Course_Result &result) const;
+    void checkSignupCourse(const std::string &token, int courseId, Check_Signup_Result &result) const;
+    void addListenRecord(const std::string &token, int courseId, int classId, bool flag,
+                         NetGateHelper::Request_Result &result) const;
+    void queryListenRecord(const std::string &token, int pageIndex, int pageSize, History_List_Result &result) const;
+    void queryCate(Cate_List_Result &result) const;
+    void cancelEntered(const std::string &token, int courseId, NetGateHelper::Request_Result &result) const;
+    void signupCourse(const std::string &token, int courseId, NetGateHelper::Request_Result &result) const;
+    // Reads a JSON array of categories, with their "subCates" below them, into
+    // `out`; anything that is not an array adds nothing.
+    static void parseCateTree(const Json::Value &list, std::vector<NetGateHelper::CATE_INFO> &out);
 
 private:
     UserCenterInterface();

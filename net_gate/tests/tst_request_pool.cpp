@@ -105,32 +105,15 @@ private slots:
         QTRY_COMPARE(log.names.last(), QStringLiteral("signal_http_GetUserInfoSucc"));
     }
 
-    void unbuiltRequestTypesAreRefused()
+    void everyRequestTypeIsServed()
     {
-        // Request families land one by one; whichever of these types has no
-        // handler in this build must be refused without a signal.
-        const QList<QPair<int, std::function<bool(NetGate &)>>> candidates{
-            {2, [](NetGate &g) { return g.DoModifyPersonalInfo("T", NetGateHelper::Nickname, "n"); }},
-            {19, [](NetGate &g) { return g.DoRequestStudentClass("T", 1, 20); }},
-            {25, [](NetGate &g) { return g.DoGetUserRole("T"); }},
-            {42, [](NetGate &g) { return g.DoQueryListenRecord("T", 1, 20); }},
-        };
-        NetGate gate;
-        SignalLog log(&gate);
-        lumo_test::LogCapture lines;
-        int refused = 0;
-        for (const auto &candidate : candidates) {
-            if (findRequestKind(candidate.first) != nullptr)
-                continue;
-            QVERIFY(!candidate.second(gate));
-            QVERIFY(lines.contains(QStringLiteral("request type %1 is not served").arg(candidate.first)));
-            ++refused;
+        // Codes 5, 7, 8 and 36 carry no request; every other code from 1 to
+        // 66 has its handler, so no request method refuses for want of one.
+        const QList<int> none{5, 7, 8, 36};
+        for (int type = 0; type <= 67; ++type) {
+            const bool served = type >= 1 && type <= 66 && !none.contains(type);
+            QVERIFY2((findRequestKind(type) != nullptr) == served, qPrintable(QString::number(type)));
         }
-        if (refused == 0)
-            QSKIP("every request type has its handler in this build");
-        QCOMPARE(runningWorkers(), 0);
-        QCoreApplication::processEvents();
-        QVERIFY(log.names.isEmpty());
     }
 
     void errorReport_data()
@@ -189,8 +172,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("nickname") << 1 << "a b&c"
                                   << "&nickname=a%20b%26c";
-        QTest::newRow("head image unescaped") << 2 << "ab+/c=="
-                                              << "&headImgBase64=ab+/c==";
+        QTest::newRow("head image") << 2 << "ab+/c=="
+                                    << "&headImgBase64=ab%2B%2Fc%3D%3D";
         QTest::newRow("other kind") << 3 << "x"
                                     << "";
     }

@@ -175,6 +175,10 @@ struct Video_Info
     std::string type;
     std::string playUrlLd;
     std::string playUrlSd;
+    std::string playUrlHd;
+    std::string ossUrl;
+    std::string ctreateTime;
+    std::string modifyTime;
 };
 
 // One chapter (one lesson of a class period).
@@ -194,6 +198,7 @@ struct User_Chapter_Info
     std::vector<Video_Info> videos;
     std::string spareText1;
     std::string spareText2;
+    bool hideFlag = false;
 };
 
 // One watch-history entry.

@@ -108,10 +108,12 @@ void CFunctionThread::RequestSendErrorLog()
 void CFunctionThread::BuildModPersonalInfoParam(NetGateHelper::User_RequestType type, std::string value,
                                                 std::string &out)
 {
+    // Base64 holds "+", "/" and "=", which a form body must carry escaped.
     if (type == NetGateHelper::Nickname) {
         urlencode(value);
         out += "&nickname=" + value;
     } else if (type == NetGateHelper::HeadImage) {
+        urlencode(value);
         out += "&headImgBase64=" + value;
     }
 }

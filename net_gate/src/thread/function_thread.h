@@ -127,6 +127,40 @@ public:
     void RequestStudentRefuseWheatInvite();
     void RequestSendFlowerIm();
     void RequestGetOthersInfo();
+    // Course family.
+    void RequestTeacherClass();
+    void RequestStudentClass();
+    void RequesGetTeachQuality();
+    void RequestGetStudentPublicClass();
+    void RequestQueryHotCourse();
+    void RequestGetTeacherClassDetail();
+    void RequestGetStudentClassDetail();
+    void RequestGetChapterInfo();
+    void RequestGetSignupCourse();
+    void RequestCheckSignupCourse();
+    void RequestAddListenRecord();
+    void RequestQueryListenRecord();
+    void RequesGetCateInfo();
+    void RequestRemoveStudentPublicClass();
+    void RequestStudentSignUpPublicCourse();
+    // Phone binding, social sign-in links, profile and dialling codes.
+    void RequestSendSMSIdentifyCode();
+    void RequestPhoneIsAvailable();
+    void RequestQueryByPhone();
+    void RequestQQBindPhone();
+    void RequestWeiBoBindPhone();
+    void RequestWeiXinBindPhone();
+    void RequestQueryCurrentAccountBindingStatus();
+    void RequestBindPhone();
+    void RequestThirdQQLogin();
+    void RequestThirdWeiBoLogin();
+    void RequestThirdWeiXinLogin();
+    void RequestURLModPersonalInfo();
+    void RequestURLModPersonalOtherInfo();
+    void RequestSuggest();
+    void RequestGetUserRole();
+    void RequestGetTeacherPersonalInfo();
+    void RequestBindInternationalCode();
 
     // False, after emitting signal_DisableAccount, when the status says the
     // account is disabled (6101).
