@@ -28,6 +28,8 @@ const std::vector<AnswerFamily> &answerFamilies()
     // endpoint list in answer_feed.h).
     static const std::vector<AnswerFamily> families = {
         {"classroom", classroomAnswerEndpoints},
+        {"account", accountAnswerEndpoints},
+        {"courses", courseAnswerEndpoints},
     };
     return families;
 }

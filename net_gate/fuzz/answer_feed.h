@@ -15,6 +15,9 @@ struct AnswerEndpoint
     const char *name;
     // Calls the endpoint once and returns its record's code.
     int (*call)();
+    // Whether a JSON object answer always leaves its status as the code (false
+    // where a malformed list or an unread status decides otherwise).
+    bool outcomeIsStatus = true;
 };
 
 struct AnswerFamily
@@ -36,3 +39,5 @@ void feedFuzzInput(const std::vector<AnswerEndpoint> &endpoints, const uint8_t *
 
 // The endpoint lists of the request families, one per fuzz/<family>_endpoints.cpp.
 std::vector<AnswerEndpoint> classroomAnswerEndpoints();
+std::vector<AnswerEndpoint> accountAnswerEndpoints();
+std::vector<AnswerEndpoint> courseAnswerEndpoints();

@@ -50,12 +50,14 @@ Reading readingOf(const std::string &answer)
     return reading;
 }
 
-void checkOutcome(int code, const Reading &reading, const QString &what)
+void checkOutcome(const AnswerEndpoint &endpoint, int code, const Reading &reading, const QString &what)
 {
-    if (reading.isObject)
-        QVERIFY2(code == reading.status, qPrintable(what));
-    else
+    if (reading.isObject) {
+        if (endpoint.outcomeIsStatus)
+            QVERIFY2(code == reading.status, qPrintable(what));
+    } else {
         QVERIFY2(code != 0, qPrintable(what + QStringLiteral(": a failure reported as success")));
+    }
 }
 
 } // namespace
@@ -84,7 +86,8 @@ private slots:
             const Reading reading = readingOf(answer);
             QVERIFY2(reading.isObject, qPrintable(seed.fileName()));
             for (const AnswerEndpoint &endpoint : endpoints) {
-                checkOutcome(feedAnswer(endpoint, answer), reading, seed.fileName() + QLatin1Char(' ') + endpoint.name);
+                checkOutcome(endpoint, feedAnswer(endpoint, answer), reading,
+                             seed.fileName() + QLatin1Char(' ') + endpoint.name);
                 if (QTest::currentTestFailed())
                     return;
             }
@@ -114,7 +117,7 @@ private slots:
         const std::string answer = input.mid(1).toStdString();
         const Reading reading = readingOf(answer);
         for (const AnswerEndpoint &endpoint : endpoints) {
-            checkOutcome(feedAnswer(endpoint, answer), reading, QString::fromLatin1(endpoint.name));
+            checkOutcome(endpoint, feedAnswer(endpoint, answer), reading, QString::fromLatin1(endpoint.name));
             if (QTest::currentTestFailed())
                 return;
         }
