@@ -17,6 +17,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -134,26 +135,24 @@ int main(int argc, char **argv)
     const std::string ca = FixtureServer::caCertificatePath().toStdString();
 
     // Warm both roads (name resolution, first handshakes), then measure each
-    // three times, taking turns at going first, and keep the better runs: the
-    // server and the machine age over the run, so neither road always goes
-    // second.
+    // five times, taking turns at going first (the server and the machine
+    // change over a run, so neither road always goes second), and compare the
+    // medians.
     throughNetGate(gate, 200);
     plainCurl(url, resolve, ca, 200, threads);
-    double road = 0;
-    double curl = 0;
+    std::vector<double> roadRuns;
+    std::vector<double> curlRuns;
     const auto measureCurl = [&] {
         api.clearRequests();
-        const double rate = plainCurl(url, resolve, ca, requests, threads);
-        std::printf("  run: plain libcurl     %.0f requests/s\n", rate);
-        curl = std::max(curl, rate);
+        curlRuns.push_back(plainCurl(url, resolve, ca, requests, threads));
+        std::printf("  run: plain libcurl     %.0f requests/s\n", curlRuns.back());
     };
     const auto measureRoad = [&] {
         api.clearRequests();
-        const double rate = throughNetGate(gate, requests);
-        std::printf("  run: through NetGate   %.0f requests/s\n", rate);
-        road = std::max(road, rate);
+        roadRuns.push_back(throughNetGate(gate, requests));
+        std::printf("  run: through NetGate   %.0f requests/s\n", roadRuns.back());
     };
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         if (round % 2 == 0) {
             measureCurl();
             measureRoad();
@@ -162,9 +161,15 @@ int main(int argc, char **argv)
             measureCurl();
         }
     }
-    std::printf("requests per run:        %d (%d threads / workers)\n", requests, threads);
-    std::printf("plain libcurl (best):    %.0f requests/s\n", curl);
-    std::printf("through NetGate (best):  %.0f requests/s\n", road);
-    std::printf("NetGate / libcurl:       %.3f (road cost %.1f%%)\n", road / curl, (1.0 - road / curl) * 100.0);
+    const auto median = [](std::vector<double> runs) {
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2];
+    };
+    const double curl = median(curlRuns);
+    const double road = median(roadRuns);
+    std::printf("requests per run:          %d (%d threads / workers)\n", requests, threads);
+    std::printf("plain libcurl (median):    %.0f requests/s\n", curl);
+    std::printf("through NetGate (median):  %.0f requests/s\n", road);
+    std::printf("NetGate / libcurl:         %.3f (road cost %.1f%%)\n", road / curl, (1.0 - road / curl) * 100.0);
     return 0;
 }
