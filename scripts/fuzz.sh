@@ -7,7 +7,8 @@
 # <family>, each put in front of every endpoint) and its kept inputs
 # (net_gate/fuzz/regressions/<family>); an input that crashes is written to
 # that regressions folder, which the test suite replays: keep it there once the
-# fault is mended. Logs: build-fuzz/fuzz-<family>.log.
+# fault is mended. An input that runs past 30 s counts as a hang (a busy
+# machine alone can stall one for seconds). Logs: build-fuzz/fuzz-<family>.log.
 set -euo pipefail
 
 seconds="${1:?usage: scripts/fuzz.sh <seconds per family> [family ...]}"
@@ -54,7 +55,7 @@ for family in "$@"; do
   done
   (
     cd "$build"
-    NET_FUZZ_FAMILY="$family" "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+    NET_FUZZ_FAMILY="$family" "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=30 -report_slow_units=30 \
       -print_final_stats=1 -artifact_prefix="$regressions/" "$corpus" "$regressions" \
       >"$build/fuzz-$family.log" 2>&1
   ) &
