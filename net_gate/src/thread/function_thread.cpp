@@ -8,6 +8,7 @@
 #include <journal_core/journal_core.h>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,13 @@ void CFunctionThread::begin(int type)
 {
     m_requestType = type;
     start(QThread::InheritPriority);
+}
+
+void CFunctionThread::setClassroomTarget(std::string token, int courseId, int classId)
+{
+    m_token = std::move(token);
+    m_courseId = courseId;
+    m_classId = classId;
 }
 
 void CFunctionThread::clearSecrets()
@@ -172,9 +180,7 @@ void CFunctionThread::StartPhoneLoginVerify(std::string &phone, std::string &cod
 void CFunctionThread::StartTeacherClickStartClass(std::string token, int courseId, int classId, int chapterId,
                                                   NetGateHelper::PublishType publishType)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_chapterId = chapterId;
     m_publishType = publishType;
     begin(10);
@@ -182,9 +188,7 @@ void CFunctionThread::StartTeacherClickStartClass(std::string token, int courseI
 
 void CFunctionThread::StartTeacherClickStopClass(std::string token, int courseId, int classId, int chapterId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_chapterId = chapterId;
     begin(11);
 }
@@ -192,9 +196,7 @@ void CFunctionThread::StartTeacherClickStopClass(std::string token, int courseId
 void CFunctionThread::StartGetLiveClassroomChatroomId(std::string token, int courseId, int classId, bool teachFlag1,
                                                       bool teachFlag2, int chapterId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_teachFlag1 = teachFlag1;
     m_teachFlag2 = teachFlag2;
     m_chapterId = chapterId;
@@ -209,17 +211,13 @@ void CFunctionThread::StartGetSig(std::string token)
 
 void CFunctionThread::StartCancelMute(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(14);
 }
 
 void CFunctionThread::StartActivateMute(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(15);
 }
 
@@ -289,9 +287,7 @@ void CFunctionThread::StartGetUserRole(std::string token)
 void CFunctionThread::StartAddOrModifyUserTag(std::string token, int courseId, int classId, std::string studentId,
                                               int tagValue)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_studentId = studentId;
     m_tagValue = tagValue;
     begin(26);
@@ -299,77 +295,59 @@ void CFunctionThread::StartAddOrModifyUserTag(std::string token, int courseId, i
 
 void CFunctionThread::StartBatchQueryUserTag(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(27);
 }
 
 void CFunctionThread::StartRaiseHand(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(28);
 }
 
 void CFunctionThread::StartAgreeInChannel(std::string token, int courseId, int classId, std::string studentId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_studentId = studentId;
     begin(29);
 }
 
 void CFunctionThread::StartOutChannel(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(30);
 }
 
 void CFunctionThread::StartKickStudent(std::string token, int courseId, int classId, std::string studentId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_studentId = studentId;
     begin(31);
 }
 
 void CFunctionThread::StartInviteStudent(std::string token, int courseId, int classId, std::string studentId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_studentId = studentId;
     begin(32);
 }
 
 void CFunctionThread::StartStudentSendPushSuc(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(33);
 }
 
 void CFunctionThread::StartSendFlower(std::string token, int courseId, int classId, std::string nickname)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_nickname = nickname;
     begin(34);
 }
 
 void CFunctionThread::StartGetOthersInfo(std::string token, int courseId, int classId, std::string userId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_userId = userId;
     begin(35);
 }
@@ -377,42 +355,32 @@ void CFunctionThread::StartGetOthersInfo(std::string token, int courseId, int cl
 void CFunctionThread::StartUpdateFunctionConfig(std::string token, int courseId, int classId,
                                                 NetGateHelper::ClassFunctionCode functionCode)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_functionCode = functionCode;
     begin(37);
 }
 
 void CFunctionThread::StartStudentSendPushFail(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(38);
 }
 
 void CFunctionThread::StartStudentAgreeWheatInvite(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(39);
 }
 
 void CFunctionThread::StartStudentRefuseWheatInvite(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(40);
 }
 
 void CFunctionThread::StartAddListenRecord(std::string token, int courseId, int classId, bool listenFlag)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_listenFlag = listenFlag;
     begin(41);
 }
@@ -504,9 +472,7 @@ void CFunctionThread::StartBindPhone(std::string code, std::string phone, std::s
 
 void CFunctionThread::StartGetTeacherClassDetail(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(52);
 }
 
@@ -527,9 +493,7 @@ void CFunctionThread::StartGetChapterInfo(int courseId, int classId)
 void CFunctionThread::StartModifyChatroomAnnouncement(std::string token, int courseId, int classId,
                                                       std::string announcement)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     m_announcement = announcement;
     begin(55);
 }
@@ -541,9 +505,7 @@ void CFunctionThread::StartBindInternationalCode()
 
 void CFunctionThread::StartQueryRaiseHandList(std::string token, int courseId, int classId)
 {
-    m_token = token;
-    m_courseId = courseId;
-    m_classId = classId;
+    setClassroomTarget(std::move(token), courseId, classId);
     begin(57);
 }
 

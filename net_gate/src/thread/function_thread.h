@@ -182,6 +182,8 @@ protected:
 private:
     void begin(int type);
     void clearSecrets();
+    // The classroom a request is about, as most classroom requests name it.
+    void setClassroomTarget(std::string token, int courseId, int classId);
 
 public:
     // Request arguments (written on the GUI thread while the worker is idle).
