@@ -4,15 +4,13 @@
 
 #include <memory>
 
+// Since libcurl 7.82 the escaping calls ignore their handle, so none is
+// opened: the web API workers escape every parameter of every request.
+static_assert(LIBCURL_VERSION_NUM >= 0x075200, "libcurl 7.82 or newer is needed");
+
 namespace {
 
-using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using CurlText = std::unique_ptr<char, decltype(&curl_free)>;
-
-CurlHandle newHandle()
-{
-    return CurlHandle(curl_easy_init(), curl_easy_cleanup);
-}
 
 } // namespace
 
@@ -20,10 +18,7 @@ void urlencode(std::string &text)
 {
     if (text.empty())
         return;
-    CurlHandle handle = newHandle();
-    if (!handle)
-        return;
-    CurlText escaped(curl_easy_escape(handle.get(), text.data(), static_cast<int>(text.size())), curl_free);
+    CurlText escaped(curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), curl_free);
     if (escaped)
         text.assign(escaped.get());
 }
@@ -32,11 +27,8 @@ void urldecode(std::string &text)
 {
     if (text.empty())
         return;
-    CurlHandle handle = newHandle();
-    if (!handle)
-        return;
     int length = 0;
-    CurlText plain(curl_easy_unescape(handle.get(), text.data(), static_cast<int>(text.size()), &length), curl_free);
+    CurlText plain(curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length), curl_free);
     if (plain)
         text.assign(plain.get(), static_cast<size_t>(length));
 }

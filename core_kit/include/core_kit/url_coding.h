@@ -4,8 +4,8 @@
 
 #include <string>
 
-// URL escaping through libcurl. Each call takes a handle of its own, so these
-// may run on any thread.
+// URL escaping through libcurl. The calls hold no shared state, so they may
+// run on any thread.
 
 // Replaces the text by its escaped form (every byte but A-Z a-z 0-9 - . _ ~
 // becomes %XX).
