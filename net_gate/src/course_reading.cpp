@@ -155,9 +155,11 @@ void teacherCourse(const Json::Value &element, const std::string &resourceBase, 
     classStatusOneOrZero(element, course.classStatus);
 }
 
-void studentCourse(const Json::Value &element, const std::string &resourceBase, Course_Info &course)
+namespace {
+
+// The keys the student's own list and the teaching-quality list share.
+void enrolledCourseHead(const Json::Value &element, const std::string &resourceBase, Course_Info &course)
 {
-    course.roleType = 5706;
     json_read::int32(element, "id", course.id);
     json_read::int32(element, "classId", course.classId);
     json_read::int32(element, "period", course.period);
@@ -165,6 +167,14 @@ void studentCourse(const Json::Value &element, const std::string &resourceBase, 
     json_read::int32(element, "typeDicFk", course.typeDicFk);
     json_read::text(element, "title", course.title);
     coverOf(element, resourceBase, course.cover);
+}
+
+} // namespace
+
+void studentCourse(const Json::Value &element, const std::string &resourceBase, Course_Info &course)
+{
+    course.roleType = 5706;
+    enrolledCourseHead(element, resourceBase, course);
     json_read::int32(element, "liveStatusDicFk", course.liveStatusDicFk);
     json_read::int32(element, "unshelveDicFk", course.unshelveDicFk);
     json_read::int32(element, "shangkeStatusDicFk", course.shangkeStatusDicFk);
@@ -177,13 +187,7 @@ void studentCourse(const Json::Value &element, const std::string &resourceBase, 
 
 void teachQualityCourse(const Json::Value &element, const std::string &resourceBase, Course_Info &course)
 {
-    json_read::int32(element, "id", course.id);
-    json_read::int32(element, "classId", course.classId);
-    json_read::int32(element, "period", course.period);
-    json_read::int32(element, "placementStatus", course.placementStatus);
-    json_read::int32(element, "typeDicFk", course.typeDicFk);
-    json_read::text(element, "title", course.title);
-    coverOf(element, resourceBase, course.cover);
+    enrolledCourseHead(element, resourceBase, course);
     json_read::int32(element, "livestatusDicFk", course.liveStatusDicFk);
     // The day and the clock time of the start arrive as two counts.
     int64_t clock = 0;
