@@ -3,7 +3,9 @@
 #include "core_kit/program_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <QTextStream>
 
 #include <memory>
 #include <mutex>
@@ -93,6 +95,39 @@ QString configFilePath()
     return ProgramFolder::filePath(QStringLiteral("clientConfig.ini"));
 }
 
+// The text after '=' of every "group/name" line of an INI file, as written
+// (trimmed). QSettings reads an unquoted value holding a comma as a list and
+// drops the user's text; this is what such values are read from instead.
+QHash<QString, QString> rawIniLines(const QString &iniPath)
+{
+    QHash<QString, QString> lines;
+    QFile file(iniPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return lines;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    QString section;
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+                section.clear();
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        QString name = line.left(equals).trimmed();
+        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString key = section.isEmpty() ? name : section + QLatin1Char('/') + name;
+        lines.insert(key, line.mid(equals + 1).trimmed());
+    }
+    return lines;
+}
+
 } // namespace
 
 HostAddress HostAddress::parse(const QString &text)
@@ -137,9 +172,21 @@ ClientConfig::ClientConfig(const QString &iniPath)
 {
     QSettings file(iniPath, QSettings::IniFormat);
     file.setIniCodec("UTF-8");
+    QHash<QString, QString> rawLines;
+    bool rawLinesRead = false;
     for (const ConfigKey &entry : kKeys) {
         const QString key = QLatin1String(entry.key);
-        m_values.insert(key, file.value(key, QString::fromUtf8(entry.defaultValue)).toString());
+        const QVariant read = file.value(key, QString::fromUtf8(entry.defaultValue));
+        if (read.type() != QVariant::StringList) {
+            m_values.insert(key, read.toString());
+            continue;
+        }
+        // "a.example, b.example" came back as a list: keep the text as written.
+        if (!rawLinesRead) {
+            rawLines = rawIniLines(iniPath);
+            rawLinesRead = true;
+        }
+        m_values.insert(key, rawLines.value(key, read.toStringList().join(QLatin1Char(','))));
     }
 }
 
@@ -213,5 +260,10 @@ QString ClientConfig::caBundlePath() const
 
 QStringList ClientConfig::socialTokenHosts() const
 {
-    return value(QStringLiteral("social/tokenHosts")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList hosts;
+    for (const QString &host : value(QStringLiteral("social/tokenHosts")).split(QLatin1Char(','))) {
+        if (!host.trimmed().isEmpty())
+            hosts << host.trimmed();
+    }
+    return hosts;
 }

@@ -73,6 +73,52 @@ private slots:
         QCOMPARE(config.value(QStringLiteral("im/proxyPort")), QStringLiteral("1080"));
     }
 
+    // A file written by hand, not through QSettings: unquoted commas must not
+    // turn a value into a list (which would read as empty).
+    void handWrittenValuesWithCommas_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("hosts with a space")
+            << QByteArray("[social]\ntokenHosts = a.example, b.example\n") << "social/tokenHosts"
+            << "a.example, b.example";
+        QTest::newRow("password with a comma") << QByteArray("[im]\r\nproxyPassword=ab,cd\r\n") << "im/proxyPassword"
+                                               << "ab,cd";
+        QTest::newRow("quoted") << QByteArray("[social]\ntokenHosts=\"a.example,b.example\"\n") << "social/tokenHosts"
+                                << "a.example,b.example";
+        QTest::newRow("general section") << QByteArray("[General]\nweb\\main=w1,w2\n[api]\nmain=x\n") << "web/main"
+                                         << "w1,w2";
+        QTest::newRow("no comma") << QByteArray("[api]\nmain = api.lumo.test:4443\n") << "api/main"
+                                  << "api.lumo.test:4443";
+    }
+
+    void handWrittenValuesWithCommas()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        lumo_test::TempProgramFolder folder;
+        QFile ini(folder.filePath(QStringLiteral("clientConfig.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(file);
+        ini.close();
+        ClientConfig::reloadForTesting();
+        QCOMPARE(ClientConfig::instance().value(key), value);
+    }
+
+    void tokenHostsAreTrimmed()
+    {
+        lumo_test::TempProgramFolder folder;
+        QFile ini(folder.filePath(QStringLiteral("clientConfig.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[social]\ntokenHosts = a.example, b.example ,,\n");
+        ini.close();
+        ClientConfig::reloadForTesting();
+        QCOMPARE(ClientConfig::instance().socialTokenHosts(),
+                 (QStringList{QStringLiteral("a.example"), QStringLiteral("b.example")}));
+    }
+
     void secretsAreMarked()
     {
         const ClientConfig &config = ClientConfig::instance();
