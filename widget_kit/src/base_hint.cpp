@@ -46,6 +46,10 @@ BaseHint::BaseHint(QWidget *parent)
     AutoResize::GetInstance()->getScreenScale(scale);
     if (scale > 1.0f)
         AutoResize::GetInstance()->setAutoResizeFlag(this, AutoResize::INCLUDE_LABEL);
+
+    // A child is shown with its owner unless hidden on purpose: an unused
+    // toast would appear as an empty box at the owner's top-left corner.
+    hide();
 }
 
 BaseHint::~BaseHint() = default;

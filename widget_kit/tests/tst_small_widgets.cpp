@@ -91,6 +91,20 @@ private slots:
         QCOMPARE(hint.width(), QFontMetrics(font).boundingRect(measured).width() + 20);
     }
 
+    void unusedHintStaysHiddenWhenItsOwnerShows()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        BaseHint hint(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!hint.isVisible());
+        hint.setHint("已复制");
+        QVERIFY(!hint.isVisible());
+        hint.startTimer(60000);
+        QVERIFY(hint.isVisible());
+    }
+
     void hintShowsCentredAndClosesItself()
     {
         QWidget window;
