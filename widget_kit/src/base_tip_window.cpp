@@ -3,6 +3,7 @@
 #include "nine_patch.h"
 #include "widget_kit/auto_resize.h"
 #include "widget_kit/skin_handle.h"
+#include "widget_kit/window_translucency.h"
 
 #include <core_kit/program_folder.h>
 
@@ -44,6 +45,19 @@ QPushButton *pageButton(const QString &objectName, const QString &text, QWidget 
     return button;
 }
 
+// Widens a button to its text plus the skin's padding and border (as the
+// style sheet's size hint counts them) wherever its size limits would clip
+// the text; a wider text also lifts the maximum.
+void fitButtonToText(QPushButton *button)
+{
+    button->ensurePolished();
+    const int needed = button->sizeHint().width();
+    if (button->minimumWidth() < needed)
+        button->setMinimumWidth(needed);
+    if (button->maximumWidth() < needed)
+        button->setMaximumWidth(needed);
+}
+
 } // namespace
 
 BaseTipWindow::BaseTipWindow(QDialog *parent)
@@ -67,8 +81,12 @@ void BaseTipWindow::setWidgetLayout()
     resize(size);
     setObjectName(QStringLiteral("BaseTipWindow"));
 
+    // Without translucency the shadow margin would show black: the box is
+    // then drawn opaque, with a thin border instead of the margin.
+    m_bTranslucent = WindowTranslucency::available();
+    const int margin = m_bTranslucent ? 10 : 1;
     m_pMainLayout = new QVBoxLayout(this);
-    m_pMainLayout->setContentsMargins(10, 10, 10, 10);
+    m_pMainLayout->setContentsMargins(margin, margin, margin, margin);
     m_pWidgetMain = new QWidget(this);
     m_pMainLayout->addWidget(m_pWidgetMain);
     m_pVerticalLayout = new QVBoxLayout(m_pWidgetMain);
@@ -218,8 +236,10 @@ void BaseTipWindow::setWidgetLayoutButtom()
     setWindowTitle(tr("提示"));
 
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, m_bTranslucent);
     m_bOkPress = false;
+
+    fitButtons();
 
     connect(m_pPushButtonClose, &QPushButton::clicked, this, &BaseTipWindow::slot_close);
     connect(m_pPushButtonCancle, &QPushButton::clicked, this, &BaseTipWindow::slot_close);
@@ -245,12 +265,14 @@ void BaseTipWindow::setMsg(QString message)
 void BaseTipWindow::setOKText(QString text)
 {
     m_pPushButtonOk->setText(text);
+    fitButtonToText(m_pPushButtonOk);
     m_pPushButtonOk->show();
 }
 
 void BaseTipWindow::setCancelText(QString text)
 {
     m_pPushButtonCancle->setText(text);
+    fitButtonToText(m_pPushButtonCancle);
     m_pPushButtonCancle->show();
 }
 
@@ -292,10 +314,28 @@ void BaseTipWindow::computewidgetpos(QPoint point)
         move(point);
 }
 
+void BaseTipWindow::fitButtons()
+{
+    for (QPushButton *button : {m_pPushButtonOk, m_pPushButtonCancle, m_pPushButtonOk2})
+        fitButtonToText(button);
+}
+
+void BaseTipWindow::showEvent(QShowEvent *event)
+{
+    // The screen scale may have changed the buttons' fonts since their texts
+    // were set.
+    fitButtons();
+    QDialog::showEvent(event);
+}
+
 void BaseTipWindow::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
+    if (!m_bTranslucent) {
+        WindowTranslucency::paintOpaqueFrame(painter, *this);
+        return;
+    }
     const QPixmap shadow(ProgramFolder::filePath(QStringLiteral("resources/ui/skin/shadow.png")));
     drawNinePatch(painter, rect(), shadow, kShadowBorder);
 }

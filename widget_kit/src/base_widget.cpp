@@ -1,6 +1,7 @@
 #include "widget_kit/base_widget.h"
 
 #include "frame_hit.h"
+#include "widget_kit/window_translucency.h"
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -120,4 +121,14 @@ void BaseWidget::showEvent(QShowEvent *event)
         window->installEventFilter(m_pFrameFilter);
     }
     QWidget::showEvent(event);
+}
+
+void BaseWidget::setVisible(bool visible)
+{
+    // A translucent window without a compositing manager shows black where it
+    // is transparent; before its native window exists, make it opaque.
+    if (visible && isWindow() && !testAttribute(Qt::WA_WState_Created) && testAttribute(Qt::WA_TranslucentBackground) &&
+        !WindowTranslucency::available())
+        setAttribute(Qt::WA_TranslucentBackground, false);
+    QWidget::setVisible(visible);
 }

@@ -1,6 +1,7 @@
 #include "widget_kit/my_dialog.h"
 
 #include "frameless_helper.h"
+#include "widget_kit/window_translucency.h"
 
 myDialog::myDialog(QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint)
@@ -36,4 +37,14 @@ void myDialog::showEvent(QShowEvent *event)
 {
     setAttribute(Qt::WA_Mapped);
     QWidget::showEvent(event);
+}
+
+void myDialog::setVisible(bool visible)
+{
+    // A translucent window without a compositing manager shows black where it
+    // is transparent; before its native window exists, make it opaque.
+    if (visible && isWindow() && !testAttribute(Qt::WA_WState_Created) && testAttribute(Qt::WA_TranslucentBackground) &&
+        !WindowTranslucency::available())
+        setAttribute(Qt::WA_TranslucentBackground, false);
+    QWidget::setVisible(visible);
 }

@@ -3,14 +3,21 @@
 // picture is for people, the checks below only make sure the skin is there.
 #include "widget_kit/auto_resize.h"
 #include "widget_kit/base_tip_window.h"
+#include "widget_kit/window_translucency.h"
 
 #include <core_kit/program_folder.h>
 
 #include <QCursor>
 #include <QDir>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -19,6 +26,43 @@ bool near(QRgb pixel, QRgb expected, int tolerance = 12)
     return qAbs(qRed(pixel) - qRed(expected)) <= tolerance && qAbs(qGreen(pixel) - qGreen(expected)) <= tolerance &&
            qAbs(qBlue(pixel) - qBlue(expected)) <= tolerance;
 }
+
+// Stands in for a compositing manager: owns the selection "_NET_WM_CM_S<n>"
+// that window systems and toolkits look at, for as long as it lives.
+class CompositorSelection
+{
+public:
+    CompositorSelection()
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_connection) != 0)
+            return;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber; ++i)
+            xcb_screen_next(&screens);
+        const QByteArray name = QByteArrayLiteral("_NET_WM_CM_S") + QByteArray::number(screenNumber);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.constData()),
+            nullptr);
+        if (atom == nullptr)
+            return;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(m_connection, window, atom->atom, XCB_CURRENT_TIME);
+        // A round trip: the server has handled the claim before anyone asks.
+        std::free(
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr));
+        std::free(atom);
+    }
+    ~CompositorSelection() { xcb_disconnect(m_connection); }
+    CompositorSelection(const CompositorSelection &) = delete;
+    CompositorSelection &operator=(const CompositorSelection &) = delete;
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+};
 
 } // namespace
 
@@ -33,6 +77,10 @@ private slots:
         QVERIFY2(QFileInfo::exists(skinFolder + "/resources/ui/skin/shadow.png"), qPrintable(skinFolder));
         ProgramFolder::overrideForTesting(skinFolder);
         QCursor::setPos(0, 0); // no button under the pointer
+        m_composited = qEnvironmentVariable("LUMO_CLAIM_COMPOSITOR") == QLatin1String("1");
+        if (m_composited)
+            m_compositor = std::make_unique<CompositorSelection>();
+        QCOMPARE(WindowTranslucency::available(), m_composited);
     }
 
     void theScreenGivesTheExpectedScale()
@@ -49,6 +97,8 @@ private slots:
     {
         BaseTipWindow question;
         question.setTitle(QStringLiteral("退出课堂"));
+        question.setOKText(QStringLiteral("确定退出"));
+        question.setCancelText(QStringLiteral("继续上课"));
         question.setMsg(QStringLiteral("课程正在直播中，确定要退出课堂吗？退出后可以从课程列表重新进入。"));
         BaseTipWindow notice;
         notice.setPage(1);
@@ -88,20 +138,45 @@ private:
         return box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     }
 
-    static void checkSkin(BaseTipWindow &box, const QImage &shot, const QString &okButton)
+    void checkSkin(BaseTipWindow &box, const QImage &shot, const QString &okButton)
     {
         QCOMPARE(shot.size(), box.size());
-        // The shadow: faint at the outside, the opaque white body 10 px in.
         const int middle = shot.height() / 2;
-        const int outerAlpha = qAlpha(shot.pixel(2, middle));
-        QVERIFY2(outerAlpha > 0 && outerAlpha < 60, qPrintable(QString::number(outerAlpha)));
-        QCOMPARE(shot.pixel(14, middle), qRgba(255, 255, 255, 255));
+        if (m_composited) {
+            // The shadow: faint at the outside, the opaque white body 10 px in.
+            QVERIFY(box.testAttribute(Qt::WA_TranslucentBackground));
+            const int outerAlpha = qAlpha(shot.pixel(2, middle));
+            QVERIFY2(outerAlpha > 0 && outerAlpha < 60, qPrintable(QString::number(outerAlpha)));
+            QCOMPARE(shot.pixel(14, middle), qRgba(255, 255, 255, 255));
+        } else {
+            // Opaque: a thin border, then the white body, and what the screen
+            // really shows there is the same (no black frame).
+            QVERIFY(!box.testAttribute(Qt::WA_TranslucentBackground));
+            const QColor border(QLatin1String(WindowTranslucency::borderColour()));
+            QCOMPARE(shot.pixel(0, middle), border.rgba());
+            QCOMPARE(shot.pixel(2, middle), qRgba(255, 255, 255, 255));
+            const QImage screen = box.screen()->grabWindow(0, box.x(), box.y(), box.width(), box.height()).toImage();
+            QCOMPARE(QColor(screen.pixel(0, middle)).rgb(), border.rgb());
+            QCOMPARE(QColor(screen.pixel(2, middle)).rgb(), qRgb(255, 255, 255));
+        }
+        // Every button is at least as wide as its text plus the skin's padding
+        // (12 px each side).
+        for (auto *button : box.findChildren<QPushButton *>()) {
+            if (button->text().isEmpty() || !button->isVisible())
+                continue;
+            const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+            QVERIFY2(button->width() >= text + 24,
+                     qPrintable(QStringLiteral("%1: %2 < %3 + 24").arg(button->text()).arg(button->width()).arg(text)));
+        }
         // The skin's accent colour on the OK button, left of its text.
         auto *ok = box.findChild<QPushButton *>(okButton);
         QVERIFY(ok != nullptr);
         const QPoint inside = ok->mapTo(&box, QPoint(4, ok->height() / 2));
         QVERIFY2(near(shot.pixel(inside), qRgb(0x2F, 0x7B, 0xF5)), qPrintable(QColor(shot.pixel(inside)).name()));
     }
+
+    bool m_composited = false;
+    std::unique_ptr<CompositorSelection> m_compositor;
 };
 
 QTEST_MAIN(ScreenshotBaseTipWindow)

@@ -1,9 +1,12 @@
 # The message box with the real skin on a virtual X screen, at 100% and 150%,
-# saved as PNGs for a person to look at (build-test/test-artifacts/).
+# saved as PNGs for a person to look at (build-test/test-artifacts/). Xvfb has
+# no compositing manager, so each scale runs twice: as it is (the box must come
+# out opaque) and with the test itself owning the compositing manager's
+# selection (the box keeps its translucent shadow).
 if(LUMO_BUILD_TESTS)
   set(shot widget_kit_screenshot_base_tip_window)
   add_executable(${shot} tests/screenshot_base_tip_window.cpp)
-  target_link_libraries(${shot} PRIVATE widget_kit_internal lumo_test_support Qt5::Test)
+  target_link_libraries(${shot} PRIVATE widget_kit_internal lumo_test_support Qt5::Test PkgConfig::XCB)
   set_target_properties(${shot} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
   foreach(screen IN ITEMS "100 1920x1080 96 1" "150 2560x1440 144 1.5")
@@ -12,15 +15,21 @@ if(LUMO_BUILD_TESTS)
     list(GET screen 1 resolution)
     list(GET screen 2 dpi)
     list(GET screen 3 factor)
-    add_test(NAME ${shot}_${percent}
-      COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${shot}>
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    # libxkbcommon-x11 hands strndup() unterminated names of known length,
-    # which strict string checks misreport; the other checks stay on. The GLX
-    # integration is left out: nothing here draws with GL, and its plugin's
-    # allocations cannot be told apart once it is unloaded.
-    set_tests_properties(${shot}_${percent} PROPERTIES
-      LABELS widget_kit RUN_SERIAL TRUE TIMEOUT 120
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_EXPECTED_SCALE=${factor};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/base_tip_window_${percent}.png")
+    foreach(mode IN ITEMS opaque composited)
+      set(claim 0)
+      if(mode STREQUAL "composited")
+        set(claim 1)
+      endif()
+      add_test(NAME ${shot}_${percent}_${mode}
+        COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${shot}>
+        WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+      # libxkbcommon-x11 hands strndup() unterminated names of known length,
+      # which strict string checks misreport; the other checks stay on. The GLX
+      # integration is left out: nothing here draws with GL, and its plugin's
+      # allocations cannot be told apart once it is unloaded.
+      set_tests_properties(${shot}_${percent}_${mode} PROPERTIES
+        LABELS widget_kit RUN_SERIAL TRUE TIMEOUT 120
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_EXPECTED_SCALE=${factor};LUMO_CLAIM_COMPOSITOR=${claim};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/base_tip_window_${percent}_${mode}.png")
+    endforeach()
   endforeach()
 endif()

@@ -15,7 +15,8 @@ class QStackedWidget;
 class QTextEdit;
 class QVBoxLayout;
 
-// The client's one message box: frameless, always on top, with a drop shadow,
+// The client's one message box: frameless, always on top, with a drop shadow
+// (opaque with a thin border where the desktop cannot show translucency),
 // a title bar with a close button, an icon place, a read-only message and two
 // button pages (0: OK and Cancel, 1: a single OK). Run it with exec() and read
 // GetOkPress(), or connect to its signals; every button closes it. Its look
@@ -48,6 +49,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void slot_PushButton_OkClicked();
@@ -59,8 +61,10 @@ private:
     void setWidgetLayoutButtom();
     void buildTitleBar();
     void buildCentre(float scale);
+    void fitButtons();
 
     bool m_bOkPress = false;
+    bool m_bTranslucent = true; // false: opaque with a thin border, no shadow
     QVBoxLayout *m_pMainLayout = nullptr;
     QVBoxLayout *m_pVerticalLayout = nullptr;
     QWidget *m_pWidgetMain = nullptr;

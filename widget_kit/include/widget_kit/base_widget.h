@@ -29,6 +29,10 @@ public:
     // resizable border), as the window system's frame would answer.
     int frameHitTest(const QPoint &globalPos) const;
 
+    // Drops a translucent background the desktop cannot show (no compositing
+    // manager on X11) before the window is first shown.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void windowBorderless();

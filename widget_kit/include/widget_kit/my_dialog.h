@@ -26,6 +26,10 @@ public:
     void setCursor(Qt::CursorShape shape) { QWidget::setCursor(shape); }
     void setCursor(const QCursor &cursor) { QWidget::setCursor(cursor); }
 
+    // Drops a translucent background the desktop cannot show (no compositing
+    // manager on X11) before the window is first shown.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
