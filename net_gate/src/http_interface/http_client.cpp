@@ -18,6 +18,8 @@ namespace {
 std::atomic<long> g_connectTimeoutMs{8000};
 std::atomic<long> g_totalTimeoutMs{8000};
 
+std::atomic<bool> g_abortTransfers{false};
+
 std::atomic<bool> g_answerSourceSet{false};
 std::mutex g_answerSourceMutex;
 CHttpClient::AnswerSource g_answerSource;
@@ -36,6 +38,13 @@ size_t writeToString(char *data, size_t size, size_t count, void *target)
         return 0; // makes libcurl fail the transfer with a write error
     static_cast<std::string *>(target)->append(data, size * count);
     return size * count;
+}
+
+// libcurl asks at least once a second, also while a server stalls; a non-zero
+// answer ends the transfer.
+int abortWhenAsked(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return g_abortTransfers.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 int discardTrace(CURL *, curl_infotype, char *, size_t, void *)
@@ -75,6 +84,8 @@ void setCommonOptions(CURL *handle, bool debug, const std::string &url, std::str
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, g_connectTimeoutMs.load());
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, g_totalTimeoutMs.load());
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenAsked);
 }
 
 // The three API hosts whose names go through the resolver, in the order they
@@ -116,6 +127,16 @@ CHttpClient::CHttpClient()
 CHttpClient::~CHttpClient()
 {
     curl_global_cleanup();
+}
+
+void CHttpClient::abortAllTransfers()
+{
+    g_abortTransfers = true;
+}
+
+bool CHttpClient::transfersAborted()
+{
+    return g_abortTransfers.load();
 }
 
 void CHttpClient::setTimeoutsForTesting(long connectMs, long totalMs)

@@ -37,6 +37,12 @@ public:
     // Empty when the URL is on no API host or the host cannot be resolved.
     std::string resolveEntryFor(const std::string &url);
 
+    // Makes every running and later transfer of the process fail at once
+    // (CURLE_ABORTED_BY_CALLBACK): the request pool calls it while the
+    // application quits, so that no worker outlives what it uses.
+    static void abortAllTransfers();
+    static bool transfersAborted();
+
     void setDebug(bool on) { m_debugTrace = on; }
     static const char *errorText(int code);
 

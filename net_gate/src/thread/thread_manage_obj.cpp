@@ -1,16 +1,36 @@
 #include "thread/thread_manage_obj.h"
 
+#include "http_interface/http_client.h"
 #include "thread/function_thread.h"
 #include "thread/request_catalogue.h"
 
 #include <journal_core/journal_core.h>
 
+#include <QCoreApplication>
 #include <QMutexLocker>
+#include <QThread>
+
+namespace {
+
+CThreadManageObj *&poolSlot()
+{
+    static CThreadManageObj *instance = nullptr;
+    return instance;
+}
+
+void stopPoolWithApplication()
+{
+    if (CThreadManageObj *pool = poolSlot())
+        pool->stopWorkers();
+}
+
+} // namespace
 
 CThreadManageObj *CThreadManageObj::GetInstance()
 {
-    // The pool and its workers live until the process ends.
-    static CThreadManageObj *instance = new CThreadManageObj;
+    // The pool lives until the process ends; its workers stop when the
+    // application quits.
+    static CThreadManageObj *instance = poolSlot() = new CThreadManageObj;
     return instance;
 }
 
@@ -18,6 +38,30 @@ CThreadManageObj::CThreadManageObj()
 {
     for (int i = 0; i < kWorkerCount; ++i)
         m_workers.append(new CFunctionThread(nullptr));
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &CThreadManageObj::stopWorkers,
+                Qt::DirectConnection);
+    }
+    // Also when the program leaves main() without quitting an event loop.
+    qAddPostRoutine(stopPoolWithApplication);
+}
+
+void CThreadManageObj::stopWorkers()
+{
+    if (m_stopped.exchange(true))
+        return;
+    // Results now go nowhere; a worker already waiting for a blocking-queued
+    // delivery is released below by handing the delivery over.
+    disconnect(this, nullptr, nullptr, nullptr);
+    CHttpClient::abortAllTransfers();
+    const bool onApplicationThread =
+        QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
+    for (CFunctionThread *worker : m_workers) {
+        while (!worker->wait(10)) {
+            if (onApplicationThread)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
+    }
 }
 
 CFunctionThread *CThreadManageObj::GetFreeThread() const
@@ -59,6 +103,10 @@ bool CThreadManageObj::startRequest(int type, const std::function<void(CFunction
 {
     if (findRequestKind(type) == nullptr) {
         JLOG_ERROR("CThreadManageObj:: request type {} is not served by this build", type);
+        return false;
+    }
+    if (m_stopped.load()) {
+        JLOG_ERROR("CThreadManageObj:: request type {} refused: the application is quitting", type);
         return false;
     }
     CFunctionThread *worker = GetFreeThread();

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <map>
@@ -46,6 +47,12 @@ public:
     static CThreadManageObj *GetInstance();
 
     CFunctionThread *GetFreeThread() const;
+    // Ends the pool for good (the application quits): results are no longer
+    // delivered, running transfers are aborted and every worker is waited
+    // for, so none outlives the objects it uses. Later requests are refused.
+    // Runs on the GUI thread at QCoreApplication::aboutToQuit and, failing
+    // that, when the application object goes.
+    void stopWorkers();
     const QList<CFunctionThread *> &workers() const { return m_workers; }
 
     bool SetCurVersion(std::string version);
@@ -405,6 +412,7 @@ private:
     bool startRequest(int type, const std::function<void(CFunctionThread *)> &store);
 
     QList<CFunctionThread *> m_workers;
+    std::atomic<bool> m_stopped{false};
     mutable QMutex m_textsMutex; // version and user id are read by workers
     std::string m_curVersion;
     std::string m_ownUserid;

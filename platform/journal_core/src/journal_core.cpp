@@ -24,8 +24,11 @@ struct LogState
 
 LogState &state()
 {
-    static LogState instance;
-    return instance;
+    // Never destroyed: a thread that ends while the process exits may still
+    // write a line after static destruction has begun. Every line is flushed
+    // as it is written, so nothing waits in the logger at exit.
+    static LogState *instance = new LogState;
+    return *instance;
 }
 
 bool stderrRequested()
