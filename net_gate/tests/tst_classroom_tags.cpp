@@ -107,6 +107,29 @@ private slots:
                                                QByteArray::number(i + 1) + "&pageSize=100");
     }
 
+    // A server claiming a huge page count gets 100 requests, an error line,
+    // and what was collected is reported.
+    void tagPagingStopsAtOneHundredPages()
+    {
+        GateUnderTest t;
+        lumo_test::LogCapture lines;
+        t.net.api.setAnswer(
+            "GET", "/api/user-tag/batch-query",
+            CannedAnswer::json(R"({"status":0,"data":{"totalPage":2000000000,"userTags":[{"studentId":1}]}})"));
+        QStringList received;
+        connect(&t.gate, &NetGate::signal_http_BatchQueryUserTagSucc, this,
+                [&](TagMap map) { received = describe(map); });
+        QVERIFY(t.gate.DoBatchQueryUserTag("T", 7, 8));
+        QTRY_COMPARE_WITH_TIMEOUT(t.log.names, QStringList{"signal_http_BatchQueryUserTagSucc"}, 120000);
+        QTRY_VERIFY(!net_test::anyWorkerRunning());
+        QCOMPARE(t.net.api.requestCount(), 100);
+        QCOMPARE(t.net.api.requests().last().query,
+                 QByteArray("token=T&terminalType=1&courseId=7&classId=8&pageIndex=100&pageSize=100"));
+        QCOMPARE(received, QStringList{"1::1"});
+        QVERIFY(lines.contains("list still not complete after 100 pages"));
+        QVERIFY(lines.contains("pageindex = 100"));
+    }
+
     void filterSettings_data()
     {
         QTest::addColumn<int>("classId");

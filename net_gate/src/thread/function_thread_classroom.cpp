@@ -4,10 +4,9 @@
 #include "classroom_results.h"
 #include "thread/function_thread.h"
 #include "thread/handler_frame.h"
+#include "thread/page_loop.h"
 #include "thread/thread_manage_obj.h"
 #include "user_center_interface.h"
-
-#include <climits>
 
 using namespace NetGateHelper;
 
@@ -188,32 +187,32 @@ void CFunctionThread::RequestAddOrModifyUserTag()
 
 void CFunctionThread::RequestBatchQueryUserTag()
 {
-    // Pages are read while the last known page count reaches the next index;
-    // the first entry read for a student stays. A failed page drops them all.
+    // Pages are read while the last known page count reaches the next index,
+    // at most kMaxPages of them; the first entry read for a student stays. A
+    // failed page drops them all.
     std::map<std::string, User_Tag_Info> tags;
     UserTag_Result page;
-    int pageIndex = 1;
-    for (;;) {
+    int lastPage = 0;
+    const int pagesRead = fetchAllPages([&](int pageIndex) {
+        lastPage = pageIndex;
         page.userTags.clear();
         api()->userTagBatchQuery(m_token, m_courseId, m_classId, pageIndex, kTagPageSize, page);
         if (!CheckAccountDisabled(page.code, page.msg))
-            return;
+            return PageOutcome::Stopped;
         if (page.code != 0) {
             handlerError(HANDLER_SITE, fmt::format("CFunctionThread:: BatchQueryUserTag..Func Failed... errcode={} "
                                                    "errmsg={} msgid = {} pageindex = {}",
                                                    page.code, page.msg, page.messageId, pageIndex));
             pool()->EmitBatchQueryUserTagFail(page.code, page.msg, page.messageId);
-            return;
+            return PageOutcome::Stopped;
         }
         tags.insert(page.userTags.begin(), page.userTags.end());
-        // The last possible page ends the loop too, so the index never
-        // passes the int range.
-        if (pageIndex == INT_MAX || page.totalPage < pageIndex + 1)
-            break;
-        ++pageIndex;
-    }
+        return page.totalPage < pageIndex + 1 ? PageOutcome::Last : PageOutcome::More;
+    });
+    if (pagesRead == 0)
+        return;
     handlerDebug(HANDLER_SITE,
-                 fmt::format("CFunctionThread::RequestBatchQueryUserTag..Func succeed  pageindex = {}", pageIndex));
+                 fmt::format("CFunctionThread::RequestBatchQueryUserTag..Func succeed  pageindex = {}", lastPage));
     pool()->EmitBatchQueryUserTagSucc(tags);
 }
 
