@@ -11,6 +11,9 @@ set(LUMO_QT_PCH_HEADERS
 # targets from those objects:
 #   <name>           the shared library that programs link,
 #   <name>_internal  a static copy whose hidden internals tests may use.
+# PUBLIC_LIBS are what the public headers need and reach the library's users;
+# PRIVATE_LIBS (and anything linked to <name>_objects later) are linked into
+# the shared library alone. The static copy passes both on, as it must.
 #
 # lumo_add_library(<name>
 #   [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PCH_HEADERS ...] [SOURCES ...])
@@ -45,8 +48,17 @@ function(lumo_add_library name)
     target_precompile_headers(${objects} PRIVATE ${pch} ${ARG_PCH_HEADERS})
   endif()
 
+  # The shared library takes the objects and their link dependencies
+  # privately: its users get its headers and PUBLIC_LIBS (what those headers
+  # need), not the libraries it uses inside.
   add_library(${name} SHARED)
-  target_link_libraries(${name} PUBLIC ${objects})
+  target_link_libraries(${name} PRIVATE ${objects} PUBLIC ${ARG_PUBLIC_LIBS})
+  target_include_directories(${name}
+    PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include" "${CMAKE_CURRENT_BINARY_DIR}/include")
+  # Only the libraries it calls become its dependencies, also where a
+  # dependency's own link interface names more (and in sanitizer builds, where
+  # GCC drops its default --as-needed).
+  target_link_options(${name} PRIVATE "LINKER:--as-needed")
   if(LUMO_BUILD_TESTS)
     add_library(${name}_internal STATIC)
     target_link_libraries(${name}_internal PUBLIC ${objects})
