@@ -26,7 +26,7 @@ for package in clang-14 libfuzzer-14-dev; do
   fi
 done
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+. "$root/scripts/ccache-env.sh"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMO_SANITIZE=ON -DLUMO_FUZZ=ON -DLUMO_PCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_net_answers

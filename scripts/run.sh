@@ -8,7 +8,7 @@ build="$root/build"
 
 "$root/scripts/install-deps.sh"
 
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+. "$root/scripts/ccache-env.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
