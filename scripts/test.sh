@@ -33,10 +33,17 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The session bus's and the secret store's own messages go to a log file in
+# the build folder; the test output stays on the terminal (fd 3).
+session_log="$build/test-session.log"
+: >"$session_log"
+exec 3>&2
 status=0
 dbus-run-session -- bash -c '
-  printf "lumo-test" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
-  ctest --test-dir "$0" --output-on-failure -j "$1" "${@:2}"
-' "$build" "$jobs" "$@" || status=$?
+  printf "lumo-test" | gnome-keyring-daemon --unlock --components=secrets >>"$2" 2>&1 || true
+  ctest --test-dir "$0" --output-on-failure -j "$1" "${@:3}" 2>&3
+' "$build" "$jobs" "$session_log" "$@" 2>>"$session_log" || status=$?
+exec 3>&-
+echo "test.sh: session bus and secret store messages are in $session_log"
 echo "test.sh: tests took $(( $(date +%s) - built )) s"
 exit $status
