@@ -283,17 +283,72 @@ private slots:
         QVERIFY(m_recorder->openedPages.isEmpty());
     }
 
-    void startSelfPatchWithoutUpdaterOpensTheDownloadPage()
+    // Without an updater, or with one that cannot be started, the download
+    // page of the document opens instead.
+    void updaterMissingOrNotStartableOpensTheDownloadPage_data()
     {
+        QTest::addColumn<bool>("updaterThere");
+        QTest::newRow("no updater") << false;
+        QTest::newRow("updater not executable") << true;
+    }
+
+    void updaterMissingOrNotStartableOpensTheDownloadPage()
+    {
+        QFETCH(bool, updaterThere);
         configure(true);
         FixtureServer server;
         server.setAnswer("GET", "/pc/update.json", CannedAnswer::json(kNewerDocument));
         SelfPatch *patch = start("4.0.2");
         request(patch, server.baseUrl() + "/pc/update.json", false);
         QTRY_COMPARE(m_recorder->versions.size(), 1);
+        if (updaterThere) {
+            QFile updater(m_folder->filePath("SelfPatch"));
+            QVERIFY(updater.open(QIODevice::WriteOnly));
+            updater.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+            updater.close();
+            QVERIFY(updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        }
 
         patch->startSelfPatch("4.0.2", "https://update.lumo.test/pc/info.json", "https://elsewhere.lumo.test/");
         QCOMPARE(m_recorder->openedPages, QList<QUrl>{QUrl("https://www.lumo.test/download")});
+        QVERIFY(!QFile::exists(m_folder->filePath("ran")));
+    }
+
+    void destroyEndsTheUpdateThread()
+    {
+        SelfPatch *patch = start("4.0.2");
+        QThread *thread = patch->thread();
+        QVERIFY(thread != QThread::currentThread());
+        QPointer<QThread> threadAlive(thread);
+        QPointer<SelfPatch> patchAlive(patch);
+        bool finished = false;
+        connect(
+            thread, &QThread::finished, this, [&finished] { finished = true; }, Qt::DirectConnection);
+
+        SelfPatch::destroy();
+        // All of it happened before destroy returned.
+        QVERIFY(finished);
+        QVERIFY(patchAlive.isNull());
+        QVERIFY(threadAlive.isNull());
+    }
+
+    void aSecondInstalledVersionStartsNoSecondThread()
+    {
+        SelfPatch *patch = start("4.0.2");
+        QThread *first = patch->thread();
+        QVERIFY(first != QThread::currentThread());
+        QPointer<QThread> firstAlive(first);
+        patch->setLocalVsion("4.0.3");
+        QCOMPARE(patch->thread(), first);
+        QVERIFY(!firstAlive.isNull());
+        QVERIFY(first->isRunning());
+        // The newer installed version is the one compared.
+        configure(true);
+        FixtureServer server;
+        server.setAnswer("GET", "/pc/update.json", CannedAnswer::json(kNewerDocument));
+        request(patch, server.baseUrl() + "/pc/update.json", false);
+        QTRY_COMPARE(m_recorder->versions.size(), 1);
+        QCOMPARE(patch->startUpdate(), SelfPatch_help::NotNewer);
     }
 
     void destroyWhileARequestIsInFlight()
