@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
 
@@ -58,9 +59,24 @@ inline QStringList filesContaining(const QString &folder, const QString &text)
             continue;
         const QByteArray bytes = file.readAll();
         const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-        if (bytes.contains(text.toUtf8()) || bytes.contains(utf16))
+        if (bytes.contains(text.toUtf8()) || bytes.contains(utf16) || bytes.contains(text.toUtf8().toBase64()))
             found << file.fileName();
     }
+    return found;
+}
+
+// The files of the program folder and of the user's home, configuration and
+// data folders (a plain-text keychain fallback would write there) that hold
+// `text`. Meant for scripts/test.sh, whose home is a fresh sandbox.
+inline QStringList userFilesContaining(const QString &programFolder, const QString &text)
+{
+    QStringList folders{programFolder, QDir::homePath()};
+    folders << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QStringList found;
+    for (const QString &folder : folders)
+        found << filesContaining(folder, text);
+    found.removeDuplicates();
     return found;
 }
 

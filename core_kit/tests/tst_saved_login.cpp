@@ -88,8 +88,8 @@ private slots:
         QCOMPARE(latest.password, QStringLiteral("Pw-Bravo-572"));
         QCOMPARE(latest.headiconurl, QStringLiteral("http://img/b.png"));
 
-        QCOMPARE(filesContaining(folder.path(), QStringLiteral("Pw-Bravo-572")), QStringList());
-        QCOMPARE(filesContaining(folder.path(), QStringLiteral("Pw-Alpha-491")), QStringList());
+        QCOMPARE(userFilesContaining(folder.path(), QStringLiteral("Pw-Bravo-572")), QStringList());
+        QCOMPARE(userFilesContaining(folder.path(), QStringLiteral("Pw-Alpha-491")), QStringList());
     }
 
     void savingAgainReplacesPassword()

@@ -1,4 +1,5 @@
 #include "saved_login_inspection.h"
+#include "secret_store.h"
 
 #include <core_kit/name_password_information.h>
 #include <test_support/temp_program_folder.h>
@@ -23,6 +24,16 @@ public:
 private slots:
     void cleanup() { NamePasswordInformation::resetForTesting(); }
 
+    void keychainFallbackIsOff()
+    {
+        // Without a store, a write must fail rather than land in a file.
+        const SecretStore store(QStringLiteral("LUMO"));
+        QVERIFY(!store.write(QStringLiteral("nostore-probe"), QStringLiteral("Pw-Probe-902")));
+        QVERIFY(!store.read(QStringLiteral("nostore-probe")).found);
+        QCOMPARE(userFilesContaining(QDir::tempPath() + QStringLiteral("/nonexistent"), QStringLiteral("Pw-Probe-902")),
+                 QStringList());
+    }
+
     void remembersAccountOnly()
     {
         lumo_test::TempProgramFolder folder;
@@ -44,7 +55,9 @@ private slots:
         QCOMPARE(latest.id, QStringLiteral("nostore-a"));
         QCOMPARE(latest.password, QString());
         QCOMPARE(latest.headiconurl, QStringLiteral("http://img/a.png"));
-        QCOMPARE(filesContaining(folder.path(), QStringLiteral("Pw-Nostore-381")), QStringList());
+        // QtKeychain's plain-text fallback is off: the password went nowhere,
+        // neither beside the program nor in the user's own folders.
+        QCOMPARE(userFilesContaining(folder.path(), QStringLiteral("Pw-Nostore-381")), QStringList());
         QVERIFY(NamePasswordInformation::getInstance()->deleteData(QStringLiteral("nostore-a")));
     }
 };
