@@ -3,6 +3,8 @@
 #include <widget_kit/auto_resize.h>
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
@@ -58,6 +60,19 @@ int fitOnResize(QTextEdit &field, int idealWidth, bool widthAdaptive)
         return -1;
     field.setFixedHeight(height);
     return height;
+}
+
+bool createUniquePictureFile(const QString &folder, QFile &file, const std::function<quint32()> &nextNumber)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const quint32 number = nextNumber ? nextNumber() : QRandomGenerator::global()->bounded(quint32(0x7fffffff));
+        file.setFileName(QStringLiteral("%1/%2.jpg").arg(folder).arg(number));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!file.exists())
+            return false; // the folder is missing or not writable
+    }
+    return false;
 }
 
 } // namespace chat_field_support

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <functional>
+
+class QFile;
+class QString;
 class QTextDocument;
 class QTextEdit;
 class QUrl;
@@ -25,5 +31,12 @@ int followContent(QTextEdit &field, QTextDocument &document, int &idealWidth, in
 // anywhere otherwise; with widthAdaptive its height follows the document.
 // Returns the height to report, or -1.
 int fitOnResize(QTextEdit &field, int idealWidth, bool widthAdaptive);
+
+// A new file "<folder>/<number>.jpg" that did not exist before, opened for
+// writing in `file`: it is created exclusively, so an existing file of the
+// chosen name is never overwritten; another number is drawn instead, at most
+// 100 times. False when the folder is missing or not writable, or no free
+// name was found. Numbers come from `nextNumber` (tests) or a random source.
+bool createUniquePictureFile(const QString &folder, QFile &file, const std::function<quint32()> &nextNumber = nullptr);
 
 } // namespace chat_field_support

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QRandomGenerator>
 #include <QRegExp>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -40,22 +39,6 @@ const char *const kLinkPatterns[] = {
     "([a-zA-Z0-9-]+.)*[a-zA-Z0-9-]+.[a-zA-Z0-9]{2,4})(:[0-9]+)?(/[/][a-zA-Z0-9.,?'\\/+&amp;%$#=~_-@]*)*$",
     "^((https|http|ftp|rtsp|mms)://)[^s]+",
 };
-
-// A new file "<folder>/<number>.jpg" that did not exist before; the number
-// comes from a seeded generator and the file is created exclusively, so a
-// paste never overwrites an earlier one.
-bool createUniquePictureFile(const QString &folder, QFile &file)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const quint32 number = QRandomGenerator::global()->bounded(quint32(0x7fffffff));
-        file.setFileName(QStringLiteral("%1/%2.jpg").arg(folder).arg(number));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return true;
-        if (!file.exists())
-            return false; // the folder is missing or not writable
-    }
-    return false;
-}
 
 } // namespace
 
@@ -304,7 +287,7 @@ void MyTextEdit::pastePicture(const QImage &image)
         return;
     const QString folder = DeskTopRelevant::GetInstance()->GetApplicationDirPath() + QStringLiteral("/image");
     QFile file;
-    if (!createUniquePictureFile(folder, file)) {
+    if (!chat_field_support::createUniquePictureFile(folder, file)) {
         reportPasteFailure(tr("无法在%1中创建图片文件：%2").arg(folder, file.errorString()));
         return;
     }

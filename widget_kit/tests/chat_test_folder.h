@@ -1,13 +1,16 @@
 #pragma once
 
 // What the chat field tests share: a temporary current directory holding a
-// few emoji pictures (the chat views find them relative to it), and pictures
-// and GIF files of chosen sizes.
+// few emoji pictures (the chat views find them relative to it), pictures and
+// GIF files of chosen sizes, and the check of width adaptation.
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
 
 namespace chat_test {
 
@@ -71,5 +74,32 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
 };
+
+// Both chat windows switch width adaptation on: with it, a resize re-flows
+// the shown text of `field` and reports the height it now needs through
+// `heightSignal`; without it, a resize reports nothing. The field is shown,
+// 400 pixels wide, holding text of several lines' worth.
+template<class Field, class HeightSignal>
+void checkWidthAdaptiveResize(Field &field, HeightSignal heightSignal)
+{
+    QSignalSpy heights(&field, heightSignal);
+    field.resize(120, field.height());
+    QVERIFY(!heights.isEmpty());
+    const int narrow = heights.last().first().toInt();
+    QCOMPARE(field.height(), narrow);
+    QCOMPARE(narrow, int(field.document()->size().height()));
+
+    heights.clear();
+    field.resize(400, field.height());
+    QVERIFY(!heights.isEmpty());
+    const int wide = heights.last().first().toInt();
+    QVERIFY2(wide < narrow, qPrintable(QStringLiteral("%1 !< %2").arg(wide).arg(narrow)));
+    QCOMPARE(field.height(), wide);
+
+    field.SetOpenWidthAdaptive(false);
+    heights.clear();
+    field.resize(120, field.height());
+    QCOMPARE(heights.count(), 0);
+}
 
 } // namespace chat_test

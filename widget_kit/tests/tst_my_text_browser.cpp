@@ -99,6 +99,7 @@ private slots:
     void showAddsAtTheEnd();
     void doubleClick();
     void followsContent();
+    void widthAdaptiveResizeReportsTheNewHeight();
     void narrowsToContent();
     void menuKeepsSelection();
     void systemMessage();
@@ -442,6 +443,20 @@ void TestMyTextBrowser::systemMessage()
     view.GetTextImageMsg(wire, paths);
     QCOMPARE(wire, QStringLiteral("<i>送花</i>"));
     QCOMPARE(paths, QStringList{path});
+}
+
+// Both chat windows switch width adaptation on: a resize re-flows the text and
+// reports the height it now needs.
+void TestMyTextBrowser::widthAdaptiveResizeReportsTheNewHeight()
+{
+    MyTextBrowser view;
+    view.setReadOnly(true);
+    view.SetOpenWidthAdaptive(true);
+    view.resize(400, 40);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.ShowConntentString(QString(60, QChar(0x8BFE)));
+    chat_test::checkWidthAdaptiveResize(view, &MyTextBrowser::signal_MyTextBrowserHeight);
 }
 
 QTEST_MAIN(TestMyTextBrowser)

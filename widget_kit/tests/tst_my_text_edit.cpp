@@ -1,6 +1,7 @@
 #include <widget_kit/my_text_browser.h>
 #include <widget_kit/my_text_edit.h>
 
+#include "chat_field_support.h"
 #include "chat_test_folder.h"
 
 #include <test_support/temp_program_folder.h>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -97,6 +99,7 @@ private slots:
     void placeholder();
     void pastedPicture();
     void pastedPictureThatCannotBeSaved();
+    void pictureFilesAreCreatedExclusively();
     void droppedUrls();
     void pastedHtml_data();
     void pastedHtml();
@@ -104,6 +107,7 @@ private slots:
     void doubleClick_data();
     void doubleClick();
     void followsContent();
+    void widthAdaptiveResizeReportsTheNewHeight();
     void dropImageSizes_data();
     void dropImageSizes();
     void dropOfPictureFiles();
@@ -296,6 +300,39 @@ void TestMyTextEdit::pastedPicture()
         QVERIFY(!QImage(path).isNull());
     }
     QCOMPARE(edit.CalculateTextNumber(), 4);
+}
+
+// A paste never overwrites a file that is there: a taken name makes it draw
+// another number, and a folder full of taken names makes it give up.
+void TestMyTextEdit::pictureFilesAreCreatedExclusively()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile taken(folder.filePath(QStringLiteral("7.jpg")));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.write("earlier picture");
+    taken.close();
+
+    QList<quint32> numbers{7, 7, 8};
+    QFile file;
+    QVERIFY(chat_field_support::createUniquePictureFile(folder.path(), file, [&] { return numbers.takeFirst(); }));
+    QCOMPARE(QFileInfo(file.fileName()).fileName(), QStringLiteral("8.jpg"));
+    QVERIFY(numbers.isEmpty());
+    file.write("new picture");
+    file.close();
+
+    QFile again;
+    QVERIFY(!chat_field_support::createUniquePictureFile(folder.path(), again, [] { return quint32(7); }));
+    QFile kept(taken.fileName());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier picture"));
+    QFile second(folder.filePath(QStringLiteral("8.jpg")));
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), QByteArray("new picture"));
+
+    QFile missing;
+    QVERIFY(!chat_field_support::createUniquePictureFile(folder.filePath(QStringLiteral("none")), missing,
+                                                         [] { return quint32(1); }));
 }
 
 void TestMyTextEdit::pastedPictureThatCannotBeSaved()
@@ -560,6 +597,19 @@ void TestMyTextEdit::dropOfPictureFiles()
     edit.GetTextImageMsg(wire, pictures);
     QCOMPARE(pictures, (QStringList{first, second}));
     QCOMPARE(edit.CalculateTextNumber(), 4);
+}
+
+// Both chat windows switch width adaptation on: a resize re-flows the text and
+// reports the height it now needs.
+void TestMyTextEdit::widthAdaptiveResizeReportsTheNewHeight()
+{
+    MyTextEdit view;
+    view.SetOpenWidthAdaptive(true);
+    view.resize(400, 40);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.insertPlainText(QString(60, QChar(0x8BFE)));
+    chat_test::checkWidthAdaptiveResize(view, &MyTextEdit::signal_MyTextEditHeight);
 }
 
 QTEST_MAIN(TestMyTextEdit)
