@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(qint64(record.uid), uid);
         QVERIFY(record.qq.empty()); // a number where a text belongs is skipped
         QCOMPARE(record.token, std::string("tok en"));
-        QCOMPARE(net.api.requests().first().query, QByteArray("token=tok%20en&terminalType=1"));
+        QCOMPARE(net.api.requests().value(0).query, QByteArray("token=tok%20en&terminalType=1"));
     }
 
     void passwordDigest_data()
@@ -114,7 +114,7 @@ private slots:
         User_Base_Data record;
         UserCenterInterface::GetInstance()->loginStandard("a b&c", "1NS2Ghc+zmZH5ZC/FF8vTQ", record);
         QCOMPARE(record.token, std::string("T"));
-        const QByteArray query = net.api.requests().first().query;
+        const QByteArray query = net.api.requests().value(0).query;
         QVERIFY2(query.startsWith("account=a%20b%26c&password=1NS2Ghc%2BzmZH5ZC%2FFF8vTQ&terminalType=1&list="),
                  query.constData());
         QVERIFY(query.contains("&pcMac="));
@@ -153,8 +153,8 @@ private slots:
         UserCenterInterface::GetInstance()->loginPhoneAccount("138", "9 1", platformType.toStdString(),
                                                               account.toStdString(), "N", digest.toStdString(), record);
         QCOMPARE(record.code, 1010);
-        QCOMPARE(net.api.requests().first().body, body);
-        QCOMPARE(net.api.requests().first().query, QByteArray("terminalType=1"));
+        QCOMPARE(net.api.requests().value(0).body, body);
+        QCOMPARE(net.api.requests().value(0).query, QByteArray("terminalType=1"));
     }
 
     void malformedAccountListIsNotJson()

@@ -5,7 +5,6 @@
 #include "net_fixture.h"
 #include "signal_log.h"
 #include "thread/function_thread.h"
-#include "thread/page_loop.h"
 #include "thread/thread_manage_obj.h"
 #include "user_center_interface.h"
 
@@ -384,9 +383,9 @@ private slots:
         net->api.setAnswer("GET", pathOf("teacher"), CannedAnswer::json(coursePage("teacher", 2000000000, 20, 1)));
         QVERIFY(gate->DoRequestTeacherClass("T", -1, 20));
         QTRY_COMPARE_WITH_TIMEOUT(log->names, QStringList{"signal_http_RequestTeacherClassSucc"}, 60000);
-        QCOMPARE(net->api.requestCount(), kMaxPages);
+        QCOMPARE(net->api.requestCount(), 100);
         QCOMPARE(count, 2000000000);
-        QCOMPARE(int(ids.size()), kMaxPages * 20);
+        QCOMPARE(int(ids.size()), 100 * 20);
     }
 
     void allPagesRefusesANonPositivePageSize_data()

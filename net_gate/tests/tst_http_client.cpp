@@ -161,6 +161,35 @@ private slots:
         QVERIFY(response.empty());
     }
 
+    // The server's certificate names the API hosts only, not 127.0.0.1: the
+    // request gets through only because the resolved address goes to libcurl
+    // as a resolve entry while the URL (hence SNI and the certificate check)
+    // keeps the host name.
+    void hostNameReachesTheCertificateCheck()
+    {
+        NetFixture net;
+        FixtureServer namesOnly(FixtureServer::Scheme::HttpsHostNamesOnly);
+        net.folder.writeConfig(
+            {{QStringLiteral("api/login"), QStringLiteral("passport.lumo.test:%1").arg(namesOnly.port())},
+             {QStringLiteral("net/resolver"), QStringLiteral("127.0.0.1:%1").arg(net.plain.port())},
+             {QStringLiteral("tls/caBundle"), FixtureServer::caCertificatePath()}});
+        CHttpClient::GetInstance()->clearAddressCache();
+        namesOnly.setAnswer("GET", "/api/ok", CannedAnswer::json(R"({"status":0})"));
+
+        std::string response;
+        QCOMPARE(CHttpClient::GetInstance()->Gets(
+                     "https://passport.lumo.test:" + std::to_string(namesOnly.port()) + "/api/ok", &response),
+                 0);
+        QCOMPARE(QByteArray::fromStdString(response), QByteArray(R"({"status":0})"));
+        QCOMPARE(net.resolverQueries(), 1);
+
+        // The same server by its address fails the check.
+        QCOMPARE(CHttpClient::GetInstance()->Gets("https://127.0.0.1:" + std::to_string(namesOnly.port()) + "/api/ok",
+                                                  &response),
+                 int(CURLE_PEER_FAILED_VERIFICATION));
+        QCOMPARE(namesOnly.requestCount(), 1);
+    }
+
     void resourceHostIsNotResolved()
     {
         NetFixture net;
@@ -178,10 +207,14 @@ private slots:
         lumo_test::LogCapture log;
         std::string response;
         QCOMPARE(CHttpClient::GetInstance()->Gets(
-                     net.loginUrl("/api/userInfo/mine?token=SECRET-T&password=SECRET-P&terminalType=1"), &response),
+                     net.loginUrl("/api/userInfo/mine?token=SECRET-T&password=SECRET-P&code=SECRET-C&sig=SECRET-S"
+                                  "&terminalType=1&zipcode=7"),
+                     &response),
                  0);
         const QString line = log.find(QStringLiteral("CHttpClient::Gets:"));
-        QVERIFY(line.contains(QStringLiteral("token=***&password=***&terminalType=1 Sucess")));
+        QVERIFY2(
+            line.contains(QStringLiteral("token=***&password=***&code=***&sig=***&terminalType=1&zipcode=7 Sucess")),
+            qPrintable(line));
         QVERIFY(!log.texts().join(QLatin1Char('\n')).contains(QStringLiteral("SECRET")));
     }
 };

@@ -56,18 +56,19 @@ private slots:
         SignalLog log(&gate);
         net.api.setAnswer("GET", "/api/userInfo/mine", CannedAnswer::stall());
 
-        for (int i = 0; i < CThreadManageObj::kWorkerCount; ++i)
+        QCOMPARE(pool()->workers().size(), 21);
+        for (int i = 0; i < 21; ++i)
             QVERIFY(gate.DoGetUserInfro("T" + std::to_string(i)));
-        QVERIFY(net.api.waitForRequests(CThreadManageObj::kWorkerCount, 10000));
-        QCOMPARE(runningWorkers(), CThreadManageObj::kWorkerCount);
+        QVERIFY(net.api.waitForRequests(21, 10000));
+        QCOMPARE(runningWorkers(), 21);
         QVERIFY(pool()->GetFreeThread() == nullptr);
         QVERIFY(!gate.DoGetUserInfro("refused"));
 
         // The held requests time out and fail; the refused one never reports.
-        QTRY_COMPARE_WITH_TIMEOUT(log.names.size(), CThreadManageObj::kWorkerCount, 15000);
-        QCOMPARE(log.names.count(QStringLiteral("signal_http_GetUserInfoFailed")), CThreadManageObj::kWorkerCount);
+        QTRY_COMPARE_WITH_TIMEOUT(log.names.size(), 21, 15000);
+        QCOMPARE(log.names.count(QStringLiteral("signal_http_GetUserInfoFailed")), 21);
         QTRY_COMPARE(runningWorkers(), 0);
-        QCOMPARE(log.names.size(), CThreadManageObj::kWorkerCount);
+        QCOMPARE(log.names.size(), 21);
 
         net.api.setAnswer("GET", "/api/userInfo/mine", CannedAnswer::json(kProfile));
         QVERIFY(gate.DoGetUserInfro("again"));
@@ -75,16 +76,32 @@ private slots:
         QTRY_COMPARE(log.names.last(), QStringLiteral("signal_http_GetUserInfoSucc"));
     }
 
+    // Whatever a handler throws, a standard exception or anything else, is
+    // logged once and reported as the request's failure; the worker serves on.
+    void handlerExceptionIsContained_data()
+    {
+        QTest::addColumn<bool>("standard");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("std::exception") << true << QStringLiteral("*****异常崩溃,需解决:boom*****");
+        QTest::newRow("not an std::exception")
+            << false << QStringLiteral("*****异常崩溃,需解决:unknown exception*****");
+    }
+
     void handlerExceptionIsContained()
     {
+        QFETCH(bool, standard);
+        QFETCH(QString, logged);
         NetFixture net;
         NetGate gate;
         SignalLog log(&gate);
         net.api.setAnswer("GET", "/api/userInfo/mine", CannedAnswer::json(kProfile));
         lumo_test::LogCapture lines;
-        CFunctionThread::setHandlerHookForTesting([](int type) {
-            if (type == 62)
+        CFunctionThread::setHandlerHookForTesting([standard](int type) {
+            if (type != 62)
+                return;
+            if (standard)
                 throw std::runtime_error("boom");
+            throw 42;
         });
         QList<int> codes;
         connect(&gate, &NetGate::signal_http_GetUserInfoFailed, this,
@@ -98,11 +115,71 @@ private slots:
         for (const auto &line : lines.lines())
             critical += line.level == spdlog::level::critical ? 1 : 0;
         QCOMPARE(critical, 1);
-        QVERIFY(lines.find(QStringLiteral("*****异常崩溃,需解决:boom*****")).contains(QStringLiteral(":run()#")));
+        QVERIFY2(lines.find(logged).contains(QStringLiteral(":run()#")), qPrintable(logged));
 
         CFunctionThread::setHandlerHookForTesting(nullptr);
         QVERIFY(gate.DoGetUserInfro("T"));
         QTRY_COMPARE(log.names.last(), QStringLiteral("signal_http_GetUserInfoSucc"));
+    }
+
+    // The token and the text-message code do not stay in an idle worker.
+    void secretsAreClearedAfterTheRequest()
+    {
+        NetFixture net;
+        NetGate gate;
+        SignalLog log(&gate);
+        net.api.setDefaultAnswer(CannedAnswer::json(R"({"status":0})"));
+        CFunctionThread *worker = pool()->workers().first();
+        std::string phone = "13800138000";
+        std::string code = "4321";
+        QVERIFY(gate.DoPhoneLoginVerify(phone, code));
+        QTRY_VERIFY(!log.names.isEmpty());
+        QTRY_COMPARE(runningWorkers(), 0);
+        QVERIFY(!worker->holdsSecretsForTesting());
+
+        const int reported = log.names.size();
+        QVERIFY(gate.DoGetUserInfro("TOKEN-1"));
+        QTRY_VERIFY(log.names.size() > reported);
+        QTRY_COMPARE(runningWorkers(), 0);
+        QVERIFY(!worker->holdsSecretsForTesting());
+    }
+
+    // Every live facade receives every result; a facade deleted while its
+    // request runs only loses the result (the worker, possibly waiting on a
+    // blocking delivery to it, is released); with none left, requests still
+    // complete and their results are dropped.
+    void facadesComeAndGoWhileRequestsRun()
+    {
+        NetFixture net;
+        net.api.setAnswer("GET", "/api/userInfo/mine", CannedAnswer::json(kProfile).delayed(200));
+        auto first = std::make_unique<NetGate>();
+        auto second = std::make_unique<NetGate>();
+        SignalLog firstLog(first.get());
+        SignalLog secondLog(second.get());
+        const QStringList one{QStringLiteral("signal_http_GetUserInfoSucc")};
+
+        QVERIFY(first->DoGetUserInfro("T1"));
+        QTRY_COMPARE(firstLog.names, one);
+        QTRY_COMPARE(secondLog.names, one);
+        QTRY_COMPARE(runningWorkers(), 0);
+
+        QVERIFY(second->DoGetUserInfro("T2"));
+        QVERIFY(net.api.waitForRequests(2, 10000));
+        first.reset();
+        QTRY_COMPARE(secondLog.names, one + one);
+        QTRY_COMPARE(runningWorkers(), 0);
+        QCOMPARE(firstLog.names, one);
+
+        QVERIFY(second->DoGetUserInfro("T3"));
+        QVERIFY(net.api.waitForRequests(3, 10000));
+        second.reset();
+        QTRY_COMPARE(runningWorkers(), 0);
+        QCOMPARE(secondLog.names, one + one);
+
+        NetGate fresh;
+        SignalLog freshLog(&fresh);
+        QVERIFY(fresh.DoGetUserInfro("T4"));
+        QTRY_COMPARE(freshLog.names, one);
     }
 
     void everyRequestTypeIsServed()

@@ -175,6 +175,8 @@ public:
 
     // Runs before every handler; tests use it to make a handler throw.
     static void setHandlerHookForTesting(std::function<void(int type)> hook);
+    // Whether a password, code or token of the last request is still held.
+    bool holdsSecretsForTesting() const { return !m_password.empty() || !m_code.empty() || !m_token.empty(); }
 
 protected:
     void run() override;

@@ -308,11 +308,11 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QSslConfiguration serverTlsConfiguration()
+QSslConfiguration serverTlsConfiguration(const QString &name)
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(readFile(FixtureServer::testDataPath(QStringLiteral("server.pem")))));
-    tls.setPrivateKey(QSslKey(readFile(FixtureServer::testDataPath(QStringLiteral("server.key"))), QSsl::Rsa));
+    tls.setLocalCertificate(QSslCertificate(readFile(FixtureServer::testDataPath(name + QStringLiteral(".pem")))));
+    tls.setPrivateKey(QSslKey(readFile(FixtureServer::testDataPath(name + QStringLiteral(".key"))), QSsl::Rsa));
     tls.setPeerVerifyMode(QSslSocket::QueryPeer);
     return tls;
 }
@@ -322,8 +322,11 @@ QSslConfiguration serverTlsConfiguration()
 FixtureServer::FixtureServer(Scheme scheme)
     : d(std::make_unique<Private>())
 {
-    d->https = scheme == Scheme::Https;
-    const QSslConfiguration tls = d->https ? serverTlsConfiguration() : QSslConfiguration();
+    d->https = scheme != Scheme::Http;
+    const QSslConfiguration tls =
+        !d->https ? QSslConfiguration()
+                  : serverTlsConfiguration(scheme == Scheme::Https ? QStringLiteral("server")
+                                                                   : QStringLiteral("server-names"));
     d->thread.setObjectName(QStringLiteral("FixtureServer"));
     d->context.moveToThread(&d->thread);
     d->thread.start();

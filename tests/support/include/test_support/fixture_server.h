@@ -51,7 +51,11 @@ struct CannedAnswer
 class FixtureServer
 {
 public:
-    enum class Scheme { Http, Https };
+    // HttpsHostNamesOnly: a certificate from the test CA that names the four
+    // API hosts (api., live., passport., res.lumo.test) and neither
+    // "localhost" nor 127.0.0.1, so only a client that keeps the host name in
+    // SNI and in the certificate check gets through.
+    enum class Scheme { Http, Https, HttpsHostNamesOnly };
 
     explicit FixtureServer(Scheme scheme = Scheme::Https);
     ~FixtureServer();
