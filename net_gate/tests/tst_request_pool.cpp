@@ -8,6 +8,7 @@
 
 #include <test_support/log_capture.h>
 
+#include <QProcess>
 #include <QtTest>
 
 #include <algorithm>
@@ -180,6 +181,17 @@ private slots:
         SignalLog freshLog(&fresh);
         QVERIFY(fresh.DoGetUserInfro("T4"));
         QTRY_COMPARE(freshLog.names, one);
+    }
+
+    // Most results are delivered blocking queued to the GUI thread; an emit
+    // operation run there would wait for itself, so a debug build stops.
+    void emittingOnTheGuiThreadIsRefused()
+    {
+        QProcess program;
+        program.start(qEnvironmentVariable("NET_GATE_EMIT_HELPER"), QStringList());
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QVERIFY(program.readAllStandardError().contains("a result signal was emitted on the GUI thread"));
     }
 
     void everyRequestTypeIsServed()

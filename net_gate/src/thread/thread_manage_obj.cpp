@@ -99,6 +99,15 @@ std::string CThreadManageObj::GetOwnUserid() const
     return m_ownUserid;
 }
 
+void CThreadManageObj::assertOnWorkerThread()
+{
+    // Most results are delivered blocking queued to the GUI thread; emitting
+    // one there would wait for itself for ever.
+    Q_ASSERT_X(QCoreApplication::instance() == nullptr ||
+                   QThread::currentThread() != QCoreApplication::instance()->thread(),
+               "CThreadManageObj", "a result signal was emitted on the GUI thread");
+}
+
 bool CThreadManageObj::startRequest(int type, const std::function<void(CFunctionThread *)> &store)
 {
     if (findRequestKind(type) == nullptr) {
@@ -475,650 +484,779 @@ bool CThreadManageObj::DoStudentSignUpPublicCourse(std::string token, int course
 
 void CThreadManageObj::EmitCheckLoginSucc(const NetGateHelper::User_Base_Data &stUserBaseData)
 {
+    assertOnWorkerThread();
     emit signal_CheckLoginSucc(stUserBaseData);
 }
 
 void CThreadManageObj::EmitCheckLoginFailed(int type, int errCode, std::string errMsg, std::string err_msgId)
 {
+    assertOnWorkerThread();
     emit signal_CheckLoginFailed(type, errCode, errMsg, err_msgId);
 }
 
 void CThreadManageObj::EmitSendSMSIdentifyComdResultSucc()
 {
+    assertOnWorkerThread();
     emit signal_SendSMSIdentifyComdResultSucc();
 }
 
 void CThreadManageObj::EmitSendSMSIdentifyComdResultFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_SendSMSIdentifyComdResultFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetSigSucc(std::string strSig)
 {
+    assertOnWorkerThread();
     emit signal_GetSigSucc(strSig);
 }
 
 void CThreadManageObj::EmitGetSigFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetSigFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitThirdQQLoginSucc(std::string url)
 {
+    assertOnWorkerThread();
     emit signal_ThirdQQLoginSucc(url);
 }
 
 void CThreadManageObj::EmitThirdQQLoginFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_ThirdQQLoginFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitThirdWeiBoLoginSucc(std::string url)
 {
+    assertOnWorkerThread();
     emit signal_ThirdWeiBoLoginSucc(url);
 }
 
 void CThreadManageObj::EmitThirdWeiBoLoginFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_ThirdWeiBoLoginFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitThirdWeiXinLoginSucc(std::string url)
 {
+    assertOnWorkerThread();
     emit signal_ThirdWeiXinLoginSucc(url);
 }
 
 void CThreadManageObj::EmitThirdWeiXinLoginFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_ThirdWeiXinLoginFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetUserRoleSucc(int isTeacher)
 {
+    assertOnWorkerThread();
     emit signal_GetUserRoleSucc(isTeacher);
 }
 
 void CThreadManageObj::EmitGetUserRoleFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetUserRoleFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitBindInternationalCodeSucc(
     std::vector<NetGateHelper::Bind_InternationalCode_Info> InternationalCodeInfo)
 {
+    assertOnWorkerThread();
     emit signal_BindInternationalCodeSucc(InternationalCodeInfo);
 }
 
 void CThreadManageObj::EmitBindInternationalCodeFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_BindInternationalCodeFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitPhoneIsAvailableSucc(bool isAvailabe)
 {
+    assertOnWorkerThread();
     emit signal_PhoneIsAvailableSucc(isAvailabe);
 }
 
 void CThreadManageObj::EmitPhoneIsAvailableFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_PhoneIsAvailableFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitQueryByPhoneSucc(std::vector<NetGateHelper::Account_Info> vecAccountInfo)
 {
+    assertOnWorkerThread();
     emit signal_QueryByPhoneSucc(vecAccountInfo);
 }
 
 void CThreadManageObj::EmitQueryByPhoneFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_QueryByPhoneFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitQQBindPhoneSucc(std::string token)
 {
+    assertOnWorkerThread();
     emit signal_QQBindPhoneSucc(token);
 }
 
 void CThreadManageObj::EmitQQBindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_QQBindPhoneFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitWeiBoBindPhoneSucc(std::string token)
 {
+    assertOnWorkerThread();
     emit signal_WeiBoBindPhoneSucc(token);
 }
 
 void CThreadManageObj::EmitWeiBoBindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_WeiBoBindPhoneFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitWeiXinBindPhoneSucc(std::string token)
 {
+    assertOnWorkerThread();
     emit signal_WeiXinBindPhoneSucc(token);
 }
 
 void CThreadManageObj::EmitWeiXinBindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_WeiXinBindPhoneFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitSelectAccountFailed(int type, int errCode, std::string errMsg, std::string err_msgId)
 {
+    assertOnWorkerThread();
     emit signal_SelectAccountFailed(type, errCode, errMsg, err_msgId);
 }
 
 void CThreadManageObj::EmitQueryCurrentAccountBindingStatusSucc(int count, std::string phone)
 {
+    assertOnWorkerThread();
     emit signal_QueryCurrentAccountBindingStatusSucc(count, phone);
 }
 
 void CThreadManageObj::EmitQueryCurrentAccountBindingStatusFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_QueryCurrentAccountBindingStatusFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitThirdFirstLoginFailed(int type, int rescode, std::string errMsg, std::string err_msgId)
 {
+    assertOnWorkerThread();
     emit signal_ThirdFirstLoginFailed(type, rescode, errMsg, err_msgId);
 }
 
 void CThreadManageObj::EmitAccountLoginMultipleAccount(int errcode, std::vector<NetGateHelper::Account_Info> bindlist)
 {
+    assertOnWorkerThread();
     emit signal_AccountLoginMultipleAccount(errcode, bindlist);
 }
 
 void CThreadManageObj::EmitPhoneLoginMultipleAccount(int errcode, int status,
                                                      std::vector<NetGateHelper::Account_Info> bindlist)
 {
+    assertOnWorkerThread();
     emit signal_PhoneLoginMultipleAccount(errcode, status, bindlist);
 }
 
 void CThreadManageObj::EmitBindPhoneSucc()
 {
+    assertOnWorkerThread();
     emit signal_BindPhoneSucc();
 }
 
 void CThreadManageObj::EmitBindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_BindPhoneFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetLiveClassroomChatroomIdSucc(
     NetGateHelper::User_Live_Classroom_Data stUserLiveClassroomData)
 {
+    assertOnWorkerThread();
     emit signal_GetLiveClassroomChatroomIdSucc(stUserLiveClassroomData);
 }
 
 void CThreadManageObj::EmitGetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetLiveClassroomChatroomIdFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitRequestTeacherClassSucc(int total, std::vector<NetGateHelper::Course_Info> CourseInfo)
 {
+    assertOnWorkerThread();
     emit signal_RequestTeacherClassSucc(total, CourseInfo);
 }
 
 void CThreadManageObj::EmitRequestTeacherClassFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_RequestTeacherClassFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitRequestStudentClassSucc(int totalCount, std::vector<NetGateHelper::Course_Info> CourseInfo)
 {
+    assertOnWorkerThread();
     emit signal_RequestStudentClassSucc(totalCount, CourseInfo);
 }
 
 void CThreadManageObj::EmitRequestStudentClassFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_RequestStudentClassFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetTeacherClassDetailSucc(NetGateHelper::Course_Info stCourseInfo,
                                                      std::vector<NetGateHelper::User_Chapter_Info> vecUserChapterInfo)
 {
+    assertOnWorkerThread();
     emit signal_GetTeacherClassDetailSucc(stCourseInfo, vecUserChapterInfo);
 }
 
 void CThreadManageObj::EmitGetTeacherClassDetailFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetTeacherClassDetailFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetStudentClassDetailSucc(NetGateHelper::Course_Info stCourseInfo,
                                                      std::vector<NetGateHelper::User_Chapter_Info> vecUserChapterInfo)
 {
+    assertOnWorkerThread();
     emit signal_GetStudentClassDetailSucc(stCourseInfo, vecUserChapterInfo);
 }
 
 void CThreadManageObj::EmitGetStudentClassDetailFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetStudentClassDetailFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetChapterInfoSucc(std::vector<NetGateHelper::User_Chapter_Info> vecUserChapterInfo)
 {
+    assertOnWorkerThread();
     emit signal_GetChapterInfoSucc(vecUserChapterInfo);
 }
 
 void CThreadManageObj::EmitGetChapterInfoFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetChapterInfoFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitModPersonalInfoSucc(std::string change)
 {
+    assertOnWorkerThread();
     emit signal_ModPersonalInfoSucc(change);
 }
 
 void CThreadManageObj::EmitModPersonalInfoFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_ModPersonalInfoFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitTeacherClickStartClassSucc()
 {
+    assertOnWorkerThread();
     emit signal_TeacherClickStartClassSucc();
 }
 
 void CThreadManageObj::EmitTeacherClickStartClassFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_TeacherClickStartClassFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitTeacherClickStopClassSucc()
 {
+    assertOnWorkerThread();
     emit signal_TeacherClickStopClassSucc();
 }
 
 void CThreadManageObj::EmitTeacherClickStopClassFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_TeacherClickStopClassFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitCancelMuteSucc()
 {
+    assertOnWorkerThread();
     emit signal_CancelMuteSucc();
 }
 
 void CThreadManageObj::EmitCancelMuteFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_CancelMuteFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitActivateMuteSucc()
 {
+    assertOnWorkerThread();
     emit signal_ActivateMuteSucc();
 }
 
 void CThreadManageObj::EmitActivateMuteFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_ActivateMuteFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitModifyChatroomAnnouncementSucc()
 {
+    assertOnWorkerThread();
     emit signal_ModifyChatroomAnnouncementSucc();
 }
 
 void CThreadManageObj::EmitModifyChatroomAnnouncementFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_ModifyChatroomAnnouncementFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitAddOrModifyUserTagSucc()
 {
+    assertOnWorkerThread();
     emit signal_AddOrModifyUserTagSucc();
 }
 
 void CThreadManageObj::EmitAddOrModifyUserTagFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_AddOrModifyUserTagFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitBatchQueryUserTagSucc(std::map<std::string, NetGateHelper::User_Tag_Info> mapUserTagInfo)
 {
+    assertOnWorkerThread();
     emit signal_BatchQueryUserTagSucc(mapUserTagInfo);
 }
 
 void CThreadManageObj::EmitBatchQueryUserTagFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_BatchQueryUserTagFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitUpdateFunctionConfigSucc(NetGateHelper::Function_Config_Info stFunctionConfigInfo)
 {
+    assertOnWorkerThread();
     emit signal_UpdateFunctionConfigSucc(stFunctionConfigInfo);
 }
 
 void CThreadManageObj::EmitUpdateFunctionConfigFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_UpdateFunctionConfigFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetOthersInfoSucc(NetGateHelper::User_Base_Data stUserBaseData)
 {
+    assertOnWorkerThread();
     emit signal_GetOthersInfoSucc(stUserBaseData);
 }
 
 void CThreadManageObj::EmitGetOthersInfoFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetOthersInfoFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitSuggestSucc()
 {
+    assertOnWorkerThread();
     emit signal_SuggestSucc();
 }
 
 void CThreadManageObj::EmitSuggestFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_SuggestFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitSendFlowerImSucc()
 {
+    assertOnWorkerThread();
     emit signal_SendFlowerImSucc();
 }
 
 void CThreadManageObj::EmitSendFlowerImFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_SendFlowerImFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetPublishTypeFromServerSucc(NetGateHelper::PublishType publishType)
 {
+    assertOnWorkerThread();
     emit signal_GetPublishTypeFromServerSucc(publishType);
 }
 
 void CThreadManageObj::EmitGetPublishTypeFromServerFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetPublishTypeFromServerFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitRaiseHandSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
 {
+    assertOnWorkerThread();
     emit signal_RaiseHandSucc(stRaiseHandInfo);
 }
 
 void CThreadManageObj::EmitRaiseHandFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_RaiseHandFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitAgreeInChannelSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
 {
+    assertOnWorkerThread();
     emit signal_AgreeInChannelSucc(stRaiseHandInfo);
 }
 
 void CThreadManageObj::EmitAgreeInChannelFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_AgreeInChannelFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitOutChannelSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
 {
+    assertOnWorkerThread();
     emit signal_OutChannelSucc(stRaiseHandInfo);
 }
 
 void CThreadManageObj::EmitOutChannelFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_OutChannelFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitKickStudentSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
 {
+    assertOnWorkerThread();
     emit signal_KickStudentSucc(stRaiseHandInfo);
 }
 
 void CThreadManageObj::EmitKickStudentFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_KickStudentFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitInviteStudentSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
 {
+    assertOnWorkerThread();
     emit signal_InviteStudentSucc(stRaiseHandInfo);
 }
 
 void CThreadManageObj::EmitInviteStudentFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_InviteStudentFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitStudentSendPushSucResponseSuc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
 {
+    assertOnWorkerThread();
     emit signal_StudentSendPushSucResponseSuc(stRaiseHandInfo);
 }
 
 void CThreadManageObj::EmitStudentSendPushSucResponseFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_StudentSendPushSucResponseFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitStudentSendPushFailSucc(NetGateHelper::StudentWheat_Result result)
 {
+    assertOnWorkerThread();
     emit signal_StudentSendPushFailSucc(result);
 }
 
 void CThreadManageObj::EmitStudentSendPushFailFailed(NetGateHelper::StudentWheat_Result result)
 {
+    assertOnWorkerThread();
     emit signal_StudentSendPushFailFailed(result);
 }
 
 void CThreadManageObj::EmitStudentAgreeWheatInviteSucc(NetGateHelper::StudentWheat_Result result)
 {
+    assertOnWorkerThread();
     emit signal_StudentAgreeWheatInviteSucc(result);
 }
 
 void CThreadManageObj::EmitStudentAgreeWheatInviteFailed(NetGateHelper::StudentWheat_Result result)
 {
+    assertOnWorkerThread();
     emit signal_StudentAgreeWheatInviteFailed(result);
 }
 
 void CThreadManageObj::EmitStudentRefuseWheatInviteSucc(NetGateHelper::StudentWheat_Result result)
 {
+    assertOnWorkerThread();
     emit signal_StudentRefuseWheatInviteSucc(result);
 }
 
 void CThreadManageObj::EmitStudentRefuseWheatInviteFailed(NetGateHelper::StudentWheat_Result result)
 {
+    assertOnWorkerThread();
     emit signal_StudentRefuseWheatInviteFailed(result);
 }
 
 void CThreadManageObj::EmitQueryRaiseHandListSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
 {
+    assertOnWorkerThread();
     emit signal_QueryRaiseHandListSucc(stRaiseHandInfo);
 }
 
 void CThreadManageObj::EmitQueryRaiseHandListFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_QueryRaiseHandListFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetCateInfoSucc(std::vector<NetGateHelper::CATE_INFO> vecCateInfo)
 {
+    assertOnWorkerThread();
     emit signal_GetCateInfoSucc(vecCateInfo);
 }
 
 void CThreadManageObj::EmitGetCateInfoFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetCateInfoFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetTeachQualitySucc(int totalSize, std::vector<NetGateHelper::Course_Info> CourseInfo)
 {
+    assertOnWorkerThread();
     emit signal_GetTeachQualitySucc(totalSize, CourseInfo);
 }
 
 void CThreadManageObj::EmitGetTeachQualityFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetTeachQualityFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitSendErrorLogSucc()
 {
+    assertOnWorkerThread();
     emit Signal_SendErrorLogSucc();
 }
 
 void CThreadManageObj::EmitSendErrorLogFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit Signal_SendErrorLogFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitAddListenRecordSucc()
 {
+    assertOnWorkerThread();
     emit signal_AddListenRecordSucc();
 }
 
 void CThreadManageObj::EmitAddListenRecordFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_AddListenRecordFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitQueryListenRecordSucc(int count, std::vector<NetGateHelper::History_Info> vecHistory_Info)
 {
+    assertOnWorkerThread();
     emit signal_QueryListenRecordSucc(count, vecHistory_Info);
 }
 
 void CThreadManageObj::EmitQueryListenRecordFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_QueryListenRecordFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetTeacherPersonalInfoSucc(NetGateHelper::User_Base_Data stUserBaseData)
 {
+    assertOnWorkerThread();
     emit signal_GetTeacherPersonalInfoSucc(stUserBaseData);
 }
 
 void CThreadManageObj::EmitGetTeacherPersonalInfoFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetTeacherPersonalInfoFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitModOtherInfoSucc(NetGateHelper::UserOther_Info &otherInfo)
 {
+    assertOnWorkerThread();
     emit signal_ModOtherInfoSucc(otherInfo);
 }
 
 void CThreadManageObj::EmitModOtherInfoFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_ModOtherInfoFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitQueryHotCourseSucc(std::list<NetGateHelper::Course_Link> CourseLink)
 {
+    assertOnWorkerThread();
     emit signal_QueryHotCourseSucc(CourseLink);
 }
 
 void CThreadManageObj::EmitQueryHotCourseFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_QueryHotCourseFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetUserInfoSucc(const NetGateHelper::User_Base_Data &stUserBaseData)
 {
+    assertOnWorkerThread();
     emit signal_GetUserInfoSucc(stUserBaseData);
 }
 
 void CThreadManageObj::EmitGetUserInfoFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetUserInfoFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitRemoveStudentClassFailed(std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_RemoveStudentClassFailed(errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitRemoveStudentClassSucc()
 {
+    assertOnWorkerThread();
     emit signal_RemoveStudentClassSucc();
 }
 
 void CThreadManageObj::EmitGetStudentPublicClassSucc(NetGateHelper::Course_Result courseResult)
 {
+    assertOnWorkerThread();
     emit signal_GetStudentPublicClassSucc(courseResult);
 }
 
 void CThreadManageObj::EmitGetStudentPublicClassFailed(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetStudentPublicClassFailed(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitSignUpPublicClassSucc()
 {
+    assertOnWorkerThread();
     emit signal_SignUpPublicClassSucc();
 }
 
 void CThreadManageObj::EmitSignUpPublicClassFailed(std::string errMsg, std::string errMsgId, int errCode)
 {
+    assertOnWorkerThread();
     emit signal_SignUpPublicClassFailed(errMsg, errMsgId, errCode);
 }
 
 void CThreadManageObj::EmitReqMsgFilterConfig(NetGateHelper::RspMsgFilterConfig &rspInfo)
 {
+    assertOnWorkerThread();
     emit signal_ReqMsgFilterConfig(rspInfo);
 }
 
 void CThreadManageObj::EmitDisableAccount(std::string errmsg)
 {
+    assertOnWorkerThread();
     emit signal_DisableAccount(errmsg);
 }
 
 void CThreadManageObj::EmitGetAppImageSucc(std::string mark, std::string imageData)
 {
+    assertOnWorkerThread();
     emit signal_GetAppImageSucc(mark, imageData);
 }
 
 void CThreadManageObj::EmitGetAppImageFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetAppImageFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetTokenByAppAuthMaskSucc(const NetGateHelper::User_Base_Data &stUserData)
 {
+    assertOnWorkerThread();
     emit signal_GetTokenByAppAuthMaskSucc(stUserData);
 }
 
 void CThreadManageObj::EmitGetTokenByAppAuthMaskFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetTokenByAppAuthMaskFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitAllCourseData(QList<ClassItemInfo> courseList)
 {
+    assertOnWorkerThread();
     emit signal_AllCourseData(courseList);
 }
 
 void CThreadManageObj::EmitChangeHeadImage(std::string &headImage)
 {
+    assertOnWorkerThread();
     emit signal_ChangeHeadImage(headImage);
 }
 
 void CThreadManageObj::EmitChangeHeadImageFailed(int errcode, std::string &errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_ChangeHeadImageFailed(errcode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitCheckSignupCourseSucc(int count, bool isCheck)
 {
+    assertOnWorkerThread();
     emit signal_CheckSignupCourseSucc(count, isCheck);
 }
 
 void CThreadManageObj::EmitCheckSignupCourseFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_CheckSignupCourseFail(errCode, errMsg, errMsgId);
 }
 
 void CThreadManageObj::EmitGetSignupCourseSucc(std::vector<NetGateHelper::Course_Info> CourseInfo)
 {
+    assertOnWorkerThread();
     emit signal_GetSignupCourseSucc(CourseInfo);
 }
 
 void CThreadManageObj::EmitGetSignupCourseFail(int errCode, std::string errMsg, std::string errMsgId)
 {
+    assertOnWorkerThread();
     emit signal_GetSignupCourseFail(errCode, errMsg, errMsgId);
 }

@@ -407,6 +407,8 @@ signals:
 private:
     CThreadManageObj();
 
+    // Debug builds stop when an emit operation runs on the GUI thread.
+    static void assertOnWorkerThread();
     // Hands the request to the first idle worker through `store`, which copies
     // the arguments and starts it. Refuses types no handler serves yet.
     bool startRequest(int type, const std::function<void(CFunctionThread *)> &store);
