@@ -5,6 +5,8 @@
 // a fresh record, while the HTTP client hands back the given answer. The
 // answer fuzzer and its replay test share this.
 
+#include "user_center_interface.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +38,21 @@ int feedAnswer(const AnswerEndpoint &endpoint, const std::string &answer);
 // A fuzzer input: its first byte picks one of the endpoints (modulo their
 // number), the remaining bytes are the answer.
 void feedFuzzInput(const std::vector<AnswerEndpoint> &endpoints, const uint8_t *data, size_t size);
+
+// What the endpoint lists call: the endpoints, and the code of the record
+// one call filled.
+inline const UserCenterInterface &api()
+{
+    return *UserCenterInterface::GetInstance();
+}
+
+template<class Record, class Call>
+int codeOf(Call call)
+{
+    Record record;
+    call(record);
+    return record.code;
+}
 
 // The endpoint lists of the request families, one per fuzz/<family>_endpoints.cpp.
 std::vector<AnswerEndpoint> classroomAnswerEndpoints();

@@ -2,26 +2,8 @@
 
 #include "answer_feed.h"
 #include "classroom_results.h"
-#include "user_center_interface.h"
 
 using namespace NetGateHelper;
-
-namespace {
-
-const UserCenterInterface &api()
-{
-    return *UserCenterInterface::GetInstance();
-}
-
-template<class Record, class Call>
-int codeOf(Call call)
-{
-    Record record;
-    call(record);
-    return record.code;
-}
-
-} // namespace
 
 std::vector<AnswerEndpoint> classroomAnswerEndpoints()
 {

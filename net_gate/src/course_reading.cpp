@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <climits>
-#include <cstdlib>
 
 using NetGateHelper::Course_Info;
 using NetGateHelper::History_Info;
@@ -70,20 +69,12 @@ void studentClassStatus(const Json::Value &object, Course_Info &course)
 // held inside the int range instead of overflowing.
 int leadingNumber(const std::string &text)
 {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    const int64_t value = json_read::leadingDecimal(text);
     if (value > INT_MAX)
         return INT_MAX;
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
-}
-
-// A number sent as decimal text; 0 when the text is no number.
-void decimalText(const Json::Value &object, const char *key, int &out)
-{
-    std::string text;
-    if (json_read::text(object, key, text))
-        out = QString::fromStdString(text).toInt();
 }
 
 void video(const Json::Value &element, const std::string &resourceBase, Video_Info &out)
@@ -118,15 +109,6 @@ std::string timeOfHundredths(int64_t hundredths, const char *pattern)
     return timeOfSeconds(hundredths / 100, pattern);
 }
 
-bool lowBits(const Json::Value &object, const char *key, int &out)
-{
-    int64_t wide = 0;
-    if (!json_read::int64(object, key, wide))
-        return false;
-    out = static_cast<int>(static_cast<uint32_t>(wide));
-    return true;
-}
-
 bool millisText(const Json::Value &object, const char *key, const char *pattern, std::string &out)
 {
     int64_t millis = 0;
@@ -138,19 +120,19 @@ bool millisText(const Json::Value &object, const char *key, const char *pattern,
 
 void teacherCourse(const Json::Value &element, const std::string &resourceBase, Course_Info &course)
 {
-    lowBits(element, "id", course.id);
+    json_read::low32(element, "id", course.id);
     json_read::int32(element, "classId", course.classId);
     json_read::int32(element, "period", course.period);
-    lowBits(element, "courseType", course.typeDicFk);
+    json_read::low32(element, "courseType", course.typeDicFk);
     json_read::text(element, "title", course.title);
     coverOf(element, resourceBase, course.cover);
     json_read::int32(element, "roleType", course.roleType);
     json_read::int32(element, "liveStatusDicFk", course.liveStatusDicFk);
-    lowBits(element, "unshelveDicFk", course.unshelveDicFk);
-    lowBits(element, "kaikeStatus", course.kaikeStatus);
+    json_read::low32(element, "unshelveDicFk", course.unshelveDicFk);
+    json_read::low32(element, "kaikeStatus", course.kaikeStatus);
     millisText(element, "startTime", kDateTime, course.startTime);
-    lowBits(element, "endChapterNumber", course.endChapterNumber);
-    lowBits(element, "chapterNum", course.chapterNum);
+    json_read::low32(element, "endChapterNumber", course.endChapterNumber);
+    json_read::low32(element, "chapterNum", course.chapterNum);
     json_read::text(element, "mainTeacher", course.mainTeacher);
     classStatusOneOrZero(element, course.classStatus);
 }
@@ -236,7 +218,7 @@ void courseDetail(const Json::Value &course, DetailKind kind, const std::string 
     json_read::text(course, "title", out.title);
     coverOf(course, resourceBase, out.cover);
     json_read::int32(course, "typeDicFk", out.typeDicFk);
-    decimalText(course, "liveStatusDicFk", out.liveStatusDicFk);
+    json_read::decimalText(course, "liveStatusDicFk", out.liveStatusDicFk);
     json_read::text(course, "price", out.price);
     json_read::text(course, "schoolName", out.schoolName);
     json_read::int32(course, "unshelveDicFk", out.unshelveDicFk);

@@ -19,8 +19,6 @@ std::string timeOfMillis(int64_t millis, const char *pattern);
 // The same for a count of hundredths of a second (video positions).
 std::string timeOfHundredths(int64_t hundredths, const char *pattern);
 
-// A 64-bit number stored into a 32-bit field keeps its low 32 bits.
-bool lowBits(const Json::Value &object, const char *key, int &out);
 // A millisecond count under `key` as a local-time text.
 bool millisText(const Json::Value &object, const char *key, const char *pattern, std::string &out);
 

@@ -3,11 +3,13 @@
 // Reading a JsonCpp tree key by key after a type test, so that a missing key or
 // one of another type leaves the field at its initial value and nothing throws.
 
+#include <QByteArray>
 #include <QString>
 
 #include <json/value.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace json_read {
@@ -96,6 +98,32 @@ inline bool low32(const Json::Value &parent, const char *key, int &out)
         return false;
     out = static_cast<int>(static_cast<uint32_t>(wide));
     return true;
+}
+
+// A number sent as strict decimal text ("12" gives 12; "12ab", "" or a value
+// past the int range give 0). False when the key holds no text.
+inline int decimalOrZero(const std::string &text)
+{
+    bool ok = false;
+    const int value = QByteArray::fromStdString(text).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+inline bool decimalText(const Json::Value &parent, const char *key, int &out)
+{
+    std::string text;
+    if (!json_read::text(parent, key, text))
+        return false;
+    out = decimalOrZero(text);
+    return true;
+}
+
+// A decimal id as the C library reads one: leading blanks, an optional sign,
+// the leading digits; no digits give 0. Values past the 64-bit range stop at
+// its ends instead of being undefined.
+inline int64_t leadingDecimal(const std::string &text)
+{
+    return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
 } // namespace json_read

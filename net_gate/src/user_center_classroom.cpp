@@ -14,8 +14,6 @@
 
 #include <json/value.h>
 
-#include <cstdlib>
-
 using namespace NetGateHelper;
 
 namespace {
@@ -132,24 +130,6 @@ const Endpoint kOthersInfo{kRoom,
                            {8403133, "网络出了小状况，资料获取失败！", "刚刚服务器开了小差，资料获取失败！",
                             "刚刚服务器开了小差，资料获取失败！"}};
 
-// Texts holding a decimal number give it; anything else gives 0.
-int decimalOrZero(const std::string &text)
-{
-    bool ok = false;
-    const int value = QByteArray::fromStdString(text).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-// The 32-bit number of a key that holds a decimal text.
-bool decimalText(const Json::Value &parent, const char *key, int &out)
-{
-    std::string text;
-    if (!json_read::text(parent, key, text))
-        return false;
-    out = decimalOrZero(text);
-    return true;
-}
-
 // A 64-bit integer key written in decimal, or a string key taken as it is.
 void idText(const Json::Value &parent, const char *key, std::string &out)
 {
@@ -158,16 +138,6 @@ void idText(const Json::Value &parent, const char *key, std::string &out)
         out = std::to_string(number);
     else
         json_read::text(parent, key, out);
-}
-
-// The low 32 bits of a 64-bit integer key.
-bool lowInt32(const Json::Value &parent, const char *key, int &out)
-{
-    int64_t number = 0;
-    if (!json_read::int64(parent, key, number))
-        return false;
-    out = static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(number)));
-    return true;
 }
 
 std::string localText(int64_t milliseconds, const QString &format)
@@ -197,7 +167,7 @@ void readChapter(const Json::Value &chapterInfo, const char *key, Live_Chapter_I
     json_read::int32(*chapter, "id", out.id);
     out.timeText = lessonTimeText(*chapter);
     json_read::text(*chapter, "title", out.title);
-    decimalText(*chapter, "liveStatusDicFk", out.liveStatusDicFk);
+    json_read::decimalText(*chapter, "liveStatusDicFk", out.liveStatusDicFk);
 }
 
 // One queue entry, always read into a fresh record. An account id that is no
@@ -245,7 +215,7 @@ void readClassroom(const Json::Value &data, User_Live_Classroom_Data &result)
     json_read::text(data, "supervisoryTelephone", result.supervisoryTelephone);
     json_read::int64(data, "publishUser", result.publishUser);
     int publishType = 0;
-    if (lowInt32(data, "publishType", publishType))
+    if (json_read::low32(data, "publishType", publishType))
         result.publishType = PublishType(publishType);
     json_read::boolean(data, "mute", result.mute);
     json_read::int32(data, "chapterTime", result.chapterTime);
@@ -297,7 +267,7 @@ void readTagPage(const Json::Value &data, UserTag_Result &result)
         User_Tag_Info tag;
         idText(element, "teacherId", tag.teacherId);
         idText(element, "studentId", tag.studentId);
-        decimalText(element, "tagValue", tag.tagValue);
+        json_read::decimalText(element, "tagValue", tag.tagValue);
         result.userTags.emplace(tag.studentId, tag); // the first entry of a student stays
     }
 }
@@ -318,14 +288,6 @@ void readFilterSettings(const Json::Value &data, RspMsgFilterConfig &result)
     }
 }
 
-// A decimal id as the C library reads one: leading blanks, an optional sign,
-// the leading digits; no digits give 0. Values past the 64-bit range stop at
-// its ends instead of being undefined.
-int64_t leadingDecimal(const std::string &text)
-{
-    return std::strtoll(text.c_str(), nullptr, 10);
-}
-
 void readProfile(const Json::Value &data, User_Base_Data &result)
 {
     json_read::text(data, "account", result.account);
@@ -336,7 +298,7 @@ void readProfile(const Json::Value &data, User_Base_Data &result)
     json_read::text(data, "phone", result.phone);
     std::string uid;
     if (json_read::text(data, "uid", uid))
-        result.uid = leadingDecimal(uid);
+        result.uid = json_read::leadingDecimal(uid);
 }
 
 // The parameters the queue requests share after the token.

@@ -149,7 +149,7 @@ void UserCenterInterface::queryByTeacher(const std::string &token, int pageIndex
     params.tokenAndTerminal(token).number("pageIndex", pageIndex).number("pageSize", pageSize);
     Json::Value root;
     if (call(kQueryByTeacher, params, outcomeOf(result), root))
-        readCoursePage(root, "count", course_read::lowBits, "courses", course_read::teacherCourse, result);
+        readCoursePage(root, "count", json_read::low32, "courses", course_read::teacherCourse, result);
 }
 
 void UserCenterInterface::queryByStudent(const std::string &token, int pageIndex, int pageSize,
@@ -265,7 +265,7 @@ void UserCenterInterface::querySignupCourse(const std::string &token, int pageIn
         return;
     for (const Json::Value &element : *list) {
         Course_Info course;
-        course_read::lowBits(element, "courseId", course.id);
+        json_read::low32(element, "courseId", course.id);
         result.courses.push_back(course);
     }
 }

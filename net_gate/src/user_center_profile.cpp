@@ -5,8 +5,6 @@
 #include "json_read.h"
 #include "user_center_interface.h"
 
-#include <cstdlib>
-
 namespace {
 
 const Endpoint kUpdateUserInfo{HostRole::Login,
@@ -31,20 +29,13 @@ const Endpoint kGetRole{HostRole::Main,
                          "刚刚服务器开了小差，未获取你的角色信息，请重新登录！"}};
 const Endpoint kTeacherInfo{HostRole::Main, HttpMethod::Get, "/api/user/teacherInfo", {}};
 
-// Decimal text as the teacher id arrives: leading blanks skipped, an optional
-// sign, then the digits up to the first other character; no digits give 0.
-int64_t decimalPrefix(const std::string &text)
-{
-    return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
-}
-
 void readTeacher(const Json::Value &teacher, NetGateHelper::User_Base_Data &result)
 {
     json_read::text(teacher, "account", result.account);
     json_read::text(teacher, "name", result.nickname);
     std::string id;
     if (json_read::text(teacher, "teiId", id))
-        result.uid = decimalPrefix(id);
+        result.uid = json_read::leadingDecimal(id);
     json_read::text(teacher, "headIcon", result.headImg);
     json_read::text(teacher, "qq", result.qq);
     json_read::text(teacher, "email", result.email);

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the classroom request tests share: the fixture servers, a NetGate with
-// a log of the signals it forwards, answers kept as files (which also seed the
-// answer fuzzer), and a wait until every worker is idle again.
+// a log of the signals it forwards and answers kept as files (which also seed
+// the answer fuzzer).
 
 #include "net_fixture.h"
 #include "signal_log.h"
@@ -18,12 +18,6 @@
 #include <memory>
 
 namespace net_test {
-
-inline bool anyWorkerRunning()
-{
-    const auto &workers = CThreadManageObj::GetInstance()->workers();
-    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
-}
 
 // An answer file of the tests' own, from net_gate/tests/answers.
 inline QByteArray answerFile(const QString &family, const QString &name)

@@ -6,6 +6,8 @@
 // points the client at them.
 
 #include "http_interface/http_client.h"
+#include "thread/function_thread.h"
+#include "thread/thread_manage_obj.h"
 
 #include <test_support/fixture_server.h>
 #include <test_support/temp_program_folder.h>
@@ -13,6 +15,7 @@
 #include <QMap>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 namespace net_test {
@@ -63,5 +66,12 @@ struct NetFixture
         return count;
     }
 };
+
+// Whether any request worker is still busy (tests wait until none is).
+inline bool anyWorkerRunning()
+{
+    const auto &workers = CThreadManageObj::GetInstance()->workers();
+    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
+}
 
 } // namespace net_test

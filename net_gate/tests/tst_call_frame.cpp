@@ -1,3 +1,4 @@
+#include "json_read.h"
 #include "net_fixture.h"
 #include "user_center_interface.h"
 
@@ -87,6 +88,34 @@ private slots:
         QVERIFY(record.qq.empty()); // a number where a text belongs is skipped
         QCOMPARE(record.token, std::string("tok en"));
         QCOMPARE(net.api.requests().value(0).query, QByteArray("token=tok%20en&terminalType=1"));
+    }
+
+    // Numbers sent as decimal text are read strictly: anything but a whole
+    // decimal number within the int range gives 0.
+    void strictDecimalText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("number") << QByteArray("12") << 12;
+        QTest::newRow("negative") << QByteArray("-3") << -3;
+        QTest::newRow("letters after digits") << QByteArray("12ab") << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << 0;
+        QTest::newRow("past the int range") << QByteArray("2147483648") << 0;
+    }
+    void strictDecimalText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, value);
+        Json::Value object(Json::objectValue);
+        object["n"] = text.toStdString();
+        int out = -99;
+        QVERIFY(json_read::decimalText(object, "n", out));
+        QCOMPARE(out, value);
+        object["n"] = 12; // a number is no text: the field stays
+        out = -99;
+        QVERIFY(!json_read::decimalText(object, "n", out));
+        QCOMPARE(out, -99);
     }
 
     void passwordDigest_data()

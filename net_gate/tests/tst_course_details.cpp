@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+using net_test::anyWorkerRunning;
 using net_test::CannedAnswer;
 using net_test::Fields;
 using net_test::NetFixture;
@@ -97,12 +98,6 @@ Course_Detail_Result readDetail(const QString &kind)
     else
         UserCenterInterface::GetInstance()->getByStudent("T", 61, result);
     return result;
-}
-
-bool anyWorkerRunning()
-{
-    const auto &workers = CThreadManageObj::GetInstance()->workers();
-    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
 }
 
 } // namespace

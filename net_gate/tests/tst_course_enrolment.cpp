@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+using net_test::anyWorkerRunning;
 using net_test::CannedAnswer;
 using net_test::NetFixture;
 using net_test::SignalLog;
@@ -27,12 +28,6 @@ namespace {
 CThreadManageObj *pool()
 {
     return CThreadManageObj::GetInstance();
-}
-
-bool anyWorkerRunning()
-{
-    const auto &workers = pool()->workers();
-    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
 }
 
 // A page of `entries` history entries numbered on from `firstId`.

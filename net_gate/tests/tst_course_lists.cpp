@@ -19,6 +19,7 @@
 #include <memory>
 #include <numeric>
 
+using net_test::anyWorkerRunning;
 using net_test::CannedAnswer;
 using net_test::Fields;
 using net_test::NetFixture;
@@ -106,12 +107,6 @@ QByteArray pathOf(const QString &list)
     if (list == QLatin1String("student"))
         return "/api/course/queryByStudent";
     return "/api/course/queryByTeachQuality";
-}
-
-bool anyWorkerRunning()
-{
-    const auto &workers = CThreadManageObj::GetInstance()->workers();
-    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
 }
 
 std::vector<int> idsOf(const std::vector<Course_Info> &courses)

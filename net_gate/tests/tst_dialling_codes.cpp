@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+using net_test::anyWorkerRunning;
 using net_test::CannedAnswer;
 using net_test::NetFixture;
 using net_test::SignalLog;
@@ -25,12 +26,6 @@ QString regionsText(const std::vector<Bind_InternationalCode_Info> &regions)
     for (const auto &region : regions)
         parts << QString::fromStdString(region.name + ":" + region.code);
     return parts.join(QLatin1Char('|'));
-}
-
-bool anyWorkerRunning()
-{
-    const auto &workers = CThreadManageObj::GetInstance()->workers();
-    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
 }
 
 } // namespace

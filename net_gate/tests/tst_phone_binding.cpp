@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+using net_test::anyWorkerRunning;
 using net_test::CannedAnswer;
 using net_test::NetFixture;
 using net_test::SignalLog;
@@ -29,12 +30,6 @@ const std::string kToken = "T K";
 QByteArray enc(const std::string &text)
 {
     return QByteArray::fromStdString(text).toPercentEncoding();
-}
-
-bool anyWorkerRunning()
-{
-    const auto &workers = CThreadManageObj::GetInstance()->workers();
-    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
 }
 
 bool startRequest(NetGate &gate, int type)

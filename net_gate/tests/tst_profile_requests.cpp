@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+using net_test::anyWorkerRunning;
 using net_test::CannedAnswer;
 using net_test::NetFixture;
 using net_test::SignalLog;
@@ -21,12 +22,6 @@ using NetGateHelper::User_RequestType;
 using NetGateHelper::UserOther_Info;
 
 namespace {
-
-bool anyWorkerRunning()
-{
-    const auto &workers = CThreadManageObj::GetInstance()->workers();
-    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
-}
 
 QByteArray enc(const QString &text)
 {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+using net_test::anyWorkerRunning;
 using net_test::CannedAnswer;
 using net_test::NetFixture;
 using net_test::SignalLog;
@@ -26,12 +27,6 @@ const QByteArray kProfile =
 const QByteArray kThreeAccounts =
     R"({"status":1010,"msg":"many","data":{"users":[{"account":"a1","nickname":"n1","loginType":1,"vipcount":2},)"
     R"({"account":"a2","nickname":"n2","loginType":"2"},{"account":"a3"}]}})";
-
-bool anyWorkerRunning()
-{
-    const auto &workers = CThreadManageObj::GetInstance()->workers();
-    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
-}
 
 } // namespace
 

@@ -10,17 +10,12 @@
 
 #include <algorithm>
 
+using net_test::anyWorkerRunning;
 using net_test::CannedAnswer;
 using net_test::NetFixture;
 using net_test::SignalLog;
 
 namespace {
-
-bool anyWorkerRunning()
-{
-    const auto &workers = CThreadManageObj::GetInstance()->workers();
-    return std::any_of(workers.begin(), workers.end(), [](CFunctionThread *w) { return w->isRunning(); });
-}
 
 bool startRequest(NetGate &gate, int type)
 {

@@ -10,16 +10,6 @@ using namespace NetGateHelper;
 
 namespace {
 
-CThreadManageObj *pool()
-{
-    return CThreadManageObj::GetInstance();
-}
-
-UserCenterInterface *api()
-{
-    return UserCenterInterface::GetInstance();
-}
-
 // The outcome of a social sign-in's phone binding: the new account's token, or
 // the failure.
 using BindSucc = void (CThreadManageObj::*)(std::string);

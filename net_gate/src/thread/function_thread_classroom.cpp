@@ -12,16 +12,6 @@ using namespace NetGateHelper;
 
 namespace {
 
-CThreadManageObj *pool()
-{
-    return CThreadManageObj::GetInstance();
-}
-
-UserCenterInterface *api()
-{
-    return UserCenterInterface::GetInstance();
-}
-
 // The tags are read in pages of this size.
 constexpr int kTagPageSize = 100;
 
@@ -344,10 +334,7 @@ void CFunctionThread::RequestGetOthersInfo()
     // A classmate's profile is reported without log lines.
     User_Base_Data profile;
     api()->getOthersInfo(m_token, m_courseId, m_classId, m_userId, profile);
-    if (!CheckAccountDisabled(profile.code, profile.msg))
-        return;
-    if (profile.code == 0)
-        pool()->EmitGetOthersInfoSucc(profile);
-    else
-        pool()->EmitGetOthersInfoFailed(profile.code, profile.msg, profile.messageId);
+    finishQuietly(
+        profile, [&] { pool()->EmitGetOthersInfoSucc(profile); },
+        [&] { pool()->EmitGetOthersInfoFailed(profile.code, profile.msg, profile.messageId); });
 }

@@ -17,16 +17,6 @@ using NetGateHelper::Request_Result;
 
 namespace {
 
-CThreadManageObj *pool()
-{
-    return CThreadManageObj::GetInstance();
-}
-
-UserCenterInterface *api()
-{
-    return UserCenterInterface::GetInstance();
-}
-
 // The page index that asks for every page.
 constexpr int kAllPages = -1;
 // The course search always walks its pages at this size.
@@ -35,19 +25,6 @@ constexpr int kTeachQualityPageSize = 20;
 // An all-pages request needs pages that hold something.
 constexpr int kBadPageSizeCode = -3;
 constexpr const char *kBadPageSizeMessage = "分页参数错误，每页数量须大于0";
-
-// The account-disabled check, then the success or the failure branch, for
-// the handlers that write no log line.
-template<class Record, class OnSuccess, class OnFailure>
-void finishQuietly(const Record &record, OnSuccess onSuccess, OnFailure onFailure)
-{
-    if (!CFunctionThread::CheckAccountDisabled(record.code, record.msg))
-        return;
-    if (record.code == 0)
-        onSuccess();
-    else
-        onFailure();
-}
 
 bool refusesPageSize(const HandlerSite &site, int pageSize)
 {

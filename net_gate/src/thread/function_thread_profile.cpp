@@ -9,16 +9,6 @@ using namespace NetGateHelper;
 
 namespace {
 
-CThreadManageObj *pool()
-{
-    return CThreadManageObj::GetInstance();
-}
-
-UserCenterInterface *api()
-{
-    return UserCenterInterface::GetInstance();
-}
-
 // A failed profile change is reported with a text of our own; the server's
 // message goes only to the log.
 const char *const kHeadImageFailed = "用户数据中心修改头像失败,请稍后再试!";
@@ -103,10 +93,7 @@ void CFunctionThread::RequestGetTeacherPersonalInfo()
     User_Base_Data teacher;
     api()->teacherInfo(m_token, teacher);
     // This request writes no log line.
-    if (!CheckAccountDisabled(teacher.code, teacher.msg))
-        return;
-    if (teacher.code == 0)
-        pool()->EmitGetTeacherPersonalInfoSucc(teacher);
-    else
-        pool()->EmitGetTeacherPersonalInfoFailed(teacher.code, teacher.msg, teacher.messageId);
+    finishQuietly(
+        teacher, [&] { pool()->EmitGetTeacherPersonalInfoSucc(teacher); },
+        [&] { pool()->EmitGetTeacherPersonalInfoFailed(teacher.code, teacher.msg, teacher.messageId); });
 }

@@ -8,20 +8,6 @@
 
 using NetGateHelper::User_Base_Data;
 
-namespace {
-
-CThreadManageObj *pool()
-{
-    return CThreadManageObj::GetInstance();
-}
-
-UserCenterInterface *api()
-{
-    return UserCenterInterface::GetInstance();
-}
-
-} // namespace
-
 void CFunctionThread::RequestAccountLoginVerify()
 {
     const std::string digest = passwordDigest(m_password);

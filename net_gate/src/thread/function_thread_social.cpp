@@ -16,11 +16,10 @@ using LinkFail = void (CThreadManageObj::*)(int, std::string, std::string);
 void requestLink(const HandlerSite &site, FetchLink fetch, const HandlerTexts &texts, LinkSucc succ, LinkFail fail)
 {
     Third_Login_Link_Result result;
-    (UserCenterInterface::GetInstance()->*fetch)(result);
-    CThreadManageObj *pool = CThreadManageObj::GetInstance();
+    (api()->*fetch)(result);
     finishRequest(
-        site, result, texts, [&] { (pool->*succ)(result.url); },
-        [&] { (pool->*fail)(result.code, result.msg, result.messageId); });
+        site, result, texts, [&] { (pool()->*succ)(result.url); },
+        [&] { (pool()->*fail)(result.code, result.msg, result.messageId); });
 }
 
 } // namespace

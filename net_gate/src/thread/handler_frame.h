@@ -4,12 +4,25 @@
 // record: the account-disabled check, the log line and the result signal.
 
 #include "thread/function_thread.h"
+#include "thread/thread_manage_obj.h"
+#include "user_center_interface.h"
 
 #include <journal_core/journal_core.h>
 
 #include <fmt/format.h>
 
 #include <string>
+
+// The pool that reports the results and the endpoints that fetch them.
+inline CThreadManageObj *pool()
+{
+    return CThreadManageObj::GetInstance();
+}
+
+inline UserCenterInterface *api()
+{
+    return UserCenterInterface::GetInstance();
+}
 
 // Where a handler's log lines say they come from.
 struct HandlerSite
@@ -59,4 +72,17 @@ bool finishRequest(const HandlerSite &site, const Record &record, const HandlerT
         onFailure();
     }
     return true;
+}
+
+// The account-disabled check, then the success or the failure branch, for
+// the handlers that write no log line.
+template<class Record, class OnSuccess, class OnFailure>
+void finishQuietly(const Record &record, OnSuccess onSuccess, OnFailure onFailure)
+{
+    if (!CFunctionThread::CheckAccountDisabled(record.code, record.msg))
+        return;
+    if (record.code == 0)
+        onSuccess();
+    else
+        onFailure();
 }

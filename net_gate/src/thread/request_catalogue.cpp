@@ -1,14 +1,10 @@
 #include "thread/request_catalogue.h"
 
 #include "thread/function_thread.h"
+#include "thread/handler_frame.h"
 #include "thread/thread_manage_obj.h"
 
 namespace {
-
-CThreadManageObj *pool()
-{
-    return CThreadManageObj::GetInstance();
-}
 
 // Classroom: the microphone invitation results carry their outcome in a record.
 NetGateHelper::StudentWheat_Result wheatFailure(int code, const std::string &message)

@@ -14,6 +14,6 @@ struct RequestKind
     void (*reportFailure)(int code, const std::string &message);
 };
 
-// The served request type, or null (types 5, 7, 8, 36, those outside 1-66 and
-// those whose family is not built yet).
+// The served request type, or null (types 5, 7, 8, 36 and those outside
+// 1-66, which no request method uses).
 const RequestKind *findRequestKind(int type);

@@ -110,10 +110,7 @@ void CThreadManageObj::assertOnWorkerThread()
 
 bool CThreadManageObj::startRequest(int type, const std::function<void(CFunctionThread *)> &store)
 {
-    if (findRequestKind(type) == nullptr) {
-        JLOG_ERROR("CThreadManageObj:: request type {} is not served by this build", type);
-        return false;
-    }
+    Q_ASSERT_X(findRequestKind(type) != nullptr, "CThreadManageObj", "every request method has its handler");
     if (m_stopped.load()) {
         JLOG_ERROR("CThreadManageObj:: request type {} refused: the application is quitting", type);
         return false;

@@ -410,7 +410,7 @@ private:
     // Debug builds stop when an emit operation runs on the GUI thread.
     static void assertOnWorkerThread();
     // Hands the request to the first idle worker through `store`, which copies
-    // the arguments and starts it. Refuses types no handler serves yet.
+    // the arguments and starts it.
     bool startRequest(int type, const std::function<void(CFunctionThread *)> &store);
 
     QList<CFunctionThread *> m_workers;
