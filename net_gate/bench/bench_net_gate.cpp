@@ -1,8 +1,13 @@
-// Requests per second through NetGate with every worker busy, beside a plain
-// libcurl loop on as many threads with one handle per request, both against
-// the HTTPS fixture server in the same run.
+// Requests per second and client CPU time per request through NetGate with
+// every worker busy, beside a plain libcurl loop on as many threads with one
+// handle per request. Both roads run against two servers in turn: the HTTPS
+// fixture server (one TLS thread in this process, so it bounds both roads and
+// its CPU time counts as the client's) and nginx from Debian, started here on
+// 127.0.0.1 with several workers and the test certificate, answering the same
+// body (skipped when /usr/sbin/nginx is missing).
 //   bench_net_gate [requests, default 4000]
 
+#include "http_interface/http_client.h"
 #include "thread/function_thread.h"
 #include "thread/thread_manage_obj.h"
 
@@ -12,14 +17,24 @@
 #include <test_support/temp_program_folder.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <curl/curl.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -106,51 +121,145 @@ double plainCurl(const std::string &url, const std::string &resolve, const std::
     return requests / seconds;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// User plus system CPU time of the whole process so far, in microseconds.
+double processCpuMicroseconds()
 {
-    QCoreApplication app(argc, argv);
-    const int requests = argc > 1 ? std::max(100, std::atoi(argv[1])) : 4000;
-    const int threads = CThreadManageObj::kWorkerCount;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto micros = [](const timeval &t) { return t.tv_sec * 1e6 + t.tv_usec; };
+    return micros(usage.ru_utime) + micros(usage.ru_stime);
+}
 
-    lumo_test::TempProgramFolder folder;
-    FixtureServer api(FixtureServer::Scheme::Https);
-    FixtureServer plain(FixtureServer::Scheme::Http);
-    const QString port = QString::number(api.port());
+struct Run
+{
+    double requestsPerSecond;
+    double cpuMicrosPerRequest;
+};
+
+Run measured(int requests, const std::function<double()> &road)
+{
+    const double cpuBefore = processCpuMicroseconds();
+    const double rate = road();
+    return {rate, (processCpuMicroseconds() - cpuBefore) / requests};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// nginx from Debian on 127.0.0.1 with `workers` worker processes, the test
+// certificate and one canned JSON answer for every path; stopped with the
+// object.
+class Nginx
+{
+public:
+    Nginx(const QByteArray &body, int workers)
+    {
+        if (!QFile::exists(QStringLiteral("/usr/sbin/nginx")) || !m_folder.isValid())
+            return;
+        {
+            // A free port: taken, read and given back.
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return;
+            m_port = probe.serverPort();
+        }
+        const QString dir = m_folder.path();
+        const QString certificate = FixtureServer::testDataPath(QStringLiteral("server.pem"));
+        const QString key = FixtureServer::testDataPath(QStringLiteral("server.key"));
+        QByteArray config;
+        if (getuid() == 0)
+            config += "user root;\n"; // workers must read the test key and the temporary folder
+        config += "worker_processes " + QByteArray::number(workers) + ";\n";
+        config += "error_log " + dir.toUtf8() + "/error.log warn;\n";
+        config += "pid " + dir.toUtf8() + "/nginx.pid;\n";
+        config += "events { worker_connections 1024; }\n";
+        config += "http {\n  access_log off;\n";
+        for (const char *temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+            config += QByteArray("  ") + temp + "_temp_path " + dir.toUtf8() + "/" + temp + ";\n";
+        config += "  server {\n    listen 127.0.0.1:" + QByteArray::number(m_port) + " ssl;\n";
+        config += "    ssl_certificate " + certificate.toUtf8() + ";\n";
+        config += "    ssl_certificate_key " + key.toUtf8() + ";\n";
+        config += "    location / { default_type application/json; return 200 '" + body + "'; }\n  }\n}\n";
+        QFile file(dir + QStringLiteral("/nginx.conf"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size())
+            return;
+        file.close();
+
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QStringLiteral("/usr/sbin/nginx"),
+                        {QStringLiteral("-p"), dir, QStringLiteral("-c"), dir + QStringLiteral("/nginx.conf"),
+                         QStringLiteral("-g"), QStringLiteral("daemon off;")});
+        if (!m_process.waitForStarted(10000))
+            return;
+        // Ready once it accepts connections.
+        for (int attempt = 0; attempt < 100 && m_process.state() == QProcess::Running; ++attempt) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(100)) {
+                m_ready = true;
+                return;
+            }
+            QThread::msleep(50);
+        }
+    }
+
+    ~Nginx()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+    bool ready() const { return m_ready; }
+    quint16 port() const { return m_port; }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    quint16 m_port = 0;
+    bool m_ready = false;
+};
+
+// Five runs of each road against the server on `port`, taking turns at going
+// first (the machine changes over a run, so neither road always goes second);
+// prints every run and the medians.
+void compareRoads(const char *server, NetGate &gate, lumo_test::TempProgramFolder &folder, quint16 port,
+                  quint16 resolverPort, int requests, int threads)
+{
+    const QString portText = QString::number(port);
     folder.writeConfig({
-        {QStringLiteral("api/classroom"), QStringLiteral("live.lumo.test:") + port},
-        {QStringLiteral("net/resolver"), QStringLiteral("127.0.0.1:") + QString::number(plain.port())},
+        {QStringLiteral("api/classroom"), QStringLiteral("live.lumo.test:") + portText},
+        {QStringLiteral("net/resolver"), QStringLiteral("127.0.0.1:") + QString::number(resolverPort)},
         {QStringLiteral("tls/caBundle"), FixtureServer::caCertificatePath()},
     });
-    plain.setAnswer("GET", "/d", CannedAnswer::text("127.0.0.1"));
-    api.setDefaultAnswer(CannedAnswer::json(kQueue));
-
-    NetGate gate;
-    gate.SetCurVersion("bench");
-    const std::string url = "https://live.lumo.test:" + port.toStdString() +
+    CHttpClient::GetInstance()->clearAddressCache();
+    const std::string url = "https://live.lumo.test:" + portText.toStdString() +
                             "/api/interaction/query-raiseHandList?token=TOKEN&courseId=7&classId=8&clientType=1"
                             "&terminalType=1";
-    const std::string resolve = "live.lumo.test:" + port.toStdString() + ":127.0.0.1";
+    const std::string resolve = "live.lumo.test:" + portText.toStdString() + ":127.0.0.1";
     const std::string ca = FixtureServer::caCertificatePath().toStdString();
 
-    // Warm both roads (name resolution, first handshakes), then measure each
-    // five times, taking turns at going first (the server and the machine
-    // change over a run, so neither road always goes second), and compare the
-    // medians.
+    // Warm both roads (name resolution, first handshakes).
     throughNetGate(gate, 200);
     plainCurl(url, resolve, ca, 200, threads);
-    std::vector<double> roadRuns;
-    std::vector<double> curlRuns;
+
+    std::vector<Run> roadRuns;
+    std::vector<Run> curlRuns;
     const auto measureCurl = [&] {
-        api.clearRequests();
-        curlRuns.push_back(plainCurl(url, resolve, ca, requests, threads));
-        std::printf("  run: plain libcurl     %.0f requests/s\n", curlRuns.back());
+        curlRuns.push_back(measured(requests, [&] { return plainCurl(url, resolve, ca, requests, threads); }));
+        std::printf("  %s run: plain libcurl    %7.0f requests/s  %6.0f us CPU/request\n", server,
+                    curlRuns.back().requestsPerSecond, curlRuns.back().cpuMicrosPerRequest);
     };
     const auto measureRoad = [&] {
-        api.clearRequests();
-        roadRuns.push_back(throughNetGate(gate, requests));
-        std::printf("  run: through NetGate   %.0f requests/s\n", roadRuns.back());
+        roadRuns.push_back(measured(requests, [&] { return throughNetGate(gate, requests); }));
+        std::printf("  %s run: through NetGate  %7.0f requests/s  %6.0f us CPU/request\n", server,
+                    roadRuns.back().requestsPerSecond, roadRuns.back().cpuMicrosPerRequest);
     };
     for (int round = 0; round < 5; ++round) {
         if (round % 2 == 0) {
@@ -161,15 +270,53 @@ int main(int argc, char **argv)
             measureCurl();
         }
     }
-    const auto median = [](std::vector<double> runs) {
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2];
+    const auto rates = [](const std::vector<Run> &runs) {
+        std::vector<double> values;
+        for (const Run &run : runs)
+            values.push_back(run.requestsPerSecond);
+        return median(values);
     };
-    const double curl = median(curlRuns);
-    const double road = median(roadRuns);
-    std::printf("requests per run:          %d (%d threads / workers)\n", requests, threads);
-    std::printf("plain libcurl (median):    %.0f requests/s\n", curl);
-    std::printf("through NetGate (median):  %.0f requests/s\n", road);
-    std::printf("NetGate / libcurl:         %.3f (road cost %.1f%%)\n", road / curl, (1.0 - road / curl) * 100.0);
+    const auto cpus = [](const std::vector<Run> &runs) {
+        std::vector<double> values;
+        for (const Run &run : runs)
+            values.push_back(run.cpuMicrosPerRequest);
+        return median(values);
+    };
+    const double curlRate = rates(curlRuns);
+    const double roadRate = rates(roadRuns);
+    const double curlCpu = cpus(curlRuns);
+    const double roadCpu = cpus(roadRuns);
+    std::printf("%s: requests per run %d (%d threads / workers)\n", server, requests, threads);
+    std::printf("%s: plain libcurl (median)    %7.0f requests/s  %6.0f us CPU/request\n", server, curlRate, curlCpu);
+    std::printf("%s: through NetGate (median)  %7.0f requests/s  %6.0f us CPU/request\n", server, roadRate, roadCpu);
+    std::printf("%s: NetGate / libcurl         rate %.3f, CPU per request %.3f (%+.1f%%)\n", server,
+                roadRate / curlRate, roadCpu / curlCpu, (roadCpu / curlCpu - 1.0) * 100.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int requests = argc > 1 ? std::max(100, std::atoi(argv[1])) : 4000;
+    const int threads = CThreadManageObj::kWorkerCount;
+    curl_global_init(CURL_GLOBAL_ALL);
+
+    lumo_test::TempProgramFolder folder;
+    FixtureServer api(FixtureServer::Scheme::Https);
+    FixtureServer plain(FixtureServer::Scheme::Http);
+    plain.setAnswer("GET", "/d", CannedAnswer::text("127.0.0.1"));
+    api.setDefaultAnswer(CannedAnswer::json(kQueue));
+
+    NetGate gate;
+    gate.SetCurVersion("bench");
+    compareRoads("fixture", gate, folder, api.port(), plain.port(), requests, threads);
+
+    Nginx nginx(kQueue, 4);
+    if (!nginx.ready()) {
+        std::printf("nginx: not started (is nginx-light installed?), skipped\n");
+        return 0;
+    }
+    compareRoads("nginx", gate, folder, nginx.port(), plain.port(), requests, threads);
     return 0;
 }
