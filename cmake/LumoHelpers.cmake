@@ -61,7 +61,8 @@ function(lumo_add_library name)
   target_link_options(${name} PRIVATE "LINKER:--as-needed")
   if(LUMO_BUILD_TESTS)
     add_library(${name}_internal STATIC)
-    target_link_libraries(${name}_internal PUBLIC ${objects})
+    # Tests see the private dependencies' headers too.
+    target_link_libraries(${name}_internal PUBLIC ${objects} ${ARG_PRIVATE_LIBS})
     # The private sources' folder is for the library's own tests only.
     target_include_directories(${name}_internal PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
   endif()

@@ -5,6 +5,8 @@
 
 #include <QDesktopServices>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QThread>
 #include <QtTest>
 
 using lumo_test::CannedAnswer;
