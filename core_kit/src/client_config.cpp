@@ -113,16 +113,12 @@ QHash<QString, QString> rawIniLines(const QString &iniPath)
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             section = line.mid(1, line.size() - 2).trimmed();
-            if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
-                section.clear();
             continue;
         }
         const int equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
             continue;
-        QString name = line.left(equals).trimmed();
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString key = section.isEmpty() ? name : section + QLatin1Char('/') + name;
+        const QString key = section + QLatin1Char('/') + line.left(equals).trimmed();
         lines.insert(key, line.mid(equals + 1).trimmed());
     }
     return lines;

@@ -87,8 +87,8 @@ private slots:
                                                << "ab,cd";
         QTest::newRow("quoted") << QByteArray("[social]\ntokenHosts=\"a.example,b.example\"\n") << "social/tokenHosts"
                                 << "a.example,b.example";
-        QTest::newRow("general section") << QByteArray("[General]\nweb\\main=w1,w2\n[api]\nmain=x\n") << "web/main"
-                                         << "w1,w2";
+        QTest::newRow("spaces kept inside") << QByteArray("[web]\nmain = w1 , w2\n[api]\nmain=x\n") << "web/main"
+                                            << "w1 , w2";
         QTest::newRow("no comma") << QByteArray("[api]\nmain = api.lumo.test:4443\n") << "api/main"
                                   << "api.lumo.test:4443";
     }
