@@ -49,25 +49,12 @@ QList<QMetaMethod> ownSignals(const QMetaObject &meta)
     return found;
 }
 
-// Which pool signal is connected to which facade signal of `gate`, found by
-// disconnecting every pair (so the gate is spent afterwards).
-QMap<QByteArray, QList<QByteArray>> liveForwards(NetGate &gate)
-{
-    CThreadManageObj *pool = CThreadManageObj::GetInstance();
-    QMap<QByteArray, QList<QByteArray>> feeders;
-    for (const QMetaMethod &facadeSignal : ownSignals(NetGate::staticMetaObject)) {
-        for (const QMetaMethod &poolSignal : ownSignals(CThreadManageObj::staticMetaObject)) {
-            if (QObject::disconnect(pool, poolSignal, &gate, facadeSignal))
-                feeders[facadeSignal.name()] << poolSignal.name();
-        }
-    }
-    return feeders;
-}
-
+// A signal by name; pool signal names are matched regardless of case
+// ("Signal_SendErrorLogSucc").
 QMetaMethod signalNamed(const QMetaObject &meta, const QByteArray &name)
 {
     for (const QMetaMethod &method : ownSignals(meta)) {
-        if (method.name() == name)
+        if (method.name().toLower() == name.toLower())
             return method;
     }
     return QMetaMethod();
@@ -130,11 +117,22 @@ public slots:
     }
 };
 
+// The pool signal of the same name ("signal_http_X" from "signal_X"), but for
+// the few that the facade names otherwise.
 QByteArray poolNameFor(const QByteArray &facadeName)
 {
+    static const QMap<QByteArray, QByteArray> renamed{
+        {"signal_http_PhoneLoginMotifyAccount", "signal_PhoneLoginMultipleAccount"},
+        {"signal_http_PhoneBindSucc", "signal_BindPhoneSucc"},
+        {"signal_http_PhoneBindFailed", "signal_BindPhoneFailed"},
+        {"signal_http_StudentSendPushSucResponseFailed", "signal_StudentSendPushSucResponseFail"},
+        {"signal_http_RemoveClassSucc", "signal_RemoveStudentClassSucc"},
+        {"signal_http_RemoveClassFailed", "signal_RemoveStudentClassFailed"},
+    };
+    if (renamed.contains(facadeName))
+        return renamed.value(facadeName);
     QByteArray name = facadeName;
     name.replace("signal_http_", "signal_");
-    name.replace("RemoveClass", "RemoveStudentClass");
     return name;
 }
 
@@ -154,23 +152,31 @@ private slots:
         QCOMPARE(ownSignals(CThreadManageObj::staticMetaObject).size(), 134);
     }
 
-    void eachForwardedSignalHasOneFeedingPoolSignal()
+    // Every facade signal but six is fed by its pool signal, through a
+    // connection that really exists (disconnecting it succeeds), and no other
+    // pool signal reaches the facade.
+    void eachForwardedSignalHasItsFeedingPoolSignal()
     {
         NetGate gate;
-        const QMap<QByteArray, QList<QByteArray>> feeders = liveForwards(gate);
+        CThreadManageObj *pool = CThreadManageObj::GetInstance();
         int forwarded = 0;
-        for (const QMetaMethod &method : ownSignals(NetGate::staticMetaObject)) {
-            const QByteArray name = method.name();
-            const QList<QByteArray> from = feeders.value(name);
-            if (kNotForwarded.contains(name)) {
-                QVERIFY2(from.isEmpty(), name.constData());
+        for (const QMetaMethod &facadeSignal : ownSignals(NetGate::staticMetaObject)) {
+            const QByteArray name = facadeSignal.name();
+            if (kNotForwarded.contains(name))
                 continue;
-            }
-            QCOMPARE(from.size(), 1);
-            QCOMPARE(from.first().toLower(), poolNameFor(name).toLower()); // "Signal_SendErrorLog..." too
+            const QMetaMethod poolSignal = signalNamed(CThreadManageObj::staticMetaObject, poolNameFor(name));
+            QVERIFY2(poolSignal.isValid(), name.constData());
+            // A forward made by member pointer (a non-const reference passed
+            // on as a const one) is not found by its facade method.
+            QVERIFY2(QObject::disconnect(pool, poolSignal, &gate, facadeSignal) ||
+                         (name == "signal_http_ReqMsgFilterConfig" &&
+                          QObject::disconnect(pool, poolSignal, &gate, QMetaMethod())),
+                     name.constData());
             ++forwarded;
         }
         QCOMPARE(forwarded, 118);
+        for (const QMetaMethod &poolSignal : ownSignals(CThreadManageObj::staticMetaObject))
+            QVERIFY2(!QObject::disconnect(pool, poolSignal, &gate, QMetaMethod()), poolSignal.name().constData());
     }
 
     void autoForwardsDoNotHoldTheirWorker_data()

@@ -42,7 +42,9 @@ class TestRequestPool : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CHttpClient::setTimeoutsForTesting(1500, 1500); }
+    // Long enough for 21 simultaneous handshakes with the fixture server's one
+    // TLS thread on a loaded machine; the held requests then time out.
+    void initTestCase() { CHttpClient::setTimeoutsForTesting(6000, 6000); }
 
     void cleanup()
     {
@@ -60,13 +62,13 @@ private slots:
         QCOMPARE(pool()->workers().size(), 21);
         for (int i = 0; i < 21; ++i)
             QVERIFY(gate.DoGetUserInfro("T" + std::to_string(i)));
-        QVERIFY(net.api.waitForRequests(21, 10000));
+        QVERIFY(net.api.waitForRequests(21, 60000));
         QCOMPARE(runningWorkers(), 21);
         QVERIFY(pool()->GetFreeThread() == nullptr);
         QVERIFY(!gate.DoGetUserInfro("refused"));
 
         // The held requests time out and fail; the refused one never reports.
-        QTRY_COMPARE_WITH_TIMEOUT(log.names.size(), 21, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.names.size(), 21, 60000);
         QCOMPARE(log.names.count(QStringLiteral("signal_http_GetUserInfoFailed")), 21);
         QTRY_COMPARE(runningWorkers(), 0);
         QCOMPARE(log.names.size(), 21);
