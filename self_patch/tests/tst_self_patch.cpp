@@ -16,6 +16,10 @@ Q_DECLARE_METATYPE(CannedAnswer)
 
 namespace {
 
+// How long an answer over TLS may take on a loaded machine under the
+// sanitizers (the wait ends as soon as it is there).
+constexpr int kAnswerWaitMs = 60000;
+
 const QByteArray kNewerDocument =
     "{\"version\":\"4.0.3\",\"isforce\":1, \"updatefileurl\":\"https://update.lumo.test/pc/info.json\", "
     "\"downloadurl\":\"https://www.lumo.test/download\",\"updateinfo\":\"fixes\"}";
@@ -135,7 +139,7 @@ private slots:
         SelfPatch *patch = start("4.0.2");
 
         request(patch, server.baseUrl() + "/pc/update.json", false);
-        QTRY_COMPARE(m_recorder->total(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder->total(), 1, kAnswerWaitMs);
         if (trustTestCa)
             QCOMPARE(m_recorder->versions, QStringList{"4.0.3"});
         else
@@ -158,7 +162,7 @@ private slots:
         SelfPatch *patch = start("4.0.2");
 
         request(patch, server.baseUrl() + "/pc/update.json", false);
-        QTRY_COMPARE(m_recorder->total(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder->total(), 1, kAnswerWaitMs);
         if (allowPlainHttp) {
             QCOMPARE(m_recorder->versions, QStringList{"4.0.3"});
         } else {
@@ -190,7 +194,7 @@ private slots:
         SelfPatch *patch = start("4.0.2");
 
         request(patch, server.baseUrl() + "/pc/update.json", true);
-        QTRY_COMPARE(m_recorder->total(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder->total(), 1, kAnswerWaitMs);
         if (networkError >= 0)
             QCOMPARE(m_recorder->networkErrors, QList<int>{networkError});
         else
@@ -214,7 +218,7 @@ private slots:
         SelfPatch *patch = start("4.0.2");
 
         request(patch, server.baseUrl() + "/pc/update.json", updateFlag);
-        QTRY_COMPARE(m_recorder->total(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder->total(), 1, kAnswerWaitMs);
         if (updateFlag) {
             QCOMPARE(m_recorder->offers.size(), 1);
             QCOMPARE(m_recorder->offers.first().force, true);
@@ -264,7 +268,7 @@ private slots:
         SelfPatch *patch = start(installed);
 
         request(patch, server.baseUrl() + "/pc/update.json", false);
-        QTRY_COMPARE(m_recorder->versions.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder->versions.size(), 1, kAnswerWaitMs);
         QCOMPARE(int(patch->startUpdate()), result);
         QTRY_COMPARE(m_recorder->offers.size(), result == SelfPatch_help::UpdateOffered ? 1 : 0);
     }
@@ -302,7 +306,7 @@ private slots:
         server.setAnswer("GET", "/pc/update.json", CannedAnswer::json(kNewerDocument));
         SelfPatch *patch = start("4.0.2");
         request(patch, server.baseUrl() + "/pc/update.json", false);
-        QTRY_COMPARE(m_recorder->versions.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder->versions.size(), 1, kAnswerWaitMs);
         if (updaterThere) {
             QFile updater(m_folder->filePath("SelfPatch"));
             QVERIFY(updater.open(QIODevice::WriteOnly));
@@ -349,7 +353,7 @@ private slots:
         FixtureServer server;
         server.setAnswer("GET", "/pc/update.json", CannedAnswer::json(kNewerDocument));
         request(patch, server.baseUrl() + "/pc/update.json", false);
-        QTRY_COMPARE(m_recorder->versions.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder->versions.size(), 1, kAnswerWaitMs);
         QCOMPARE(patch->startUpdate(), SelfPatch_help::NotNewer);
     }
 
