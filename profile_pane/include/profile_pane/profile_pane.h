@@ -14,6 +14,7 @@
 class ErrorHint;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QPixmap;
 namespace Ui {
 class profile_pane;
 }
@@ -66,6 +67,8 @@ private:
     void disPlayRemarkOrNick(bool isSelf, QString what);
     void setName(const QString &name);
     void loadIcon(QUrl url);
+    QString cacheFolder() const;
+    void showAvatar(const QPixmap &picture);
 
     std::unique_ptr<Ui::profile_pane> ui;
     ErrorHint *errorHint = nullptr;
