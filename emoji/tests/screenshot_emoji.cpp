@@ -4,9 +4,9 @@
 #include "emoji/emoji_adapter.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/widget_shots.h>
 
 #include <QCursor>
-#include <QPainter>
 #include <QtTest>
 
 class ScreenshotEmoji : public QObject
@@ -35,12 +35,7 @@ private slots:
                 coloured = QColor(shot.pixel(x, y)).saturation() > 60;
         QVERIFY(coloured);
 
-        QImage sheet(shot.width() + 64, shot.height() + 64, QImage::Format_ARGB32);
-        sheet.fill(QColor("#E4E7EC"));
-        QPainter(&sheet).drawImage(32, 32, shot);
-        const QString path = qEnvironmentVariable("LUMO_SCREENSHOT");
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QVERIFY(sheet.save(path));
+        QVERIFY(lumo_test::saveScreenshot(shot));
     }
 };
 

@@ -4,10 +4,10 @@
 #include "photo_lens_seams.h"
 #include "show_tool.h"
 
+#include <core_kit/program_folder.h>
 #include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/skin_handle.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -57,7 +57,8 @@ PhotoLens *PhotoLens::GetInstance()
 PhotoLens::PhotoLens(QWidget *parent)
     : QWidget(parent)
 {
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // The skin's relative picture paths resolve against the program folder.
+    QDir::setCurrent(ProgramFolder::path());
     setMinimumSize(480, 300);
     m_pImgLabel = new ImgLabel(this);
     auto *layout = new QGridLayout(this);

@@ -4,6 +4,7 @@
 #include "show_tool.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/widget_shots.h>
 
 #include <QCursor>
 #include <QLinearGradient>
@@ -52,12 +53,7 @@ private slots:
 
         const QImage shot = lens->grab().toImage();
         QCOMPARE(shot.size(), QSize(900, 560));
-        QImage sheet(shot.width() + 64, shot.height() + 64, QImage::Format_ARGB32);
-        sheet.fill(QColor("#E4E7EC"));
-        QPainter(&sheet).drawImage(32, 32, shot);
-        const QString out = qEnvironmentVariable("LUMO_SCREENSHOT");
-        QVERIFY(QDir().mkpath(QFileInfo(out).path()));
-        QVERIFY(sheet.save(out));
+        QVERIFY(lumo_test::saveScreenshot(shot));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "profile_pane/profile_pane.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/widget_shots.h>
 #include <widget_kit/base_round_label.h>
 
 #include <QCursor>
@@ -67,16 +68,12 @@ private slots:
         QVERIFY(hint->isVisible());
         QTest::qWait(150);
 
-        QImage sheet(pane.width() + 64, pane.height() + 64, QImage::Format_ARGB32);
-        sheet.fill(QColor("#E4E7EC"));
+        QImage shot = pane.grab().toImage().convertToFormat(QImage::Format_ARGB32);
         {
-            QPainter painter(&sheet);
-            painter.drawImage(32, 32, pane.grab().toImage());
-            painter.drawImage(hint->pos() - pane.pos() + QPoint(32, 32), hint->grab().toImage());
+            QPainter painter(&shot);
+            painter.drawImage(hint->pos() - pane.pos(), hint->grab().toImage());
         }
-        const QString out = qEnvironmentVariable("LUMO_SCREENSHOT");
-        QVERIFY(QDir().mkpath(QFileInfo(out).path()));
-        QVERIFY(sheet.save(out));
+        QVERIFY(lumo_test::saveScreenshot(shot));
     }
 };
 

@@ -5,31 +5,21 @@
 #include "yb_snap_tool.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/widget_shots.h>
 #include <widget_kit/ss_draw_board_form.h>
 #include <widget_kit/yb_board_text_edit.h>
 
 #include <QAbstractButton>
 #include <QCursor>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QtTest>
 
 namespace {
 
-void send(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
 void drag(QWidget *target, const QPoint &from, const QPoint &to)
 {
-    send(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(target, QEvent::MouseMove, from, Qt::NoButton, Qt::LeftButton);
-    send(target, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    send(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    lumo_test::dragMouse(target, {from, from, (from + to) / 2, to});
 }
 
 // Something like a desktop: a gradient with a window on it.
@@ -86,8 +76,7 @@ private slots:
         board->findChild<QAbstractButton *>("radioButton_rect")->click();
         drag(host, QPoint(40, 60), QPoint(480, 140));
         board->findChild<QAbstractButton *>("radioButton_text")->click();
-        send(host, QEvent::MouseButtonPress, QPoint(520, 340), Qt::LeftButton, Qt::LeftButton);
-        send(host, QEvent::MouseButtonRelease, QPoint(520, 340), Qt::LeftButton, Qt::NoButton);
+        lumo_test::dragMouse(host, {QPoint(520, 340)});
         auto *text = host->findChild<YBBoardTextEdit *>();
         QVERIFY(text);
         text->insertPlainText(QStringLiteral("重点：记住这个极限"));
@@ -95,15 +84,13 @@ private slots:
         QTest::qWait(200);
 
         // The capture widget, and the board's own window where it stands.
-        QImage sheet = tool->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage shot = tool->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         QVERIFY(board->isVisible());
         {
-            QPainter painter(&sheet);
+            QPainter painter(&shot);
             painter.drawImage(board->pos() - tool->pos(), board->grab().toImage());
         }
-        const QString path = qEnvironmentVariable("LUMO_SCREENSHOT");
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QVERIFY(sheet.save(path));
+        QVERIFY(lumo_test::saveScreenshot(shot));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "yb_snap_tool.h"
 
 #include <test_support/temp_program_folder.h>
+#include <test_support/widget_shots.h>
 #include <widget_kit/ss_draw_board_form.h>
 
 #include <QClipboard>
@@ -31,16 +32,13 @@ QPixmap desktopPicture()
 void send(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton,
           Qt::MouseButtons buttons = Qt::LeftButton)
 {
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
+    lumo_test::sendMouse(target, type, pos, button, buttons);
 }
 
+// A drag with a move half-way, then a paint (which settles moves and resizes).
 void drag(YBSnapTool *tool, const QPoint &from, const QPoint &to)
 {
-    send(tool, QEvent::MouseButtonPress, from);
-    send(tool, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    send(tool, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(tool, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    lumo_test::dragMouse(tool, {from, (from + to) / 2, to});
     tool->repaint();
 }
 
@@ -155,10 +153,7 @@ private slots:
         drag(m_tool, QPoint(100, 100), QPoint(300, 200));
         m_tool->board()->findChild<QAbstractButton *>("radioButton_straightLine")->click();
         QWidget *host = m_tool->boardHost();
-        send(host, QEvent::MouseButtonPress, QPoint(10, 50));
-        send(host, QEvent::MouseMove, QPoint(10, 50), Qt::NoButton, Qt::LeftButton);
-        send(host, QEvent::MouseMove, QPoint(190, 50), Qt::NoButton, Qt::LeftButton);
-        send(host, QEvent::MouseButtonRelease, QPoint(190, 50), Qt::LeftButton, Qt::NoButton);
+        lumo_test::dragMouse(host, {QPoint(10, 50), QPoint(10, 50), QPoint(190, 50)});
         send(m_tool, QEvent::MouseButtonDblClick, QPoint(150, 150));
         QCOMPARE(finished.count(), 1);
         const QString path = finished.at(0).at(0).toString();

@@ -185,30 +185,22 @@ void SSDrawBoardForm::on_radioButton_Thick_clicked()
 
 void SSDrawBoardForm::on_radioButton_straightLine_clicked()
 {
-    m_bClicked = true;
-    showColorRow(true, true, false);
-    setDrawMode(DRAW_LINE);
+    chooseShapeTool(DRAW_LINE);
 }
 
 void SSDrawBoardForm::on_radioButton_arrow_clicked()
 {
-    m_bClicked = true;
-    showColorRow(true, true, false);
-    setDrawMode(DRAW_ARROW);
+    chooseShapeTool(DRAW_ARROW);
 }
 
 void SSDrawBoardForm::on_radioButton_rect_clicked()
 {
-    m_bClicked = true;
-    showColorRow(true, true, false);
-    setDrawMode(DRAW_RECT);
+    chooseShapeTool(DRAW_RECT);
 }
 
 void SSDrawBoardForm::on_radioButton_circle_clicked()
 {
-    m_bClicked = true;
-    showColorRow(true, true, false);
-    setDrawMode(DRAW_CIRCLE);
+    chooseShapeTool(DRAW_CIRCLE);
 }
 
 void SSDrawBoardForm::on_radioButton_pen_clicked()
@@ -265,6 +257,13 @@ void SSDrawBoardForm::slot_select_size(QString size)
 }
 
 // Modes, colours and sizes ---------------------------------------------------
+
+void SSDrawBoardForm::chooseShapeTool(unsigned int mode)
+{
+    m_bClicked = true;
+    showColorRow(true, true, false);
+    setDrawMode(mode);
+}
 
 void SSDrawBoardForm::setDrawMode(unsigned int mode)
 {

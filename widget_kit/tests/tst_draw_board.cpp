@@ -5,6 +5,8 @@
 #include "widget_kit/ss_draw_board_form.h"
 #include "widget_kit/yb_board_text_edit.h"
 
+#include <test_support/widget_shots.h>
+
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,19 +18,17 @@ using namespace board_geometry;
 
 namespace {
 
+using lumo_test::sendMouse;
+
 void send(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton,
           Qt::MouseButtons buttons = Qt::LeftButton)
 {
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
+    sendMouse(target, type, pos, button, buttons);
 }
 
 void drag(QWidget *surface, const QVector<QPoint> &path)
 {
-    send(surface, QEvent::MouseButtonPress, path.first());
-    for (int i = 1; i < path.size(); ++i)
-        send(surface, QEvent::MouseMove, path.at(i), Qt::NoButton, Qt::LeftButton);
-    send(surface, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+    lumo_test::dragMouse(surface, path);
 }
 
 void hover(QWidget *surface, const QPoint &pos)

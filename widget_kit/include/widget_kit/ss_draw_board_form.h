@@ -94,6 +94,8 @@ public slots:
     void slot_select_size(QString size);
 
 private:
+    // Line, arrow, rectangle and circle: stroke colours and widths apply.
+    void chooseShapeTool(unsigned int mode);
     void setDrawMode(unsigned int mode);
     void setTextSize(unsigned int size);
     void setTextColor(const QColor &color);
