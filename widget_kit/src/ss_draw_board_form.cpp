@@ -17,6 +17,25 @@
 
 using namespace board_geometry;
 
+namespace {
+
+// The tools whose presses and moves draw a stroke.
+bool drawsStrokes(unsigned int mode)
+{
+    switch (mode) {
+    case SSDrawBoardForm::DRAW_PEN:
+    case SSDrawBoardForm::DRAW_LINE:
+    case SSDrawBoardForm::DRAW_ARROW:
+    case SSDrawBoardForm::DRAW_RECT:
+    case SSDrawBoardForm::DRAW_CIRCLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 SSDrawBoardForm::SSDrawBoardForm(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<DrawBoardFormUi>())
@@ -470,24 +489,15 @@ void SSDrawBoardForm::surfacePressed(QMouseEvent *event)
     m_curShape.type = int(m_drawMode);
     m_curShape.canvasSize = m_pDrawWidget->size();
     m_bPressed = true;
-    switch (m_drawMode) {
-    case DRAW_PEN:
-    case DRAW_LINE:
-    case DRAW_ARROW:
-    case DRAW_RECT:
-    case DRAW_CIRCLE:
+    if (drawsStrokes(m_drawMode)) {
         m_curShape.lineColor = m_lineColor;
         m_curShape.lineSize = m_lineSize;
         m_shapes.append(m_curShape);
-        break;
-    case DRAW_TEXT:
+    } else if (m_drawMode == DRAW_TEXT) {
         if (m_bNewText)
             openTextEdit(event->pos());
         else
             saveTextEdit();
-        break;
-    default:
-        break;
     }
 }
 
@@ -496,17 +506,9 @@ void SSDrawBoardForm::surfaceMoved(QMouseEvent *event)
     if (m_shapes.isEmpty())
         return;
     if (m_bPressed) {
-        switch (m_drawMode) {
-        case DRAW_PEN:
-        case DRAW_LINE:
-        case DRAW_ARROW:
-        case DRAW_RECT:
-        case DRAW_CIRCLE:
+        if (drawsStrokes(m_drawMode)) {
             m_shapes.last().points.append(event->pos());
             m_pDrawWidget->update();
-            break;
-        default:
-            break;
         }
     } else if (m_drawMode == DRAW_RUBBER) {
         m_selectId = hitTest(event->pos());
@@ -518,25 +520,14 @@ void SSDrawBoardForm::surfaceReleased(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_bPressed) {
         m_bPressed = false;
-        if (!m_shapes.isEmpty()) {
-            switch (m_drawMode) {
-            case DRAW_PEN:
-            case DRAW_LINE:
-            case DRAW_ARROW:
-            case DRAW_RECT:
-            case DRAW_CIRCLE:
-                // A click without a move leaves no shape.
-                if (m_shapes.last().points.size() < 2)
-                    m_shapes.removeLast();
-                break;
-            case DRAW_RUBBER:
-                // A text shape goes together with its box.
-                removeShape(m_selectId);
-                m_selectId = hitTest(event->pos());
-                break;
-            default:
-                break;
-            }
+        if (!m_shapes.isEmpty() && drawsStrokes(m_drawMode)) {
+            // A click without a move leaves no shape.
+            if (m_shapes.last().points.size() < 2)
+                m_shapes.removeLast();
+        } else if (!m_shapes.isEmpty() && m_drawMode == DRAW_RUBBER) {
+            // A text shape goes together with its box.
+            removeShape(m_selectId);
+            m_selectId = hitTest(event->pos());
         }
     }
     m_pDrawWidget->update();
