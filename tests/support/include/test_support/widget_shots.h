@@ -1,0 +1,53 @@
+#pragma once
+
+// What widget tests and screenshot programs share: synthetic mouse events
+// delivered straight to a widget (the offscreen platform moves no real
+// pointer), and the grey sheet a screenshot is saved on. Header-only.
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPoint>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+namespace lumo_test {
+
+// Sends one mouse event to `target` at `pos` (its own coordinates).
+inline void sendMouse(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// A left-button drag along `path`: a press at the first point, a move to each
+// further point and a release at the last (a single point is a click).
+inline void dragMouse(QWidget *target, const QVector<QPoint> &path)
+{
+    sendMouse(target, QEvent::MouseButtonPress, path.first());
+    for (int i = 1; i < path.size(); ++i)
+        sendMouse(target, QEvent::MouseMove, path.at(i), Qt::NoButton, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+// Saves `shot` on a light grey sheet with a 32 px border to the path in the
+// LUMO_SCREENSHOT environment variable; false when it could not be written.
+inline bool saveScreenshot(const QImage &shot)
+{
+    QImage sheet(shot.width() + 64, shot.height() + 64, QImage::Format_ARGB32);
+    sheet.fill(QColor(0xE4, 0xE7, 0xEC));
+    {
+        QPainter painter(&sheet);
+        painter.drawImage(32, 32, shot);
+    }
+    const QString path = qEnvironmentVariable("LUMO_SCREENSHOT");
+    return !path.isEmpty() && QDir().mkpath(QFileInfo(path).path()) && sheet.save(path);
+}
+
+} // namespace lumo_test
