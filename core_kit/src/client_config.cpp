@@ -56,15 +56,18 @@ constexpr ConfigKey kKeys[] = {
     {"im/proxyPort", "1080", false},
     {"im/proxyUser", "pobrelk", true},
     {"im/proxyPassword", "qwvnrtplmxk.zzq", true},
-    // Video service.
-    {"video/appId", "1400000000", true},
-    {"video/accountType", "10000", true},
+    // Video service: the application id and account type the service issued
+    // to the school have no built-in value; without them video stays off.
+    {"video/appId", "", true},
+    {"video/accountType", "", true},
     // The saved login database's user name and password (SQLite ignores
     // both).
     {"loginData/user", "root", false},
     {"loginData/password", "790482", true},
     // Hosts from which a social sign-in page may hand back a token.
     {"social/tokenHosts", "passport.lumora-edu.example", false},
+    // Live video: which backend of the video SDK layer runs ("test").
+    {"video/backend", "test", false},
 };
 
 const ConfigKey *findKey(const QString &key)
