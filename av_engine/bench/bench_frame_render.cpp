@@ -13,7 +13,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEngine>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
+
+#include <atomic>
 
 #include <cstdio>
 #include <ctime>
@@ -35,12 +39,21 @@ protected:
     void paintEvent(QPaintEvent *) override {}
 };
 
-double processCpuSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return now.tv_sec + now.tv_nsec / 1e9;
 }
+
+double processCpuSeconds()
+{
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// CPU time the backend's thread spent handing frames to the renderer
+// (intake, turning, canvas, scaling and the X requests).
+std::atomic<double> g_drawCpu{0};
 
 struct Run
 {
@@ -48,6 +61,7 @@ struct Run
     double cpuSeconds = 0;
     std::uint64_t produced = 0;
     std::uint64_t drawn = 0;
+    double drawCpuSeconds = 0;
 };
 
 Run runFor(int seconds, ilive::TestBackend *backend)
@@ -56,11 +70,14 @@ Run runFor(int seconds, ilive::TestBackend *backend)
     const std::uint64_t producedBefore = backend->remoteFramesProduced();
     const std::uint64_t drawnBefore = state->drawnFrames();
     const double cpuBefore = processCpuSeconds();
+    const double drawBefore = g_drawCpu;
     QElapsedTimer wall;
     wall.start();
-    while (wall.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
     Run run;
+    run.drawCpuSeconds = g_drawCpu - drawBefore;
     run.wallSeconds = wall.elapsed() / 1000.0;
     run.cpuSeconds = processCpuSeconds() - cpuBefore;
     run.produced = backend->remoteFramesProduced() - producedBefore;
@@ -68,19 +85,15 @@ Run runFor(int seconds, ilive::TestBackend *backend)
     return run;
 }
 
-void print(const char *name, const Run &run, const Run *baseline)
+void print(const char *name, const Run &run)
 {
     const double videoSeconds = run.produced / 15.0;
-    std::printf("%-26s %5.1f s, %4llu frames made, %4llu drawn: %6.1f ms CPU per second of video (%5.1f %% of a core)",
+    std::printf("%-24s %5.1f s, %4llu frames made, %4llu drawn: process %6.1f ms CPU per second of video;",
                 name, run.wallSeconds, static_cast<unsigned long long>(run.produced),
-                static_cast<unsigned long long>(run.drawn), 1000 * run.cpuSeconds / videoSeconds,
-                100 * run.cpuSeconds / run.wallSeconds);
-    if (baseline && run.drawn > 0) {
-        const double baseCpuPerFrame = baseline->cpuSeconds / std::max<std::uint64_t>(1, baseline->produced);
-        const double drawCpuPerFrame = run.cpuSeconds / run.produced - baseCpuPerFrame;
-        std::printf("; drawing alone %.2f ms per frame, %.1f %% of a core at 15 fps", 1000 * drawCpuPerFrame,
-                    100 * drawCpuPerFrame * 15);
-    }
+                static_cast<unsigned long long>(run.drawn), 1000 * run.cpuSeconds / videoSeconds);
+    if (run.drawn > 0)
+        std::printf(" drawing %5.2f ms per frame = %4.1f %% of one core at 15 fps",
+                    1000 * run.drawCpuSeconds / run.drawn, 100 * 15 * run.drawCpuSeconds / run.drawn);
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -103,6 +116,12 @@ int main(int argc, char **argv)
     ilive::replaceBackend(std::move(owned));
     if (!initSDK(1, 1, 0))
         return 1;
+    // Frames still go to av_engine's own handler; the wrapper only clocks it.
+    backend->setRemoteVideoHandler([](const ilive::VideoFrame &frame) {
+        const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        av_engine_state::renderState()->remoteFrame(frame);
+        g_drawCpu = g_drawCpu + (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before);
+    });
     const int room = 1;
     loginChannel(&room);
 
@@ -116,14 +135,14 @@ int main(int argc, char **argv)
 
     std::printf("bench_frame_render: 1280x720 BGR24 at 15 fps, %d s per run\n", seconds);
     const Run alone = runFor(std::max(5, seconds / 3), backend);
-    print("frames made, not drawn", alone, nullptr);
+    print("frames made, not drawn", alone);
     startPlay(0, big.winId());
     const Run bigRun = runFor(seconds, backend);
-    print("drawn into 1280x720", bigRun, &alone);
+    print("drawn into 1280x720", bigRun);
     stopPlay();
     startPlay(0, small.winId());
     const Run smallRun = runFor(seconds, backend);
-    print("drawn into 640x360", smallRun, &alone);
+    print("drawn into 640x360", smallRun);
     stopPlay();
     releaseSDK();
     ilive::replaceBackend(nullptr);

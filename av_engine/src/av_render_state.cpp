@@ -33,22 +33,24 @@ void AVRenderState::takeFrame(Slot slot, const ilive::VideoFrame &frame)
         ++m_malformed;
         return;
     }
+    if (frame.rotation == 0) {
+        draw(window, frame.data, frame.width, frame.height);
+        return;
+    }
     av_render::rotateFrame(frame.data, frame.width, frame.height, frame.rotation, m_frame, m_frameWidth, m_frameHeight);
-    draw(window);
+    draw(window, m_frame.data(), m_frameWidth, m_frameHeight);
 }
 
-void AVRenderState::draw(AVWindowHandle window)
+void AVRenderState::draw(AVWindowHandle window, const std::uint8_t *pixels, int width, int height)
 {
     if (!m_presenter)
         return;
     const QSize size = m_presenter->windowSize(window);
     if (size.width() <= 0 || size.height() <= 0)
         return; // minimised, or gone
-    const av_render::CanvasGeometry canvas =
-        av_render::canvasGeometry(m_frameWidth, m_frameHeight, size.width(), size.height());
-    av_render::composeCanvas(m_frame, m_frameWidth, m_frameHeight, m_canvas, canvas.width, canvas.height);
-    m_presenter->present(window,
-                         av_render::scaleCanvas(m_canvas, canvas.width, canvas.height, size.width(), size.height()));
+    const av_render::CanvasGeometry canvas = av_render::canvasGeometry(width, height, size.width(), size.height());
+    av_render::composeCanvas(pixels, width, height, m_canvas, canvas.width, canvas.height);
+    m_presenter->present(window, av_render::scaleCanvas(m_canvas, size.width(), size.height()));
     ++m_drawn;
 }
 

@@ -41,17 +41,17 @@ public:
 
 private:
     void takeFrame(Slot slot, const ilive::VideoFrame &frame);
-    void draw(AVWindowHandle window);
+    void draw(AVWindowHandle window, const std::uint8_t *pixels, int width, int height);
 
     mutable std::mutex m_slotLocks[SlotCount];
     AVWindowHandle m_windows[SlotCount] = {0, 0, 0, 0};
 
     mutable std::mutex m_drawLock; // serialises drawing; taken inside a slot lock
     std::shared_ptr<FramePresenter> m_presenter;
-    std::vector<std::uint8_t> m_frame; // the last frame, turned
+    std::vector<std::uint8_t> m_frame; // the last turned frame; unturned frames are drawn from their own pixels
     int m_frameWidth = 0;
     int m_frameHeight = 0;
-    std::vector<std::uint8_t> m_canvas;
+    QImage m_canvas;
     std::uint64_t m_drawn = 0;
     std::uint64_t m_malformed = 0;
 };

@@ -71,33 +71,47 @@ void rotateFrame(const std::uint8_t *source, int width, int height, int rotation
     }
 }
 
-void composeCanvas(const std::vector<std::uint8_t> &frame, int frameWidth, int frameHeight,
-                   std::vector<std::uint8_t> &canvas, int canvasWidth, int canvasHeight)
+void composeCanvas(const std::uint8_t *frame, int frameWidth, int frameHeight, QImage &canvas, int canvasWidth,
+                   int canvasHeight)
 {
-    canvas.assign(size_t(std::max(0, canvasWidth)) * std::max(0, canvasHeight) * 3, 0);
-    if (frame.empty() || canvas.empty() || frameWidth <= 0 || frameHeight <= 0 ||
-        frame.size() != size_t(frameWidth) * frameHeight * 3 || canvasWidth < frameWidth || canvasHeight < frameHeight)
+    if (canvasWidth <= 0 || canvasHeight <= 0) {
+        canvas = QImage();
         return;
+    }
+    // The picture is reused from frame to frame while its size stays.
+    if (canvas.width() != canvasWidth || canvas.height() != canvasHeight || canvas.format() != QImage::Format_RGB32)
+        canvas = QImage(canvasWidth, canvasHeight, QImage::Format_RGB32);
+    const bool fits =
+        frame && frameWidth > 0 && frameHeight > 0 && canvasWidth >= frameWidth && canvasHeight >= frameHeight;
+    if (!fits) {
+        canvas.fill(Qt::black);
+        return;
+    }
     const int offsetX = canvasWidth > frameWidth ? (canvasWidth - frameWidth) / 2 : 0;
     const int offsetY = canvasHeight > frameHeight ? (canvasHeight - frameHeight) / 2 : 0;
-    const size_t frameRow = size_t(frameWidth) * 3;
-    const size_t canvasRow = size_t(canvasWidth) * 3;
-    for (int r = 0; r < frameHeight; ++r)
-        std::memcpy(canvas.data() + size_t(offsetY + r) * canvasRow + size_t(offsetX) * 3,
-                    frame.data() + size_t(r) * frameRow, frameRow);
+    const QRgb black = qRgb(0, 0, 0);
+    for (int y = 0; y < canvasHeight; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(canvas.scanLine(y));
+        if (y < offsetY || y >= offsetY + frameHeight) {
+            std::fill(row, row + canvasWidth, black);
+            continue;
+        }
+        std::fill(row, row + offsetX, black);
+        std::fill(row + offsetX + frameWidth, row + canvasWidth, black);
+        const std::uint8_t *in = frame + size_t(y - offsetY) * frameWidth * 3;
+        QRgb *out = row + offsetX;
+        for (int x = 0; x < frameWidth; ++x, in += 3)
+            out[x] = 0xff000000u | (std::uint32_t(in[2]) << 16) | (std::uint32_t(in[1]) << 8) | in[0];
+    }
 }
 
-QImage scaleCanvas(const std::vector<std::uint8_t> &canvas, int canvasWidth, int canvasHeight, int windowWidth,
-                   int windowHeight)
+QImage scaleCanvas(const QImage &canvas, int windowWidth, int windowHeight)
 {
-    if (canvasWidth <= 0 || canvasHeight <= 0 || windowWidth <= 0 || windowHeight <= 0 ||
-        canvas.size() != size_t(canvasWidth) * canvasHeight * 3)
+    if (canvas.isNull() || windowWidth <= 0 || windowHeight <= 0)
         return QImage();
-    const QImage wrapped(canvas.data(), canvasWidth, canvasHeight, canvasWidth * 3, QImage::Format_BGR888);
-    QImage picture = wrapped.convertToFormat(QImage::Format_RGB32);
-    if (picture.width() != windowWidth || picture.height() != windowHeight)
-        picture = picture.scaled(windowWidth, windowHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return picture;
+    if (canvas.width() == windowWidth && canvas.height() == windowHeight)
+        return canvas;
+    return canvas.scaled(windowWidth, windowHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace av_render

@@ -34,14 +34,16 @@ bool frameIsWellFormed(int width, int height, int rotation, std::int64_t dataSiz
 void rotateFrame(const std::uint8_t *source, int width, int height, int rotation, std::vector<std::uint8_t> &target,
                  int &turnedWidth, int &turnedHeight);
 
-// Fills the canvas black and copies the frame into it centred. Copies
-// nothing (leaving black) when the sizes do not fit together.
-void composeCanvas(const std::vector<std::uint8_t> &frame, int frameWidth, int frameHeight,
-                   std::vector<std::uint8_t> &canvas, int canvasWidth, int canvasHeight);
+// Makes `canvas` a canvasWidth × canvasHeight picture of 32-bit pixels that
+// holds the frame (blue-green-red bytes, frameWidth × frameHeight, no row
+// padding) centred between black bars. Copies nothing (all black) when the
+// frame does not fit on the canvas. One pass over the canvas: bars are
+// blackened and frame rows converted as they are copied.
+void composeCanvas(const std::uint8_t *frame, int frameWidth, int frameHeight, QImage &canvas, int canvasWidth,
+                   int canvasHeight);
 
-// Scales the canvas (blue-green-red, no row padding) to the window's size,
-// as 32-bit pixels ready for the window system.
-QImage scaleCanvas(const std::vector<std::uint8_t> &canvas, int canvasWidth, int canvasHeight, int windowWidth,
-                   int windowHeight);
+// The canvas stretched to the window's size (the canvas itself when the
+// sizes agree).
+QImage scaleCanvas(const QImage &canvas, int windowWidth, int windowHeight);
 
 } // namespace av_render

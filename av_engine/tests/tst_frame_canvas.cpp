@@ -133,37 +133,51 @@ private slots:
 
     void canvasHoldsTheFrameCentredBetweenBlackBars()
     {
-        // A white 640 × 480 frame for an 800 × 450 window.
-        const std::vector<std::uint8_t> frame(640 * 480 * 3, 255);
+        // A red 640 × 480 frame for an 800 × 450 window.
+        std::vector<std::uint8_t> frame;
+        for (int i = 0; i < 640 * 480; ++i)
+            frame.insert(frame.end(), {0, 0, 255});
         const CanvasGeometry g = av_render::canvasGeometry(640, 480, 800, 450);
-        std::vector<std::uint8_t> canvas(7, 99); // stale contents are replaced
-        av_render::composeCanvas(frame, 640, 480, canvas, g.width, g.height);
-        QCOMPARE(canvas.size(), size_t(856 * 480 * 3));
-        const auto at = [&](int x, int y) { return canvas[(size_t(y) * 856 + x) * 3]; };
-        QCOMPARE(at(107, 0), std::uint8_t(0));
-        QCOMPARE(at(108, 0), std::uint8_t(255));
-        QCOMPARE(at(747, 479), std::uint8_t(255));
-        QCOMPARE(at(748, 479), std::uint8_t(0));
+        QImage canvas(856, 480, QImage::Format_RGB32);
+        canvas.fill(Qt::white); // stale contents are replaced
+        av_render::composeCanvas(frame.data(), 640, 480, canvas, g.width, g.height);
+        QCOMPARE(canvas.size(), QSize(856, 480));
+        QCOMPARE(canvas.pixel(107, 0), qRgb(0, 0, 0));
+        QCOMPARE(canvas.pixel(108, 0), qRgb(255, 0, 0));
+        QCOMPARE(canvas.pixel(747, 479), qRgb(255, 0, 0));
+        QCOMPARE(canvas.pixel(748, 479), qRgb(0, 0, 0));
+    }
+
+    void barsAboveAndBelow()
+    {
+        std::vector<std::uint8_t> frame(4 * 2 * 3, 255);
+        QImage canvas;
+        av_render::composeCanvas(frame.data(), 4, 2, canvas, 4, 6);
+        QCOMPARE(canvas.pixel(0, 1), qRgb(0, 0, 0));
+        QCOMPARE(canvas.pixel(0, 2), qRgb(255, 255, 255));
+        QCOMPARE(canvas.pixel(3, 3), qRgb(255, 255, 255));
+        QCOMPARE(canvas.pixel(3, 4), qRgb(0, 0, 0));
     }
 
     void canvasSmallerThanTheFrameStaysBlack()
     {
         const std::vector<std::uint8_t> frame(8 * 8 * 3, 255);
-        std::vector<std::uint8_t> canvas;
-        av_render::composeCanvas(frame, 8, 8, canvas, 4, 8);
-        QCOMPARE(canvas, std::vector<std::uint8_t>(4 * 8 * 3, 0));
+        QImage canvas;
+        av_render::composeCanvas(frame.data(), 8, 8, canvas, 4, 8);
+        QCOMPARE(canvas.size(), QSize(4, 8));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 4; ++x)
+                QCOMPARE(canvas.pixel(x, y), qRgb(0, 0, 0));
     }
 
-    void scaledPictureHasTheWindowsSizeAndColours()
+    void scaledPictureHasTheWindowsSize()
     {
-        // One blue-green-red pixel row, pure red: bytes (0, 0, 255).
-        std::vector<std::uint8_t> canvas;
-        for (int i = 0; i < 8 * 4; ++i)
-            canvas.insert(canvas.end(), {0, 0, 255});
-        const QImage picture = av_render::scaleCanvas(canvas, 8, 4, 16, 8);
+        QImage canvas(8, 4, QImage::Format_RGB32);
+        canvas.fill(qRgb(255, 0, 0));
+        const QImage picture = av_render::scaleCanvas(canvas, 16, 8);
         QCOMPARE(picture.size(), QSize(16, 8));
         QCOMPARE(picture.pixel(5, 5), qRgb(255, 0, 0));
-        QVERIFY(av_render::scaleCanvas(canvas, 8, 5, 16, 8).isNull()); // size does not match the data
+        QVERIFY(av_render::scaleCanvas(canvas, 0, 8).isNull());
     }
 };
 
