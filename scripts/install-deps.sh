@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libminizip-dev qtkeychain-qt5-dev
   xvfb xauth fonts-wqy-microhei fonts-noto-color-emoji
   dbus dbus-x11 gnome-keyring
+  libxcb1-dev libxcb-shm0-dev
 )
 
 missing=()

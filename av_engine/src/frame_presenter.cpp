@@ -4,10 +4,15 @@
 
 #include <QGuiApplication>
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 struct XcbPresenter::Connection
 {
@@ -16,10 +21,56 @@ struct XcbPresenter::Connection
     xcb_window_t gcWindow = 0;
     std::uint8_t gcDepth = 0;
     std::uint32_t maxRequestBytes = 0;
+    // A shared memory segment the X server reads pictures from, when the
+    // server is local and offers it: saves copying every picture through the
+    // socket.
+    bool shmAvailable = false;
+    xcb_shm_seg_t shmSegment = 0;
+    std::uint8_t *shmMemory = nullptr;
+    size_t shmSize = 0;
+
+    void dropSegment()
+    {
+        if (shmMemory) {
+            xcb_shm_detach(xcb, shmSegment);
+            shmdt(shmMemory);
+            shmMemory = nullptr;
+            shmSize = 0;
+        }
+    }
+
+    bool ensureSegment(size_t size)
+    {
+        if (shmMemory && shmSize >= size)
+            return true;
+        dropSegment();
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0)
+            return false;
+        void *memory = shmat(id, nullptr, 0);
+        if (memory == reinterpret_cast<void *>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        shmSegment = xcb_generate_id(xcb);
+        xcb_generic_error_t *error =
+            xcb_request_check(xcb, xcb_shm_attach_checked(xcb, shmSegment, static_cast<std::uint32_t>(id), 0));
+        // Marked for removal at once: it goes when both sides have let go.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            shmdt(memory);
+            return false;
+        }
+        shmMemory = static_cast<std::uint8_t *>(memory);
+        shmSize = size;
+        return true;
+    }
 
     ~Connection()
     {
         if (xcb) {
+            dropSegment();
             if (gc)
                 xcb_free_gc(xcb, gc);
             xcb_disconnect(xcb);
@@ -39,6 +90,10 @@ std::unique_ptr<XcbPresenter> XcbPresenter::connect()
         return nullptr;
     }
     connection->maxRequestBytes = xcb_get_maximum_request_length(connection->xcb) * 4;
+    xcb_shm_query_version_reply_t *shm =
+        xcb_shm_query_version_reply(connection->xcb, xcb_shm_query_version(connection->xcb), nullptr);
+    connection->shmAvailable = shm != nullptr;
+    std::free(shm);
     return std::unique_ptr<XcbPresenter>(new XcbPresenter(std::move(connection)));
 }
 
@@ -80,6 +135,21 @@ void XcbPresenter::present(AVWindowHandle window, const QImage &picture)
     if (picture.isNull() || c.gcWindow != window || (c.gcDepth != 24 && c.gcDepth != 32))
         return;
     const int bytesPerLine = picture.bytesPerLine();
+    const size_t bytes = size_t(bytesPerLine) * picture.height();
+    if (c.shmAvailable && c.ensureSegment(bytes)) {
+        std::memcpy(c.shmMemory, picture.constBits(), bytes);
+        xcb_shm_put_image(c.xcb, static_cast<xcb_window_t>(window), c.gc, static_cast<std::uint16_t>(picture.width()),
+                          static_cast<std::uint16_t>(picture.height()), 0, 0,
+                          static_cast<std::uint16_t>(picture.width()), static_cast<std::uint16_t>(picture.height()), 0,
+                          0, c.gcDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, c.shmSegment, 0);
+        // The segment is written again for the next picture: wait until the
+        // server has read this one.
+        std::free(xcb_get_input_focus_reply(c.xcb, xcb_get_input_focus(c.xcb), nullptr));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c.xcb))
+            std::free(event);
+        return;
+    }
+    c.shmAvailable = false; // a server that refused a segment once is not asked again
     // A request holds at most maxRequestBytes: send the picture in bands.
     const int rowsPerRequest =
         std::max(1, static_cast<int>((c.maxRequestBytes - 64) / static_cast<std::uint32_t>(bytesPerLine)));
