@@ -12,10 +12,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPaintEngine>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+
+#include "player_window.h"
 
 #include <atomic>
 
@@ -23,21 +24,6 @@
 #include <ctime>
 
 namespace {
-
-class PlayerWindow : public QWidget
-{
-public:
-    PlayerWindow()
-    {
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-    QPaintEngine *paintEngine() const override { return nullptr; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
 
 double cpuSeconds(clockid_t clock)
 {
@@ -88,8 +74,8 @@ Run runFor(int seconds, ilive::TestBackend *backend)
 void print(const char *name, const Run &run)
 {
     const double videoSeconds = run.produced / 15.0;
-    std::printf("%-24s %5.1f s, %4llu frames made, %4llu drawn: process %6.1f ms CPU per second of video;",
-                name, run.wallSeconds, static_cast<unsigned long long>(run.produced),
+    std::printf("%-24s %5.1f s, %4llu frames made, %4llu drawn: process %6.1f ms CPU per second of video;", name,
+                run.wallSeconds, static_cast<unsigned long long>(run.produced),
                 static_cast<unsigned long long>(run.drawn), 1000 * run.cpuSeconds / videoSeconds);
     if (run.drawn > 0)
         std::printf(" drawing %5.2f ms per frame = %4.1f %% of one core at 15 fps",

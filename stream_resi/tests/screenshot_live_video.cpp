@@ -6,32 +6,14 @@
 #include "facade_fixture.h"
 
 #include <QApplication>
-#include <QPaintEngine>
 #include <QScreen>
 #include <QWidget>
+
+#include "player_window.h"
 
 #include <cstdio>
 
 namespace {
-
-// A player window whose painting Qt leaves to the video renderer, as the
-// classroom's player widget does.
-class PlayerWindow : public QWidget
-{
-public:
-    PlayerWindow()
-    {
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setWindowTitle(QStringLiteral("老师的视频"));
-    }
-    QPaintEngine *paintEngine() const override { return nullptr; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
 
 int fail(const char *what)
 {
@@ -65,6 +47,7 @@ int main(int argc, char **argv)
         return fail("no video login");
 
     PlayerWindow player;
+    player.setWindowTitle(QStringLiteral("老师的视频"));
     player.resize(800, 450);
     player.show();
     if (!waitFor([&] { return player.isVisible(); }))

@@ -4,6 +4,7 @@ if(LUMO_BUILD_TESTS)
   set(shot stream_resi_screenshot_live_video)
   add_executable(${shot} tests/screenshot_live_video.cpp)
   target_link_libraries(${shot} PRIVATE stream_resi_internal lumo_test_support ilive journal_core Qt5::Widgets)
+  target_include_directories(${shot} PRIVATE "${CMAKE_SOURCE_DIR}/av_engine/tests")
   set_target_properties(${shot} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
   add_test(NAME ${shot}
