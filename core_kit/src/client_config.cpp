@@ -66,8 +66,15 @@ constexpr ConfigKey kKeys[] = {
     {"loginData/password", "790482", true},
     // Hosts from which a social sign-in page may hand back a token.
     {"social/tokenHosts", "passport.lumora-edu.example", false},
-    // Live video: which backend of the video SDK layer runs ("test").
+    // Live video: which backend of the video SDK layer runs ("test" or
+    // "gstreamer"); for "gstreamer" the stream addresses ("{room}" stands for
+    // the room id) and where sound comes from and goes to ("device", or
+    // "test" / "none" on machines without sound devices).
     {"video/backend", "test", false},
+    {"video/playUrl", "rtsp://127.0.0.1:8554/room/{room}/teacher", false},
+    {"video/publishUrl", "rtsp://127.0.0.1:8554/room/{room}/student", false},
+    {"video/micSource", "device", false},
+    {"video/speakerSink", "device", false},
 };
 
 const ConfigKey *findKey(const QString &key)

@@ -1,5 +1,6 @@
 #include "ilive/ilive_sdk.h"
 
+#include "ilive/gst_backend.h"
 #include "ilive/test_backend.h"
 
 #include <core_kit/client_config.h>
@@ -29,6 +30,8 @@ std::unique_ptr<Backend> makeBackend(const std::string &name)
 {
     if (name == "test")
         return std::make_unique<TestBackend>();
+    if (name == "gstreamer")
+        return std::make_unique<GstBackend>();
     return nullptr;
 }
 
@@ -36,7 +39,7 @@ std::unique_ptr<Backend> makeBackend(const std::string &name)
 
 std::vector<std::string> backendNames()
 {
-    return {"test"};
+    return {"test", "gstreamer"};
 }
 
 Backend *GetILive()
