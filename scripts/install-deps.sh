@@ -11,6 +11,9 @@ packages=(
   xvfb xauth fonts-wqy-microhei fonts-noto-color-emoji
   dbus dbus-x11 gnome-keyring
   libxcb1-dev libxcb-shm0-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-pulseaudio gstreamer1.0-rtsp
 )
 
 missing=()
