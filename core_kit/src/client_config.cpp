@@ -58,15 +58,25 @@ constexpr ConfigKey kKeys[] = {
     {"im/proxyPort", "1080", false},
     {"im/proxyUser", "pobrelk", true},
     {"im/proxyPassword", "qwvnrtplmxk.zzq", true},
-    // Video service.
-    {"video/appId", "1400000000", true},
-    {"video/accountType", "10000", true},
+    // Video service: the application id and account type the service issued
+    // to the school have no built-in value; without them video stays off.
+    {"video/appId", "", true},
+    {"video/accountType", "", true},
     // The saved login database's user name and password (SQLite ignores
     // both).
     {"loginData/user", "root", false},
     {"loginData/password", "790482", true},
     // Hosts from which a social sign-in page may hand back a token.
     {"social/tokenHosts", "passport.lumora-edu.example", false},
+    // Live video: which backend of the video SDK layer runs ("test" or
+    // "gstreamer"); for "gstreamer" the stream addresses ("{room}" stands for
+    // the room id) and where sound comes from and goes to ("device", or
+    // "test" / "none" on machines without sound devices).
+    {"video/backend", "test", false},
+    {"video/playUrl", "rtsp://127.0.0.1:8554/room/{room}/teacher", false},
+    {"video/publishUrl", "rtsp://127.0.0.1:8554/room/{room}/student", false},
+    {"video/micSource", "device", false},
+    {"video/speakerSink", "device", false},
 };
 
 const ConfigKey *findKey(const QString &key)

@@ -1,0 +1,104 @@
+#pragma once
+
+// The backend over GStreamer ("video/backend=gstreamer"): the teacher's stream
+// is played from an RTSP server and the student's microphone is published to
+// it. There are no accounts and no rooms on such a server, so they map onto
+// stream addresses:
+//
+//   video/playUrl     the teacher's stream a student plays, with "{room}"
+//                     standing for the room id
+//                     (default "rtsp://127.0.0.1:8554/room/{room}/teacher")
+//   video/publishUrl  where the student's microphone is published
+//                     (default "rtsp://127.0.0.1:8554/room/{room}/student")
+//   video/micSource   "device" (the system's default microphone) or "test" (a
+//                     tone, for machines without one)
+//   video/speakerSink "device" (the system's default output) or "none"
+//
+// What each request becomes:
+// - login, logout, role changes: answered with success (the server has no
+//   accounts and no roles);
+// - joinRoom: plays <playUrl> over RTSP/TCP, decodes the video into 24-bit
+//   blue-green-red frames for the remote frame handler (source camera) and the
+//   audio into the speaker; succeeds once the stream plays, fails with
+//   kStreamUnreachable and GStreamer's text when it cannot be opened;
+// - a stream that ends or fails after that is a room disconnect
+//   (kStreamLost);
+// - quality: once a second, the frames decoded in the last second (× 10);
+//   bit rate, loss and round trip are not measured and reported as 0;
+// - openPlayer / closePlayer / volumes: the speaker branch's volume and mute;
+// - openMic / closeMic: mark the microphone; startPushStream sends it (Opus)
+//   to <publishUrl> over RTSP/TCP, stopPushStream stops that;
+// - device lists: GStreamer's device monitor (Audio/Source, Audio/Sink,
+//   Video/Source), id and name both the device's display name;
+// - creating a room, the camera, screen sharing and the system's sound input
+//   have no counterpart: createRoom fails with kNotSupported, the device
+//   switches report kNotSupported through the device-operation handler, the
+//   setters return kNotSupported, getters 0.
+
+#include <ilive/ilive_sdk.h>
+
+#include <memory>
+
+namespace ilive {
+
+class ILIVE_EXPORT GstBackend : public Backend
+{
+public:
+    static constexpr int kStreamUnreachable = 8001;
+    static constexpr int kStreamLost = 8002;
+    static constexpr int kPublishFailed = 8003;
+    static constexpr int kNotSupported = 8004;
+
+    GstBackend();
+    ~GstBackend() override;
+
+    std::string name() const override;
+    int init(int appId, int accountType, int thirdValue) override;
+    void release() override;
+    bool setLogPath(const std::string &folder) override;
+    void setLocalVideoHandler(FrameHandler handler) override;
+    void setRemoteVideoHandler(FrameHandler handler) override;
+    void setDeviceOperationHandler(DeviceOperationHandler handler) override;
+    void setAuxHandler(AuxHandler handler) override;
+    void setForceOfflineCallback(ForceOfflineCallback callback) override;
+    void login(const std::string &userId, const std::string &signature, Succeeded ok, Failed failed) override;
+    void logout(Succeeded ok, Failed failed) override;
+    void createRoom(const RoomOption &option, Succeeded ok, Failed failed) override;
+    void joinRoom(const RoomOption &option, Succeeded ok, Failed failed) override;
+    void quitRoom(Succeeded ok, Failed failed) override;
+    void changeRole(const std::string &role, Succeeded ok, Failed failed) override;
+    void startPushStream(const PushStreamOption &option, std::function<void(const PushStreamResult &)> ok,
+                         Failed failed) override;
+    void stopPushStream(std::int64_t channelId, bool screen, Succeeded ok, Failed failed) override;
+    int getMicList(std::vector<DeviceEntry> &list) override;
+    int getPlayerList(std::vector<DeviceEntry> &list) override;
+    int getCameraList(std::vector<DeviceEntry> &list) override;
+    void openCamera(const std::string &id) override;
+    void closeCamera() override;
+    void openMic(const std::string &id) override;
+    void closeMic() override;
+    int setMicVolume(int volume) override;
+    int getMicVolume() override;
+    void openPlayer(const std::string &id) override;
+    void closePlayer() override;
+    int setPlayerVolume(int volume) override;
+    int getPlayerVolume() override;
+    void openScreenShareArea(int left, int top, int right, int bottom, int frameRate) override;
+    void openScreenShareWindow(WindowHandle window, int frameRate) override;
+    int changeScreenShareSize(int left, int top, int right, int bottom) override;
+    void closeScreenShare() override;
+    void openSystemVoiceInput(const std::string &player) override;
+    int closeSystemVoiceInput() override;
+    int setSystemVoiceInputVolume(int volume) override;
+    int getSystemVoiceInputVolume() override;
+    int setSkinSmoothGrade(int grade) override;
+    int setSkinWhitenessGrade(int grade) override;
+    bool isScreenSharing() override;
+    bool isCameraOpen() override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace ilive

@@ -1,0 +1,38 @@
+# The teacher's synthetic video drawn into a native window on a virtual X
+# screen, saved as a PNG for a person to look at (build-test/test-artifacts/).
+if(LUMO_BUILD_TESTS)
+  set(shot stream_resi_screenshot_live_video)
+  add_executable(${shot} tests/screenshot_live_video.cpp)
+  target_link_libraries(${shot} PRIVATE stream_resi_internal lumo_test_support ilive journal_core Qt5::Widgets)
+  target_include_directories(${shot} PRIVATE "${CMAKE_SOURCE_DIR}/av_engine/tests")
+  set_target_properties(${shot} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
+  add_test(NAME ${shot}
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${shot}>
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  # As for the other screenshots: libxkbcommon-x11's strndup() use upsets
+  # strict string checks, and nothing here draws with GL.
+  set_tests_properties(${shot} PROPERTIES
+    LABELS stream_resi RUN_SERIAL TRUE TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_player.png")
+endif()
+
+# The GStreamer backend against the RTSP media server on 127.0.0.1, under
+# their own label. GStreamer keeps its plug-in registry for the whole process,
+# which the leak checker would report.
+if(LUMO_BUILD_TESTS AND TARGET lumo_media_server)
+  set(integration stream_resi_tst_video_server)
+  add_executable(${integration} tests/integration/tst_video_server.cpp)
+  target_link_libraries(${integration} PRIVATE stream_resi_internal lumo_test_support ilive journal_core
+    Qt5::Widgets Qt5::Network Qt5::Test)
+  target_include_directories(${integration} PRIVATE "${CMAKE_SOURCE_DIR}/av_engine/tests")
+  set_target_properties(${integration} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
+  add_dependencies(${integration} lumo_media_server)
+  add_test(NAME ${integration}
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${integration}>
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  set_tests_properties(${integration} PROPERTIES
+    LABELS video_server RUN_SERIAL TRUE TIMEOUT 180
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_rtsp.png")
+endif()

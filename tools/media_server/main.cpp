@@ -1,0 +1,90 @@
+// A small RTSP media server for tests and the local demo, on 127.0.0.1:
+//   rtsp://127.0.0.1:<port>/room/<room>/teacher   a moving test picture
+//       (1280 x 720 at 15 fps, H.264, with the running time stamped on it)
+//       and a tone (Opus), what a student plays;
+//   rtsp://127.0.0.1:<port>/room/<room>/student   accepts what a student
+//       publishes (Opus audio); the first buffer that arrives is announced.
+// It prints "ready <port>" once it listens, "student audio" when published
+// audio arrives, and runs until it is terminated.
+//   lumo_media_server [--port N (0: any free port)] [--room N]
+
+#include <gst/gst.h>
+#include <gst/rtsp-server/rtsp-server.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void announceStudentAudio(GstElement *, GstBuffer *, GstPad *, gpointer)
+{
+    static gboolean announced = FALSE;
+    if (!g_atomic_int_compare_and_exchange(&announced, FALSE, TRUE))
+        return;
+    std::printf("student audio\n");
+    std::fflush(stdout);
+}
+
+void studentMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer)
+{
+    GstElement *bin = gst_rtsp_media_get_element(media);
+    if (GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "received")) {
+        g_signal_connect(sink, "handoff", G_CALLBACK(announceStudentAudio), nullptr);
+        gst_object_unref(sink);
+    }
+    gst_object_unref(bin);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    gst_init(&argc, &argv);
+    std::string port = "8554";
+    std::string room = "42";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--port") == 0)
+            port = argv[i + 1];
+        else if (std::strcmp(argv[i], "--room") == 0)
+            room = argv[i + 1];
+    }
+
+    GstRTSPServer *server = gst_rtsp_server_new();
+    gst_rtsp_server_set_address(server, "127.0.0.1");
+    gst_rtsp_server_set_service(server, port.c_str());
+    GstRTSPMountPoints *mounts = gst_rtsp_server_get_mount_points(server);
+
+    GstRTSPMediaFactory *teacher = gst_rtsp_media_factory_new();
+    gst_rtsp_media_factory_set_launch(
+        teacher, "( videotestsrc is-live=true pattern=smpte ! video/x-raw,width=1280,height=720,framerate=15/1 "
+                 "! timeoverlay halignment=left valignment=bottom font-desc=\"Sans 40\" ! videoconvert "
+                 "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=15 bitrate=1500 "
+                 "! rtph264pay name=pay0 pt=96 config-interval=1 "
+                 "audiotestsrc is-live=true wave=sine volume=0.2 ! audioconvert ! audioresample ! opusenc "
+                 "! rtpopuspay name=pay1 pt=97 )");
+    gst_rtsp_media_factory_set_shared(teacher, TRUE);
+    gst_rtsp_media_factory_set_protocols(teacher, GST_RTSP_LOWER_TRANS_TCP);
+    const std::string base = "/room/" + room;
+    gst_rtsp_mount_points_add_factory(mounts, (base + "/teacher").c_str(), teacher);
+
+    GstRTSPMediaFactory *student = gst_rtsp_media_factory_new();
+    gst_rtsp_media_factory_set_transport_mode(student, GST_RTSP_TRANSPORT_MODE_RECORD);
+    gst_rtsp_media_factory_set_launch(
+        student, "( rtpopusdepay name=depay0 ! opusdec ! fakesink name=received signal-handoffs=true async=false )");
+    gst_rtsp_media_factory_set_protocols(student, GST_RTSP_LOWER_TRANS_TCP);
+    g_signal_connect(student, "media-configure", G_CALLBACK(studentMediaConfigure), nullptr);
+    gst_rtsp_mount_points_add_factory(mounts, (base + "/student").c_str(), student);
+    g_object_unref(mounts);
+
+    if (gst_rtsp_server_attach(server, nullptr) == 0) {
+        std::fprintf(stderr, "lumo_media_server: cannot listen on 127.0.0.1:%s\n", port.c_str());
+        return 1;
+    }
+    std::printf("ready %d\n", gst_rtsp_server_get_bound_port(server));
+    std::fflush(stdout);
+    GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
+    g_main_loop_run(loop);
+    return 0;
+}
