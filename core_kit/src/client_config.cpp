@@ -65,6 +65,9 @@ constexpr ConfigKey kKeys[] = {
     {"loginData/password", "790482", true},
     // Hosts from which a social sign-in page may hand back a token.
     {"social/tokenHosts", "passport.lumora-edu.example", false},
+    // Home window: the mobile app's QR picture under the lesson page's app
+    // icon (https).
+    {"home/appQrCode", "https://res.lumora-edu.example/lmlive4.0/22222.png", false},
 };
 
 const ConfigKey *findKey(const QString &key)
