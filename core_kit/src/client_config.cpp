@@ -77,6 +77,9 @@ constexpr ConfigKey kKeys[] = {
     {"video/publishUrl", "rtsp://127.0.0.1:8554/room/{room}/student", false},
     {"video/micSource", "device", false},
     {"video/speakerSink", "device", false},
+    // Home window: the mobile app's QR picture under the lesson page's app
+    // icon (https).
+    {"home/appQrCode", "https://res.lumora-edu.example/lmlive4.0/22222.png", false},
 };
 
 const ConfigKey *findKey(const QString &key)

@@ -1,0 +1,92 @@
+#include "lesson/personnel_menu_form.h"
+
+#include <widget_kit/auto_resize.h>
+#include <widget_kit/skin_handle.h>
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+PersonnelMenuForm::PersonnelMenuForm(QWidget *)
+    : QWidget(nullptr)
+{
+    setupUi();
+    setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("personnel_menu_form")));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::NoDropShadowWindowHint);
+
+    m_pGroup = new QButtonGroup(this);
+    m_pGroup->addButton(toolButton_friend, 0);
+    m_pGroup->addButton(toolButton_chat, 1);
+    m_pGroup->addButton(toolButton_check, 2);
+    m_pGroup->addButton(toolButton_remark, 3);
+    connect(m_pGroup, &QButtonGroup::idClicked, this, &PersonnelMenuForm::signal_buttonClicked);
+
+    float scale = 1.0f;
+    AutoResize::GetInstance()->getScreenScale(scale);
+    resize(int(92 * scale), int(112 * scale));
+    AutoResize::GetInstance()->setAutoResizeFlag(this, 2);
+}
+
+void PersonnelMenuForm::setupUi()
+{
+    setObjectName(QStringLiteral("PersonnelMenuForm"));
+    resize(112, 108);
+    setMinimumSize(92, 108);
+    setMaximumSize(140, 258);
+    auto *outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(5, 5, 5, 5);
+    widget = new QWidget(this);
+    widget->setObjectName(QStringLiteral("widget"));
+    widget->setMinimumSize(82, 102);
+    widget->setMaximumSize(130, 248);
+    auto *inner = new QVBoxLayout(widget);
+    inner->setObjectName(QStringLiteral("verticalLayout"));
+    inner->setSpacing(0);
+    inner->setContentsMargins(1, 1, 1, 1);
+    QFont font;
+    font.setFamily(QStringLiteral("微软雅黑"));
+    const auto entry = [&](const char *name) {
+        auto *button = new QToolButton(widget);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setMinimumSize(80, 25);
+        button->setMaximumSize(130, 62);
+        button->setFont(font);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setPopupMode(QToolButton::InstantPopup);
+        inner->addWidget(button, 1);
+        return button;
+    };
+    toolButton_check = entry("toolButton_check");
+    toolButton_chat = entry("toolButton_chat");
+    toolButton_friend = entry("toolButton_friend");
+    toolButton_remark = entry("toolButton_remark");
+    toolButton_remark->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    outer->addWidget(widget);
+    retranslateUi();
+}
+
+void PersonnelMenuForm::retranslateUi()
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("PersonnelMenuForm", text); };
+    setWindowTitle(tr("PersonnelMenuForm"));
+    toolButton_check->setText(tr("查看资料"));
+    toolButton_chat->setText(tr("发起私聊"));
+    toolButton_friend->setText(tr("删除好友"));
+    toolButton_remark->setText(tr("修改备注"));
+}
+
+void PersonnelMenuForm::setSessionMode()
+{
+    toolButton_friend->setText(tr("删除会话"));
+}
+
+void PersonnelMenuForm::hideRemarkEntry()
+{
+    toolButton_remark->hide();
+    widget->setFixedHeight(77);
+    setFixedHeight(87);
+}

@@ -1,0 +1,45 @@
+#include "lesson/picture_download.h"
+
+#include <core_kit/client_config.h>
+#include <core_kit/safe_path.h>
+#include <widget_kit/desk_top_relevant.h>
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QUrl>
+
+namespace picture_download {
+
+bool isWebAddress(const QString &url)
+{
+    const QString scheme = QUrl(url, QUrl::TolerantMode).scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+QNetworkRequest requestFor(const QString &url)
+{
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    if (url.startsWith(QLatin1String("https"))) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        const QString bundle = ClientConfig::instance().caBundlePath();
+        if (!bundle.isEmpty()) {
+            QList<QSslCertificate> authorities = tls.caCertificates();
+            authorities += QSslCertificate::fromPath(bundle, QSsl::Pem);
+            tls.setCaCertificates(authorities);
+        }
+        request.setSslConfiguration(tls);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/jason"));
+    }
+    return request;
+}
+
+QString cacheFilePath(const QString &folderName, const QString &url)
+{
+    const QString folder = DeskTopRelevant::GetInstance()->CreateDirPath(folderName);
+    if (folder.isEmpty())
+        return QString();
+    QString address = url;
+    return SafePath::childPath(folder, DeskTopRelevant::GetInstance()->GetFilenameAndExt(address));
+}
+
+} // namespace picture_download

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the lesson-side tests share: the build's skin as the current folder
+// (painters load "./resources/..." pictures), picture answers for the fixture
+// server, and reading a painted row back.
+
+#include <core_kit/program_folder.h>
+#include <test_support/fixture_server.h>
+#include <widget_kit/auto_resize.h>
+#include <widget_kit/skin_handle.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace lesson_test {
+
+// Makes the build's program folder the current folder (and installs the
+// skin's font substitutes) so that skin pictures load. Call before creating a
+// temporary program folder for the caches.
+inline bool useBuildSkin()
+{
+    const QString skin = qEnvironmentVariable("LUMO_SKIN_FOLDER");
+    ProgramFolder::overrideForTesting(skin);
+    SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("base_tip_window"));
+    ProgramFolder::overrideForTesting(QString());
+    return QFileInfo::exists(QStringLiteral("./resources/ui/skin/MainForm/defaultTx.png"));
+}
+
+// The screen scale the painters read, and a design size scaled by it.
+inline float screenScale()
+{
+    float scale = 1.0f;
+    AutoResize::GetInstance()->getScreenScale(scale);
+    return scale;
+}
+
+inline int scaled(double design)
+{
+    return static_cast<int>(design * screenScale());
+}
+
+inline QByteArray pngOf(const QColor &colour, const QSize &size = QSize(64, 36))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+inline lumo_test::CannedAnswer picture(const QColor &colour, const QSize &size = QSize(64, 36))
+{
+    lumo_test::CannedAnswer answer;
+    answer.body = pngOf(colour, size);
+    answer.contentType = "image/png";
+    return answer;
+}
+
+inline QColor centreOf(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage();
+    return image.isNull() ? QColor() : QColor(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+} // namespace lesson_test

@@ -1,0 +1,143 @@
+// Shows the lesson page's small windows with the build's skin on a (virtual)
+// X screen: the row menus, the remark dialog, the own profile panel, the
+// settings panel, the app QR popup and the error toast.
+#include "lesson/app_code.h"
+#include "lesson/modify_remark.h"
+#include "lesson/personal_data.h"
+#include "lesson/personnel_menu_form.h"
+#include "lesson/set_window.h"
+
+#include "lesson_test_support.h"
+
+#include <test_support/temp_program_folder.h>
+
+#include <QCursor>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+QImage shoot(QWidget &window, const QPoint &at)
+{
+    window.move(at);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QImage();
+    QTest::qWait(80);
+    return window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class ScreenshotLessonPopups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(lesson_test::useBuildSkin());
+        QCursor::setPos(0, 0);
+    }
+
+    void paintsThePopupsWithTheSkin()
+    {
+        lumo_test::TempProgramFolder folder;
+        // Windows that load their sheet make the program folder the current
+        // one: it gets the build's skin as the installed client has it.
+        QVERIFY(QFile::link(qEnvironmentVariable("LUMO_SKIN_FOLDER") + "/resources", folder.filePath("resources")));
+        lumo_test::FixtureServer server;
+        QImage qr(228, 228, QImage::Format_RGB32);
+        qr.fill(Qt::white);
+        {
+            QPainter painter(&qr);
+            for (int y = 0; y < 19; ++y)
+                for (int x = 0; x < 19; ++x)
+                    if (((x * 7 + y * 13) % 5) < 2 || (x < 5 && y < 5) || (x > 13 && y < 5) || (x < 5 && y > 13))
+                        painter.fillRect(12 + x * 11, 12 + y * 11, 11, 11, Qt::black);
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        qr.save(&buffer, "PNG");
+        lumo_test::CannedAnswer answer;
+        answer.body = png;
+        answer.contentType = "image/png";
+        server.setAnswer("GET", "/lmlive4.0/22222.png", answer);
+        folder.writeConfig({{"tls/caBundle", lumo_test::FixtureServer::caCertificatePath()},
+                            {"home/appQrCode", server.baseUrl("localhost") + "/lmlive4.0/22222.png"}});
+
+        QList<QImage> shots;
+        PersonnelMenuForm friendMenu;
+        shots << shoot(friendMenu, QPoint(20, 20));
+        PersonnelMenuForm sessionMenu;
+        sessionMenu.hideRemarkEntry();
+        sessionMenu.setSessionMode();
+        shots << shoot(sessionMenu, QPoint(200, 20));
+        friendMenu.hide();
+        sessionMenu.hide();
+
+        ModifyRemark remark(QString(), nullptr);
+        remark.setRemarkInfo("acc", QString(), QStringLiteral("王小明"));
+        shots << shoot(remark, QPoint(20, 20));
+        remark.hide();
+
+        PersonalData profile;
+        LessonWigetHelper::PersonalDataStruct data;
+        data.account = "student2025";
+        data.nickname = QStringLiteral("王小明");
+        data.phone = "138****1234";
+        data.email = "xiaoming@example.com";
+        profile.setPersonalData(data);
+        shots << shoot(profile, QPoint(20, 20));
+        profile.hide();
+
+        SetWindow settings(nullptr);
+        settings.setMicDevices({QStringLiteral("内置麦克风"), QStringLiteral("USB 麦克风")}, QString());
+        settings.setSpeakerDevices({}, QString());
+        settings.setCurrentVersion("4.1.7.4300");
+        settings.setLatestVersion("4.2.0.100");
+        settings.resize(settings.width(), 640);
+        shots << shoot(settings, QPoint(20, 20));
+        settings.hide();
+
+        QWidget page;
+        page.resize(320, 220);
+        page.setStyleSheet(QStringLiteral("background:#F5F6F7;"));
+        AppCode code(&page);
+        QTRY_VERIFY(!code.isDownloading());
+        code.move(20, 20);
+        code.show();
+        JoinClassRoomErrorPrompt toast(&page);
+        toast.setErrorText(QStringLiteral("进入教室失败，请稍后重试"));
+        toast.setFixedWidth(toast.fontMetrics().horizontalAdvance(toast.errorText()) + 50);
+        toast.move(20, 175);
+        toast.show();
+        shots << shoot(page, QPoint(20, 20));
+
+        int width = 16;
+        int height = 0;
+        for (const QImage &shot : qAsConst(shots)) {
+            QVERIFY(!shot.isNull());
+            width += shot.width() + 16;
+            height = qMax(height, shot.height());
+        }
+        QImage sheet(width, height + 32, QImage::Format_ARGB32);
+        sheet.fill(QColor("#D9DCE1"));
+        {
+            QPainter painter(&sheet);
+            int x = 16;
+            for (const QImage &shot : qAsConst(shots)) {
+                painter.drawImage(x, 16, shot);
+                x += shot.width() + 16;
+            }
+        }
+        const QString path = qEnvironmentVariable("LUMO_SCREENSHOT");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(sheet.save(path));
+        qInfo("screenshot: %s", qPrintable(path));
+    }
+};
+
+QTEST_MAIN(ScreenshotLessonPopups)
+#include "screenshot_lesson_popups.moc"

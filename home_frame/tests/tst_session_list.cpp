@@ -1,0 +1,223 @@
+#include "lesson/avatar_book.h"
+#include "lesson/session_list_mode.h"
+
+#include "lesson_test_support.h"
+
+#include <test_support/temp_program_folder.h>
+
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace LessonWigetHelper;
+
+namespace {
+
+SessionStruct session(const QString &id, int unread = 0, const QString &avatar = QString())
+{
+    SessionStruct record;
+    record.accid = id;
+    record.nickname = id + "-nick";
+    record.unreadCount = unread;
+    record.avatarUrl = avatar;
+    record.lastMsgText = "hi";
+    return record;
+}
+
+QDateTime local(int year, int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime);
+}
+
+} // namespace
+
+class TestSessionList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(lesson_test::useBuildSkin()); }
+
+    void init()
+    {
+        m_folder = std::make_unique<lumo_test::TempProgramFolder>();
+        m_folder->writeConfig({{"tls/caBundle", lumo_test::FixtureServer::caCertificatePath()}});
+    }
+    void cleanup() { m_folder.reset(); }
+
+    void lastMessageText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("picture") << "whatever" << 1 << "[图片]";
+        QTest::newRow("text") << "a<b\nc" << 0 << "a&lt;b c";
+        QTest::newRow("other kind") << "a<b\nc" << 5 << "a<b\nc";
+    }
+
+    void lastMessageText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, type);
+        QTEST(SessionListMode::listedText(text, type), "listed");
+        SessionListMode model;
+        SessionStruct record = session("x");
+        record.lastMsgText = text;
+        record.lastMsgType = type;
+        model.addSession(record);
+        QTEST(model.index(0).data(SessionRole::LastMsgText).toString(), "listed");
+    }
+
+    void formatMsgTime_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("shortForm");
+        QTest::addColumn<QString>("text");
+        const QDateTime now = local(2025, 1, 1, 8, 0);
+        QTest::newRow("today") << local(2025, 1, 1, 9, 5) << now << true << "9:05";
+        QTest::newRow("today, long") << local(2025, 1, 1, 21, 30) << now << false << "今天 21:30";
+        QTest::newRow("yesterday across the new year") << local(2024, 12, 31, 23, 59) << now << true << "昨天";
+        QTest::newRow("yesterday, long") << local(2024, 12, 31, 23, 59) << now << false << "昨天 23:59";
+        QTest::newRow("earlier") << local(2024, 3, 5, 10, 0) << now << true << "24/3/5";
+        QTest::newRow("earlier, long") << local(2024, 3, 5, 10, 7) << now << false << "24/3/5 10:07";
+        QTest::newRow("two days ago") << local(2024, 12, 30, 12, 0) << now << true << "24/12/30";
+    }
+
+    void formatMsgTime()
+    {
+        QFETCH(QDateTime, when);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, shortForm);
+        QTEST(SessionListMode::formatMsgTime(when.toSecsSinceEpoch(), shortForm, now), "text");
+        QTEST(SessionListMode::formatMsgTime(when.toMSecsSinceEpoch(), shortForm, now), "text");
+    }
+
+    void noTimeShowsNothing()
+    {
+        QVERIFY(SessionListMode::formatMsgTime(0, true).isEmpty());
+        QVERIFY(SessionListMode::formatMsgTime(-5, false).isEmpty());
+    }
+
+    void unreadBadge_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("roundness");
+        QTest::newRow("none") << 0 << 0 << "" << 0;
+        QTest::newRow("7") << 7 << 15 << "7" << 99;
+        QTest::newRow("42") << 42 << 22 << "42" << 50;
+        QTest::newRow("100") << 100 << 29 << "99+" << 50;
+    }
+
+    void unreadBadge()
+    {
+        QFETCH(int, count);
+        const SessionItemDelegate::Badge badge = SessionItemDelegate::badgeFor(count, 1.0);
+        QTEST(badge.width, "width");
+        QTEST(badge.text, "text");
+        QTEST(badge.roundness, "roundness");
+    }
+
+    void rowsAndTheUnreadTotal()
+    {
+        SessionListMode model;
+        QSignalSpy totals(&model, &SessionListMode::signal_UpdateUnReadNum);
+        model.setSessionList({session("a", 100), session("b", 50), session("a", 7)});
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(totals.last().first().toInt(), 150);
+        model.addSession(session("c", 1));
+        QCOMPARE(model.index(0).data(SessionRole::Accid).toString(), QStringLiteral("c"));
+        SessionStruct update = session("b", 2);
+        update.nickname = "新名字";
+        model.addSession(update); // in place
+        QCOMPARE(model.index(2).data(SessionRole::Nickname).toString(), QStringLiteral("新名字"));
+        QCOMPARE(totals.last().first().toInt(), 103);
+        model.setSessionUnReadNum("a", 0);
+        QCOMPARE(totals.last().first().toInt(), 3);
+        const int before = totals.count();
+        model.setSessionMsgState("a", MsgStateFailed);
+        QCOMPARE(totals.count(), before); // no total for a state change
+        QCOMPARE(model.index(1).data(SessionRole::LastMsgState).toInt(), 2);
+        model.deleteSession("nobody");
+        QCOMPARE(totals.count(), before + 1);
+        model.clearSessions();
+        QCOMPARE(totals.last().first().toInt(), 0);
+    }
+
+    void peerUpdatesAndRemarks()
+    {
+        SessionListMode model;
+        model.addSession(session("a"));
+        SessionPersonStruct person;
+        person.accid = "a";
+        person.nickname = "甲";
+        person.remark = "老友";
+        person.isFriend = false;
+        model.updateSingleSessionUserInfo(person);
+        const QModelIndex row = model.index(0);
+        QCOMPARE(SessionListMode::displayName(row), QStringLiteral("甲")); // a stranger's remark is not shown
+        model.updateFriendRemark("a", "好友");
+        QVERIFY(model.setData(row, true, SessionRole::IsFriend));
+        QCOMPARE(SessionListMode::displayName(model.index(0)), QStringLiteral("好友"));
+        SessionStruct nameless = session("acc9");
+        nameless.nickname.clear();
+        model.addSession(nameless);
+        QCOMPARE(SessionListMode::displayName(model.index(0)), QStringLiteral("acc9"));
+        person.accid = "nobody";
+        model.updateSingleSessionUserInfo(person);
+        QCOMPARE(model.rowCount(), 2);
+    }
+
+    void avatarResolution()
+    {
+        lumo_test::FixtureServer server;
+        server.setAnswer("GET", "/head/s1.png", lesson_test::picture(Qt::red, QSize(40, 40)));
+        server.setAnswer("GET", "/head/bad.png", lumo_test::CannedAnswer::text("not a picture"));
+        SessionListMode model;
+        model.addSession(session("plain", 0, "http://localhost:1/head/p.png"));
+        QVERIFY(model.index(0).data(SessionRole::Avatar).isValid()); // default picture
+        QCOMPARE(server.requestCount(), 0);
+
+        model.addSession(session("secure", 0, server.baseUrl("localhost") + "/head/s1.png"));
+        QTRY_COMPARE(lesson_test::centreOf(model.index(0).data(SessionRole::Avatar).value<QPixmap>()), QColor(Qt::red));
+        QVERIFY(QFileInfo::exists(m_folder->filePath("icon/s1.png")));
+
+        // Unreadable bodies give the default picture; later a cached copy is used.
+        model.addSession(session("broken", 0, server.baseUrl("localhost") + "/head/bad.png"));
+        QTRY_VERIFY(model.index(0).data(SessionRole::Avatar).isValid());
+        model.addSession(session("again", 0, server.baseUrl("localhost") + "/head/s1.png"));
+        QCOMPARE(lesson_test::centreOf(model.index(0).data(SessionRole::Avatar).value<QPixmap>()), QColor(Qt::red));
+        QCOMPARE(server.requestCount(), 2);
+        QTRY_COMPARE(model.avatars()->pendingCount(), 0);
+    }
+
+    void deleteSquareAndDoubleClick()
+    {
+        SessionListMode model;
+        model.addSession(session("a"));
+        SessionItemDelegate delegate;
+        QSignalSpy deleted(&delegate, &SessionItemDelegate::signal_SessionItemDelegate_DeleteSessionItem);
+        QSignalSpy doubled(&delegate, &SessionItemDelegate::signal_SessionItemDelegate_DoubelClick);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 288, 58);
+        const auto send = [&](QEvent::Type type, const QPoint &at) {
+            QMouseEvent event(type, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            return delegate.editorEvent(&event, &model, option, model.index(0));
+        };
+        QVERIFY(send(QEvent::MouseButtonPress, QPoint(lesson_test::scaled(7) + 14, lesson_test::scaled(22) + 14)));
+        QVERIFY(!send(QEvent::MouseButtonPress, QPoint(150, 20)));
+        QCOMPARE(deleted.count(), 1);
+        QVERIFY(send(QEvent::MouseButtonDblClick, QPoint(150, 20)));
+        QCOMPARE(doubled.count(), 1);
+    }
+
+private:
+    std::unique_ptr<lumo_test::TempProgramFolder> m_folder;
+};
+
+QTEST_MAIN(TestSessionList)
+#include "tst_session_list.moc"
