@@ -81,4 +81,13 @@ inline bool logIn(MsgBridge &bridge)
     return accepted && answers == 1 && MsgBridgeTestAccess::loginState(bridge) == 1;
 }
 
+// Lets the backend thread run everything it has, handling the GUI side of
+// each hand-over meanwhile.
+inline bool settle()
+{
+    const bool idle = QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, 10000);
+    QCoreApplication::processEvents();
+    return idle;
+}
+
 } // namespace bridge_test
