@@ -72,8 +72,8 @@ private slots:
         QVERIFY(!bridge->Friend_ChangeFriendAlias("f1", alias));
         QVERIFY(!bridge->Friend_GetFriendList());
         QVERIFY(!bridge->User_GetUserNameCard("f1"));
-        for (const char *request : {"nim_friend_request", "nim_friend_delete", "nim_friend_update", "nim_friend_get_list",
-                                    "nim_user_get_user_name_card_online"})
+        for (const char *request : {"nim_friend_request", "nim_friend_delete", "nim_friend_update",
+                                    "nim_friend_get_list", "nim_user_get_user_name_card_online"})
             QCOMPARE(backend().callCount(request), 0);
         // Reading the alias needs no login.
         QVERIFY(bridge->Friend_GetFriendAlias("f1", alias));
@@ -83,8 +83,8 @@ private slots:
     void friendListIsBatched_data()
     {
         QTest::addColumn<int>("friends");
-        QTest::addColumn<QList<int>>("queries");   // ids per name-card query
-        QTest::addColumn<bool>("emptySignal");     // the immediate empty signal
+        QTest::addColumn<QList<int>>("queries"); // ids per name-card query
+        QTest::addColumn<bool>("emptySignal");   // the immediate empty signal
         QTest::newRow("none") << 0 << QList<int>{} << true;
         QTest::newRow("one") << 1 << QList<int>{1} << false;
         QTest::newRow("149") << 149 << QList<int>{149} << false;
@@ -164,13 +164,14 @@ private slots:
         QTest::addColumn<QStringList>("signalsSeen");
         QTest::addColumn<QStringList>("cachedAfter");
         QTest::addColumn<int>("cardQueries");
-        QTest::newRow("add direct") << QStringList{} << 0 << 1 << QStringList{"add:n1", "card:n1"}
-                                    << QStringList{"n1"} << 1;
+        QTest::newRow("add direct") << QStringList{} << 0 << 1 << QStringList{"add:n1", "card:n1"} << QStringList{"n1"}
+                                    << 1;
         QTest::newRow("add accepted") << QStringList{} << 0 << 3 << QStringList{"add:n1", "card:n1"}
                                       << QStringList{"n1"} << 1;
         QTest::newRow("add request only") << QStringList{} << 0 << 2 << QStringList{} << QStringList{} << 0;
         QTest::newRow("add rejected") << QStringList{} << 0 << 4 << QStringList{} << QStringList{} << 0;
-        QTest::newRow("add of a known friend") << QStringList{"n1"} << 0 << 1 << QStringList{} << QStringList{"n1"} << 0;
+        QTest::newRow("add of a known friend")
+            << QStringList{"n1"} << 0 << 1 << QStringList{} << QStringList{"n1"} << 0;
         QTest::newRow("delete known") << QStringList{"n1"} << 1 << 0 << QStringList{"del:n1"} << QStringList{} << 0;
         QTest::newRow("delete unknown") << QStringList{} << 1 << 0 << QStringList{} << QStringList{} << 0;
         QTest::newRow("update unknown") << QStringList{} << 2 << 0 << QStringList{"update:n1:AL"} << QStringList{"n1"}
