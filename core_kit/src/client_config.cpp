@@ -80,6 +80,12 @@ constexpr ConfigKey kKeys[] = {
     // Home window: the mobile app's QR picture under the lesson page's app
     // icon (https).
     {"home/appQrCode", "https://res.lumora-edu.example/lmlive4.0/22222.png", false},
+    // IM bridge: which backend answers the IM SDK ("test": the in-process
+    // test backend), the dormant fallback proxy's type (6: SOCKS5) and its
+    // switch ("false" turns the fallback on).
+    {"im/backend", "test", false},
+    {"im/proxyType", "6", false},
+    {"im/proxyOff", "true", false},
 };
 
 const ConfigKey *findKey(const QString &key)
