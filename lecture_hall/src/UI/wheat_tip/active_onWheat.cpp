@@ -214,12 +214,12 @@ void WheatWidget::setupUi()
     horizontalLayout_2->setSpacing(6);
     horizontalLayout_2->setContentsMargins(6, 2, 9, 7);
 
-    // The form's placeholder pictures named resources nobody registers; the
-    // avatar shows the downloaded head picture and the status icon is set
-    // before the card is first shown.
+    // Until a head picture is known the avatar shows the skin's placeholder;
+    // the status icon is set before the card is first shown.
     label_icon = new BaseRoundLabel(widget);
     label_icon->setObjectName(QStringLiteral("label_icon"));
     label_icon->setFixedSize(35, 35);
+    showPlaceholderAvatar();
     horizontalLayout_2->addWidget(label_icon);
     label_nick = new QLabel(widget);
     label_nick->setObjectName(QStringLiteral("label_nick"));
@@ -238,8 +238,16 @@ void WheatWidget::setupUi()
     horizontalLayout_2->addWidget(label_text);
 }
 
+void WheatWidget::showPlaceholderAvatar()
+{
+    QString placeholder = skinPicturePath(raiseHandPicture("head_default.png"));
+    label_icon->setLocalUrl(placeholder);
+}
+
 void WheatWidget::setWheatInfo(QString nick, QString headIcon, int status)
 {
+    if (headIcon.isEmpty())
+        showPlaceholderAvatar();
     label_icon->setUrl(headIcon);
     label_nick->setText(elideByLocalBytes(nick, 8));
     struct Look

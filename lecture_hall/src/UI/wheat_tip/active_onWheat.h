@@ -66,6 +66,7 @@ public:
 
 private:
     void setupUi();
+    void showPlaceholderAvatar();
 
     QWidget *widget = nullptr;
     BaseRoundLabel *label_icon = nullptr;
