@@ -65,6 +65,9 @@ constexpr ConfigKey kKeys[] = {
     {"loginData/password", "790482", true},
     // Hosts from which a social sign-in page may hand back a token.
     {"social/tokenHosts", "passport.lumora-edu.example", false},
+    // Classroom: the teaching-supervision hotline shown under the video when
+    // the main program gives none.
+    {"classroom/supervisionPhone", "400-000-0000", false},
 };
 
 const ConfigKey *findKey(const QString &key)

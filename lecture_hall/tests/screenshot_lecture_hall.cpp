@@ -1,6 +1,7 @@
 // Shows the classroom's small pieces with the skin of the build's program
 // folder on a real (virtual) X screen and saves what they look like, for a
 // person to look at. Run under xvfb-run.
+#include "UI/Bottom/class_expand_info.h"
 #include "UI/base_chat_item/base_chat_widget.h"
 #include "UI/chat/annoucement.h"
 #include "UI/personnel_operat_form/personnel_operat_form.h"
@@ -254,6 +255,40 @@ private slots:
         QVERIFY(save(withPrompt, "mention_prompt"));
         QVERIFY(save(open, "announcement"));
         QVERIFY(save(closed, "announcement_closed"));
+    }
+
+    void bottomBarAndTip()
+    {
+        // The bar as the video side holds it: a child under the video.
+        QWidget video;
+        video.setObjectName("video");
+        video.setStyleSheet("QWidget#video{background:#1d1e22;}");
+        video.resize(760, 49 + 120 + 171);
+        auto *bar = new ClassExpandInfo;
+        bar->setParent(&video);
+        bar->setGeometry(0, video.height() - 49, video.width(), 49);
+        bar->setClassRoomPlayQuality(12, 35.0f);
+        bar->setClassRoomPlayerVolumeValue(60);
+        bar->setClassRoomMicVolumeStatus(true);
+        bar->setFullScreenVisible(true);
+        bar->setSupervisionPhone(QString());
+        bar->show();
+        auto *tip = new VideoTips(&video);
+        tip->move((video.width() - tip->width()) / 2, 40);
+        tip->show();
+        video.move(40, 300);
+        const QImage shot = shoot(video);
+        QVERIFY(hasContent(shot));
+        QVERIFY(save(shot, "bottom_bar"));
+
+        bar->slot_showShare();
+        StudentShare *popup = bar->sharePopup();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QTest::qWait(100);
+        const QImage share = popup->grab().toImage();
+        QVERIFY(hasContent(share));
+        QVERIFY(save(share, "share_popup"));
+        popup->hide();
     }
 
     void invitation()
