@@ -54,6 +54,41 @@ QVariant MemberListItemModel::data(const QModelIndex &index, int role) const
     }
 }
 
+namespace {
+
+// Writes the plain field behind `role`; false for the roles with rules of
+// their own (account, head picture, role) and for unknown roles.
+bool assignField(ClassRoomMember &m, const QVariant &value, int role)
+{
+    switch (role) {
+    case MEMBER_RESERVED2:
+        m.reserved2 = value.toString();
+        return true;
+    case MEMBER_NICK:
+        m.nick = value.toString();
+        return true;
+    case MEMBER_ALL_MUTED:
+        m.allMuted = value.toBool();
+        return true;
+    case MEMBER_MUTED:
+        m.muted = value.toBool();
+        return true;
+    case MEMBER_MYSELF:
+        m.isMySelf = value.toBool();
+        return true;
+    case MEMBER_FRIEND:
+        m.isFriend = value.toBool();
+        return true;
+    case MEMBER_NICK_COLOUR:
+        m.nickColour = value.toInt();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void MemberListItemModel::demoteLiveTeachers()
 {
     for (const Member &m : qAsConst(m_members)) {
@@ -68,34 +103,11 @@ bool MemberListItemModel::setData(const QModelIndex &index, const QVariant &valu
     if (!index.isValid() || index.row() < 0 || index.row() >= list.size())
         return false;
     const Member m = list.at(index.row());
-    switch (role) {
-    case MEMBER_RESERVED2:
-        m->reserved2 = value.toString();
-        break;
-    case MEMBER_NICK:
-        m->nick = value.toString();
-        break;
-    case MEMBER_ROLE:
+    if (role == MEMBER_ROLE) {
         if (value.toInt() == YBClassRoomHelp::ROLE_LIVE_TEACHER)
             demoteLiveTeachers();
         m->role = value.toInt();
-        break;
-    case MEMBER_ALL_MUTED:
-        m->allMuted = value.toBool();
-        break;
-    case MEMBER_MUTED:
-        m->muted = value.toBool();
-        break;
-    case MEMBER_MYSELF:
-        m->isMySelf = value.toBool();
-        break;
-    case MEMBER_FRIEND:
-        m->isFriend = value.toBool();
-        break;
-    case MEMBER_NICK_COLOUR:
-        m->nickColour = value.toInt();
-        break;
-    default:
+    } else if (!assignField(*m, value, role)) {
         return false;
     }
     emit dataChanged(index, index);
@@ -122,38 +134,14 @@ bool MemberListItemModel::setDataByAccid(QString accid, QVariant value, int role
     const Member m = memberByAccid(accid);
     if (!m)
         return false;
-    switch (role) {
-    case MEMBER_RESERVED2:
-        m->reserved2 = value.toString();
-        break;
-    case MEMBER_NICK:
-        m->nick = value.toString();
-        break;
-    case MEMBER_HEAD_ICON:
+    if (role == MEMBER_HEAD_ICON) {
         m->headIcon = value.toString();
-        break;
-    case MEMBER_ROLE:
+    } else if (role == MEMBER_ROLE) {
         if (m->role == YBClassRoomHelp::ROLE_LIVE_TEACHER && value.toInt() == YBClassRoomHelp::ROLE_TEACHER)
             m_liveTeacherAccid.clear();
         m->role = value.toInt();
-        break;
-    case MEMBER_ALL_MUTED:
-        m->allMuted = value.toBool();
-        break;
-    case MEMBER_MUTED:
-        m->muted = value.toBool();
-        break;
-    case MEMBER_MYSELF:
-        m->isMySelf = value.toBool();
-        break;
-    case MEMBER_FRIEND:
-        m->isFriend = value.toBool();
-        break;
-    case MEMBER_NICK_COLOUR:
-        m->nickColour = value.toInt();
-        break;
-    default:
-        break;
+    } else {
+        assignField(*m, value, role); // any other role changes nothing
     }
     beginResetModel();
     endResetModel();

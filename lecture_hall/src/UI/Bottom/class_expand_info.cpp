@@ -189,6 +189,8 @@ void ClassExpandInfo::setupUi()
     checkBox_spe = switchBox(this, "checkBox_spe", QSize(18, 19));
     horizontalSlider_spe = volumeSlider(this, "horizontalSlider_spe");
     checkBox_fullScreen = switchBox(this, "checkBox_fullScreen", QSize(17, 17));
+    m_mic = {checkBox_mic, horizontalSlider_mic, 0};
+    m_player = {checkBox_spe, horizontalSlider_spe, 0};
     group(checkBox_mic, horizontalSlider_mic);
     row->addSpacing(23 - 2 * row->spacing());
     group(checkBox_spe, horizontalSlider_spe);
@@ -218,60 +220,78 @@ void ClassExpandInfo::setClassRoomPlayQuality(const int &fps, const float &lossR
     label_network->setPixmap(QPixmap(skinPicturePath(QLatin1String(kBottomBarFolder) + m_qualityIcon)));
 }
 
+// The microphone and the speaker work alike: a switch (checked: muted), a
+// volume slider and the last volume above 0, restored when the switch is
+// unchecked by a click.
+
+void ClassExpandInfo::VolumeControl::clickSwitch(bool checked)
+{
+    slider->setValue(checked ? 0 : lastVolume);
+}
+
+void ClassExpandInfo::VolumeControl::followSlider(int value)
+{
+    slider->setTxtValue(value);
+    if (value >= 1)
+        lastVolume = value;
+    box->setChecked(value < 1);
+}
+
+void ClassExpandInfo::VolumeControl::setMuted(bool muted)
+{
+    if (muted)
+        slider->setValue(0);
+    box->setChecked(muted);
+}
+
+void ClassExpandInfo::VolumeControl::setVolume(int value)
+{
+    lastVolume = value;
+    slider->setValue(box->isChecked() ? 0 : value);
+}
+
 void ClassExpandInfo::slot_PlayerVStatus(bool checked)
 {
-    horizontalSlider_spe->setValue(checked ? 0 : m_lastPlayerVolume);
+    m_player.clickSwitch(checked);
     emit signal_sendPlayerStatus(checked);
 }
 
 void ClassExpandInfo::slot_MicVStatus(bool checked)
 {
-    horizontalSlider_mic->setValue(checked ? 0 : m_lastMicVolume);
+    m_mic.clickSwitch(checked);
     emit signal_sendMicStatus(checked);
 }
 
 void ClassExpandInfo::slot_PlayerValueChange(int value)
 {
-    horizontalSlider_spe->setTxtValue(value);
-    if (value >= 1)
-        m_lastPlayerVolume = value;
-    checkBox_spe->setChecked(value < 1);
+    m_player.followSlider(value);
     emit signal_sendPlayerValue(value);
 }
 
 void ClassExpandInfo::slot_MicValueChange(int value)
 {
-    horizontalSlider_mic->setTxtValue(value);
-    if (value >= 1)
-        m_lastMicVolume = value;
-    checkBox_mic->setChecked(value < 1);
+    m_mic.followSlider(value);
     emit signal_sendMicValue(value);
 }
 
 void ClassExpandInfo::setClassRoomPlayerVolumeStatus(bool muted)
 {
-    if (muted)
-        horizontalSlider_spe->setValue(0);
-    checkBox_spe->setChecked(muted);
+    m_player.setMuted(muted);
 }
 
 void ClassExpandInfo::setClassRoomMicVolumeStatus(bool muted)
 {
-    if (muted)
-        horizontalSlider_mic->setValue(0);
-    checkBox_mic->setChecked(muted);
+    m_mic.setMuted(muted);
 }
 
 void ClassExpandInfo::setClassRoomPlayerVolumeValue(const int &value)
 {
-    m_lastPlayerVolume = value;
-    horizontalSlider_spe->setValue(checkBox_spe->isChecked() ? 0 : value);
+    m_player.setVolume(value);
 }
 
 void ClassExpandInfo::setClassRoomMicVolumeValue(const int &value)
 {
-    m_lastMicVolume = value;
-    horizontalSlider_mic->setValue(checkBox_mic->isChecked() ? 0 : value);
+    m_mic.setVolume(value);
 }
 
 void ClassExpandInfo::slot_fullScreenStatus(bool checked)

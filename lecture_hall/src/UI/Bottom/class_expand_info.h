@@ -89,13 +89,24 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct VolumeControl
+    {
+        QCheckBox *box;
+        BaseSlider *slider;
+        int lastVolume; // the last volume above 0, or what was set last
+        void clickSwitch(bool checked);
+        void followSlider(int value);
+        void setMuted(bool muted);
+        void setVolume(int value);
+    };
+
     void setupUi();
     void placeSharePopup();
 
     StudentShare *m_pShare = nullptr;
     QString m_phoneText;
-    int m_lastMicVolume = 0;
-    int m_lastPlayerVolume = 0;
+    VolumeControl m_mic = {nullptr, nullptr, 0};
+    VolumeControl m_player = {nullptr, nullptr, 0};
     QString m_qualityText;
     QString m_qualityIcon;
 
