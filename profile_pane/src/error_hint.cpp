@@ -1,0 +1,34 @@
+#include "error_hint.h"
+
+#include "profile_pane/profile_pane.h"
+#include "profile_pane_form.h"
+
+#include <widget_kit/skin_handle.h>
+
+ErrorHint::ErrorHint(ProfilePane *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::error_hint>())
+{
+    ui->setupUi(this);
+    setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("error_hint")));
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+ErrorHint::~ErrorHint() = default;
+
+void ErrorHint::setText(QString text)
+{
+    ui->label_content->setText(text);
+    // 180 wide, or wider when the text (at the screen's font size) needs it.
+    ui->label_content->ensurePolished();
+    const int textWidth = ui->label_content->fontMetrics().horizontalAdvance(text) + 12;
+    const int needed = ui->label_hintImage->width() + textWidth + 6;
+    setFixedWidth(qMax(180, needed));
+    adjustSize();
+}
+
+QString ErrorHint::text() const
+{
+    return ui->label_content->text();
+}

@@ -1,0 +1,335 @@
+#include "profile_pane/profile_pane.h"
+
+#include "error_hint.h"
+#include "profile_pane_form.h"
+
+#include <core_kit/client_config.h>
+#include <core_kit/program_folder.h>
+#include <core_kit/safe_path.h>
+#include <widget_kit/auto_resize.h>
+#include <widget_kit/base_round_label.h>
+#include <widget_kit/skin_handle.h>
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QRegExpValidator>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <qdrawutil.h>
+
+namespace {
+
+constexpr int kMaxRemarkLength = 15;
+
+// Qt's TLS defaults (peer and host name verified) plus the deployment's extra
+// CA bundle, if it names one.
+QSslConfiguration avatarTlsConfiguration()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    const QString bundle = ClientConfig::instance().caBundlePath();
+    if (!bundle.isEmpty())
+        tls.setCaCertificates(tls.caCertificates() + QSslCertificate::fromPath(bundle, QSsl::Pem));
+    return tls;
+}
+
+} // namespace
+
+ProfilePane::ProfilePane(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::profile_pane>())
+{
+    ui->setupUi(this);
+    setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("profile_pane")));
+    setWindowIcon(QIcon(SkinHandle::getInstance()->GetIconPath()));
+    setWindowTitle(tr("Lumora课堂-个人资料"));
+    initUI();
+    connectInfo();
+    setButNoFocus();
+    errorHintUI();
+}
+
+ProfilePane::~ProfilePane()
+{
+    delete errorHint;
+    if (networkManager) {
+        disconnect(networkManager, nullptr, this, nullptr);
+        delete networkManager;
+    }
+}
+
+void ProfilePane::initUI()
+{
+    setWindowFlags(Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint |
+                   Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    setAttribute(Qt::WA_MouseTracking, false);
+    ui->label_UID->setText(tr("UID :"));
+    ui->label_Phone->setText(tr("号码："));
+    ui->label_Mailbox->setText(tr("邮箱："));
+    ui->label_QQ->setText(tr("QQ ："));
+    ui->pushButton_Modify->setText(tr("修改个人信息"));
+
+    // Letters, digits, "^" and the common CJK ideographs; nothing else can be typed.
+    const QRegExp allowed(QStringLiteral("[a-zA-Z0-9\\^\u4e00-\u9fa5]+$"), Qt::CaseSensitive, QRegExp::RegExp);
+    ui->lineEdit_ModifyNickOrRemark->setValidator(new QRegExpValidator(allowed, ui->lineEdit_ModifyNickOrRemark));
+
+    setMinimumSize(263, 309);
+    setMaximumSize(702, 822);
+    float scale = 1.0f;
+    AutoResize::GetInstance()->getScreenScale(scale);
+    if (scale <= 0.0f)
+        scale = 1.0f;
+    resize(int(351 * scale), int(411 * scale));
+    // The avatar stays square, so that its circle is not cut.
+    ui->label_Head->setFixedSize(int(83 * scale), int(83 * scale));
+    if (scale != 1.0f)
+        AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
+}
+
+void ProfilePane::connectInfo()
+{
+    connect(ui->pushButton_Quit, SIGNAL(clicked()), this, SLOT(slot_Quit()));
+    connect(ui->pushButton_ModifyNickOrRemark, SIGNAL(clicked()), this, SLOT(slot_ModifyNickOrRemark()));
+    connect(ui->pushButton_CommitModify, SIGNAL(clicked()), this, SLOT(slot_CommitModify()));
+    connect(ui->pushButton_Modify, SIGNAL(clicked()), this, SIGNAL(signal_ProfilePane_ModifySelfInfo()));
+}
+
+void ProfilePane::setButNoFocus()
+{
+    for (QPushButton *button :
+         {ui->pushButton_Quit, ui->pushButton_CommitModify, ui->pushButton_ModifyNickOrRemark, ui->pushButton_Modify})
+        button->setFocusPolicy(Qt::NoFocus);
+}
+
+void ProfilePane::errorHintUI()
+{
+    errorHint = new ErrorHint(this);
+    errorHint->hide();
+}
+
+// Showing a profile ----------------------------------------------------------
+
+void ProfilePane::setPersonalInfo(const ProfilePaneHelp::PerWindowInfo &info)
+{
+    switch (info.type) {
+    case 0:
+        showSelfWindowData(info);
+        break;
+    case 1:
+        showFriendWindowData(info);
+        break;
+    case 2:
+        showStrangeWindowData(info);
+        break;
+    default:
+        break;
+    }
+}
+
+void ProfilePane::showProfilePaneUi()
+{
+    activateWindow();
+    raise();
+    show();
+}
+
+void ProfilePane::setName(const QString &name)
+{
+    ui->label_DisplayNickOrRemark->setText(name);
+    ui->label_Nick->setText(name);
+    ui->label_Nick->setToolTip(name);
+    ui->lineEdit_ModifyNickOrRemark->setText(name);
+}
+
+void ProfilePane::showSelfWindowData(const ProfilePaneHelp::PerWindowInfo &info)
+{
+    ui->stackedWidget_Modify->hide();
+    disPlayRemarkOrNick(true, tr("昵称"));
+    ui->label_DisplayAccountOrNick->setText(info.account);
+    setName(info.nickName.isEmpty() ? info.UID : info.nickName);
+    disPlayNomalData(info);
+}
+
+void ProfilePane::showFriendWindowData(const ProfilePaneHelp::PerWindowInfo &info)
+{
+    ui->stackedWidget_Modify->show();
+    disPlayRemarkOrNick(false, tr("备注"));
+    const QString nick = info.nickName.isEmpty() ? info.UID : info.nickName;
+    ui->label_DisplayAccountOrNick->setText(nick);
+    setName(info.remark.isEmpty() ? nick : info.remark);
+    disPlayNomalData(info);
+}
+
+void ProfilePane::showStrangeWindowData(const ProfilePaneHelp::PerWindowInfo &info)
+{
+    ui->stackedWidget_Modify->hide();
+    ui->pushButton_Modify->hide();
+    ui->label_AccountOrNick->setText(tr("昵称："));
+    const QString nick = info.nickName.isEmpty() ? info.UID : info.nickName;
+    ui->label_DisplayAccountOrNick->setText(nick);
+    setName(nick);
+    disPlayNomalData(info);
+    if (info.UID.toLongLong() <= 0)
+        ui->label_DisplayUID->setText(tr("飞机票游客"));
+}
+
+void ProfilePane::disPlayNomalData(const ProfilePaneHelp::PerWindowInfo &info)
+{
+    const auto orUnfilled = [this](const QString &value) { return value.isEmpty() ? tr("未填写") : value; };
+    ui->label_DisplayUID->setText(info.UID);
+    ui->label_DisplayPhone->setText(orUnfilled(info.phone));
+    ui->label_DisplayMailbox->setText(orUnfilled(info.mail));
+    ui->label_DisplayQQ->setText(orUnfilled(info.QQ));
+    loadIcon(QUrl(info.headIcon));
+}
+
+void ProfilePane::disPlayRemarkOrNick(bool isSelf, QString what)
+{
+    ui->label_AccountOrNick->setText(isSelf ? tr("账号：") : tr("昵称："));
+    ui->label_ModifyNickOrRemak->setText(what + tr("："));
+    ui->label_ModifyText->setText(what + tr("："));
+    ui->pushButton_ModifyNickOrRemark->setText(tr("修改") + what);
+    ui->pushButton_CommitModify->setText(tr("保存") + what);
+    ui->pushButton_Modify->setVisible(isSelf);
+}
+
+// The avatar -----------------------------------------------------------------
+
+QString ProfilePane::cacheFolder() const
+{
+    return QDir(ProgramFolder::path()).filePath(iconDir);
+}
+
+void ProfilePane::showAvatar(const QPixmap &picture)
+{
+    ui->label_Head->setPixmap(picture.scaled(ui->label_Head->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+void ProfilePane::loadIcon(QUrl url)
+{
+    headIconUrl = url;
+    const QString folder = cacheFolder();
+    QDir().mkpath(folder);
+    // The file name comes from outside: it must stay a file inside the cache.
+    const QString path = SafePath::childPath(folder, url.fileName());
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        showAvatar(QPixmap(path));
+        return;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return;
+    if (!networkManager) {
+        networkManager = new QNetworkAccessManager(this);
+        connect(networkManager, SIGNAL(finished(QNetworkReply *)), this, SLOT(slot_ReplyPixmapLoad(QNetworkReply *)));
+    }
+    QNetworkRequest request(url);
+    request.setSslConfiguration(avatarTlsConfiguration());
+    networkManager->get(request);
+}
+
+void ProfilePane::slot_ReplyPixmapLoad(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return;
+    QPixmap picture;
+    if (!picture.loadFromData(reply->readAll()))
+        return;
+    // Named after the address this reply answered, which may be an older one
+    // than the profile shown now.
+    const QUrl answered = reply->request().url();
+    const QString folder = cacheFolder();
+    QDir().mkpath(folder);
+    const QString path = SafePath::childPath(folder, answered.fileName());
+    if (!path.isEmpty())
+        picture.save(path);
+    if (answered == headIconUrl)
+        showAvatar(picture);
+}
+
+// Remarks --------------------------------------------------------------------
+
+void ProfilePane::slot_ModifyNickOrRemark()
+{
+    ui->stackedWidget_Modify->setCurrentWidget(ui->page_Modify);
+    if (errorHint->isVisible())
+        errorHint->hide();
+}
+
+void ProfilePane::slot_CommitModify()
+{
+    const QString text = ui->lineEdit_ModifyNickOrRemark->text();
+    if (text.size() > kMaxRemarkLength) {
+        modifyFail(tr("备注长度不能超过15字符"));
+        return;
+    }
+    const std::string uid = ui->label_DisplayUID->text().toStdString();
+    std::string remark = text.toStdString();
+    emit signal_ProfilePane_ModifyRemark(uid, remark);
+    ui->stackedWidget_Modify->setCurrentWidget(ui->page_Display);
+}
+
+void ProfilePane::modifyRemarkSuccess(const QString &uid, const QString &remark)
+{
+    if (uid != ui->label_DisplayUID->text())
+        return;
+    setName(remark);
+}
+
+void ProfilePane::modifyNickSuccess(const QString &uid, const QString &nick)
+{
+    if (uid != ui->label_DisplayUID->text())
+        return;
+    ui->label_DisplayAccountOrNick->setText(nick);
+    setName(nick);
+}
+
+void ProfilePane::modifyFail(QString text)
+{
+    errorHint->move(pos() + ui->label_DisplayQQ->pos());
+    errorHint->setText(text);
+    errorHint->show();
+}
+
+void ProfilePane::slot_Quit()
+{
+    ui->stackedWidget_Modify->setCurrentWidget(ui->page_Display);
+    close();
+}
+
+// Dragging and painting ------------------------------------------------------
+
+void ProfilePane::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    movePoint = event->globalPos() - pos();
+    event->accept();
+    isMove = true;
+}
+
+void ProfilePane::mouseMoveEvent(QMouseEvent *event)
+{
+    if (isMove && event->buttons() != Qt::NoButton) {
+        move(event->globalPos() - movePoint);
+        event->accept();
+    }
+}
+
+void ProfilePane::mouseReleaseEvent(QMouseEvent *)
+{
+    isMove = false;
+}
+
+void ProfilePane::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // The shared window shadow: a nine-part frame with 20 px borders.
+    QPainter painter(this);
+    const QPixmap shadow(QDir(ProgramFolder::path()).filePath(QStringLiteral("resources/ui/skin/shadow.png")));
+    qDrawBorderPixmap(&painter, rect(), QMargins(20, 20, 20, 20), shadow);
+}
