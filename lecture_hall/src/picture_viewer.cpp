@@ -1,6 +1,5 @@
 #include "picture_viewer.h"
 
-#ifdef LECTURE_HALL_HAS_PHOTO_LENS
 #include <photo_lens/photo_lens.h>
 
 void openPictureViewer(const QString &path)
@@ -9,12 +8,3 @@ void openPictureViewer(const QString &path)
     if (viewer->setPhotoLensUrl(path))
         viewer->photoLens();
 }
-#else
-#include <QDebug>
-
-// Built before the image viewer library exists: nothing to open it in.
-void openPictureViewer(const QString &path)
-{
-    qWarning() << "no image viewer in this build; not opening" << path;
-}
-#endif

@@ -3,6 +3,7 @@
 #include "UI/base_chat_item/base_chat_widget.h"
 #include "skin_folder.h"
 
+#include <photo_lens/photo_lens.h>
 #include <widget_kit/my_text_browser.h>
 
 #include <QListWidget>
@@ -119,6 +120,20 @@ private slots:
         const QString plain = flower->textView()->toPlainText();
         QVERIFY2(plain.startsWith(QStringLiteral("小明 送给老师 ")) && plain.size() == 9, qPrintable(plain));
         QVERIFY(flower->textView()->toHtml().contains("xianhua.png"));
+    }
+
+    void doubleClickedPicturesOpenInTheViewer()
+    {
+        ChatList chat;
+        BaseChatWidget *row = chat.add();
+        PhotoLens *viewer = PhotoLens::GetInstance();
+        row->slot_PhotoLensPath(QString());
+        row->slot_PhotoLensPath(QStringLiteral("/nonexistent/notes.txt"));
+        QVERIFY(!viewer->isVisible());
+        row->slot_PhotoLensPath(qEnvironmentVariable("LUMO_SKIN_FOLDER") +
+                                "/resources/ui/skin/ClassRoom/ClassRoomNew/chat/xianhua.png");
+        QVERIFY(viewer->isVisible());
+        viewer->hide();
     }
 
     void higherStatusSortsFirst()
