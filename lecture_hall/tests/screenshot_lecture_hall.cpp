@@ -55,8 +55,12 @@ QImage shoot(QWidget &widget)
 
 bool save(const QImage &image, const QString &name)
 {
-    const QString folder = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
-    const QString suffix = qEnvironmentVariable("LUMO_SCREENSHOT_SUFFIX");
+    // LUMO_SCREENSHOT names "<folder>/lecture_hall_<percent>.png"; every piece
+    // goes beside it as "lecture_hall_<piece>_<percent>.png".
+    const QFileInfo target(qEnvironmentVariable("LUMO_SCREENSHOT"));
+    const QString folder = target.path();
+    const QString base = target.completeBaseName();
+    const QString suffix = base.mid(base.lastIndexOf(QLatin1Char('_')));
     if (image.isNull() || !QDir().mkpath(folder))
         return false;
     // On a grey sheet, so the edges of white pieces can be seen.

@@ -1,24 +1,6 @@
-# The classroom's member list, menus, announcement, mention prompt, chat rows
-# and invitation with the real skin on a virtual X screen, at 100% and 150%,
-# saved as PNGs for a person to look at (build-test/test-artifacts/).
-if(LUMO_BUILD_TESTS)
-  set(shot lecture_hall_screenshot)
-  add_executable(${shot} tests/screenshot_lecture_hall.cpp)
-  target_link_libraries(${shot} PRIVATE lecture_hall_internal lumo_test_support Qt5::Test)
-  set_target_properties(${shot} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
-  foreach(screen IN ITEMS "100 1920x1080 96" "150 2560x1440 144")
-    separate_arguments(screen)
-    list(GET screen 0 percent)
-    list(GET screen 1 resolution)
-    list(GET screen 2 dpi)
-    add_test(NAME ${shot}_${percent}
-      COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${shot}>
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    # As for the shared widgets' screenshots: libxkbcommon-x11's names trip
-    # strict string checks, and nothing here draws with GL.
-    set_tests_properties(${shot}_${percent} PROPERTIES
-      LABELS lecture_hall RUN_SERIAL TRUE TIMEOUT 120
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts;LUMO_SCREENSHOT_SUFFIX=_${percent}")
-  endforeach()
-endif()
+# The classroom's member list, menus, announcement, mention prompt, chat rows,
+# video bar and invitation with the real skin on a virtual X screen, at 100%
+# and 150%, saved as PNGs for a person to look at (build-test/test-artifacts/).
+include(LumoScreenshots)
+lumo_add_screenshot(lecture_hall tests/screenshot_lecture_hall.cpp
+  SCREENS "100 1920x1080 96" "150 2560x1440 144")
