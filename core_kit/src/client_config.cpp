@@ -86,6 +86,9 @@ constexpr ConfigKey kKeys[] = {
     {"im/backend", "test", false},
     {"im/proxyType", "6", false},
     {"im/proxyOff", "true", false},
+    // Classroom: the teaching-supervision hotline shown under the video when
+    // the main program gives none.
+    {"classroom/supervisionPhone", "400-000-0000", false},
 };
 
 const ConfigKey *findKey(const QString &key)

@@ -1,0 +1,200 @@
+// Chat rows: their height follows their text, the name they show, the order
+// of the on-microphone list and what its delegate paints.
+#include "UI/base_chat_item/base_chat_widget.h"
+#include "skin_folder.h"
+
+#include <photo_lens/photo_lens.h>
+#include <widget_kit/my_text_browser.h>
+
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+struct ChatList
+{
+    QListWidget list;
+    ChatList() { list.resize(360, 500); }
+
+    BaseChatWidget *add()
+    {
+        auto *item = new QListWidgetItem(&list);
+        auto *row = new BaseChatWidget(item, &list);
+        list.setItemWidget(item, row);
+        return row;
+    }
+};
+
+} // namespace
+
+class TestChatRows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(useBuildSkin()); }
+
+    void rowIsTwelvePixelsTallerThanItsText()
+    {
+        ChatList chat;
+        chat.list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chat.list));
+        BaseChatWidget *row = chat.add();
+        QSignalSpy heights(row->textView(), &MyTextBrowser::signal_MyTextBrowserHeight);
+        row->showTextMsg(QString(), QStringLiteral("张三"), QStringLiteral("老师好"), false);
+        QVERIFY(!heights.isEmpty());
+        const int textHeight = heights.last().at(0).toInt();
+        QVERIFY(textHeight > 0);
+        QCOMPARE(row->height(), textHeight + 12);
+        QCOMPARE(chat.list.item(0)->sizeHint(), QSize(10, textHeight + 12));
+
+        // Many lines: taller; a narrower list re-wraps them and the row grows,
+        // always 12 px taller than its text.
+        BaseChatWidget *longRow = chat.add();
+        QSignalSpy longHeights(longRow->textView(), &MyTextBrowser::signal_MyTextBrowserHeight);
+        longRow->resize(chat.list.viewport()->width(), 87);
+        longRow->showTextMsg(QString(), QStringLiteral("李四"), QString(120, QChar(0x6587)), false);
+        QTRY_VERIFY(!longHeights.isEmpty());
+        const int wide = longRow->height();
+        QCOMPARE(wide, longHeights.last().at(0).toInt() + 12);
+        QVERIFY(wide > row->height());
+        chat.list.resize(200, 500);
+        QTRY_VERIFY(longRow->height() > wide);
+        QCOMPARE(longRow->height(), longHeights.last().at(0).toInt() + 12);
+        QCOMPARE(chat.list.item(1)->sizeHint().height(), longRow->height());
+    }
+
+    void textRowsFallBackToTheOtherName_data()
+    {
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nick") << "Fallback"
+                              << "Nick"
+                              << "Nick：";
+        QTest::newRow("empty nick") << "Fallback"
+                                    << ""
+                                    << "Fallback：";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "：";
+    }
+
+    void textRowsFallBackToTheOtherName()
+    {
+        QFETCH(QString, fallback);
+        QFETCH(QString, nick);
+        QFETCH(QString, shown);
+        ChatList chat;
+        BaseChatWidget *text = chat.add();
+        text->showTextMsg(fallback, nick, "hi", true);
+        QVERIFY(text->textView()->toPlainText().startsWith(shown + "hi"));
+        BaseChatWidget *mention = chat.add();
+        mention->showSpecialMsg(fallback, nick, "hi", "acc", false);
+        QVERIFY(mention->textView()->toPlainText().startsWith(shown + "hi"));
+        // A picture row shows its nick, never the fallback name.
+        BaseChatWidget *picture = chat.add();
+        picture->showPictureMsg(fallback, nick, "/nonexistent.png", false);
+        QVERIFY(picture->textView()->toPlainText().startsWith(nick + "："));
+    }
+
+    void namesAndTextsHoldingMarkupShowAsText()
+    {
+        ChatList chat;
+        BaseChatWidget *row = chat.add();
+        row->showTextMsg(QString(), "<b>Bob</b>", "<img src=x>", false);
+        QCOMPARE(row->textView()->toPlainText(), QStringLiteral("<b>Bob</b>：<img src=x>"));
+    }
+
+    void systemLinesEndInOneSpaceBeforeTheIcon()
+    {
+        ChatList chat;
+        BaseChatWidget *notice = chat.add();
+        notice->showSysMsg(QStringLiteral("老师开始上课"), QString(), QColor(161, 161, 163));
+        QCOMPARE(notice->textView()->toPlainText(), QStringLiteral("老师开始上课 "));
+        BaseChatWidget *flower = chat.add();
+        flower->showSysMsg(QStringLiteral("小明 送给老师"),
+                           "./resources/ui/skin/ClassRoom/ClassRoomNew/chat/xianhua.png", QColor(244, 127, 86));
+        const QString plain = flower->textView()->toPlainText();
+        QVERIFY2(plain.startsWith(QStringLiteral("小明 送给老师 ")) && plain.size() == 9, qPrintable(plain));
+        QVERIFY(flower->textView()->toHtml().contains("xianhua.png"));
+    }
+
+    void doubleClickedPicturesOpenInTheViewer()
+    {
+        ChatList chat;
+        BaseChatWidget *row = chat.add();
+        PhotoLens *viewer = PhotoLens::GetInstance();
+        row->slot_PhotoLensPath(QString());
+        row->slot_PhotoLensPath(QStringLiteral("/nonexistent/notes.txt"));
+        QVERIFY(!viewer->isVisible());
+        row->slot_PhotoLensPath(qEnvironmentVariable("LUMO_SKIN_FOLDER") +
+                                "/resources/ui/skin/ClassRoom/ClassRoomNew/chat/xianhua.png");
+        QVERIFY(viewer->isVisible());
+        viewer->hide();
+    }
+
+    void higherStatusSortsFirst()
+    {
+        QListWidget list;
+        list.setSortingEnabled(true);
+        const QList<int> statuses = {0, 3, 1, 2, 0};
+        QList<BaseListWidgetItem *> items;
+        for (int i = 0; i < statuses.size(); ++i) {
+            auto *item = new BaseListWidgetItem(&list);
+            item->setData(Qt::UserRole, QString::number(i));
+            item->setData(BaseListWidgetItem::StatusRole, statuses.at(i));
+            items << item;
+        }
+        list.sortItems();
+        QList<int> order;
+        for (int row = 0; row < list.count(); ++row)
+            order << list.item(row)->data(BaseListWidgetItem::StatusRole).toInt();
+        QCOMPARE(order, QList<int>({3, 2, 1, 0, 0}));
+
+        // Waiting becomes talking: the entry moves ahead of the lower ones.
+        items.at(4)->setData(BaseListWidgetItem::StatusRole, 3);
+        list.sortItems();
+        QCOMPARE(list.item(0)->data(BaseListWidgetItem::StatusRole).toInt(), 3);
+        QCOMPARE(list.item(1)->data(BaseListWidgetItem::StatusRole).toInt(), 3);
+        QVERIFY(!(*items.at(0) < *items.at(0)));
+        QVERIFY(!(*items.at(1) < *items.at(4)) && !(*items.at(4) < *items.at(1)));
+    }
+
+    void delegateFillsOnlyTheHoveredRow_data()
+    {
+        QTest::addColumn<bool>("hoverOnly");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("white");
+        QTest::newRow("hover") << true << int(QStyle::State_MouseOver) << true;
+        QTest::newRow("focus, hover only") << true << int(QStyle::State_HasFocus | QStyle::State_Selected) << false;
+        QTest::newRow("focus") << false << int(QStyle::State_HasFocus) << true;
+        QTest::newRow("selected") << false << int(QStyle::State_Selected) << false;
+    }
+
+    void delegateFillsOnlyTheHoveredRow()
+    {
+        QFETCH(bool, hoverOnly);
+        QFETCH(int, state);
+        QFETCH(bool, white);
+        ListDelegate delegate(nullptr, hoverOnly);
+        QImage image(40, 20, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = QStyle::State(state);
+        option.text = "text";
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, QModelIndex());
+        }
+        QImage expected(image.size(), QImage::Format_ARGB32);
+        expected.fill(white ? Qt::white : Qt::black);
+        QCOMPARE(image, expected);
+    }
+};
+
+QTEST_MAIN(TestChatRows)
+#include "tst_chat_rows.moc"
