@@ -92,10 +92,9 @@ protected:
         auto *socket = new QTcpSocket(this);
         socket->setSocketDescriptor(descriptor);
         connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            socket->readAll();
-            if (socket->property("answered").toBool())
+            // A connection may carry the next request after the last answer.
+            if (!socket->readAll().startsWith("GET "))
                 return;
-            socket->setProperty("answered", true);
             socket->write(
                 "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nContent-Type: application/octet-stream\r\n\r\n");
             socket->write(QByteArray(30000, 'x'));
