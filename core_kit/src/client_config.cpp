@@ -65,6 +65,10 @@ constexpr ConfigKey kKeys[] = {
     {"loginData/password", "790482", true},
     // Hosts from which a social sign-in page may hand back a token.
     {"social/tokenHosts", "passport.lumora-edu.example", false},
+    // The updater program (it reads the file itself): the full installer it
+    // opens after a failed update.
+    {"selfPatch/installer", "https://res.lumora-edu.example/lmlive4.0Student/release/downloadpacket/LUMOSetup.exe",
+     false},
 };
 
 const ConfigKey *findKey(const QString &key)
