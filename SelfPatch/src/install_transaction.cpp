@@ -34,46 +34,34 @@ QString InstallTransaction::nextBackupPath()
 
 bool InstallTransaction::keep(const QString &target)
 {
-    const QFileInfo info(target);
-    const bool exists = info.exists() || info.isSymLink();
-    if (m_touched.contains(target))
-        return !exists || QFile::remove(target);
-    if (!exists) {
-        m_touched.insert(target);
-        m_kept.append({target, QString()});
-        return true;
-    }
-    if (!ensureBackupFolder())
-        return false;
-    const QString backup = nextBackupPath();
-    // A rename keeps the file whole; across file systems, copy then remove.
-    if (!QFile::rename(target, backup)) {
-        if (!QFile::copy(target, backup))
-            return false;
-        if (!QFile::remove(target)) {
-            QFile::remove(backup);
-            return false;
-        }
-    }
-    m_touched.insert(target);
-    m_kept.append({target, backup});
-    return true;
+    return keepAside(target, true);
 }
 
 bool InstallTransaction::keepCopy(const QString &target)
 {
-    if (m_touched.contains(target))
-        return true;
-    if (!QFileInfo::exists(target)) {
-        m_touched.insert(target);
-        m_kept.append({target, QString()});
-        return true;
+    return keepAside(target, false);
+}
+
+bool InstallTransaction::keepAside(const QString &target, bool move)
+{
+    const QFileInfo info(target);
+    const bool exists = info.exists() || info.isSymLink();
+    if (m_touched.contains(target)) // what is there now, the run wrote
+        return !move || !exists || QFile::remove(target);
+    QString backup;
+    if (exists) {
+        if (!ensureBackupFolder())
+            return false;
+        backup = nextBackupPath();
+        // A rename keeps the file whole; across file systems, copy then remove.
+        const bool kept = (move && QFile::rename(target, backup)) || QFile::copy(target, backup);
+        if (!kept)
+            return false;
+        if (move && QFileInfo::exists(target) && !QFile::remove(target)) {
+            QFile::remove(backup);
+            return false;
+        }
     }
-    if (!ensureBackupFolder())
-        return false;
-    const QString backup = nextBackupPath();
-    if (!QFile::copy(target, backup))
-        return false;
     m_touched.insert(target);
     m_kept.append({target, backup});
     return true;

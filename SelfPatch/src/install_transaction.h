@@ -44,6 +44,7 @@ private:
         QString backup; // empty: the target did not exist before the run
     };
 
+    bool keepAside(const QString &target, bool move);
     bool ensureBackupFolder();
     QString nextBackupPath();
 
