@@ -278,6 +278,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(restartedClients().size(), 1, 20000);
     }
 
+    void aClientThatCannotStartPutsTheOldFilesBack()
+    {
+        serve("/files/a.dat", "new a");
+        serve("/pc/update.json", documentFor({{"a.dat", url("/files/a.dat"), md5Hex("new a")}}));
+        // The running client stays as it is; the file on disk cannot be run.
+        QVERIFY(QFile::setPermissions(m_folder->filePath("LUMO"), QFile::ReadOwner | QFile::WriteOwner));
+        const auto before = m_folder->snapshot();
+
+        auto update = run(url("/pc/update.json"));
+
+        QCOMPARE(tip(*update), QStringLiteral("启动Lumora课堂失败！-_-！请手动启动"));
+        QVERIFY(m_folder->snapshot() == before);
+        QVERIFY(restartedClients().isEmpty());
+        QVERIFY(m_opened.isEmpty());
+    }
+
     void fewerThanThreeArgumentsEndsAtOnce()
     {
         const auto before = m_folder->snapshot();
