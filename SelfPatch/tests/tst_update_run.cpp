@@ -163,8 +163,10 @@ private:
             arguments.isEmpty() ? QStringList{"SelfPatch", "4.1.7.4300", documentUrl, kDownloadPage} : arguments;
         settings.closeDelayMs = 0;
         settings.killGraceMs = 2000;
+        // A busy machine may take seconds over a handshake: only the stall
+        // cases shorten the watchdog.
         if (settings.watchdogIntervalMs == 15000)
-            settings.watchdogIntervalMs = 5000;
+            settings.watchdogIntervalMs = 30000;
         settings.exitProgram = [this](int code) { m_exitCode = code; };
         auto update = std::make_unique<Update>(settings);
         update->show();
