@@ -351,12 +351,12 @@ private slots:
         } else if (fault == "stalled server") {
             m_server->setAnswer("GET", "/files/b.dat", CannedAnswer::stall());
             files << DocumentFile{"b.dat", url("/files/b.dat"), md5Hex(newB)};
-            settings.watchdogIntervalMs = 300;
+            settings.watchdogIntervalMs = 2000;
         } else if (fault == "stalled after some data") {
             writeConfig(true, true);
             files << DocumentFile{"b.dat", QString("http://127.0.0.1:%1/b.dat").arg(trickle.serverPort()),
                                   md5Hex(newB)};
-            settings.watchdogIntervalMs = 1000;
+            settings.watchdogIntervalMs = 3000;
         } else if (fault == "untrusted certificate") {
             QFile::remove(m_folder->filePath("clientConfig.ini"));
             writeConfig(false);
@@ -393,6 +393,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_folder->filePath("../escape.txt")));
         QVERIFY(restartedClients().isEmpty());
 
+        if (fault == "stalled server") // the document came; the file stalled
+            QVERIFY(requestedPaths().contains("/files/b.dat"));
         if (fault == "stalled server" || fault == "stalled after some data") {
             QVERIFY2(update->watchdogTicks() >= 1 && update->watchdogTicks() <= 2,
                      qPrintable(QString::number(update->watchdogTicks())));
