@@ -89,6 +89,10 @@ constexpr ConfigKey kKeys[] = {
     // Classroom: the teaching-supervision hotline shown under the video when
     // the main program gives none.
     {"classroom/supervisionPhone", "400-000-0000", false},
+    // The updater program (it reads the file itself): the full installer it
+    // opens after a failed update.
+    {"selfPatch/installer", "https://res.lumora-edu.example/lmlive4.0Student/release/downloadpacket/LUMOSetup.exe",
+     false},
 };
 
 const ConfigKey *findKey(const QString &key)

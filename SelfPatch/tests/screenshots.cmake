@@ -1,0 +1,17 @@
+# The updater's window on a virtual X screen during a download and after a
+# failure, saved as a PNG for a person to look at (build-test/test-artifacts/).
+if(LUMO_BUILD_TESTS)
+  set(shot SelfPatch_screenshot_update)
+  add_executable(${shot} tests/screenshot_update.cpp)
+  target_link_libraries(${shot} PRIVATE SelfPatch_internal lumo_test_support Qt5::Test)
+  set_target_properties(${shot} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
+  add_test(NAME ${shot}
+    COMMAND xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" $<TARGET_FILE:${shot}>
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  # As for the other screenshots: libxkbcommon-x11's names trip strict string
+  # checks, and nothing here draws with GL.
+  set_tests_properties(${shot} PROPERTIES
+    LABELS SelfPatch RUN_SERIAL TRUE TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/self_patch_window.png")
+endif()
