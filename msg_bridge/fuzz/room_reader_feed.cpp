@@ -2,9 +2,16 @@
 
 #include "classroom_message.h"
 
+#include <QString>
+
 using namespace classroom_msg;
 
 namespace {
+
+bool isUtf8(const std::string &text)
+{
+    return QString::fromStdString(text).toStdString() == text;
+}
 
 bool sameEvent(const ClassroomEvent &a, const ClassroomEvent &b)
 {
@@ -25,8 +32,10 @@ std::string feedCustom(const std::string &input)
         return "an event without a name";
     if (!sameEvent(event, readClassroomMessage(input)))
         return "two readings differ";
-    // A normal text read from a peer, written again by this client, reads the same.
-    if (event.kind == EventKind::NormalText && readClassroomMessage(writeNormalText(event.text)).text != event.text)
+    // A normal text read from a peer, written again by this client, reads the
+    // same (the writer spells bytes that are no UTF-8 as replacement characters).
+    if (event.kind == EventKind::NormalText && isUtf8(event.text) &&
+        readClassroomMessage(writeNormalText(event.text)).text != event.text)
         return "normalText does not read back";
     return std::string();
 }
