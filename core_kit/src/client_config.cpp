@@ -65,6 +65,12 @@ constexpr ConfigKey kKeys[] = {
     {"loginData/password", "790482", true},
     // Hosts from which a social sign-in page may hand back a token.
     {"social/tokenHosts", "passport.lumora-edu.example", false},
+    // IM bridge: which backend answers the IM SDK ("test": the in-process
+    // test backend), the dormant fallback proxy's type (6: SOCKS5) and its
+    // switch ("false" turns the fallback on).
+    {"im/backend", "test", false},
+    {"im/proxyType", "6", false},
+    {"im/proxyOff", "true", false},
 };
 
 const ConfigKey *findKey(const QString &key)

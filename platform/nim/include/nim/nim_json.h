@@ -1,0 +1,35 @@
+#pragma once
+
+// JSON forms of the records that travel as JSON text: composed chat-room
+// messages ("nim_chatroom_send_msg"), notification attachments, room
+// information and image attachments. Keys are the ones nim_records.h names.
+// Readers check each member's type and leave a field at its default when the
+// member is missing or of another type; they never throw.
+
+#include <nim/nim_records.h>
+
+#include <string>
+
+namespace Json {
+class Value;
+}
+
+namespace nim_json {
+
+std::string chatRoomMessageToJson(const nim_chatroom::ChatRoomMessage &message);
+// False (and a default message) when the text is not a JSON object.
+bool chatRoomMessageFromJson(const std::string &text, nim_chatroom::ChatRoomMessage &message);
+
+// Reads a notification from a notification message's attachment: the
+// notification's members stand under "data" beside "id", or at the root.
+nim_chatroom::ChatRoomNotification chatRoomNotificationFromJson(const Json::Value &root);
+std::string chatRoomNotificationToJson(const nim_chatroom::ChatRoomNotification &notification);
+
+std::string chatRoomInfoToJson(const nim_chatroom::ChatRoomInfo &info);
+
+// The image attachment: "md5", "size" (when above 0), "url", "name", "ext"
+// (strings only when not empty), "w", "h".
+std::string imageToJson(const nim::IMImage &image);
+bool imageFromJson(const std::string &text, nim::IMImage &image);
+
+} // namespace nim_json
