@@ -2,7 +2,14 @@
 
 #include "classroom_message.h"
 
+#include <nim/nim_json.h>
+
+#include <json/reader.h>
+#include <json/value.h>
+
 #include <QString>
+
+#include <memory>
 
 using namespace classroom_msg;
 
@@ -57,14 +64,74 @@ std::string feedMember(const std::string &input)
     return std::string();
 }
 
+Json::Value parseOrNull(const std::string &text)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr))
+        return Json::Value();
+    return root;
+}
+
+bool sameNotification(const nim_chatroom::ChatRoomNotification &a, const nim_chatroom::ChatRoomNotification &b)
+{
+    return a.id_ == b.id_ && a.ext_ == b.ext_ && a.operator_id_ == b.operator_id_ &&
+           a.operator_nick_ == b.operator_nick_ && a.target_ids_ == b.target_ids_ && a.target_nick_ == b.target_nick_ &&
+           a.muted_ == b.muted_;
+}
+
+bool allUtf8(const nim_chatroom::ChatRoomNotification &n)
+{
+    bool ok = isUtf8(n.ext_) && isUtf8(n.operator_id_) && isUtf8(n.operator_nick_);
+    for (const std::string &text : n.target_ids_)
+        ok = ok && isUtf8(text);
+    for (const std::string &text : n.target_nick_)
+        ok = ok && isUtf8(text);
+    return ok;
+}
+
+// A notification message's attachment, read as the reception reads it, then
+// its member extension; what the layer writes back reads the same.
+std::string feedNotification(const std::string &input)
+{
+    const nim_chatroom::ChatRoomNotification read = nim_json::chatRoomNotificationFromJson(parseOrNull(input));
+    readMemberExtension(read.ext_);
+    if (allUtf8(read)) {
+        const nim_chatroom::ChatRoomNotification again =
+            nim_json::chatRoomNotificationFromJson(parseOrNull(nim_json::chatRoomNotificationToJson(read)));
+        if (!sameNotification(read, again))
+            return "notification does not read back";
+    }
+    return std::string();
+}
+
+// A whole room message, then what the reception reads of it by its type.
+std::string feedMessage(const std::string &input)
+{
+    nim_chatroom::ChatRoomMessage message;
+    if (!nim_json::chatRoomMessageFromJson(input, message))
+        return std::string();
+    switch (message.msg_type_) {
+    case nim_chatroom::kNIMChatRoomMsgTypeText:
+        return feedMentions(message.msg_setting_.ext_);
+    case nim_chatroom::kNIMChatRoomMsgTypeNotification:
+        return feedNotification(message.msg_attach_);
+    case nim_chatroom::kNIMChatRoomMsgTypeCustom:
+        return feedCustom(message.msg_attach_);
+    default:
+        return std::string();
+    }
+}
+
 } // namespace
 
 const std::vector<RoomReader> &roomReaders()
 {
     static const std::vector<RoomReader> readers = {
-        {"custom", feedCustom},
-        {"mentions", feedMentions},
-        {"member", feedMember},
+        {"custom", feedCustom},   {"mentions", feedMentions},
+        {"member", feedMember},   {"notification", feedNotification},
+        {"message", feedMessage},
     };
     return readers;
 }
