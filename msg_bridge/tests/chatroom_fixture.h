@@ -25,6 +25,7 @@ public:
     static int chatRoomState(const MsgBridge &bridge) { return bridge.m_nChatRoomState; }
     static qint64 currentRoom(const MsgBridge &bridge) { return bridge.m_roomInfo.id_; }
     static const nim_chatroom::ChatRoomInfo &roomInfo(const MsgBridge &bridge) { return bridge.m_roomInfo; }
+    static void setOwnMemberType(MsgBridge &bridge, int type) { bridge.m_myMemberInfo.type_ = type; }
     // The five room flags as "mute picture group hand notice", 0 or 1 each.
     static QString flags(const MsgBridge &bridge)
     {
