@@ -4,81 +4,47 @@
 // room, with the helpers the chat-room tests share: entering a room the way the
 // service answers, building room messages, and reading the bridge's room state.
 
-#include <msg_bridge/msg_bridge.h>
+#include "bridge_fixture.h"
 
 #include "callback/chatroom_callback.h"
 #include "classroom_sender_check.h"
 #include "room_reception.h"
-
-#include <nim/nim_sdk.h>
-#include <nim/test_backend.h>
 
 #include <QtTest>
 
 #include <memory>
 #include <string>
 
-// Reads the bridge's private room state (the class names it a friend).
-class MsgBridgeTestAccess
-{
-public:
-    static int chatRoomState(const MsgBridge &bridge) { return bridge.m_nChatRoomState; }
-    static qint64 currentRoom(const MsgBridge &bridge) { return bridge.m_roomInfo.id_; }
-    static const nim_chatroom::ChatRoomInfo &roomInfo(const MsgBridge &bridge) { return bridge.m_roomInfo; }
-    static void setOwnMemberType(MsgBridge &bridge, int type) { bridge.m_myMemberInfo.type_ = type; }
-    // The five room flags as "mute picture group hand notice", 0 or 1 each.
-    static QString flags(const MsgBridge &bridge)
-    {
-        return QStringLiteral("%1%2%3%4%5")
-            .arg(int(bridge.m_bAllMemberMute))
-            .arg(int(bridge.m_bAllowSendPicture))
-            .arg(int(bridge.m_bAllowJoinQQGroup))
-            .arg(int(bridge.m_bAllowRaiseHand))
-            .arg(int(bridge.m_bAllowShowSysNotice));
-    }
-};
-
 namespace room_test {
 
 constexpr qint64 kRoom = 4242;
-const std::string kOwnAccount = "stu1";
+const std::string kOwnAccount = "stu1001"; // the account bridge_test::logIn uses
 const std::string kTeacher = "teacher9";
 
 inline nim_backend::TestBackend &sdk()
 {
-    return nim_backend::TestBackend::instance();
+    return bridge_test::backend();
 }
 
-// Lets the backend thread run dry while the GUI thread keeps serving the
-// blocking deliveries it waits for.
 inline bool idle()
 {
-    return QTest::qWaitFor([] { return sdk().waitUntilIdle(0); }, 5000);
+    return bridge_test::settle();
 }
 
 // Fresh backend and process-wide chat-room state, a new bridge, initialised
 // and logged in as kOwnAccount. Retries are not paced in tests.
 inline std::unique_ptr<MsgBridge> loggedInBridge()
 {
-    nim::SdkLibrary::setProgramFolderForTesting(qEnvironmentVariable("NIM_PROGRAM_DIR").toStdString());
+    bridge_test::useBuildProgramFolder();
     idle();
-    sdk().reset();
     chatroom_reception::resetProcessFilterForTest();
     classroom_msg::processSenderCheck().enterRoom(0);
     classroom_msg::processSenderCheck().setNamedAccounts({});
     nim_lumoraedu::ChatRoomCallback::SetRetryPauseMs(0);
     nim_lumoraedu::ChatRoomCallback::SetEnterData(std::string());
-    std::unique_ptr<MsgBridge> bridge(new MsgBridge);
-    if (!bridge->Init())
+    std::unique_ptr<MsgBridge> bridge = bridge_test::makeBridge();
+    if (!bridge_test::logIn(*bridge))
         return nullptr;
-    sdk().scriptLogin(nim::kNIMResSuccess);
-    bool loggedIn = false;
-    QObject::connect(bridge.get(), &MsgBridge::signal_LoginCallback, bridge.get(),
-                     [&loggedIn](nim::NIMResCode code) { loggedIn = code == nim::kNIMResSuccess; });
-    bridge->Login_DoLogin(kOwnAccount, "pw");
-    if (!QTest::qWaitFor([&] { return loggedIn; }, 5000))
-        return nullptr;
-    QObject::disconnect(bridge.get(), &MsgBridge::signal_LoginCallback, nullptr, nullptr);
     sdk().clearCalls();
     return bridge;
 }

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
         QCOMPARE(bridge->ChatRoom_Enter(kRoom + 1), 200);
         QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
-        QCOMPARE(MsgBridgeTestAccess::currentRoom(*bridge), kRoom);
+        QCOMPARE(MsgBridgeTestAccess::roomId(*bridge), kRoom);
     }
 
     void requestEnterRefused_data()

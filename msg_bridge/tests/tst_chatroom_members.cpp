@@ -192,7 +192,7 @@ private slots:
         QTest::newRow("301 icon not text")
             << 301 << "stu2"
             << R"({"headIcon":3,"roleType":true})" << false << none << "in stu2|stu2-nick||0|0|0";
-        QTest::newRow("301 self") << 301 << "stu1"
+        QTest::newRow("301 self") << 301 << "stu1001"
                                   << "" << false << none << "";
         QTest::newRow("302 out") << 302 << "stu2"
                                  << "" << false << none << "out stu2 stu2-nick";

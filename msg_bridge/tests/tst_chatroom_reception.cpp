@@ -171,7 +171,7 @@ private slots:
         sdk().roomSendAck(kRoom, 414, own);
         sdk().roomSendAck(kRoom, 200, roomMessage(kNIMChatRoomMsgTypeText, kOwnAccount, "t", "ack2"));
         idle();
-        QCOMPARE(received, QStringList{QStringLiteral("image stu1/stu1-nick/http://127.0.0.1/stu1.png/ "
+        QCOMPARE(received, QStringList{QStringLiteral("image stu1001/stu1001-nick/http://127.0.0.1/stu1001.png/ "
                                                       "{\"url\":\"http://p/own.png\"}")});
     }
 
