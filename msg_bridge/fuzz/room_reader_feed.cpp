@@ -64,16 +64,6 @@ std::string feedMember(const std::string &input)
     return std::string();
 }
 
-Json::Value parseOrNull(const std::string &text)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr))
-        return Json::Value();
-    return root;
-}
-
 bool sameNotification(const nim_chatroom::ChatRoomNotification &a, const nim_chatroom::ChatRoomNotification &b)
 {
     return a.id_ == b.id_ && a.ext_ == b.ext_ && a.operator_id_ == b.operator_id_ &&

@@ -15,17 +15,6 @@ namespace {
 
 // ---- Reading ----------------------------------------------------------------
 
-// A text that does not parse leaves the root null.
-Json::Value parse(const std::string &text)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr))
-        return Json::Value();
-    return root;
-}
-
 const Json::Value *member(const Json::Value &object, const char *key)
 {
     if (!object.isObject())
@@ -315,10 +304,20 @@ Json::Value uidData(const std::string &uid)
 
 } // namespace
 
+Json::Value parseOrNull(const std::string &text)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr))
+        return Json::Value();
+    return root;
+}
+
 ClassroomEvent readClassroomMessage(const std::string &attachment)
 {
     ClassroomEvent event;
-    const Json::Value root = parse(attachment);
+    const Json::Value root = parseOrNull(attachment);
     const Json::Value *name = member(root, "msgType");
     if (name == nullptr || !name->isString())
         return event;
@@ -361,7 +360,7 @@ const char *msgTypeName(EventKind kind)
 QMap<QString, QString> readMentions(const std::string &extension)
 {
     QMap<QString, QString> mentions;
-    const Json::Value root = parse(extension);
+    const Json::Value root = parseOrNull(extension);
     const Json::Value *list = member(root, "AtaMsg");
     if (list == nullptr || !list->isArray())
         return mentions;
@@ -377,7 +376,7 @@ QMap<QString, QString> readMentions(const std::string &extension)
 MemberExtension readMemberExtension(const std::string &extension)
 {
     MemberExtension result;
-    const Json::Value root = parse(extension);
+    const Json::Value root = parseOrNull(extension);
     readTextIfString(root, "headIcon", result.headIcon);
     const Json::Value *role = member(root, "roleType");
     if (role != nullptr && (role->type() == Json::intValue || role->type() == Json::uintValue) && role->isInt())

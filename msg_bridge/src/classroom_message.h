@@ -14,7 +14,14 @@
 #include <cstdint>
 #include <string>
 
+namespace Json {
+class Value;
+}
+
 namespace classroom_msg {
+
+// Parses a text from another client; a text that does not parse gives null.
+Json::Value parseOrNull(const std::string &text);
 
 enum class EventKind {
     None,

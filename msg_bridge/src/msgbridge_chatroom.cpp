@@ -422,33 +422,21 @@ std::string MsgBridge::ChatRoom_CreateRoomMessage(nim_chatroom::NIMChatRoomMsgTy
 
 // ---- classroom events ------------------------------------------------------------
 
-void MsgBridge::slot_ChatRoomAllowSendPicture(qint64 room_id, bool flag)
-{
-    JLOG_DEBUG("slot_ChatRoomAllowSendPicture: {}  {}", room_id, flag);
-    m_bAllowSendPicture = flag;
-    emit signal_ChatRoomAllowSendPicture(room_id, flag);
-}
+// A switch writes its room flag on every event, changed or not, and relays it.
+#define SWITCH_EVENT_RELAY(slotName, flagMember, signalName)                                                           \
+    void MsgBridge::slotName(qint64 room_id, bool flag)                                                                \
+    {                                                                                                                  \
+        JLOG_DEBUG(#slotName ": {}  {}", room_id, flag);                                                               \
+        flagMember = flag;                                                                                             \
+        emit signalName(room_id, flag);                                                                                \
+    }
 
-void MsgBridge::slot_ChatRoomAllowRaiseHand(qint64 room_id, bool flag)
-{
-    JLOG_DEBUG("slot_ChatRoomAllowRaiseHand: {}  {}", room_id, flag);
-    m_bAllowRaiseHand = flag;
-    emit signal_ChatRoomAllowRaiseHand(room_id, flag);
-}
+SWITCH_EVENT_RELAY(slot_ChatRoomAllowSendPicture, m_bAllowSendPicture, signal_ChatRoomAllowSendPicture)
+SWITCH_EVENT_RELAY(slot_ChatRoomAllowRaiseHand, m_bAllowRaiseHand, signal_ChatRoomAllowRaiseHand)
+SWITCH_EVENT_RELAY(slot_ChatRoomAllowJoinQQGroup, m_bAllowJoinQQGroup, signal_ChatRoomAllowJoinQQGroup)
+SWITCH_EVENT_RELAY(slot_ChatRoomAllowShowSysNotice, m_bAllowShowSysNotice, signal_ChatRoomAllowShowSysNotice)
 
-void MsgBridge::slot_ChatRoomAllowJoinQQGroup(qint64 room_id, bool flag)
-{
-    JLOG_DEBUG("slot_ChatRoomAllowJoinQQGroup: {}  {}", room_id, flag);
-    m_bAllowJoinQQGroup = flag;
-    emit signal_ChatRoomAllowJoinQQGroup(room_id, flag);
-}
-
-void MsgBridge::slot_ChatRoomAllowShowSysNotice(qint64 room_id, bool flag)
-{
-    JLOG_DEBUG("slot_ChatRoomAllowShowSysNotice: {}  {}", room_id, flag);
-    m_bAllowShowSysNotice = flag;
-    emit signal_ChatRoomAllowShowSysNotice(room_id, flag);
-}
+#undef SWITCH_EVENT_RELAY
 
 #define MEMBER_EVENT_RELAY(slotName, signalName)                                                                       \
     void MsgBridge::slotName(qint64 room_id, const std::string &accid, const std::string &nickname,                    \

@@ -198,20 +198,15 @@ private slots:
     void flags()
     {
         QCOMPARE(MsgBridgeTestAccess::flags(*bridge), QStringLiteral("01100"));
-        deliver({roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kTeacher,
-                             R"({"msgType":"allowSendPicture","allow":false})", "f1"),
-                 roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kTeacher,
-                             R"({"msgType":"allowSendPicture","allow":true})", "f2"),
-                 roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kTeacher,
-                             R"({"msgType":"allowRaiseHand","allow":1})", "f3"),
-                 roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kTeacher,
-                             R"({"msgType":"allowJoinQQGroup","allow":false})", "f4"),
-                 roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kTeacher,
-                             R"({"msgType":"allowShowSysNotice","allow":true})", "f5"),
-                 roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kTeacher,
-                             R"({"msgType":"classMute","mute":true})", "f6"),
-                 roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kTeacher,
-                             R"({"msgType":"classMute","mute":true})", "f7")});
+        std::vector<nim_chatroom::ChatRoomMessage> switches;
+        for (const char *attachment :
+             {R"({"msgType":"allowSendPicture","allow":false})", R"({"msgType":"allowSendPicture","allow":true})",
+              R"({"msgType":"allowRaiseHand","allow":1})", R"({"msgType":"allowJoinQQGroup","allow":false})",
+              R"({"msgType":"allowShowSysNotice","allow":true})", R"({"msgType":"classMute","mute":true})",
+              R"({"msgType":"classMute","mute":true})"})
+            switches.push_back(roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kTeacher, attachment,
+                                           "f" + std::to_string(switches.size())));
+        deliver(switches);
         QCOMPARE(raised.size(), 7);
         QCOMPARE(MsgBridgeTestAccess::flags(*bridge), QStringLiteral("11011"));
         // A successful enter (here: the SDK's re-enter after a dropped link) resets them.

@@ -55,16 +55,6 @@ MessageInfo senderOf(const nim_chatroom::ChatRoomMessage &message, bool withMess
     return info;
 }
 
-Json::Value parseOrNull(const std::string &text)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr))
-        return Json::Value();
-    return root;
-}
-
 } // namespace
 
 ChatRoomCallback *ChatRoomCallback::GetInstance()
@@ -468,7 +458,7 @@ void ChatRoomCallback::OnReceiveMsgCallBack(qint64 room_id, const nim_chatroom::
             break;
         case nim_chatroom::kNIMChatRoomMsgTypeNotification: {
             const nim_chatroom::ChatRoomNotification notification =
-                nim_json::chatRoomNotificationFromJson(parseOrNull(message.msg_attach_));
+                nim_json::chatRoomNotificationFromJson(classroom_msg::parseOrNull(message.msg_attach_));
             JLOG_DEBUG("IMChatRoom: Callback module, to receive notification of activity room roomid ={} Typeid={}",
                        room_id, notification.id_);
             emit self->signal_ChatRoomNotifyCallBack(room_id, notification);

@@ -379,7 +379,9 @@ enum NIMChatRoomEnterStep {
     kNIMChatRoomEnterStepRoomAuthOver = 5,
 };
 
-enum NIMChatRoomMsgType {
+// Fixed to int: a type number from another client that names no type here is
+// still a valid value (read, then ignored), not undefined behaviour.
+enum NIMChatRoomMsgType : int {
     kNIMChatRoomMsgTypeText = 0,
     kNIMChatRoomMsgTypeImage = 1,
     kNIMChatRoomMsgTypeAudio = 2,
