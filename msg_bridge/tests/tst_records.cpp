@@ -1,9 +1,15 @@
 // The records handed to the main program start from their documented
-// defaults.
+// defaults; a callback body that throws is stopped at the callback.
 
 #include <msg_bridge/im_help.h>
 
+#include "callback/callback_guard.h"
+
+#include <test_support/log_capture.h>
+
 #include <QtTest>
+
+#include <stdexcept>
 
 class RecordsTest : public QObject
 {
@@ -35,6 +41,18 @@ private slots:
         const MessageInfo info;
         QVERIFY(info.fromAccid.empty() && info.fromNick.empty() && info.fromHeadIcon.empty() && info.messageId.empty());
         QCOMPARE(int(IM_help::YBIMResSuccess), 200);
+    }
+
+    void callbackExceptionsStayInTheCallback()
+    {
+        lumo_test::LogCapture log;
+        bool after = false;
+        nim_lumoraedu::guardCallback("OnTest", [] { throw std::runtime_error("bad record"); });
+        nim_lumoraedu::guardCallback("OnTest", [] { throw 42; });
+        nim_lumoraedu::guardCallback("OnTest", [&after] { after = true; });
+        QVERIFY(after);
+        QVERIFY(log.contains(QStringLiteral("OnTest: exception dropped: bad record")));
+        QVERIFY(log.contains(QStringLiteral("OnTest: unknown exception dropped")));
     }
 };
 

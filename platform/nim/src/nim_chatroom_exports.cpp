@@ -1,14 +1,5 @@
-// The C functions of "libnim_chatroom.so": each hands its call to the active
-// backend.
+// The C functions of "libnim_chatroom.so".
 
-#include "nim/nim_backend.h"
-
-#define NIM_EXPORT_FUNCTION(name, Args, Result, Ret)                                                                   \
-    extern "C" __attribute__((visibility("default"))) void name(const void *args, void *ret, NimCallback cb,           \
-                                                                void *userData, NimRelease release)                    \
-    {                                                                                                                  \
-        using namespace nim_api;                                                                                       \
-        nim_backend::dispatch<Args, Ret>(#name, args, ret, cb, userData, release);                                     \
-    }
+#include "export_function.h"
 
 NIM_CHATROOM_FUNCTIONS(NIM_EXPORT_FUNCTION)

@@ -12,7 +12,7 @@ nim::SdkLibrary &lib()
 template<class Result, class Args>
 void async(const char *name, const Args &args, const Callback<Result> &cb)
 {
-    nim::detail::call<Result, Args, nim_api::NoReturn>(lib(), name, args, nullptr, cb);
+    nim::detail::callAsync(lib(), name, args, cb);
 }
 
 constexpr int kNotInRoom = 2;

@@ -131,7 +131,7 @@ SdkLibrary &lib()
 template<class Result, class Args>
 void async(const char *name, const Args &args, const Callback<Result> &cb)
 {
-    detail::call<Result, Args, nim_api::NoReturn>(lib(), name, args, nullptr, cb);
+    detail::callAsync(lib(), name, args, cb);
 }
 
 template<class Result, class Args>
@@ -609,8 +609,8 @@ void NOS::UploadResource(const std::string &local_file, const Callback<nim_api::
 void PluginIn::ChatRoomRequestEnterAsync(int64_t room_id, const Callback<nim_api::RequestEnterResult> &cb,
                                          const std::string &)
 {
-    detail::call<nim_api::RequestEnterResult, nim_api::RoomArgs, nim_api::NoReturn>(
-        SdkLibrary::chatRoom(), "nim_plugin_chatroom_request_enter_async", nim_api::RoomArgs{room_id}, nullptr, cb);
+    detail::callAsync(SdkLibrary::chatRoom(), "nim_plugin_chatroom_request_enter_async", nim_api::RoomArgs{room_id},
+                      cb);
 }
 
 } // namespace nim

@@ -12,7 +12,25 @@ bool isLoginSuccess(const nim::LoginRes &res)
     return res.res_code_ == nim::kNIMResSuccess && res.login_step_ == nim::kNIMLoginStepLogin;
 }
 
+nim::LoginRes loginResult(nim::NIMResCode code, nim::NIMLoginStep step, bool relogin)
+{
+    nim::LoginRes res;
+    res.res_code_ = code;
+    res.login_step_ = step;
+    res.relogin_ = relogin;
+    return res;
+}
+
 } // namespace
+
+void TestBackend::sendLoginResult(const Reply &reply, const nim::LoginRes &res)
+{
+    post([this, reply, res] {
+        if (isLoginSuccess(res))
+            setClientLoginState(1);
+        reply.send(res);
+    });
+}
 
 void TestBackend::installLoginHandlers()
 {
@@ -34,17 +52,10 @@ void TestBackend::installLoginHandlers()
 
 void TestBackend::scriptLogin(nim::NIMResCode code, nim::NIMLoginStep step)
 {
-    nim::LoginRes res;
-    res.res_code_ = code;
-    res.login_step_ = step;
+    const nim::LoginRes res = loginResult(code, step, false);
     setHandler("nim_client_login", [this, res](Call &call) {
         call.ret = true;
-        Reply reply = call.reply;
-        post([this, reply, res] {
-            if (isLoginSuccess(res))
-                setClientLoginState(1);
-            reply.send(res);
-        });
+        sendLoginResult(call.reply, res);
     });
 }
 
@@ -58,14 +69,7 @@ bool TestBackend::answerLogin(nim::NIMResCode code, nim::NIMLoginStep step)
     Reply reply = takePending("nim_client_login");
     if (!reply.isValid())
         return false;
-    nim::LoginRes res;
-    res.res_code_ = code;
-    res.login_step_ = step;
-    post([this, reply, res] {
-        if (isLoginSuccess(res))
-            setClientLoginState(1);
-        reply.send(res);
-    });
+    sendLoginResult(reply, loginResult(code, step, false));
     return true;
 }
 
@@ -74,15 +78,7 @@ bool TestBackend::relogin(nim::NIMResCode code, nim::NIMLoginStep step)
     Reply reply = registered("nim_client_reg_auto_relogin_cb");
     if (!reply.isValid())
         return false;
-    nim::LoginRes res;
-    res.res_code_ = code;
-    res.login_step_ = step;
-    res.relogin_ = true;
-    post([this, reply, res] {
-        if (isLoginSuccess(res))
-            setClientLoginState(1);
-        reply.send(res);
-    });
+    sendLoginResult(reply, loginResult(code, step, true));
     return true;
 }
 

@@ -96,6 +96,12 @@ void call(SdkLibrary &library, const char *name, const Args &args, Ret *ret, Cal
     }
 }
 
+template<class Result, class Args>
+void callAsync(SdkLibrary &library, const char *name, const Args &args, const Callback<Result> &cb)
+{
+    call<Result, Args, nim_api::NoReturn>(library, name, args, nullptr, cb);
+}
+
 template<class Args>
 void callPlain(SdkLibrary &library, const char *name, const Args &args)
 {

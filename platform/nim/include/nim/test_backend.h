@@ -170,6 +170,8 @@ private:
     Reply registered(const std::string &registration) const;
     void run();
 
+    // Posts a login answer; a success marks the client logged in first.
+    void sendLoginResult(const Reply &reply, const nim::LoginRes &res);
     void installLoginHandlers();
     void installChatRoomHandlers();
     void installTalkHandlers();
