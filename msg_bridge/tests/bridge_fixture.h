@@ -38,6 +38,19 @@ public:
     static bool allowShowSysNotice(const MsgBridge &b) { return b.m_bAllowShowSysNotice; }
     static bool enterRetried(const MsgBridge &b) { return b.m_bEnterRetried; }
     static int sdkLoginState(MsgBridge &b) { return b.Login_GetLoginState(); }
+    // Chat room.
+    static const nim_chatroom::ChatRoomInfo &roomInfo(const MsgBridge &b) { return b.m_roomInfo; }
+    static void setOwnMemberType(MsgBridge &b, int type) { b.m_myMemberInfo.type_ = type; }
+    // The five room flags as "mute picture group hand notice", 0 or 1 each.
+    static QString flags(const MsgBridge &b)
+    {
+        return QStringLiteral("%1%2%3%4%5")
+            .arg(int(b.m_bAllMemberMute))
+            .arg(int(b.m_bAllowSendPicture))
+            .arg(int(b.m_bAllowJoinQQGroup))
+            .arg(int(b.m_bAllowRaiseHand))
+            .arg(int(b.m_bAllowShowSysNotice));
+    }
 };
 
 namespace bridge_test {

@@ -58,6 +58,10 @@ public:
     void ChatRoom_setChatRoomEnterInfo(QString nick, QString headIcon, int role);
     int ChatRoom_GetMembersOnlineAsync(qint64 time_offset, int type);
     int ChatRoom_SetMemberMuteList(std::string account, bool mute);
+    // The accounts whose classroom control events count besides the room's
+    // creator and managers: the teacher's IM account and the classroom's
+    // managers (replaces the previous list).
+    void ChatRoom_SetPrivilegedAccounts(const std::list<std::string> &accounts);
     void ChatRoom_MessageFilter(const std::string &text, const std::string &replace_str, const std::string &lib_name);
     std::string ChatRoom_GetUUid();
 
@@ -303,6 +307,10 @@ private:
                                            const std::string &content, const std::string &extension, bool unused);
     // A copy of the cached friend profile, if the account is cached.
     std::optional<nim::FriendProfile> Friend_GetFriendProfileFromFriendList(std::string accid);
+    // Converts one page of online members, asks for the next page after a
+    // full one (kind 1 regular, 2 temporary) and emits the page.
+    void convertMemberPage(qint64 room_id, const std::list<nim_chatroom::ChatRoomMemberInfo> &infos, int kind);
+    static constexpr int kMemberPageSize = 200;
     // Resets the five room flags to their defaults.
     void resetRoomFlags();
     // The fallback proxy's description for log lines: host, port and user,

@@ -24,6 +24,19 @@ public:
 
     static ChatRoomCallback *GetInstance();
 
+    // The enter data of the next enter (compact JSON text, empty until set).
+    static void SetEnterData(const std::string &text);
+    static std::string EnterData();
+    // Sends the request-enter query for the room and notes when.
+    static void RequestEnter(qint64 room_id);
+    // Sends it again from any thread, not sooner than the pause after the
+    // previous query (on the GUI thread, through a timer).
+    static void RequestEnterAgain(qint64 room_id);
+    // How long an enter retry must still wait (0: it may go now).
+    static int RetryDelayMs();
+    // The pause between request-enter queries (1000 ms); tests shorten it.
+    static void SetRetryPauseMs(int ms);
+
     // entry and exit
     static void OnChatRoomRequestEnterCallBack(int error_code, const std::string &result, qint64 room_id);
     static void OnChatRoomEnterCallBack(qint64 room_id, int step, int error_code,

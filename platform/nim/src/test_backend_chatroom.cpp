@@ -5,6 +5,12 @@
 #include "nim/nim_json.h"
 #include "nim/test_backend.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QString>
+
+#include <atomic>
+
 namespace nim_backend {
 
 void TestBackend::installChatRoomHandlers()
@@ -16,6 +22,21 @@ void TestBackend::installChatRoomHandlers()
     };
     m_builtInHandlers["nim_chatroom_exit"] = [this](Call &call) {
         setRoomLoginState(call.argsAs<nim_api::RoomArgs>().room_id, 2);
+    };
+    // The tools that sending uses: a new id per call, a file's MD5.
+    m_builtInHandlers["nim_tool_get_uuid"] = [](Call &call) {
+        if (call.ret.has_value())
+            return;
+        static std::atomic<unsigned> counter{0};
+        call.ret = QStringLiteral("test-uuid-%1").arg(counter.fetch_add(1) + 1, 8, 10, QLatin1Char('0')).toStdString();
+    };
+    m_builtInHandlers["nim_tool_get_file_md5"] = [](Call &call) {
+        QFile file(QString::fromStdString(call.argsAs<nim_api::FilePathArgs>().path));
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+            call.ret = hash.result().toHex().toStdString();
+        else
+            call.ret = std::string();
     };
 }
 

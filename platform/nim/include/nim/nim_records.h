@@ -379,7 +379,9 @@ enum NIMChatRoomEnterStep {
     kNIMChatRoomEnterStepRoomAuthOver = 5,
 };
 
-enum NIMChatRoomMsgType {
+// Fixed to int: a type number from another client that names no type here is
+// still a valid value (read, then ignored), not undefined behaviour.
+enum NIMChatRoomMsgType : int {
     kNIMChatRoomMsgTypeText = 0,
     kNIMChatRoomMsgTypeImage = 1,
     kNIMChatRoomMsgTypeAudio = 2,
@@ -403,7 +405,13 @@ enum NIMChatRoomMemberAttribute {
 };
 
 // Member types: 0 ordinary, 1 creator, 2 manager, -1 restricted, -2 unset.
-enum NIMChatRoomMemberType { kNIMChatRoomMemberTypeUnset = -2, kNIMChatRoomMemberTypeRestricted = -1 };
+enum NIMChatRoomMemberType {
+    kNIMChatRoomMemberTypeUnset = -2,
+    kNIMChatRoomMemberTypeRestricted = -1,
+    kNIMChatRoomMemberTypeCommon = 0,
+    kNIMChatRoomMemberTypeCreator = 1,
+    kNIMChatRoomMemberTypeManager = 2,
+};
 
 // JSON keys: "id", "name", "announcement", "broadcast_url", "creator_id",
 // "valid_flag", "ext", "online_count", "mute_all", "queuelevel".

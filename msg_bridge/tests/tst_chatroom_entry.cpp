@@ -1,0 +1,325 @@
+// Entering and leaving the classroom's chat room: the two-stage enter, the
+// progress codes and their GBK texts, refusals, exits and link events.
+
+#include "chatroom_fixture.h"
+
+#include <QTextCodec>
+
+using namespace room_test;
+
+namespace {
+
+QString fromGbk(const std::string &bytes)
+{
+    return QTextCodec::codecForName("GBK")->toUnicode(QByteArray::fromStdString(bytes));
+}
+
+// Everything the bridge tells the main program about entering, in order.
+struct EntryLog
+{
+    QStringList events;
+
+    explicit EntryLog(MsgBridge &bridge)
+    {
+        QObject::connect(&bridge, &MsgBridge::signal_ChatRoomBackCodeInfo, &bridge, [this](int code, std::string text) {
+            events << QStringLiteral("back %1 %2").arg(code).arg(fromGbk(text)).trimmed();
+        });
+        QObject::connect(&bridge, &MsgBridge::signal_EnterChatRoomErrCode, &bridge,
+                         [this](int code) { events << QStringLiteral("refused %1").arg(code); });
+        QObject::connect(&bridge, &MsgBridge::signal_ChatRoomNumber, &bridge,
+                         [this](int count) { events << QStringLiteral("number %1").arg(count); });
+        QObject::connect(&bridge, &MsgBridge::signal_ChatRoomExit, &bridge,
+                         [this](qint64 room, nim_chatroom::NIMChatRoomExitReason reason) {
+                             events << QStringLiteral("exit %1 %2").arg(room).arg(int(reason));
+                         });
+        QObject::connect(&bridge, &MsgBridge::signal_LinkCondition, &bridge,
+                         [this](qint64 room, IM_help::NIMChatRoomLinkCondition condition) {
+                             events << QStringLiteral("link %1 %2").arg(room).arg(int(condition));
+                         });
+    }
+};
+
+} // namespace
+
+class TestChatRoomEntry : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MsgBridge> bridge;
+
+private slots:
+    void init()
+    {
+        bridge = loggedInBridge();
+        QVERIFY(bridge);
+    }
+    void cleanup()
+    {
+        idle();
+        bridge.reset();
+    }
+
+    void happyEnter()
+    {
+        EntryLog log(*bridge);
+        bridge->ChatRoom_setChatRoomEnterInfo(QStringLiteral("小明"), QStringLiteral("http://h/a.png"), 0);
+        sdk().scriptRequestEnter(200, "token-1");
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
+        QTRY_COMPARE(log.events, QStringList{QStringLiteral("back 200 聊天室连接中。。。")});
+        const auto enter = sdk().lastArgs<nim_api::ChatRoomEnterArgs>("nim_chatroom_enter");
+        QCOMPARE(enter.room_id, kRoom);
+        QCOMPARE(enter.request_enter_data, std::string("token-1"));
+        QCOMPARE(enter.enter_info,
+                 std::string("{\"avatar\":\"http://h/a.png\",\"nick\":\"\\u5c0f\\u660e\",\"notify_ext\":"
+                             "\"{\\\"headIcon\\\":\\\"http://h/a.png\\\",\\\"roleType\\\":0}\\n\"}\n"));
+
+        // Earlier steps are only logged; step 5 with 200 enters.
+        sdk().enterStep(enterAnswer(kRoom, 3, 200));
+        sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
+        QTRY_COMPARE(log.events.size(), 3);
+        QCOMPARE(log.events.mid(1),
+                 (QStringList{QStringLiteral("back 10 聊天室连接成功"), QStringLiteral("number 35")}));
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 1);
+        QCOMPARE(MsgBridgeTestAccess::roomInfo(*bridge).creator_id_, std::string("creator0"));
+        QCOMPARE(MsgBridgeTestAccess::flags(*bridge), QStringLiteral("01100"));
+
+        // In the room: a second enter of the same room is refused by the SDK's state.
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 13009);
+    }
+
+    void enterChecks()
+    {
+        // Not logged in at all.
+        sdk().setClientLoginState(2);
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 20001);
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+        sdk().setClientLoginState(1);
+        // An enter under way: nothing new starts and the room stays the first one.
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom + 1), 200);
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
+        QCOMPARE(MsgBridgeTestAccess::roomId(*bridge), kRoom);
+    }
+
+    void requestEnterRefused_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<int>("state");
+        QTest::newRow("404") << 404 << ""
+                             << "refused 404" << -1;
+        QTest::newRow("403") << 403 << ""
+                             << "refused 403" << -1;
+        QTest::newRow("408") << 408 << ""
+                             << "refused 408" << -1;
+        QTest::newRow("20000") << 20000 << ""
+                               << "refused 20000" << -1;
+        QTest::newRow("20001") << 20001 << ""
+                               << "refused 20001" << -1;
+        QTest::newRow("other") << 500 << ""
+                               << "refused 500" << -1;
+        QTest::newRow("200 without token") << 200 << ""
+                                           << "refused 100" << -1;
+        // 10001: refused, and asked again at once (the pause is 0 here).
+        QTest::newRow("10001") << 10001 << ""
+                               << "refused 10001" << 0;
+    }
+    void requestEnterRefused()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, token);
+        QFETCH(QString, event);
+        QFETCH(int, state);
+        EntryLog log(*bridge);
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        nim_api::RequestEnterResult answer;
+        answer.error_code = code;
+        answer.result = token.toStdString();
+        QVERIFY(sdk().answer("nim_plugin_chatroom_request_enter_async", answer));
+        QTRY_COMPARE(log.events, QStringList{event});
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), state);
+        QCOMPARE(sdk().callCount("nim_chatroom_enter"), 0);
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), code == 10001 ? 2 : 1);
+    }
+
+    void enterCallRefused()
+    {
+        EntryLog log(*bridge);
+        sdk().scriptRequestEnter(200, "token-1");
+        sdk().scriptEnterAccepted(false);
+        bridge->ChatRoom_Enter(kRoom);
+        QTRY_COMPARE(log.events, QStringList{QStringLiteral("back 100")});
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
+    }
+
+    void stepFiveCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("404") << 404 << "聊天室不存在,请退出教室重新进入!!！";
+        QTest::newRow("13001") << 13001 << "网络连接出错，请立即重连!!！";
+        QTest::newRow("13002") << 13002 << "聊天室出现异常，请立即重连!!！";
+        QTest::newRow("13003") << 13003 << "您被禁止进入聊天室，请联系管理员!!！";
+        QTest::newRow("403") << 403 << "";
+        QTest::newRow("416") << 416 << "";
+        QTest::newRow("other") << 999 << "";
+    }
+    void stepFiveCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        EntryLog log(*bridge);
+        sdk().scriptRequestEnter(200, "token-1");
+        bridge->ChatRoom_Enter(kRoom);
+        QTRY_COMPARE(log.events.size(), 1);
+        sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, code));
+        QTRY_COMPARE(log.events.size(), 2);
+        QCOMPARE(log.events.at(1), QStringLiteral("back %1 %2").arg(code).arg(text).trimmed());
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
+    }
+
+    // The GBK bytes themselves, not only their decoding.
+    void progressTextIsGbk()
+    {
+        std::string bytes;
+        QObject::connect(bridge.get(), &MsgBridge::signal_ChatRoomBackCodeInfo, bridge.get(),
+                         [&bytes](int, std::string text) { bytes = text; });
+        sdk().scriptRequestEnter(200, "token-1");
+        bridge->ChatRoom_Enter(kRoom);
+        sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
+        QTRY_VERIFY(!bytes.empty() && MsgBridgeTestAccess::chatRoomState(*bridge) == 1);
+        // "聊天室连接成功" in GBK.
+        QCOMPARE(QByteArray::fromStdString(bytes).toHex(), QByteArray("c1c4cceccad2c1acbdd3b3c9b9a6"));
+    }
+
+    void retriedStepsAskAgain_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("10001") << 10001;
+        QTest::newRow("408") << 408;
+        QTest::newRow("415") << 415;
+    }
+    void retriedStepsAskAgain()
+    {
+        QFETCH(int, code);
+        EntryLog log(*bridge);
+        sdk().scriptRequestEnter(200, "token-1");
+        bridge->ChatRoom_Enter(kRoom);
+        QTRY_COMPARE(sdk().callCount("nim_chatroom_enter"), 1);
+        sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, code));
+        QTRY_COMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 2);
+        QTRY_COMPARE(sdk().callCount("nim_chatroom_enter"), 2);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
+        // The retried code itself shows nothing; each accepted enter call shows 200.
+        QTRY_COMPARE(log.events.size(), 2);
+        QCOMPARE(log.events, QStringList({QStringLiteral("back 200 聊天室连接中。。。"),
+                                          QStringLiteral("back 200 聊天室连接中。。。")}));
+    }
+
+    // Re-requests keep a pause after the previous request.
+    void retriesArePaced()
+    {
+        nim_lumoraedu::ChatRoomCallback::SetRetryPauseMs(60 * 60 * 1000);
+        sdk().scriptRequestEnter(200, "token-1");
+        bridge->ChatRoom_Enter(kRoom);
+        QTRY_COMPARE(sdk().callCount("nim_chatroom_enter"), 1);
+        sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 408));
+        idle();
+        QTest::qWait(50);
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
+        QVERIFY(nim_lumoraedu::ChatRoomCallback::RetryDelayMs() > 0);
+    }
+
+    void exitFromTheRoom()
+    {
+        QVERIFY(enterRoom(*bridge));
+        EntryLog log(*bridge);
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 2);
+        QCOMPARE(sdk().callCount("nim_chatroom_exit"), 1);
+        nim_api::ExitResult answer;
+        answer.room_id = kRoom;
+        answer.error_code = 200;
+        answer.exit_reason = nim_chatroom::kNIMChatRoomExitReasonExit;
+        sdk().exitRoom(answer);
+        QTRY_COMPARE(log.events, QStringList{QStringLiteral("exit %1 0").arg(kRoom)});
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
+        // Left: a second exit changes nothing.
+        QCOMPARE(bridge->ChatRoom_Exit(), 13008);
+        QCOMPARE(sdk().callCount("nim_chatroom_exit"), 1);
+    }
+
+    void kickedOut()
+    {
+        QVERIFY(enterRoom(*bridge));
+        EntryLog log(*bridge);
+        nim_api::ExitResult answer;
+        answer.room_id = kRoom;
+        answer.error_code = 200;
+        answer.exit_reason = nim_chatroom::kNIMChatRoomExitReasonKickOutByManager;
+        sdk().exitRoom(answer);
+        QTRY_COMPARE(log.events, QStringList{QStringLiteral("exit %1 2").arg(kRoom)});
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
+        // A failed exit answer still reports, but leaves the state.
+        QVERIFY(enterRoom(*bridge));
+        answer.error_code = 500;
+        sdk().exitRoom(answer);
+        QTRY_COMPARE(log.events.filter(QStringLiteral("exit ")).size(), 2);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 1);
+    }
+
+    // Leaving while the request-enter query is out: the room is left as soon
+    // as the enter completes.
+    void exitWhileRequestPending()
+    {
+        EntryLog log(*bridge);
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 2);
+        QCOMPARE(sdk().callCount("nim_chatroom_exit"), 0);
+        nim_api::RequestEnterResult token;
+        token.error_code = 200;
+        token.result = "token-1";
+        QVERIFY(sdk().answer("nim_plugin_chatroom_request_enter_async", token));
+        QTRY_COMPARE(sdk().callCount("nim_chatroom_enter"), 1);
+        sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
+        QTRY_COMPARE(sdk().callCount("nim_chatroom_exit"), 1);
+        QVERIFY(!log.events.contains(QStringLiteral("number 35")));
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 2);
+    }
+
+    void exitOutsideAnyRoom()
+    {
+        QCOMPARE(bridge->ChatRoom_Exit(), 13008);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
+    }
+
+    void linkEventsPassThrough()
+    {
+        QVERIFY(enterRoom(*bridge));
+        EntryLog log(*bridge);
+        sdk().linkCondition(kRoom, 1);
+        sdk().linkCondition(kRoom, 0);
+        QTRY_COMPARE(log.events,
+                     (QStringList{QStringLiteral("link %1 1").arg(kRoom), QStringLiteral("link %1 0").arg(kRoom)}));
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 1);
+    }
+
+    void timeoutEntersAgainOnce()
+    {
+        QVERIFY(enterRoom(*bridge));
+        // The SDK dropped the room; the bridge's state is still "in the room".
+        sdk().setRoomLoginState(kRoom, 2);
+        sdk().scriptRequestEnter(404, "");
+        bridge->slot_EnterChatRoomTimeout();
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
+        QTRY_COMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
+        bridge->slot_EnterChatRoomTimeout();
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChatRoomEntry)
+#include "tst_chatroom_entry.moc"
