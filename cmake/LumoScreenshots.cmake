@@ -14,7 +14,7 @@ function(lumo_add_screenshot deliverable source)
   get_filename_component(name ${source} NAME_WE)
   set(shot ${deliverable}_${name})
   add_executable(${shot} ${source})
-  target_link_libraries(${shot} PRIVATE ${deliverable}_internal widget_kit lumo_test_support Qt5::Test ${ARG_LIBS})
+  target_link_libraries(${shot} PRIVATE ${deliverable}_internal widget_kit core_kit lumo_test_support Qt5::Test ${ARG_LIBS})
   set_target_properties(${shot} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
   foreach(screen IN LISTS ARG_SCREENS)
