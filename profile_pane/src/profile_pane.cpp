@@ -3,11 +3,11 @@
 #include "error_hint.h"
 #include "profile_pane_form.h"
 
-#include <core_kit/client_config.h>
 #include <core_kit/program_folder.h>
 #include <core_kit/safe_path.h>
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/base_round_label.h>
+#include <widget_kit/network_tls.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QDir>
@@ -16,24 +16,12 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QRegExpValidator>
-#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <qdrawutil.h>
 
 namespace {
 
 constexpr int kMaxRemarkLength = 15;
-
-// Qt's TLS defaults (peer and host name verified) plus the deployment's extra
-// CA bundle, if it names one.
-QSslConfiguration avatarTlsConfiguration()
-{
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    const QString bundle = ClientConfig::instance().caBundlePath();
-    if (!bundle.isEmpty())
-        tls.setCaCertificates(tls.caCertificates() + QSslCertificate::fromPath(bundle, QSsl::Pem));
-    return tls;
-}
 
 } // namespace
 
@@ -227,7 +215,7 @@ void ProfilePane::loadIcon(QUrl url)
         connect(networkManager, SIGNAL(finished(QNetworkReply *)), this, SLOT(slot_ReplyPixmapLoad(QNetworkReply *)));
     }
     QNetworkRequest request(url);
-    request.setSslConfiguration(avatarTlsConfiguration());
+    request.setSslConfiguration(downloadTlsConfiguration());
     networkManager->get(request);
 }
 

@@ -1,6 +1,6 @@
 #include "widget_kit/base_round_label.h"
 
-#include "network_tls.h"
+#include "widget_kit/network_tls.h"
 #include "round_picture.h"
 
 #include <core_kit/client_config.h>

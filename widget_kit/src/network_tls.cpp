@@ -1,4 +1,4 @@
-#include "network_tls.h"
+#include "widget_kit/network_tls.h"
 
 #include <core_kit/client_config.h>
 

@@ -1,11 +1,9 @@
 #include "lesson/picture_download.h"
 
-#include <core_kit/client_config.h>
 #include <core_kit/safe_path.h>
 #include <widget_kit/desk_top_relevant.h>
+#include <widget_kit/network_tls.h>
 
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QUrl>
 
 namespace picture_download {
@@ -20,14 +18,7 @@ QNetworkRequest requestFor(const QString &url)
 {
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     if (url.startsWith(QLatin1String("https"))) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        const QString bundle = ClientConfig::instance().caBundlePath();
-        if (!bundle.isEmpty()) {
-            QList<QSslCertificate> authorities = tls.caCertificates();
-            authorities += QSslCertificate::fromPath(bundle, QSsl::Pem);
-            tls.setCaCertificates(authorities);
-        }
-        request.setSslConfiguration(tls);
+        request.setSslConfiguration(downloadTlsConfiguration());
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/jason"));
     }
     return request;
