@@ -185,10 +185,16 @@ private slots:
             return heard();
         };
         QCOMPARE(reading(), QStringList{QStringLiteral("publishQuality 0 0")}); // nothing shared yet
+        // The device answer comes on the backend's thread whenever it likes;
+        // wait for it before the next reading starts afresh.
+        forget();
         backend()->openCamera("test-camera-0");
-        QCOMPARE(reading(), (QStringList{QStringLiteral("device 1 0"), QStringLiteral("publishQuality 150 600")}));
+        QTRY_COMPARE(heard(), QStringList{QStringLiteral("device 1 0")});
+        QCOMPARE(reading(), QStringList{QStringLiteral("publishQuality 150 600")});
+        forget();
         backend()->openScreenShareArea(0, 0, 100, 100, 10);
-        QCOMPARE(reading(), (QStringList{QStringLiteral("device 9 0"), QStringLiteral("publishQuality 100 400")}));
+        QTRY_COMPARE(heard(), QStringList{QStringLiteral("device 9 0")});
+        QCOMPARE(reading(), QStringList{QStringLiteral("publishQuality 100 400")});
     }
 
     void pushStreamKeepsTheFirstAddress()

@@ -465,13 +465,15 @@ void TestBackend::release()
     m_deviceHandler = nullptr;
     m_auxHandler = nullptr;
     m_forceOffline = nullptr;
+    // A task that is running may still call a handler it copied or enter the
+    // room; wait for it (unless the release comes from inside that task)
+    // before the room and device state are reset, so nothing it does
+    // survives the release.
+    if (std::this_thread::get_id() != m_workerId)
+        m_idle.wait(lock, [this] { return !m_running; });
     leaveRoomLocked();
     ++m_cameraEpoch;
     m_cameraOpen = m_micOpen = m_playerOpen = m_screenSharing = m_systemVoice = false;
-    // A task that is running may still call a handler it copied; wait for it,
-    // unless the release comes from inside that task.
-    if (std::this_thread::get_id() != m_workerId)
-        m_idle.wait(lock, [this] { return !m_running; });
 }
 
 bool TestBackend::setLogPath(const std::string &folder)
