@@ -5,7 +5,9 @@
 // its CPU time counts as the client's) and nginx from Debian, started here on
 // 127.0.0.1 with several workers and the test certificate, answering the same
 // body (skipped when /usr/sbin/nginx is missing).
-//   bench_net_gate [requests, default 4000]
+//   bench_net_gate [requests, default 4000] [servers: both|fixture|nginx]
+//                  [roads: both|netgate|curl]
+// One server or one group of roads alone is for profiling (perf record).
 
 #include "http_interface/http_client.h"
 #include "thread/function_thread.h"
@@ -25,6 +27,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <curl/curl.h>
 
@@ -81,9 +84,35 @@ double throughNetGate(NetGate &gate, int requests)
     return requests / seconds;
 }
 
-// The same GET on `threads` threads, a new easy handle per request.
-double plainCurl(const std::string &url, const std::string &resolve, const std::string &caBundle, int requests,
-                 int threads)
+// One GET with a new easy handle, as both libcurl roads make it.
+bool curlGet(const std::string &url, curl_slist *resolveList, const std::string &caBundle)
+{
+    CURL *handle = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 8000L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 8000L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_CAINFO, caBundle.c_str());
+    curl_easy_setopt(handle, CURLOPT_RESOLVE, resolveList);
+    const bool ok = curl_easy_perform(handle) == CURLE_OK && !body.empty();
+    curl_easy_cleanup(handle);
+    return ok;
+}
+
+struct CurlTarget
+{
+    std::string url;
+    std::string resolve;
+    std::string caBundle;
+};
+
+// The GET on `threads` long-lived threads, a new easy handle per request.
+double curlOnLongLivedThreads(const CurlTarget &target, int requests, int threads)
 {
     std::atomic<int> next{0};
     std::atomic<int> failed{0};
@@ -92,23 +121,10 @@ double plainCurl(const std::string &url, const std::string &resolve, const std::
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&] {
-            curl_slist *resolveList = curl_slist_append(nullptr, resolve.c_str());
+            curl_slist *resolveList = curl_slist_append(nullptr, target.resolve.c_str());
             while (next.fetch_add(1) < requests) {
-                CURL *handle = curl_easy_init();
-                std::string body;
-                curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-                curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
-                curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-                curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-                curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 8000L);
-                curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 8000L);
-                curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-                curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-                curl_easy_setopt(handle, CURLOPT_CAINFO, caBundle.c_str());
-                curl_easy_setopt(handle, CURLOPT_RESOLVE, resolveList);
-                if (curl_easy_perform(handle) != CURLE_OK || body.empty())
+                if (!curlGet(target.url, resolveList, target.caBundle))
                     ++failed;
-                curl_easy_cleanup(handle);
             }
             curl_slist_free_all(resolveList);
         });
@@ -118,6 +134,42 @@ double plainCurl(const std::string &url, const std::string &resolve, const std::
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (failed > 0)
         std::fprintf(stderr, "libcurl: %d requests failed\n", failed.load());
+    return requests / seconds;
+}
+
+// The GET on a thread of its own per request, at most `threads` at once, each
+// thread with the pool workers' stack size: the pool's threading model
+// without the pool, so the difference to NetGate is the road's own work.
+double curlOnThreadPerRequest(const CurlTarget &target, int requests, int threads)
+{
+    std::atomic<int> failed{0};
+    int running = 0;
+    int started = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (started < requests || running > 0) {
+        while (started < requests && running < threads) {
+            QThread *thread = QThread::create([&target, &failed] {
+                curl_slist *resolveList = curl_slist_append(nullptr, target.resolve.c_str());
+                if (!curlGet(target.url, resolveList, target.caBundle))
+                    ++failed;
+                curl_slist_free_all(resolveList);
+            });
+            thread->setStackSize(CFunctionThread::kWorkerStackBytes);
+            QObject::connect(thread, &QThread::finished, thread, [thread, &running] {
+                --running;
+                thread->deleteLater();
+            });
+            thread->start();
+            ++running;
+            ++started;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (failed > 0)
+        std::fprintf(stderr, "libcurl, thread per request: %d requests failed\n", failed.load());
     return requests / seconds;
 }
 
@@ -226,11 +278,34 @@ private:
     bool m_ready = false;
 };
 
-// Five runs of each road against the server on `port`, taking turns at going
-// first (the machine changes over a run, so neither road always goes second);
-// prints every run and the medians.
+struct Choice
+{
+    bool fixture = true;
+    bool nginx = true;
+    bool netGate = true;
+    bool curl = true;
+};
+
+struct Road
+{
+    const char *name;
+    std::function<double(int)> run; // requests → requests per second
+    std::vector<Run> runs;
+};
+
+double medianOf(const std::vector<Run> &runs, double Run::*field)
+{
+    std::vector<double> values;
+    for (const Run &run : runs)
+        values.push_back(run.*field);
+    return median(values);
+}
+
+// Five runs of each road against the server on `port`, in a rotating order
+// (the machine changes over a run, so no road always goes first); prints
+// every run and the medians.
 void compareRoads(const char *server, NetGate &gate, lumo_test::TempProgramFolder &folder, quint16 port,
-                  quint16 resolverPort, int requests, int threads)
+                  quint16 resolverPort, int requests, int threads, const Choice &choice)
 {
     const QString portText = QString::number(port);
     folder.writeConfig({
@@ -239,58 +314,45 @@ void compareRoads(const char *server, NetGate &gate, lumo_test::TempProgramFolde
         {QStringLiteral("tls/caBundle"), FixtureServer::caCertificatePath()},
     });
     CHttpClient::GetInstance()->clearAddressCache();
-    const std::string url = "https://live.lumo.test:" + portText.toStdString() +
-                            "/api/interaction/query-raiseHandList?token=TOKEN&courseId=7&classId=8&clientType=1"
-                            "&terminalType=1";
-    const std::string resolve = "live.lumo.test:" + portText.toStdString() + ":127.0.0.1";
-    const std::string ca = FixtureServer::caCertificatePath().toStdString();
+    const CurlTarget target{"https://live.lumo.test:" + portText.toStdString() +
+                                "/api/interaction/query-raiseHandList?token=TOKEN&courseId=7&classId=8&clientType=1"
+                                "&terminalType=1",
+                            "live.lumo.test:" + portText.toStdString() + ":127.0.0.1",
+                            FixtureServer::caCertificatePath().toStdString()};
 
-    // Warm both roads (name resolution, first handshakes).
-    throughNetGate(gate, 200);
-    plainCurl(url, resolve, ca, 200, threads);
+    std::vector<Road> roads;
+    if (choice.curl) {
+        roads.push_back(
+            {"libcurl, long-lived threads", [&](int n) { return curlOnLongLivedThreads(target, n, threads); }, {}});
+        roads.push_back(
+            {"libcurl, thread per request", [&](int n) { return curlOnThreadPerRequest(target, n, threads); }, {}});
+    }
+    if (choice.netGate)
+        roads.push_back({"through NetGate", [&](int n) { return throughNetGate(gate, n); }, {}});
 
-    std::vector<Run> roadRuns;
-    std::vector<Run> curlRuns;
-    const auto measureCurl = [&] {
-        curlRuns.push_back(measured(requests, [&] { return plainCurl(url, resolve, ca, requests, threads); }));
-        std::printf("  %s run: plain libcurl    %7.0f requests/s  %6.0f us CPU/request\n", server,
-                    curlRuns.back().requestsPerSecond, curlRuns.back().cpuMicrosPerRequest);
-    };
-    const auto measureRoad = [&] {
-        roadRuns.push_back(measured(requests, [&] { return throughNetGate(gate, requests); }));
-        std::printf("  %s run: through NetGate  %7.0f requests/s  %6.0f us CPU/request\n", server,
-                    roadRuns.back().requestsPerSecond, roadRuns.back().cpuMicrosPerRequest);
-    };
+    // Warm every road (name resolution, first handshakes).
+    for (Road &road : roads)
+        road.run(200);
     for (int round = 0; round < 5; ++round) {
-        if (round % 2 == 0) {
-            measureCurl();
-            measureRoad();
-        } else {
-            measureRoad();
-            measureCurl();
+        for (size_t i = 0; i < roads.size(); ++i) {
+            Road &road = roads[(i + round) % roads.size()];
+            road.runs.push_back(measured(requests, [&] { return road.run(requests); }));
+            std::printf("  %s run: %-28s %7.0f requests/s  %6.0f us CPU/request\n", server, road.name,
+                        road.runs.back().requestsPerSecond, road.runs.back().cpuMicrosPerRequest);
         }
     }
-    const auto rates = [](const std::vector<Run> &runs) {
-        std::vector<double> values;
-        for (const Run &run : runs)
-            values.push_back(run.requestsPerSecond);
-        return median(values);
-    };
-    const auto cpus = [](const std::vector<Run> &runs) {
-        std::vector<double> values;
-        for (const Run &run : runs)
-            values.push_back(run.cpuMicrosPerRequest);
-        return median(values);
-    };
-    const double curlRate = rates(curlRuns);
-    const double roadRate = rates(roadRuns);
-    const double curlCpu = cpus(curlRuns);
-    const double roadCpu = cpus(roadRuns);
     std::printf("%s: requests per run %d (%d threads / workers)\n", server, requests, threads);
-    std::printf("%s: plain libcurl (median)    %7.0f requests/s  %6.0f us CPU/request\n", server, curlRate, curlCpu);
-    std::printf("%s: through NetGate (median)  %7.0f requests/s  %6.0f us CPU/request\n", server, roadRate, roadCpu);
-    std::printf("%s: NetGate / libcurl         rate %.3f, CPU per request %.3f (%+.1f%%)\n", server,
-                roadRate / curlRate, roadCpu / curlCpu, (roadCpu / curlCpu - 1.0) * 100.0);
+    for (const Road &road : roads)
+        std::printf("%s: %-28s (median) %7.0f requests/s  %6.0f us CPU/request\n", server, road.name,
+                    medianOf(road.runs, &Run::requestsPerSecond), medianOf(road.runs, &Run::cpuMicrosPerRequest));
+    if (roads.size() < 3)
+        return;
+    const double gateCpu = medianOf(roads[2].runs, &Run::cpuMicrosPerRequest);
+    for (int i = 0; i < 2; ++i) {
+        const double cpu = medianOf(roads[i].runs, &Run::cpuMicrosPerRequest);
+        std::printf("%s: NetGate vs %-28s CPU per request %.3f (%+.1f%%)\n", server, roads[i].name, gateCpu / cpu,
+                    (gateCpu / cpu - 1.0) * 100.0);
+    }
 }
 
 } // namespace
@@ -300,6 +362,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int requests = argc > 1 ? std::max(100, std::atoi(argv[1])) : 4000;
     const int threads = CThreadManageObj::kWorkerCount;
+    const QByteArray servers = argc > 2 ? QByteArray(argv[2]) : QByteArray("both");
+    const QByteArray roads = argc > 3 ? QByteArray(argv[3]) : QByteArray("both");
+    Choice choice;
+    choice.fixture = servers != "nginx";
+    choice.nginx = servers != "fixture";
+    choice.netGate = roads != "curl";
+    choice.curl = roads != "netgate";
     curl_global_init(CURL_GLOBAL_ALL);
 
     lumo_test::TempProgramFolder folder;
@@ -310,13 +379,16 @@ int main(int argc, char **argv)
 
     NetGate gate;
     gate.SetCurVersion("bench");
-    compareRoads("fixture", gate, folder, api.port(), plain.port(), requests, threads);
+    if (choice.fixture)
+        compareRoads("fixture", gate, folder, api.port(), plain.port(), requests, threads, choice);
+    if (!choice.nginx)
+        return 0;
 
     Nginx nginx(kQueue, 4);
     if (!nginx.ready()) {
         std::printf("nginx: not started (is nginx-light installed?), skipped\n");
         return 0;
     }
-    compareRoads("nginx", gate, folder, nginx.port(), plain.port(), requests, threads);
+    compareRoads("nginx", gate, folder, nginx.port(), plain.port(), requests, threads, choice);
     return 0;
 }

@@ -29,7 +29,9 @@ constexpr const char *kAbortedMessage = "json解析失败，返回信息出错";
 
 CFunctionThread::CFunctionThread(QObject *parent)
     : CBaseThread(parent)
-{}
+{
+    setStackSize(kWorkerStackBytes);
+}
 
 CFunctionThread::~CFunctionThread() = default;
 

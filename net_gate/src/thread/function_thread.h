@@ -19,6 +19,13 @@ class CFunctionThread : public CBaseThread
     Q_OBJECT
 
 public:
+    // Every request starts the worker's thread anew. With the platform's 8 MiB
+    // default stack, 21 stacks overflow the C library's cache of stacks of
+    // ended threads, so each start maps a fresh stack and each end unmaps one
+    // (page faults and TLB flushes on every core). 1 MiB is far more than a
+    // handler, libcurl and OpenSSL need, and all 21 stay cached.
+    static constexpr unsigned kWorkerStackBytes = 1024 * 1024;
+
     explicit CFunctionThread(QObject *parent = nullptr);
     ~CFunctionThread() override;
 
