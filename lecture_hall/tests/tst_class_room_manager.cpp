@@ -425,14 +425,31 @@ private slots:
         QCOMPARE(chat(), QStringList({QStringLiteral("小林：我的话"), QStringLiteral("小明 送给老师")}));
     }
 
+    void mentionsOfTheStudent_data()
+    {
+        QTest::addColumn<QString>("mentioned");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("prompt");
+        QTest::addColumn<bool>("highlighted");
+
+        QTest::newRow("me, by my name") << "1001" << "@小林 一起做题" << true << true;
+        QTest::newRow("me, name not in the text") << "1001" << "@林 一起做题" << true << false;
+        QTest::newRow("a classmate") << "1003" << "@小林 一起做题" << false << false;
+    }
+
     void mentionsOfTheStudent()
     {
+        QFETCH(QString, mentioned);
+        QFETCH(QString, text);
+        QFETCH(bool, prompt);
+        QFETCH(bool, highlighted);
+
         enterAs(kMe);
-        ChatRoomMessageInfo classmate =
-            messageFrom(QStringLiteral("1002"), QStringLiteral("小明"), QStringLiteral("m-2"));
-        classroom()->setChatRoomSpecialText(0, classmate, QStringLiteral("@小林 一起做题"),
-                                            {{kMe, QStringLiteral("小林")}});
-        QCOMPARE(chat(), QStringList{QStringLiteral("小明：@小林 一起做题")});
+        ChatRoomMessageInfo classmate = messageFrom(QStringLiteral("1002"), QStringLiteral("小明"), "m-2");
+        classroom()->setChatRoomSpecialText(0, classmate, text, {{mentioned, QStringLiteral("小林")}});
+        QCOMPARE(chat(), QStringList{QStringLiteral("小明：") + text});
+        QCOMPARE(window().mentionPromptShown(), prompt);
+        QCOMPARE(window().lastRowHtml().contains(QLatin1String("#a220c3"), Qt::CaseInsensitive), highlighted);
     }
 
     void reenteringTheChatRoomAsksForTheMicList_data()

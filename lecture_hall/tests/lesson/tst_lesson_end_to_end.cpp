@@ -265,23 +265,13 @@ private slots:
         teacherEvent(R"({"msgType":"classStart","publishType":1,"publishUser":9001,"courseId":501,)"
                      R"("nickName":"王老师","headIcon":""})");
         QVERIFY(chatShows(QStringLiteral("老师开始上课")));
-        QVERIFY(QTest::qWaitFor(
-            [this] {
-                settle();
-                return video->inRoom();
-            },
-            10000));
+        QVERIFY(QTest::qWaitFor([this] { settle(); return video->inRoom(); }, 10000));
         QVERIFY(probe().loading());
         // The teacher's stream reports its first frames: the player shows.
         ilive::QualityReport report;
         report.streams.push_back({0, 150, 800});
         video->deliverQuality(report);
-        QVERIFY(QTest::qWaitFor(
-            [this] {
-                settle();
-                return probe().lessonPage() == 1;
-            },
-            10000));
+        QVERIFY(QTest::qWaitFor([this] { settle(); return probe().lessonPage() == 1; }, 10000));
 
         // ---- teacher and classmates talk; a classmate mentions the student
         // and sends a picture (downloaded by the window before its row shows).
@@ -348,7 +338,7 @@ private slots:
         receive(roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kClassmate.toStdString(), "小明",
                             R"({"msgType":"agreeRaiseHand","accid":"1001","nickname":"小林","headIcon":""})"));
         QVERIFY(!classroom()->isLinkWheat());
-        QCOMPARE(videoRequests("startPushStream"), 0);
+        QCOMPARE(videoRequests("openMic"), 0);
         QVERIFY(!video->micOpen());
 
         // The teacher's consent puts the student on the microphone.
@@ -360,7 +350,7 @@ private slots:
                 return video->micOpen();
             },
             10000));
-        QCOMPARE(videoRequests("startPushStream"), 1);
+        QCOMPARE(videoRequests("openMic"), 1);
 
         // ---- the teacher mutes the room: the input closes.
         teacherEvent(R"({"msgType":"classMute","mute":true})");
