@@ -147,6 +147,7 @@ ClassRoomLeftUI::ClassRoomLeftUI(ClassInterface *owner, QWidget *parent)
     , m_pInterface(owner)
 {
     setupUi();
+    setAttribute(Qt::WA_StyledBackground); // the dark stage of the skin
 
     // The video is drawn into the player's native window from other threads;
     // Qt must never paint over it.
