@@ -76,14 +76,21 @@ QImage testPattern(QSize size, int step)
     return picture;
 }
 
-void drawVideo(ClassRoomUI *window, int step)
+// Draws one frame into the player as the video renderer does, then takes
+// what the screen shows in `area` (the whole screen when empty).
+QImage shotWithVideo(ClassRoomUI *window, int step, QRect area = QRect())
 {
     static std::unique_ptr<XcbPresenter> presenter = XcbPresenter::connect();
+    QTest::qWait(300);
     QWidget *player = window->leftUI()->playerWidget();
     const auto id = reinterpret_cast<AVWindowHandle>(window->getChatRoomPlayerWinID());
-    QTest::qWait(200);
-    if (presenter)
-        presenter->present(id, testPattern(player->size(), step));
+    if (!presenter)
+        return QImage();
+    presenter->present(id, testPattern(player->size(), step));
+    QTest::qWait(100);
+    if (area.isEmpty())
+        area = QGuiApplication::primaryScreen()->geometry();
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
 YBClassRoomHelp::ClassRoomMember member(const QString &accid, const QString &nick, int role = 0)
@@ -270,15 +277,13 @@ private slots:
         chat();
         m_window->setClassRoomPlayQuality(12, 15.0f);
         showWindow();
-        drawVideo(m_window, 1);
-        const QImage image = screenOf(m_window);
+        const QImage image = shotWithVideo(m_window, 1, m_window->frameGeometry());
         QVERIFY(hasContent(image));
         QVERIFY(save(image, "live"));
 
         // The poor-network tip over the video.
         m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_POOR_NETWORK);
-        drawVideo(m_window, 2);
-        QVERIFY(save(screenOf(m_window), "poor_network"));
+        QVERIFY(save(shotWithVideo(m_window, 2, m_window->frameGeometry()), "poor_network"));
     }
 
     void fullScreenAndCollapsed()
@@ -288,12 +293,9 @@ private slots:
         showWindow();
         const void *before = m_window->getChatRoomPlayerWinID();
         m_window->leftUI()->findChild<QCheckBox *>("checkBox_fullScreen")->click();
-        QTest::qWait(400);
-        drawVideo(m_window, 3);
         QWidget *player = m_window->leftUI()->playerWidget();
         QVERIFY(player->isWindow());
-        QTest::qWait(300);
-        const QImage full = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QImage full = shotWithVideo(m_window, 3);
         qInfo("player window id %s after full screen",
               before == m_window->getChatRoomPlayerWinID() ? "kept" : "changed");
         QVERIFY(save(full, "full_screen"));
@@ -304,8 +306,7 @@ private slots:
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(m_window->leftUI(), &enter);
         m_window->leftUI()->hangButton()->click();
-        drawVideo(m_window, 4);
-        QVERIFY(save(screenOf(m_window), "collapsed"));
+        QVERIFY(save(shotWithVideo(m_window, 4, m_window->frameGeometry()), "collapsed"));
     }
 
     void afterClass()

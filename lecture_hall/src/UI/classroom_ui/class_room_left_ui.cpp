@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMovie>
+#include <QPaintEngine>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -26,6 +27,25 @@ QString newPicture(const char *name)
 {
     return skinPicturePath(QLatin1String(kNewFolder) + QLatin1String(name));
 }
+
+// The player: a native window that only the video renderer draws into. Qt
+// neither paints it nor clears it, so the last frame stays until the next.
+class PlayerSurface : public QWidget
+{
+public:
+    explicit PlayerSurface(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
 
 QLabel *centredLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -153,7 +173,6 @@ ClassRoomLeftUI::ClassRoomLeftUI(ClassInterface *owner, QWidget *parent)
     // Qt must never paint over it.
     widget_studentPlay->installEventFilter(this);
     widget_studentPlay->setAttribute(Qt::WA_OpaquePaintEvent);
-    widget_studentPlay->setAttribute(Qt::WA_PaintOnScreen);
     widget_studentPlay->setUpdatesEnabled(false);
 
     m_pRefreshMovie = new QMovie(newPicture("kejiaz.gif"), QByteArray(), this);
@@ -283,7 +302,7 @@ void ClassRoomLeftUI::setupUi()
     page_studentPlay->setObjectName(QStringLiteral("page_studentPlay"));
     auto *playLayout = new QGridLayout(page_studentPlay);
     playLayout->setContentsMargins(0, 0, 0, 0);
-    widget_studentPlay = new QWidget(page_studentPlay);
+    widget_studentPlay = new PlayerSurface(page_studentPlay);
     widget_studentPlay->setObjectName(QStringLiteral("widget_studentPlay"));
     widget_studentPlay->setMinimumHeight(618);
     playLayout->addWidget(widget_studentPlay, 0, 0);
