@@ -178,6 +178,7 @@ private:
     QMap<QString, QString> ataMap;
 
     QTimer *refreshTimer = nullptr;
+    bool raiseHandOn = false; // the teacher allows raising the hand
     Intervals m_intervals;
     std::function<QString(QWidget *)> m_pictureChooser;
 };
