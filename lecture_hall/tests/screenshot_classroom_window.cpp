@@ -82,11 +82,14 @@ QImage shotWithVideo(ClassRoomUI *window, int step, QRect area = QRect())
 {
     static std::unique_ptr<XcbPresenter> presenter = XcbPresenter::connect();
     QTest::qWait(300);
-    QWidget *player = window->leftUI()->playerWidget();
     const auto id = reinterpret_cast<AVWindowHandle>(window->getChatRoomPlayerWinID());
     if (!presenter)
         return QImage();
-    presenter->present(id, testPattern(player->size(), step));
+    // As the renderer does: the window's size first, then a picture of it.
+    const QSize size = presenter->windowSize(id);
+    if (size.isEmpty())
+        return QImage();
+    presenter->present(id, testPattern(size, step));
     QTest::qWait(100);
     if (area.isEmpty())
         area = QGuiApplication::primaryScreen()->geometry();

@@ -99,11 +99,11 @@ private slots:
         m_folder = std::make_unique<lumo_test::TempProgramFolder>();
         m_folder->writeConfig(
             {{"tls/caBundle", lumo_test::FixtureServer::caCertificatePath()}, {"web/main", "www.school.test"}});
-        // The two animations of the video side, from the build's skin.
+        // The video side's animations and the failed picture, from the skin.
         const QString skin = qEnvironmentVariable("LUMO_SKIN_FOLDER") + "/resources/ui/skin/ClassRoom/ClassRoomNew/";
         const QString animations = m_folder->filePath("resources/ui/skin/ClassRoom/ClassRoomNew/");
         QVERIFY(QDir().mkpath(animations));
-        for (const char *name : {"kejiaz.gif", "video_loading.gif"})
+        for (const char *name : {"kejiaz.gif", "video_loading.gif", "loaderror.png"})
             QVERIFY(QFile::copy(skin + name, animations + name));
         m_interface = std::make_unique<ClassInterface>(nullptr);
         m_window = m_interface->getClassRoomUIPtr().get();
@@ -527,13 +527,13 @@ private slots:
     {
         lumo_test::FixtureServer server;
         QVERIFY(server.isListening());
-        server.setAnswer("GET", "/p/slow.png",
+        server.setAnswer("GET", "/p/slow",
                          lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::green)).delayed(300));
-        server.setAnswer("GET", "/p/fast.jpg", lumo_test::CannedAnswer::text(pictureBytes("JPG", Qt::blue)));
-        server.setAnswer("GET", "/p/anim.gif", lumo_test::CannedAnswer::text(kGifBytes));
-        server.setAnswer("GET", "/p/ANIM2.GIF", lumo_test::CannedAnswer::text(kGifBytes));
-        server.setAnswer("GET", "/p/still.Gif", lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::yellow)));
-        server.setAnswer("GET", "/p/gone.png", lumo_test::CannedAnswer::withStatus(404));
+        server.setAnswer("GET", "/p/fast", lumo_test::CannedAnswer::text(pictureBytes("JPG", Qt::blue)));
+        server.setAnswer("GET", "/p/anim", lumo_test::CannedAnswer::text(kGifBytes));
+        server.setAnswer("GET", "/p/ANIM2", lumo_test::CannedAnswer::text(kGifBytes));
+        server.setAnswer("GET", "/p/still", lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::yellow)));
+        server.setAnswer("GET", "/p/gone", lumo_test::CannedAnswer::withStatus(404));
         const QString base = server.baseUrl() + "/p/";
         const QString folder = m_folder->filePath("ChatRoomTeaImage/t1/");
         const QString error = QStringLiteral("/loaderror.png");
@@ -569,7 +569,9 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
         QCOMPARE(bytesOf(folder + "anim.gif"), kGifBytes);
-        QCOMPARE(bytesOf(folder + "ANIM2.GIF"), kGifBytes);
+        // "GIF" is no known picture extension (the check is case-sensitive),
+        // so the name ends in ".png"; the bytes are still kept as they came.
+        QCOMPARE(bytesOf(folder + "ANIM2.png"), kGifBytes);
         // "Gif" is no known picture extension: the name becomes ".png".
         QVERIFY(QImage(folder + "still.png").pixelColor(1, 1) == QColor(Qt::yellow));
 

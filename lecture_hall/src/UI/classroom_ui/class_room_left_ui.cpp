@@ -15,6 +15,7 @@
 #include <QPaintEngine>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -255,7 +256,9 @@ void ClassRoomLeftUI::setupUi()
     page_classHintContent->setObjectName(QStringLiteral("page_classHintContent"));
     auto *textGrid = new QGridLayout(page_classHintContent);
     textGrid->setVerticalSpacing(20);
-    textGrid->setContentsMargins(26, 0, 30, 0);
+    // The card's column is 260 wide: the 242-pixel button and the 240-pixel
+    // texts fit only without side margins.
+    textGrid->setContentsMargins(0, 14, 0, 0);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(7);
     label_hintText =
@@ -398,8 +401,12 @@ void ClassRoomLeftUI::slot_sendFullScreenStatus(bool status)
 {
     m_bFullScreen = status;
     if (status) {
+        // The screen the classroom is on; a desktop without a window manager
+        // ignores the full-screen state, so the player also takes its size.
+        const QRect screen = window()->screen()->geometry();
         hide();
         widget_studentPlay->setWindowFlags(Qt::Window);
+        widget_studentPlay->setGeometry(screen);
         widget_studentPlay->showFullScreen();
     } else {
         show();
