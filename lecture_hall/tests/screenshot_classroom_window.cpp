@@ -8,6 +8,7 @@
 #include "class_room_data.h"
 #include "frame_presenter.h"
 #include "lecture_hall/class_interface.h"
+#include "screenshot_checks.h"
 
 #include <core_kit/program_folder.h>
 #include <widget_kit/auto_resize.h>
@@ -20,7 +21,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <xcb/xcb.h>
+#include <test_support/compositor_selection.h>
 
 namespace {
 
@@ -36,16 +37,6 @@ bool save(const QImage &image, const QString &name)
     const QString path = target.path() + "/classroom_window_" + name + suffix + ".png";
     qInfo("screenshot: %s", qPrintable(path));
     return image.save(path);
-}
-
-bool hasContent(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3) {
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size() > 8;
 }
 
 // What the X screen shows inside the window's frame, natively drawn video
@@ -128,42 +119,6 @@ QPixmap cover()
     painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("初三数学 · 函数"));
     return picture;
 }
-
-// Stands in for a compositing manager (see the widget kit's screenshots):
-// owns "_NET_WM_CM_S<n>" while it lives, so the shadow makes its strips.
-class CompositorSelection
-{
-public:
-    CompositorSelection()
-    {
-        int screenNumber = 0;
-        m_connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(m_connection) != 0)
-            return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber; ++i)
-            xcb_screen_next(&screens);
-        const QByteArray name = QByteArrayLiteral("_NET_WM_CM_S") + QByteArray::number(screenNumber);
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.constData()),
-            nullptr);
-        if (atom == nullptr)
-            return;
-        const xcb_window_t window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_set_selection_owner(m_connection, window, atom->atom, XCB_CURRENT_TIME);
-        std::free(
-            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr));
-        std::free(atom);
-    }
-    ~CompositorSelection() { xcb_disconnect(m_connection); }
-    CompositorSelection(const CompositorSelection &) = delete;
-    CompositorSelection &operator=(const CompositorSelection &) = delete;
-
-private:
-    xcb_connection_t *m_connection = nullptr;
-};
 
 } // namespace
 
@@ -340,7 +295,7 @@ private slots:
     void shadowStrips()
     {
         cleanup();
-        CompositorSelection compositor;
+        lumo_test::CompositorSelection compositor;
         m_interface = std::make_unique<ClassInterface>(nullptr);
         m_window = m_interface->getClassRoomUIPtr().get();
         fillClass();

@@ -527,8 +527,7 @@ private slots:
     {
         lumo_test::FixtureServer server;
         QVERIFY(server.isListening());
-        server.setAnswer("GET", "/p/slow",
-                         lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::green)).delayed(300));
+        server.setAnswer("GET", "/p/slow", lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::green)).delayed(300));
         server.setAnswer("GET", "/p/fast", lumo_test::CannedAnswer::text(pictureBytes("JPG", Qt::blue)));
         server.setAnswer("GET", "/p/anim", lumo_test::CannedAnswer::text(kGifBytes));
         server.setAnswer("GET", "/p/ANIM2", lumo_test::CannedAnswer::text(kGifBytes));
