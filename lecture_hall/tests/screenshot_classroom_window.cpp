@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <test_support/compositor_selection.h>
@@ -129,6 +131,7 @@ class ScreenshotClassroomWindow : public QObject
 private:
     std::unique_ptr<ClassInterface> m_interface;
     ClassRoomUI *m_window = nullptr;
+    QTemporaryDir m_pictures; // a picture a teacher "sent"
 
     // A class as the main program fills it.
     void fillClass()
@@ -159,6 +162,7 @@ private:
         m_window->addChatMsg(row(0, "t", QStringLiteral("王老师"), QStringLiteral("同学们好，今天讲一次函数 [微笑]")),
                              false);
         m_window->addChatMsg(row(0, "1", QStringLiteral("张三"), QStringLiteral("老师好！")), false);
+        m_window->addChatMsg(row(1, "t", QStringLiteral("王老师"), m_pictures.filePath("board.png")), false);
         m_window->addChatMsg(row(2, QString(), QString(), QStringLiteral("小明 送给老师")), true);
         m_window->addChatMsg(row(0, "me", QStringLiteral("小明"), QStringLiteral("k 是斜率吗？")), true);
         YBClassRoomHelp::ChatRoomMsgStruct mention =
@@ -196,6 +200,7 @@ private slots:
         ProgramFolder::overrideForTesting(skinFolder);
         QDir::setCurrent(skinFolder);
         QCursor::setPos(0, 0);
+        QVERIFY(cover().scaled(260, 146).save(m_pictures.filePath("board.png")));
     }
 
     void init()
@@ -287,6 +292,20 @@ private slots:
         showWindow();
         QVERIFY(!m_window->leftUI()->expandInfo()->isVisible());
         QVERIFY(save(screenOf(m_window), "spectator"));
+    }
+
+    void membersAndReconnect()
+    {
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_TEACHER_ABSENT);
+        m_window->setRaiseHandEnable(true);
+        showWindow();
+        auto *tabs = m_window->findChild<QTabWidget *>("tabWidget");
+        QVERIFY(tabs != nullptr);
+        tabs->setCurrentIndex(1);
+        QVERIFY(save(screenOf(m_window), "members"));
+        tabs->setCurrentIndex(0);
+        m_window->setChatRoomDisconnectHint(QStringLiteral("您已掉出聊天室,请重新进入!!！"));
+        QVERIFY(save(screenOf(m_window), "dropped"));
     }
 
     // Where a compositing manager runs the shadow lies outside the window in
