@@ -11,6 +11,7 @@
 
 #include <widget_kit/base_hint.h>
 #include <widget_kit/my_text_browser.h>
+#include <widget_kit/my_text_edit.h>
 
 #include <QLabel>
 #include <QListWidget>
@@ -72,6 +73,9 @@ public:
         BaseHint *hint = m_window->hint();
         return hint && hint->isVisibleTo(m_window) ? m_window->hintText() : QString();
     }
+
+    // The chat input.
+    MyTextEdit *input() const { return m_window->findChild<MyTextEdit *>(QStringLiteral("textEdit")); }
 
     // 0: the hint card, 1: the player.
     int lessonPage() const { return part<QStackedWidget>("stackedWidget_playContent")->currentIndex(); }

@@ -265,13 +265,23 @@ private slots:
         teacherEvent(R"({"msgType":"classStart","publishType":1,"publishUser":9001,"courseId":501,)"
                      R"("nickName":"王老师","headIcon":""})");
         QVERIFY(chatShows(QStringLiteral("老师开始上课")));
-        QVERIFY(QTest::qWaitFor([this] { settle(); return video->inRoom(); }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                settle();
+                return video->inRoom();
+            },
+            10000));
         QVERIFY(probe().loading());
         // The teacher's stream reports its first frames: the player shows.
         ilive::QualityReport report;
         report.streams.push_back({0, 150, 800});
         video->deliverQuality(report);
-        QVERIFY(QTest::qWaitFor([this] { settle(); return probe().lessonPage() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                settle();
+                return probe().lessonPage() == 1;
+            },
+            10000));
 
         // ---- teacher and classmates talk; a classmate mentions the student
         // and sends a picture (downloaded by the window before its row shows).
@@ -292,7 +302,7 @@ private slots:
         QCOMPARE(pictures->requestCount(), 1);
 
         // ---- the student writes a line and sends a picture through the input.
-        MyTextEdit *input = part<MyTextEdit>("textEdit");
+        MyTextEdit *input = probe().input();
         QAbstractButton *send = part<QAbstractButton>("pushButton_send");
         QVERIFY(input && send);
         input->setFocus();
@@ -319,8 +329,12 @@ private slots:
         QCOMPARE(im().lastArgs<nim_api::FilePathArgs>("nim_nos_upload").path, picturePath.toStdString());
         QCOMPARE(sentMessages().size(), size_t(2));
         QCOMPARE(sentMessages().back().msg_type_, nim_chatroom::kNIMChatRoomMsgTypeImage);
-        // The service's acknowledgement is not shown a second time.
-        QVERIFY(im().roomSendAck(kRoom, 200, sentMessages().back()));
+        // The service's acknowledgement, which names the student as the
+        // sender, is not shown a second time.
+        nim_chatroom::ChatRoomMessage acknowledged = sentMessages().back();
+        acknowledged.from_id_ = kStudent.toStdString();
+        acknowledged.from_nick_ = "小林";
+        QVERIFY(im().roomSendAck(kRoom, 200, acknowledged));
         settle();
         QCOMPARE(chatLines().size(), rowsBefore + 1);
 
