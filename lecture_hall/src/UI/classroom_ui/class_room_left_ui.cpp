@@ -12,8 +12,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMovie>
+#include <QPaintEngine>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,6 +28,25 @@ QString newPicture(const char *name)
 {
     return skinPicturePath(QLatin1String(kNewFolder) + QLatin1String(name));
 }
+
+// The player: a native window that only the video renderer draws into. Qt
+// neither paints it nor clears it, so the last frame stays until the next.
+class PlayerSurface : public QWidget
+{
+public:
+    explicit PlayerSurface(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
 
 QLabel *centredLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -147,12 +168,12 @@ ClassRoomLeftUI::ClassRoomLeftUI(ClassInterface *owner, QWidget *parent)
     , m_pInterface(owner)
 {
     setupUi();
+    setAttribute(Qt::WA_StyledBackground); // the dark stage of the skin
 
     // The video is drawn into the player's native window from other threads;
     // Qt must never paint over it.
     widget_studentPlay->installEventFilter(this);
     widget_studentPlay->setAttribute(Qt::WA_OpaquePaintEvent);
-    widget_studentPlay->setAttribute(Qt::WA_PaintOnScreen);
     widget_studentPlay->setUpdatesEnabled(false);
 
     m_pRefreshMovie = new QMovie(newPicture("kejiaz.gif"), QByteArray(), this);
@@ -235,7 +256,9 @@ void ClassRoomLeftUI::setupUi()
     page_classHintContent->setObjectName(QStringLiteral("page_classHintContent"));
     auto *textGrid = new QGridLayout(page_classHintContent);
     textGrid->setVerticalSpacing(20);
-    textGrid->setContentsMargins(26, 0, 30, 0);
+    // The card's column is 260 wide: the 242-pixel button and the 240-pixel
+    // texts fit only without side margins.
+    textGrid->setContentsMargins(0, 14, 0, 0);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(7);
     label_hintText =
@@ -282,7 +305,7 @@ void ClassRoomLeftUI::setupUi()
     page_studentPlay->setObjectName(QStringLiteral("page_studentPlay"));
     auto *playLayout = new QGridLayout(page_studentPlay);
     playLayout->setContentsMargins(0, 0, 0, 0);
-    widget_studentPlay = new QWidget(page_studentPlay);
+    widget_studentPlay = new PlayerSurface(page_studentPlay);
     widget_studentPlay->setObjectName(QStringLiteral("widget_studentPlay"));
     widget_studentPlay->setMinimumHeight(618);
     playLayout->addWidget(widget_studentPlay, 0, 0);
@@ -378,8 +401,12 @@ void ClassRoomLeftUI::slot_sendFullScreenStatus(bool status)
 {
     m_bFullScreen = status;
     if (status) {
+        // The screen the classroom is on; a desktop without a window manager
+        // ignores the full-screen state, so the player also takes its size.
+        const QRect screen = window()->screen()->geometry();
         hide();
         widget_studentPlay->setWindowFlags(Qt::Window);
+        widget_studentPlay->setGeometry(screen);
         widget_studentPlay->showFullScreen();
     } else {
         show();

@@ -12,113 +12,99 @@
 
 #include <algorithm>
 
-// One strip of the shadow: a frameless tool window that shows its picture
-// with per-pixel alpha and hands a press to the host as an edge resize.
-class ShadowStrip : public QWidget
+ShadowStrip::ShadowStrip(int index)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    , m_index(index)
 {
-public:
-    explicit ShadowStrip(int index)
-        : QWidget(nullptr,
-                  Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
-        , m_index(index)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        setMouseTracking(true);
-        setObjectName(QStringLiteral("ClassRoomShadow%1").arg(index));
-    }
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    setObjectName(QStringLiteral("ClassRoomShadow%1").arg(index));
+}
 
-    void setPicture(const QImage &picture)
-    {
-        m_picture = picture;
-        update();
-    }
-    const QImage &picture() const { return m_picture; }
+void ShadowStrip::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, m_picture);
-    }
+void ShadowStrip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_picture);
+}
 
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        switch (codeAt(event->globalPos())) {
-        case ClassRoomShadow::HitTop:
-        case ClassRoomShadow::HitBottom:
-            QWidget::setCursor(Qt::SizeVerCursor);
-            break;
-        case ClassRoomShadow::HitLeft:
-        case ClassRoomShadow::HitRight:
-            QWidget::setCursor(Qt::SizeHorCursor);
-            break;
-        case ClassRoomShadow::HitTopLeft:
-        case ClassRoomShadow::HitBottomRight:
-            QWidget::setCursor(Qt::SizeFDiagCursor);
-            break;
-        default:
-            QWidget::setCursor(Qt::SizeBDiagCursor);
-            break;
-        }
+void ShadowStrip::mouseMoveEvent(QMouseEvent *event)
+{
+    switch (codeAt(event->globalPos())) {
+    case ClassRoomShadow::HitTop:
+    case ClassRoomShadow::HitBottom:
+        setCursor(Qt::SizeVerCursor);
+        break;
+    case ClassRoomShadow::HitLeft:
+    case ClassRoomShadow::HitRight:
+        setCursor(Qt::SizeHorCursor);
+        break;
+    case ClassRoomShadow::HitTopLeft:
+    case ClassRoomShadow::HitBottomRight:
+        setCursor(Qt::SizeFDiagCursor);
+        break;
+    default:
+        setCursor(Qt::SizeBDiagCursor);
+        break;
     }
+}
 
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        QWidget *host = ClassRoomShadow::instance().host();
-        if (event->button() != Qt::LeftButton || host == nullptr || host->windowHandle() == nullptr)
-            return;
-        Qt::Edges edges;
-        switch (codeAt(event->globalPos())) {
-        case ClassRoomShadow::HitTop:
-            edges = Qt::TopEdge;
-            break;
-        case ClassRoomShadow::HitBottom:
-            edges = Qt::BottomEdge;
-            break;
-        case ClassRoomShadow::HitLeft:
-            edges = Qt::LeftEdge;
-            break;
-        case ClassRoomShadow::HitRight:
-            edges = Qt::RightEdge;
-            break;
-        case ClassRoomShadow::HitTopLeft:
-            edges = Qt::TopEdge | Qt::LeftEdge;
-            break;
-        case ClassRoomShadow::HitTopRight:
-            edges = Qt::TopEdge | Qt::RightEdge;
-            break;
-        case ClassRoomShadow::HitBottomLeft:
-            edges = Qt::BottomEdge | Qt::LeftEdge;
-            break;
-        default:
-            edges = Qt::BottomEdge | Qt::RightEdge;
-            break;
-        }
-        host->activateWindow();
-        host->windowHandle()->startSystemResize(edges);
+void ShadowStrip::mousePressEvent(QMouseEvent *event)
+{
+    QWidget *host = ClassRoomShadow::instance().host();
+    if (event->button() != Qt::LeftButton || host == nullptr || host->windowHandle() == nullptr)
+        return;
+    Qt::Edges edges;
+    switch (codeAt(event->globalPos())) {
+    case ClassRoomShadow::HitTop:
+        edges = Qt::TopEdge;
+        break;
+    case ClassRoomShadow::HitBottom:
+        edges = Qt::BottomEdge;
+        break;
+    case ClassRoomShadow::HitLeft:
+        edges = Qt::LeftEdge;
+        break;
+    case ClassRoomShadow::HitRight:
+        edges = Qt::RightEdge;
+        break;
+    case ClassRoomShadow::HitTopLeft:
+        edges = Qt::TopEdge | Qt::LeftEdge;
+        break;
+    case ClassRoomShadow::HitTopRight:
+        edges = Qt::TopEdge | Qt::RightEdge;
+        break;
+    case ClassRoomShadow::HitBottomLeft:
+        edges = Qt::BottomEdge | Qt::LeftEdge;
+        break;
+    default:
+        edges = Qt::BottomEdge | Qt::RightEdge;
+        break;
     }
+    // The press on the shadow band resizes the window from that edge.
+    host->activateWindow();
+    host->windowHandle()->startSystemResize(edges);
+}
 
-    // Closing a strip asks the host to close (its close question).
-    void closeEvent(QCloseEvent *event) override
-    {
-        event->ignore();
-        if (QWidget *host = ClassRoomShadow::instance().host())
-            host->close();
-    }
+void ShadowStrip::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (QWidget *host = ClassRoomShadow::instance().host())
+        host->close();
+}
 
-private:
-    int codeAt(const QPoint &global) const
-    {
-        const ClassRoomShadow &shadow = ClassRoomShadow::instance();
-        return ClassRoomShadow::hitCode(m_index, global.y(), shadow.lastFrame(), shadow.tables().depth);
-    }
-
-    int m_index;
-    QImage m_picture;
-};
+int ShadowStrip::codeAt(const QPoint &global) const
+{
+    const ClassRoomShadow &shadow = ClassRoomShadow::instance();
+    return ClassRoomShadow::hitCode(m_index, global.y(), shadow.lastFrame(), shadow.tables().depth);
+}
 
 ClassRoomShadow::Tables ClassRoomShadow::buildTables(const QImage &source)
 {

@@ -5,10 +5,32 @@
 #include <QPointer>
 #include <QRect>
 #include <QVector>
+#include <QWidget>
 
 class QPainter;
-class QWidget;
-class ShadowStrip;
+
+// One strip of the shadow: a frameless tool window that shows its picture
+// with per-pixel alpha, hands a press to the host as an edge resize, and
+// turns its own close into the host's close question.
+class ShadowStrip : public QWidget
+{
+public:
+    explicit ShadowStrip(int index);
+    void setPicture(const QImage &picture);
+    const QImage &picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    int codeAt(const QPoint &global) const;
+
+    int m_index;
+    QImage m_picture;
+};
 
 // The drop shadow around the classroom window. Where the desktop composes
 // translucent windows, four frameless tool windows, one strip along each

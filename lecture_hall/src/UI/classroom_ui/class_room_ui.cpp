@@ -426,6 +426,9 @@ void ClassRoomUI::finishChatImage(QNetworkReply *reply, YBClassRoomHelp::ChatRoo
     bool written = false;
     if (reply->error() == QNetworkReply::NoError) {
         const QByteArray bytes = reply->readAll();
+        // A link left in the cache must not take the write elsewhere.
+        if (QFileInfo(row.content).isSymLink())
+            QFile::remove(row.content);
         if (row.isGif) {
             // An animated picture is kept as it came; decoding would keep
             // only its first frame.
