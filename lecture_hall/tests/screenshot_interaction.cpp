@@ -7,6 +7,7 @@
 #include "UI/interaction/class_room_right_ui.h"
 #include "class_room_data.h"
 #include "lecture_hall/class_interface.h"
+#include "screenshot_checks.h"
 
 #include <core_kit/program_folder.h>
 #include <widget_kit/my_text_edit.h>
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,15 +74,6 @@ bool save(const QImage &image, const QString &name)
     const QString path = target.path() + "/lecture_hall_interaction_" + name + suffix + ".png";
     qInfo("screenshot: %s", qPrintable(path));
     return sheet.save(path);
-}
-
-bool hasContent(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    return colours.size() > 8;
 }
 
 } // namespace

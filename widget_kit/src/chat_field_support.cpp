@@ -65,10 +65,17 @@ int followContent(QTextEdit &field, QTextDocument &document, int &idealWidth, in
 int fitOnResize(QTextEdit &field, int idealWidth, bool widthAdaptive)
 {
     QTextDocument *document = field.document();
-    if (idealWidth > 10 && idealWidth < field.width() - 11)
-        field.setFixedWidth(idealWidth + 2 * field.frameWidth());
-    else if (field.wordWrapMode() != QTextOption::WrapAnywhere)
+    const int narrowed = idealWidth + 2 * field.frameWidth();
+    if (idealWidth > 10 && idealWidth < field.width() - 11) {
+        // Every line fits at its natural width; wrapping there could only
+        // break a line at a trailing space or before a picture.
+        field.setWordWrapMode(QTextOption::NoWrap);
+        field.setFixedWidth(narrowed);
+    } else if (field.width() != narrowed && field.wordWrapMode() != QTextOption::WrapAnywhere) {
+        // The narrowing's own resize lands here too; only a real change of
+        // width switches wrapping back on.
         field.setWordWrapMode(QTextOption::WrapAnywhere);
+    }
     document->setTextWidth(field.viewport()->width());
     const int height = int(document->size().height());
     if (!widthAdaptive || height == field.height())
