@@ -5,10 +5,13 @@
 // shared widget classes are used, so the tests do not depend on how the
 // window's panels are built inside.
 
+#include "UI/chat/annoucement.h"
 #include "UI/classroom_ui/class_room_ui.h"
+#include "UI/interaction/class_room_right_ui.h"
 
 #include <widget_kit/base_hint.h>
 #include <widget_kit/my_text_browser.h>
+#include <widget_kit/my_text_edit.h>
 
 #include <QLabel>
 #include <QListWidget>
@@ -48,12 +51,31 @@ public:
         return lines;
     }
 
+    // The markup of the last chat row (its colours tell a mention of the
+    // student from others).
+    QString lastRowHtml() const
+    {
+        QListWidget *list = part<QListWidget>("listWidget_chat");
+        QWidget *rowWidget = list && list->count() ? list->itemWidget(list->item(list->count() - 1)) : nullptr;
+        MyTextBrowser *view = rowWidget ? rowWidget->findChild<MyTextBrowser *>() : nullptr;
+        return view ? view->toHtml() : QString();
+    }
+
+    bool mentionPromptShown() const
+    {
+        const AtaPrompt *prompt = m_window->rightUI()->mentionPrompt();
+        return prompt && prompt->isVisibleTo(m_window);
+    }
+
     // The text of the floating hint that is showing, or empty.
     QString hintText() const
     {
         BaseHint *hint = m_window->hint();
         return hint && hint->isVisibleTo(m_window) ? m_window->hintText() : QString();
     }
+
+    // The chat input.
+    MyTextEdit *input() const { return m_window->findChild<MyTextEdit *>(QStringLiteral("textEdit")); }
 
     // 0: the hint card, 1: the player.
     int lessonPage() const { return part<QStackedWidget>("stackedWidget_playContent")->currentIndex(); }

@@ -188,7 +188,7 @@ private slots:
         classroom.doSendFlowerToTeacher();
         QCOMPARE(flowers.count(), 1);
         QCOMPARE(flowers.first().at(0).toString(), QStringLiteral("1001"));
-        QCOMPARE(linesWhenSent, QStringList{QStringLiteral("小林 送给老师")});
+        QCOMPARE(linesWhenSent, QStringList{QStringLiteral("小林 送给老师 \uFFFC")});
     }
 
     void plusOneIsSentNotShown()

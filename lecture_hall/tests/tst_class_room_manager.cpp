@@ -240,11 +240,11 @@ private slots:
         QVERIFY(late.allMuted);
         QCOMPARE(chat(), QStringList{QStringLiteral("教室设置全体禁言")});
         QVERIFY(classroom()->isAllMute());
-        QVERIFY(!window().part<QWidget>("textEdit")->isEnabled());
+        QVERIFY(!window().input()->isEnabled());
 
         classroom()->setChatRoomAllMemberMute(false);
         QCOMPARE(chat().last(), QStringLiteral("教室已被解除禁言"));
-        QVERIFY(window().part<QWidget>("textEdit")->isEnabled());
+        QVERIFY(window().input()->isEnabled());
     }
 
     void ownAndOtherMute_data()
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(chat(), notice ? QStringList{QStringLiteral("某人 已被 王老师 禁言")} : QStringList());
         QVERIFY(memberRows().contains(target + QStringLiteral(" 0 1")));
         QCOMPARE(classroom()->isMyselfMute(), myselfMuted);
-        QCOMPARE(window().part<QWidget>("textEdit")->isEnabled(), !myselfMuted);
+        QCOMPARE(window().input()->isEnabled(), !myselfMuted);
 
         classroom()->setChatRoomOneMemberMute(QStringLiteral("9001"), QStringLiteral("王老师"), target,
                                               QStringLiteral("某人"), false);
@@ -417,22 +417,42 @@ private slots:
         classroom()->setChatRoomText(0, classmate, QStringLiteral("第一句"), QString());
         classroom()->setChatRoomFlower(QStringLiteral("1002"), QStringLiteral("小明"), QString());
         QCOMPARE(chat(), QStringList({QStringLiteral("小林：我的话"), QStringLiteral("小明：第一句"),
-                                      QStringLiteral("小明 送给老师")}));
+                                      QStringLiteral("小明 送给老师 \uFFFC")}));
 
         classroom()->DelRecallMsgInfo(4242, kMe, QStringLiteral("m-1"), QStringLiteral("9001"));
         QCOMPARE(chat().size(), 3);
         classroom()->DelRecallMsgInfo(4242, QStringLiteral("1002"), QStringLiteral("m-1"), QStringLiteral("9001"));
-        QCOMPARE(chat(), QStringList({QStringLiteral("小林：我的话"), QStringLiteral("小明 送给老师")}));
+        QCOMPARE(chat(), QStringList({QStringLiteral("小林：我的话"), QStringLiteral("小明 送给老师 \uFFFC")}));
+    }
+
+    void mentionsOfTheStudent_data()
+    {
+        QTest::addColumn<QString>("mentioned");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("prompt");
+        QTest::addColumn<bool>("highlighted");
+
+        QTest::newRow("me, by my name") << "1001"
+                                        << "@小林 一起做题" << true << true;
+        QTest::newRow("me, name not in the text") << "1001"
+                                                  << "@林 一起做题" << true << false;
+        QTest::newRow("a classmate") << "1003"
+                                     << "@小林 一起做题" << false << false;
     }
 
     void mentionsOfTheStudent()
     {
+        QFETCH(QString, mentioned);
+        QFETCH(QString, text);
+        QFETCH(bool, prompt);
+        QFETCH(bool, highlighted);
+
         enterAs(kMe);
-        ChatRoomMessageInfo classmate =
-            messageFrom(QStringLiteral("1002"), QStringLiteral("小明"), QStringLiteral("m-2"));
-        classroom()->setChatRoomSpecialText(0, classmate, QStringLiteral("@小林 一起做题"),
-                                            {{kMe, QStringLiteral("小林")}});
-        QCOMPARE(chat(), QStringList{QStringLiteral("小明：@小林 一起做题")});
+        ChatRoomMessageInfo classmate = messageFrom(QStringLiteral("1002"), QStringLiteral("小明"), "m-2");
+        classroom()->setChatRoomSpecialText(0, classmate, text, {{mentioned, QStringLiteral("小林")}});
+        QCOMPARE(chat(), QStringList{QStringLiteral("小明：") + text});
+        QCOMPARE(window().mentionPromptShown(), prompt);
+        QCOMPARE(window().lastRowHtml().contains(QLatin1String("#a220c3"), Qt::CaseInsensitive), highlighted);
     }
 
     void reenteringTheChatRoomAsksForTheMicList_data()

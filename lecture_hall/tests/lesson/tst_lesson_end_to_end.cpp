@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(pictures->requestCount(), 1);
 
         // ---- the student writes a line and sends a picture through the input.
-        MyTextEdit *input = part<MyTextEdit>("textEdit");
+        MyTextEdit *input = probe().input();
         QAbstractButton *send = part<QAbstractButton>("pushButton_send");
         QVERIFY(input && send);
         input->setFocus();
@@ -329,8 +329,12 @@ private slots:
         QCOMPARE(im().lastArgs<nim_api::FilePathArgs>("nim_nos_upload").path, picturePath.toStdString());
         QCOMPARE(sentMessages().size(), size_t(2));
         QCOMPARE(sentMessages().back().msg_type_, nim_chatroom::kNIMChatRoomMsgTypeImage);
-        // The service's acknowledgement is not shown a second time.
-        QVERIFY(im().roomSendAck(kRoom, 200, sentMessages().back()));
+        // The service's acknowledgement, which names the student as the
+        // sender, is not shown a second time.
+        nim_chatroom::ChatRoomMessage acknowledged = sentMessages().back();
+        acknowledged.from_id_ = kStudent.toStdString();
+        acknowledged.from_nick_ = "小林";
+        QVERIFY(im().roomSendAck(kRoom, 200, acknowledged));
         settle();
         QCOMPARE(chatLines().size(), rowsBefore + 1);
 
@@ -348,7 +352,7 @@ private slots:
         receive(roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kClassmate.toStdString(), "小明",
                             R"({"msgType":"agreeRaiseHand","accid":"1001","nickname":"小林","headIcon":""})"));
         QVERIFY(!classroom()->isLinkWheat());
-        QCOMPARE(videoRequests("startPushStream"), 0);
+        QCOMPARE(videoRequests("openMic"), 0);
         QVERIFY(!video->micOpen());
 
         // The teacher's consent puts the student on the microphone.
@@ -360,7 +364,7 @@ private slots:
                 return video->micOpen();
             },
             10000));
-        QCOMPARE(videoRequests("startPushStream"), 1);
+        QCOMPARE(videoRequests("openMic"), 1);
 
         // ---- the teacher mutes the room: the input closes.
         teacherEvent(R"({"msgType":"classMute","mute":true})");
