@@ -189,16 +189,26 @@ void ClassRoomManager::setChatRoomMemberAsFriend(QString accid, bool isFriend)
 
 // ---- chat rows ----------------------------------------------------------------
 
-void ClassRoomManager::setChatRoomText(qint64, ChatRoomMessageInfo &info, const QString &text, const QString &)
+namespace {
+
+// A chat row of a received message: the sender header and the content.
+ChatRoomMsgStruct rowFrom(const ChatRoomMessageInfo &info, MsgType type, const QString &content)
 {
     ChatRoomMsgStruct row;
     row.accid = info.fromAccid;
     row.nick = info.fromNick;
     row.headIcon = info.fromHeadIcon;
     row.messageId = info.messageId;
-    row.content = text;
-    row.type = MSG_TEXT;
-    m_pClassRoomUI->addChatMsg(row, info.isMine);
+    row.content = content;
+    row.type = type;
+    return row;
+}
+
+} // namespace
+
+void ClassRoomManager::setChatRoomText(qint64, ChatRoomMessageInfo &info, const QString &text, const QString &)
+{
+    m_pClassRoomUI->addChatMsg(rowFrom(info, MSG_TEXT, text), info.isMine);
 }
 
 void ClassRoomManager::setChatRoomImage(qint64, ChatRoomMessageInfo &info, const QString &url, const QString &ext)
@@ -206,12 +216,9 @@ void ClassRoomManager::setChatRoomImage(qint64, ChatRoomMessageInfo &info, const
     // Own pictures were shown when they were sent.
     if (isOwnAccount(info.fromAccid))
         return;
-    ChatRoomMsgStruct row;
-    row.accid = info.fromAccid;
-    row.nick = info.fromNick;
-    row.headIcon = info.fromHeadIcon;
-    row.content = url + ext;
-    row.type = MSG_PICTURE;
+    // Picture rows carry no message id.
+    ChatRoomMsgStruct row = rowFrom(info, MSG_PICTURE, url + ext);
+    row.messageId.clear();
     m_pClassRoomUI->setChatRoomImage(row, url, 0);
 }
 
@@ -221,13 +228,7 @@ void ClassRoomManager::setChatRoomSpecialText(qint64, ChatRoomMessageInfo &info,
     // Own mention messages were shown when they were sent.
     if (isOwnAccount(info.fromAccid))
         return;
-    ChatRoomMsgStruct row;
-    row.accid = info.fromAccid;
-    row.nick = info.fromNick;
-    row.headIcon = info.fromHeadIcon;
-    row.messageId = info.messageId;
-    row.content = text;
-    row.type = MSG_MENTION;
+    ChatRoomMsgStruct row = rowFrom(info, MSG_MENTION, text);
     row.extend = extend;
     const QString rowId = QUuid::createUuid().toString();
 

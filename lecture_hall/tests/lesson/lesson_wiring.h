@@ -27,6 +27,8 @@ public:
         QString nickname;
     };
 
+    // Uses the classroom manager of the moment; delete the wiring before
+    // ClassRoomManager::Destory().
     LessonWiring(MsgBridge &bridge, StreamResident &video, const Student &student);
     ~LessonWiring() override;
 
