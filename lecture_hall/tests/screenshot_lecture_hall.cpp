@@ -9,6 +9,7 @@
 #include "class_room_data.h"
 #include "member_delegate.h"
 #include "member_list_item_model.h"
+#include "screenshot_checks.h"
 
 #include <core_kit/program_folder.h>
 #include <widget_kit/auto_resize.h>
@@ -74,18 +75,6 @@ bool save(const QImage &image, const QString &name)
     const QString path = folder + "/lecture_hall_" + name + suffix + ".png";
     qInfo("screenshot: %s", qPrintable(path));
     return sheet.save(path);
-}
-
-// True when the image holds more than a handful of colours (not a blank or
-// black frame).
-bool hasContent(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3) {
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size() > 8;
 }
 
 } // namespace

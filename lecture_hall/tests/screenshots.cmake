@@ -4,3 +4,13 @@
 include(LumoScreenshots)
 lumo_add_screenshot(lecture_hall tests/screenshot_lecture_hall.cpp
   SCREENS "100 1920x1080 96" "150 2560x1440 144")
+
+# The whole classroom window in each lesson state; the video is drawn into the
+# player's native window by the renderer the client uses.
+pkg_check_modules(LECTURE_HALL_XCB REQUIRED IMPORTED_TARGET xcb)
+lumo_add_screenshot(lecture_hall tests/screenshot_classroom_window.cpp
+  SCREENS "100 1920x1080 96" "150 2560x1440 144"
+  LIBS av_engine_internal PkgConfig::LECTURE_HALL_XCB)
+if(TARGET lecture_hall_screenshot_classroom_window)
+  target_include_directories(lecture_hall_screenshot_classroom_window PRIVATE "${CMAKE_SOURCE_DIR}/av_engine/src")
+endif()

@@ -1,0 +1,356 @@
+// Shows the whole classroom window with the skin of the build's program folder
+// on a real (virtual) X screen, in each lesson state, and saves what a student
+// would see, for a person to look at. Run under xvfb-run.
+#include "UI/Bottom/class_expand_info.h"
+#include "UI/classroom_ui/class_room_left_ui.h"
+#include "UI/classroom_ui/class_room_shadow.h"
+#include "UI/classroom_ui/class_room_ui.h"
+#include "class_room_data.h"
+#include "frame_presenter.h"
+#include "lecture_hall/class_interface.h"
+#include "screenshot_checks.h"
+
+#include <core_kit/program_folder.h>
+#include <widget_kit/auto_resize.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <test_support/compositor_selection.h>
+
+namespace {
+
+bool save(const QImage &image, const QString &name)
+{
+    // LUMO_SCREENSHOT names "<folder>/lecture_hall_<percent>.png"; every shot
+    // goes beside it as "classroom_window_<shot>_<percent>.png".
+    const QFileInfo target(qEnvironmentVariable("LUMO_SCREENSHOT"));
+    const QString base = target.completeBaseName();
+    const QString suffix = base.mid(base.lastIndexOf(QLatin1Char('_')));
+    if (image.isNull() || !QDir().mkpath(target.path()))
+        return false;
+    const QString path = target.path() + "/classroom_window_" + name + suffix + ".png";
+    qInfo("screenshot: %s", qPrintable(path));
+    return image.save(path);
+}
+
+// What the X screen shows inside the window's frame, natively drawn video
+// included (a widget grab would not see it).
+QImage screenOf(QWidget *window)
+{
+    QTest::qWait(300);
+    const QRect frame = window->frameGeometry();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .toImage();
+}
+
+// The test pattern of the video test backend: colour bars with a square.
+QImage testPattern(QSize size, int step)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue};
+    const int barWidth = size.width() / 7 + 1;
+    for (int i = 0; i < 7; ++i)
+        painter.fillRect(i * barWidth, 0, barWidth, size.height() * 3 / 4, bars[i]);
+    painter.fillRect(0, size.height() * 3 / 4, size.width(), size.height() / 4, QColor("#202020"));
+    painter.fillRect(40 + step * 30, size.height() * 3 / 4 + 20, 60, 60, Qt::white);
+    painter.setPen(Qt::black);
+    painter.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 28));
+    painter.drawText(QRect(0, 0, size.width(), size.height() * 3 / 4), Qt::AlignCenter, QStringLiteral("直播画面"));
+    return picture;
+}
+
+// Draws one frame into the player as the video renderer does, then takes
+// what the screen shows in `area` (the whole screen when empty).
+QImage shotWithVideo(ClassRoomUI *window, int step, QRect area = QRect())
+{
+    static std::unique_ptr<XcbPresenter> presenter = XcbPresenter::connect();
+    QTest::qWait(300);
+    const auto id = reinterpret_cast<AVWindowHandle>(window->getChatRoomPlayerWinID());
+    if (!presenter)
+        return QImage();
+    // As the renderer does: the window's size first, then a picture of it.
+    const QSize size = presenter->windowSize(id);
+    if (size.isEmpty())
+        return QImage();
+    presenter->present(id, testPattern(size, step));
+    QTest::qWait(100);
+    if (area.isEmpty())
+        area = QGuiApplication::primaryScreen()->geometry();
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+YBClassRoomHelp::ClassRoomMember member(const QString &accid, const QString &nick, int role = 0)
+{
+    YBClassRoomHelp::ClassRoomMember m;
+    m.accid = accid;
+    m.nick = nick;
+    m.role = role;
+    return m;
+}
+
+YBClassRoomHelp::ChatRoomMsgStruct row(int type, const QString &accid, const QString &nick, const QString &content)
+{
+    YBClassRoomHelp::ChatRoomMsgStruct r;
+    r.type = type;
+    r.accid = accid;
+    r.nick = nick;
+    r.content = content;
+    return r;
+}
+
+QPixmap cover()
+{
+    QPixmap picture(520, 292);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 520, 292);
+    gradient.setColorAt(0, QColor("#3073F4"));
+    gradient.setColorAt(1, QColor("#7A4DF7"));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 40, QFont::Bold));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("初三数学 · 函数"));
+    return picture;
+}
+
+} // namespace
+
+class ScreenshotClassroomWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ClassInterface> m_interface;
+    ClassRoomUI *m_window = nullptr;
+    QTemporaryDir m_pictures; // a picture a teacher "sent"
+
+    // A class as the main program fills it.
+    void fillClass()
+    {
+        std::shared_ptr<ClassRoomData> data = m_interface->getClassRoomDataPtr();
+        YBClassRoomHelp::MySelfInfo me;
+        me.accid = "me";
+        me.nickname = QStringLiteral("小明");
+        data->setMySelfInfo(me);
+        data->addChatRoomManager("t", YBClassRoomHelp::ROLE_TEACHER);
+        data->addChatRoomManager("a", YBClassRoomHelp::ROLE_ASSISTANT);
+        data->setMemberList({member("t", QStringLiteral("王老师")), member("a", QStringLiteral("助教小林")),
+                             member("me", QStringLiteral("小明")), member("1", QStringLiteral("张三")),
+                             member("2", QStringLiteral("李四")), member("3", "Lucy")});
+        m_window->setClassRoomTitle(QStringLiteral("初三数学（人教版）函数与方程专题[3期]"));
+        m_window->setClassRoomChapter(QStringLiteral("第5讲 一次函数的图像与性质"));
+        m_window->setClassRoomMainTeacher(QStringLiteral("王老师"));
+        QPixmap picture = cover();
+        m_window->leftUI()->setClassHintImage(picture);
+        m_window->setClassRoomNextChapterTimer(QStringLiteral("下一节直播课时为2026-12-15 19:00"));
+        m_window->updateAnnoucement(QStringLiteral("本周作业：练习册第 32–35 页，周五前提交。"));
+        m_window->setSupervisionPhone(QString());
+    }
+
+    void chat()
+    {
+        m_window->addChatMsg(row(3, QString(), QString(), QStringLiteral("老师开始上课")), false);
+        m_window->addChatMsg(row(0, "t", QStringLiteral("王老师"), QStringLiteral("同学们好，今天讲一次函数 [微笑]")),
+                             false);
+        m_window->addChatMsg(row(0, "1", QStringLiteral("张三"), QStringLiteral("老师好！")), false);
+        m_window->addChatMsg(row(1, "t", QStringLiteral("王老师"), m_pictures.filePath("board.png")), false);
+        m_window->addChatMsg(row(2, QString(), QString(), QStringLiteral("小明 送给老师")), true);
+        m_window->addChatMsg(row(0, "me", QStringLiteral("小明"), QStringLiteral("k 是斜率吗？")), true);
+        YBClassRoomHelp::ChatRoomMsgStruct mention =
+            row(5, "a", QStringLiteral("助教小林"), QStringLiteral("@小明  对，k 决定直线的倾斜程度"));
+        mention.extend.insert("me", QStringLiteral("小明"));
+        m_window->addAtaChatMsg(mention, mention.extend, QStringLiteral("row-1"), true);
+        m_window->addChatMsg(row(3, QString(), QString(), QStringLiteral("老师已允许连麦")), false);
+        m_window->setRaiseHandEnable(true);
+        YBClassRoomHelp::WheatListStruct talking;
+        talking.accid = "1";
+        talking.nickname = QStringLiteral("张三");
+        talking.status = 3;
+        m_window->updateWheatEntry(talking);
+        YBClassRoomHelp::WheatListStruct waiting = talking;
+        waiting.accid = "2";
+        waiting.nickname = QStringLiteral("李四");
+        waiting.status = 0;
+        m_window->updateWheatEntry(waiting);
+    }
+
+    void showWindow()
+    {
+        m_window->move(30, 30);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTest::qWait(600); // the title labels are elided 500 ms after a change
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString skinFolder = qEnvironmentVariable("LUMO_SKIN_FOLDER");
+        QVERIFY2(QFileInfo::exists(skinFolder + "/resources/ui/skin/ClassRoom/ClassRoom_widget_title.qss"),
+                 qPrintable(skinFolder));
+        ProgramFolder::overrideForTesting(skinFolder);
+        QDir::setCurrent(skinFolder);
+        QCursor::setPos(0, 0);
+        QVERIFY(cover().scaled(260, 146).save(m_pictures.filePath("board.png")));
+    }
+
+    void init()
+    {
+        m_interface = std::make_unique<ClassInterface>(nullptr);
+        m_window = m_interface->getClassRoomUIPtr().get();
+        fillClass();
+    }
+
+    void cleanup()
+    {
+        m_interface.reset();
+        m_window = nullptr;
+    }
+
+    void beforeClass()
+    {
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_TEACHER_ABSENT);
+        showWindow();
+        const QImage image = screenOf(m_window);
+        QVERIFY(hasContent(image));
+        QVERIFY(save(image, "before_class"));
+    }
+
+    void loading()
+    {
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_LOADING);
+        chat();
+        showWindow();
+        const QImage image = screenOf(m_window);
+        QVERIFY(save(image, "loading"));
+    }
+
+    void live()
+    {
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        m_window->setClassRoomPlayQuality(12, 15.0f);
+        showWindow();
+        const QImage image = shotWithVideo(m_window, 1, m_window->frameGeometry());
+        QVERIFY(hasContent(image));
+        QVERIFY(save(image, "live"));
+
+        // The poor-network tip over the video.
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_POOR_NETWORK);
+        QVERIFY(save(shotWithVideo(m_window, 2, m_window->frameGeometry()), "poor_network"));
+    }
+
+    void fullScreenAndCollapsed()
+    {
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        showWindow();
+        const void *before = m_window->getChatRoomPlayerWinID();
+        m_window->leftUI()->findChild<QCheckBox *>("checkBox_fullScreen")->click();
+        QWidget *player = m_window->leftUI()->playerWidget();
+        QVERIFY(player->isWindow());
+        const QImage full = shotWithVideo(m_window, 3);
+        qInfo("player window id %s after full screen",
+              before == m_window->getChatRoomPlayerWinID() ? "kept" : "changed");
+        QVERIFY(save(full, "full_screen"));
+        QTest::keyClick(player, Qt::Key_Escape);
+        QTest::qWait(300);
+
+        // The collapse button hides the interaction side.
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(m_window->leftUI(), &enter);
+        m_window->leftUI()->hangButton()->click();
+        QVERIFY(save(shotWithVideo(m_window, 4, m_window->frameGeometry()), "collapsed"));
+    }
+
+    void afterClass()
+    {
+        chat();
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_TEACHER_ABSENT);
+        m_window->addChatMsg(row(3, QString(), QString(), QStringLiteral("老师已禁止连麦")), false);
+        m_window->addChatMsg(row(3, QString(), QString(), QStringLiteral("教室已被解除禁言")), false);
+        m_window->addChatMsg(row(3, QString(), QString(), QStringLiteral("老师下课了")), false);
+        m_window->setClassRoomNextChapterTimer(QStringLiteral("该课程最近暂无直播安排"));
+        showWindow();
+        m_window->setHintForm(QStringLiteral("当前网络状况不佳，您可以尝试退出教室重连"), 3);
+        QVERIFY(save(screenOf(m_window), "after_class"));
+    }
+
+    void spectator()
+    {
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_NOT_IN_CLASS_TIME);
+        m_window->setClassSpectre(true);
+        showWindow();
+        QVERIFY(!m_window->leftUI()->expandInfo()->isVisible());
+        QVERIFY(save(screenOf(m_window), "spectator"));
+    }
+
+    void membersAndReconnect()
+    {
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_TEACHER_ABSENT);
+        m_window->setRaiseHandEnable(true);
+        showWindow();
+        auto *tabs = m_window->findChild<QTabWidget *>("tabWidget");
+        QVERIFY(tabs != nullptr);
+        tabs->setCurrentIndex(1);
+        QVERIFY(save(screenOf(m_window), "members"));
+        tabs->setCurrentIndex(0);
+        m_window->setChatRoomDisconnectHint(QStringLiteral("您已掉出聊天室,请重新进入!!！"));
+        QVERIFY(save(screenOf(m_window), "dropped"));
+    }
+
+    // Where a compositing manager runs the shadow lies outside the window in
+    // four strips. Xvfb composes nothing, so the picture is put together here
+    // as a compositor would: the window over its four strip pictures.
+    void shadowStrips()
+    {
+        cleanup();
+        lumo_test::CompositorSelection compositor;
+        m_interface = std::make_unique<ClassInterface>(nullptr);
+        m_window = m_interface->getClassRoomUIPtr().get();
+        fillClass();
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_TEACHER_ABSENT);
+        ClassRoomShadow &shadow = ClassRoomShadow::instance();
+        QVERIFY(shadow.hasWindows());
+        showWindow();
+        QTRY_VERIFY(!shadow.isHidden());
+        const QRect frame = shadow.lastFrame();
+        QImage sheet(frame.size() + QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(QColor("#E4E7EC"));
+        {
+            QPainter painter(&sheet);
+            for (int i = 0; i < 4; ++i) {
+                ShadowStrip *strip = shadow.strip(i);
+                QVERIFY(strip != nullptr && strip->isVisible());
+                const QImage picture = strip->grab().toImage();
+                painter.drawImage(strip->geometry().topLeft() - frame.topLeft() + QPoint(20, 20), picture);
+            }
+            painter.drawImage(m_window->frameGeometry().topLeft() - frame.topLeft() + QPoint(20, 20),
+                              screenOf(m_window));
+        }
+        QVERIFY(save(sheet, "shadow"));
+    }
+
+    // Without a compositing manager the window draws a thin band itself.
+    void shadowInnerBand()
+    {
+        QVERIFY(!ClassRoomShadow::instance().hasWindows());
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_TEACHER_ABSENT);
+        showWindow();
+        const QImage image = screenOf(m_window);
+        QVERIFY(qGray(image.pixel(image.width() / 2, 0)) < 230);
+        QVERIFY(save(image.copy(0, 0, 420, 160).scaled(840, 320), "inner_shadow_corner"));
+    }
+};
+
+QTEST_MAIN(ScreenshotClassroomWindow)
+#include "screenshot_classroom_window.moc"

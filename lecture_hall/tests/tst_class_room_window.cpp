@@ -1,0 +1,710 @@
+// The classroom window: title texts, hints, result texts by code, the close
+// question, lesson pages, full screen, collapse, spectator mode, the course
+// picture and the chat-picture downloads, drag and maximise, the invitation.
+#include "UI/Bottom/class_expand_info.h"
+#include "UI/base_chat_item/base_chat_widget.h"
+#include "UI/classroom_ui/class_room_left_ui.h"
+#include "UI/classroom_ui/class_room_ui.h"
+#include "UI/interaction/class_room_right_ui.h"
+#include "UI/wheat_tip/active_onWheat.h"
+#include "class_room_data.h"
+#include "lecture_hall/class_interface.h"
+
+#include <test_support/fixture_server.h>
+#include <test_support/modal_answerer.h>
+#include <test_support/temp_program_folder.h>
+#include <widget_kit/auto_resize.h>
+
+#include <widget_kit/my_text_browser.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QListWidget>
+#include <QMovie>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QtTest>
+
+namespace {
+
+template<typename T>
+T *child(QWidget *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (found == nullptr)
+        qWarning("no child %s", name);
+    return found;
+}
+
+QListWidget *chatList(ClassRoomUI *window)
+{
+    return child<QListWidget>(window, "listWidget_chat");
+}
+
+// What the chat row at `row` shows, as its text view's HTML (a picture row
+// names its file there).
+QString rowHtml(ClassRoomUI *window, int row)
+{
+    QListWidget *list = chatList(window);
+    auto *widget = qobject_cast<BaseChatWidget *>(list->itemWidget(list->item(row)));
+    return widget != nullptr ? widget->textView()->toHtml() : QString();
+}
+
+QByteArray pictureBytes(const char *format, QColor colour)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A byte string that starts like a GIF but is not one, so that only a file
+// stored byte for byte compares equal.
+const QByteArray kGifBytes = QByteArray("GIF89a") + QByteArray(40, '\x07');
+
+// Opens links into a list instead of a browser.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+} // namespace
+
+class TestClassRoomWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<lumo_test::TempProgramFolder> m_folder;
+    std::unique_ptr<ClassInterface> m_interface;
+    ClassRoomUI *m_window = nullptr;
+
+    ClassRoomLeftUI *left() { return m_window->leftUI(); }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<lumo_test::TempProgramFolder>();
+        m_folder->writeConfig(
+            {{"tls/caBundle", lumo_test::FixtureServer::caCertificatePath()}, {"web/main", "www.school.test"}});
+        // The video side's animations and the failed picture, from the skin.
+        const QString skin = qEnvironmentVariable("LUMO_SKIN_FOLDER") + "/resources/ui/skin/ClassRoom/ClassRoomNew/";
+        const QString animations = m_folder->filePath("resources/ui/skin/ClassRoom/ClassRoomNew/");
+        QVERIFY(QDir().mkpath(animations));
+        for (const char *name : {"kejiaz.gif", "video_loading.gif", "loaderror.png"})
+            QVERIFY(QFile::copy(skin + name, animations + name));
+        m_interface = std::make_unique<ClassInterface>(nullptr);
+        m_window = m_interface->getClassRoomUIPtr().get();
+        m_window->setLabelAdjustDelay(0);
+    }
+
+    void cleanup()
+    {
+        m_interface.reset();
+        m_folder.reset();
+    }
+
+    void construction()
+    {
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Lumora课堂-直播间"));
+        QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
+        float scale = 1.0f;
+        AutoResize::GetInstance()->getScreenScale(scale);
+        QCOMPARE(m_window->minimumSize(), QSize(int(std::max(964.0f, scale * 1130.0f)), int(scale * 658.0f)));
+        QVERIFY(m_window->leftUI() != nullptr);
+        QVERIFY(m_window->rightUI() != nullptr);
+        QCOMPARE(m_window->rightUI()->width(), int(std::min(500.0f, scale * 334.0f)));
+        QVERIFY(!m_window->isMaxStatus());
+        // The bar is not hidden; the form's first pages until a status comes.
+        QVERIFY(!left()->isExpandInfoHidden());
+        QCOMPARE(child<QStackedWidget>(left(), "stackedWidget_playContent")->currentIndex(), 0);
+    }
+
+    void titleElision()
+    {
+        const QFontMetrics metrics = m_window->fontMetrics();
+        const QString title = QStringLiteral("初三数学（人教版）函数与方程专题精讲[3期]");
+        const int width = metrics.horizontalAdvance(title);
+        // Elided from exactly width - 148 on, to width - 368.
+        QCOMPARE(ClassRoomUI::titleText(metrics, title, width + 149), title);
+        const QString elided = ClassRoomUI::titleText(metrics, title, width + 148);
+        QCOMPARE(elided, metrics.elidedText(title, Qt::ElideRight, width + 148 - 368));
+        QVERIFY(elided.endsWith(QChar(0x2026)));
+
+        // Through the window: its own width decides, the tooltip keeps all.
+        auto *label = child<QLabel>(m_window, "label_classname");
+        m_window->resize(width + 148, m_window->height());
+        const int windowWidth = m_window->width();
+        m_window->setClassRoomTitle(title);
+        QCOMPARE(label->text(), ClassRoomUI::titleText(metrics, title, windowWidth));
+        QCOMPARE(label->toolTip(), title);
+        m_window->setClassRoomTitle(QStringLiteral("初三数学"));
+        QCOMPARE(label->text(), QStringLiteral("初三数学"));
+    }
+
+    void chapterAndTeacherTexts()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        auto *course = child<QLabel>(m_window, "label_course");
+        auto *teacher = child<QLabel>(m_window, "label_mainTeacher");
+        m_window->setClassRoomChapter(QString());
+        m_window->setClassRoomMainTeacher(QString());
+        QTRY_COMPARE(course->text(), QStringLiteral("当前章节：该课程最近暂无直播安排"));
+        QCOMPARE(teacher->text(), QStringLiteral("主讲老师："));
+
+        const QString longChapter = QStringLiteral("当前章节：") + QString(120, QChar(0x7AE0));
+        m_window->setClassRoomChapter(QString(120, QChar(0x7AE0)));
+        QCOMPARE(course->toolTip(), longChapter);
+        QTRY_VERIFY(course->text().endsWith(QChar(0x2026)));
+        QCOMPARE(course->toolTip(), longChapter);
+        m_window->hide();
+    }
+
+    void hintKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("duration");
+        QTest::newRow("0") << 0 << 1500;
+        QTest::newRow("1") << 1 << 1500;
+        QTest::newRow("2") << 2 << 1500;
+        QTest::newRow("3") << 3 << 5000;
+        QTest::newRow("4") << 4 << 3000;
+        QTest::newRow("5") << 5 << 1500;
+    }
+
+    void hintKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, duration);
+        m_window->setHintForm(QStringLiteral("提示文字"), kind);
+        QCOMPARE(m_window->hintDuration(), duration);
+        QCOMPARE(m_window->hintText(), QStringLiteral("提示文字"));
+        QVERIFY(m_window->hint() != nullptr);
+        QCOMPARE(m_window->hint()->parentWidget(), static_cast<QWidget *>(m_window->rightUI()));
+    }
+
+    void hintReplacesThePreviousOne()
+    {
+        m_window->setHintForm(QStringLiteral("第一"), 1);
+        QPointer<BaseHint> first = m_window->hint();
+        m_window->setHintForm(QStringLiteral("第二"), 3);
+        QVERIFY(first.isNull());
+        QCOMPARE(m_window->rightUI()->findChildren<BaseHint *>().size(), 1);
+        QCOMPARE(m_window->hintText(), QStringLiteral("第二"));
+    }
+
+    void resultTextsByCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("hint");
+        QTest::addColumn<bool>("row");
+        const QList<int> hintOnly = {0};
+        const QList<int> rowOnly = {1, 2, 4, 5, 8, 13};
+        const QList<int> both = {7, 11};
+        for (int code = -1; code <= 15; ++code) {
+            QTest::newRow(qPrintable(QString::number(code))) << code << (hintOnly.contains(code) || both.contains(code))
+                                                             << (rowOnly.contains(code) || both.contains(code));
+        }
+    }
+
+    void resultTextsByCode()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, hint);
+        QFETCH(bool, row);
+        m_window->setClassRoomRecError(QStringLiteral("连麦操作成功"), code);
+        QCOMPARE(m_window->hint() != nullptr, hint);
+        if (hint)
+            QCOMPARE(m_window->hintDuration(), 1500);
+        QCOMPARE(chatList(m_window)->count(), row ? 1 : 0);
+    }
+
+    void closeAsksAndOkExits()
+    {
+        QSignalSpy exits(m_interface.get(), &ClassInterface::signal_ClassRoom_Exit);
+        lumo_test::ModalAnswerer answerer;
+        // Back keeps the class; the window's own close (Alt+F4) asks too.
+        answerer.answerNext(lumo_test::ModalAnswerer::reject());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(!m_window->close());
+        QCOMPARE(answerer.answeredCount(), 1);
+        QCOMPARE(exits.count(), 0);
+        QVERIFY(m_window->isVisible());
+
+        answerer.answerNext([](QWidget *modal) {
+            auto *tip = qobject_cast<BaseTipWindow *>(modal);
+            QVERIFY(tip != nullptr);
+            const auto buttons = tip->findChildren<QPushButton *>();
+            for (QPushButton *button : buttons) {
+                if (button->isVisible() && button->text() == QStringLiteral("确定")) {
+                    button->click();
+                    return;
+                }
+            }
+            QFAIL("no OK button");
+        });
+        m_window->slot_close();
+        QCOMPARE(answerer.answeredCount(), 2);
+        QCOMPARE(exits.count(), 1);
+        m_window->hide();
+    }
+
+    void lessonPages_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("playPage");
+        QTest::addColumn<int>("hintPage");
+        QTest::addColumn<QString>("hintText");
+        QTest::addColumn<bool>("cardShown");
+        QTest::addColumn<bool>("loadingShown");
+        QTest::addColumn<bool>("fullScreenBox");
+        // Each row starts from status 2 (the player shown, card page 0).
+        QTest::newRow("0 teacher absent") << 0 << 0 << 0 << QStringLiteral("老师不在教室") << true << false << false;
+        QTest::newRow("1 out of hours") << 1 << 0 << 0 << QStringLiteral("不在开课时间") << true << false << false;
+        QTest::newRow("2 playing") << 2 << 1 << 0 << QStringLiteral("不在开课时间") << true << false << true;
+        QTest::newRow("3 common only") << 3 << 1 << 0 << QStringLiteral("不在开课时间") << true << false << false;
+        QTest::newRow("4 failed") << 4 << 1 << 0 << QStringLiteral("播放失败，请退出教室重试！") << true << false
+                                  << false;
+        QTest::newRow("6 poor network") << 6 << 1 << 0 << QStringLiteral("不在开课时间") << false << false << false;
+        QTest::newRow("7 loading") << 7 << 1 << 0 << QStringLiteral("不在开课时间") << false << true << false;
+        QTest::newRow("8 refreshing") << 8 << 1 << 1 << QStringLiteral("不在开课时间") << true << false << false;
+        QTest::newRow("42 unknown") << 42 << 1 << 0 << QStringLiteral("不在开课时间") << true << false << false;
+    }
+
+    void lessonPages()
+    {
+        QFETCH(int, status);
+        QFETCH(int, playPage);
+        QFETCH(int, hintPage);
+        QFETCH(QString, hintText);
+        QFETCH(bool, cardShown);
+        QFETCH(bool, loadingShown);
+        QFETCH(bool, fullScreenBox);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_NOT_IN_CLASS_TIME);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::CLASSROOMHINTCOURSE(status));
+
+        QCOMPARE(child<QStackedWidget>(left(), "stackedWidget_playContent")->currentIndex(), playPage);
+        QCOMPARE(child<QStackedWidget>(left(), "stackedWidget_hintContent")->currentIndex(), hintPage);
+        QCOMPARE(child<QLabel>(left(), "label_hintText")->text(), hintText);
+        QCOMPARE(!child<QWidget>(left(), "widget_3")->isHidden(), cardShown);
+        QCOMPARE(!child<QLabel>(left(), "label_2gif")->isHidden(), loadingShown);
+        QCOMPARE(child<QLabel>(left(), "label_2gif")->movie()->state() == QMovie::Running, loadingShown);
+        QCOMPARE(child<QLabel>(left(), "label_moiveF")->movie()->state() == QMovie::Running, status == 8);
+        QCOMPARE(!child<QCheckBox>(left(), "checkBox_fullScreen")->isHidden(), fullScreenBox);
+        QCOMPARE(left()->videoTips() != nullptr && !left()->videoTips()->isHidden(), status == 6);
+        m_window->hide();
+    }
+
+    void poorNetworkTipIsReusedAndRefreshes()
+    {
+        QSignalSpy refresh(m_interface.get(), &ClassInterface::signal_ClassRoom_RefreshTXPlayer);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_POOR_NETWORK);
+        VideoTips *tip = left()->videoTips();
+        QVERIFY(tip != nullptr);
+        QCOMPARE(tip->pos(), QPoint((left()->width() - tip->width()) / 2, (left()->height() - tip->height()) / 2));
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_POOR_NETWORK);
+        QCOMPARE(left()->videoTips(), tip);
+        child<QPushButton>(tip, "pushButtonflash")->click();
+        QCOMPARE(refresh.count(), 1);
+        QCOMPARE(child<QStackedWidget>(left(), "stackedWidget_hintContent")->currentIndex(), 1);
+        QVERIFY(!tip->isVisibleTo(left()));
+    }
+
+    void fullScreenToggles()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        QWidget *player = left()->playerWidget();
+        auto *box = child<QCheckBox>(left(), "checkBox_fullScreen");
+
+        // Escape outside full screen does nothing.
+        QTest::keyClick(player, Qt::Key_Escape);
+        QVERIFY(!left()->isFullScreen());
+
+        box->click();
+        QVERIFY(left()->isFullScreen());
+        QVERIFY(player->isWindow());
+        QVERIFY(box->isChecked());
+        // A lesson status does not leave full screen; Escape does.
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_LOADING);
+        QVERIFY(left()->isFullScreen());
+        QTest::keyClick(player, Qt::Key_Escape);
+        QVERIFY(!left()->isFullScreen());
+        QVERIFY(!player->isWindow());
+        QVERIFY(!box->isChecked());
+
+        // A double click toggles both ways.
+        QTest::mouseDClick(player, Qt::LeftButton);
+        QVERIFY(left()->isFullScreen());
+        QTest::mouseDClick(player, Qt::LeftButton);
+        QVERIFY(!left()->isFullScreen());
+        QVERIFY(left()->isVisible());
+        m_window->hide();
+    }
+
+    void playerWindowIdIsNative()
+    {
+        void *id = m_interface->getClassRoomUIPtr()->getChatRoomPlayerWinID();
+        QVERIFY(id != nullptr);
+        QCOMPARE(reinterpret_cast<WId>(id), left()->playerWidget()->winId());
+        QVERIFY(left()->playerWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+        QVERIFY(!left()->playerWidget()->updatesEnabled());
+    }
+
+    void collapseButton()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QPushButton *hang = left()->hangButton();
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(left(), &enter);
+        QVERIFY(hang->isVisible());
+        QCOMPARE(hang->pos(), QPoint(left()->width() - 17, (left()->height() - 76) / 2));
+        hang->click();
+        QVERIFY(!m_window->rightUI()->isVisible());
+        QVERIFY(!left()->isChatShown());
+        hang->click();
+        QVERIFY(m_window->rightUI()->isVisible());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(left(), &leave);
+        QVERIFY(!hang->isVisible());
+        m_window->hide();
+    }
+
+    void barSignalsReachTheInterfaceInOrder()
+    {
+        QStringList events;
+        connect(m_interface.get(), &ClassInterface::signal_ClassRoom_SetPlayerVolume,
+                [&](int v) { events << QStringLiteral("playerVolume:%1").arg(v); });
+        connect(m_interface.get(), &ClassInterface::signal_ClassRoom_SetPlayerVStatus,
+                [&](bool s) { events << QStringLiteral("playerMuted:%1").arg(s); });
+        connect(m_interface.get(), &ClassInterface::signal_ClassRoom_SetMicVolume,
+                [&](int v) { events << QStringLiteral("micVolume:%1").arg(v); });
+        connect(m_interface.get(), &ClassInterface::signal_ClassRoom_SetMicVStatus,
+                [&](bool s) { events << QStringLiteral("micMuted:%1").arg(s); });
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        child<QSlider>(left(), "horizontalSlider_spe")->setValue(40);
+        child<QCheckBox>(left(), "checkBox_spe")->click();
+        child<QCheckBox>(left(), "checkBox_mic")->click();
+        child<QCheckBox>(left(), "checkBox_mic")->click();
+        QCOMPARE(events, QStringList({"playerVolume:40", "playerVolume:0", "playerMuted:1", "micVolume:0", "micMuted:1",
+                                      "micMuted:0"}));
+        // (the microphone's remembered volume starts at 0: unmuting by a
+        // click before any volume was chosen leaves the slider at 0)
+        // The manager's own settings go the other way without a status signal.
+        child<QSlider>(left(), "horizontalSlider_mic")->setValue(30);
+        events.clear();
+        m_window->setClassRoomMicVolumeStatus(true);
+        QCOMPARE(events, QStringList({"micVolume:0"}));
+        m_window->hide();
+    }
+
+    void shareAndMoreCourses()
+    {
+        UrlSink sink;
+        QDesktopServices::setUrlHandler("https", &sink, "open");
+        QDesktopServices::setUrlHandler("http", &sink, "open");
+        YBClassRoomHelp::MyClassInfo info;
+        info.classId = 77;
+        info.title = QStringLiteral("初三数学");
+        m_interface->getClassRoomDataPtr()->setClassInfo(info);
+        child<QPushButton>(left(), "pushButton_moreClass")->click();
+        left()->slot_shareWithQQ();
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("http");
+        QCOMPARE(sink.opened.size(), 2);
+        QCOMPARE(sink.opened.at(0), QUrl("https://www.school.test/course/list"));
+        QVERIFY(sink.opened.at(1).toString().contains(QStringLiteral("77")));
+    }
+
+    void spectatorHidesTheBarUntilReset()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setClassSpectre(true);
+        QVERIFY(!left()->expandInfo()->isVisible());
+        QVERIFY(m_window->rightUI()->isSpectator());
+        m_window->Reset();
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!left()->isExpandInfoHidden());
+        QVERIFY(!m_window->rightUI()->isSpectator());
+        QCOMPARE(child<QLabel>(left(), "label_hintText")->text(), QStringLiteral("不在开课时间"));
+    }
+
+    void hintPictureScaling()
+    {
+        // Noise, so that one and two scaling steps give different pixels.
+        QImage noise(1040 + 1, 584 + 1, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                noise.setPixel(x, y, seed >> 8);
+            }
+        }
+        const int w = 260;
+        const int h = 146;
+        const auto oneStep = [&](const QPixmap &p) {
+            return p.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).toImage();
+        };
+        const auto twoSteps = [&](const QPixmap &p) {
+            return oneStep(p.scaled(4 * w, 4 * h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        };
+        const QPixmap exact = QPixmap::fromImage(noise.copy(0, 0, 4 * w, 4 * h));
+        const QPixmap wider = QPixmap::fromImage(noise.copy(0, 0, 4 * w + 1, 4 * h));
+        const QPixmap higher = QPixmap::fromImage(noise.copy(0, 0, 4 * w, 4 * h + 1));
+        QCOMPARE(ClassRoomLeftUI::scaledHintImage(exact, w, h).toImage(), oneStep(exact));
+        QCOMPARE(ClassRoomLeftUI::scaledHintImage(wider, w, h).toImage(), twoSteps(wider));
+        QVERIFY(twoSteps(wider) != oneStep(wider));
+        QCOMPARE(ClassRoomLeftUI::scaledHintImage(higher, w, h).toImage(), twoSteps(higher));
+
+        QPixmap picture = exact;
+        left()->setClassHintImage(picture);
+        QCOMPARE(picture.size(), QSize(w, h));
+        QPixmap none;
+        left()->setClassHintImage(none);
+        QCOMPARE(child<QLabel>(left(), "label_hintImg")->pixmap(Qt::ReturnByValue).size(), QSize(w, h));
+    }
+
+    void coursePictureFromCacheOrDownload()
+    {
+        lumo_test::FixtureServer server;
+        QVERIFY(server.isListening());
+        server.setAnswer("GET", "/covers/a.png", lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::red)));
+        server.setAnswer("GET", "/covers/bad.png", lumo_test::CannedAnswer::text("not a picture"));
+        auto *label = child<QLabel>(left(), "label_hintImg");
+
+        // Not cached: downloaded with the test CA trusted, shown, not stored.
+        m_window->setClassHintImageUrl(server.baseUrl() + "/covers/a.png");
+        QTRY_COMPARE(m_window->pendingDownloads(), 0);
+        QCOMPARE(server.requestCount(), 1);
+        QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(label->pixmap(Qt::ReturnByValue).toImage().pixelColor(10, 10), QColor(Qt::red));
+        QVERIFY(!QFileInfo::exists(m_folder->filePath("pic/a.png")));
+
+        // A picture that is no picture leaves the card as it was.
+        m_window->setClassHintImageUrl(server.baseUrl() + "/covers/bad.png");
+        QTRY_COMPARE(m_window->pendingDownloads(), 0);
+        QCOMPARE(label->pixmap(Qt::ReturnByValue).toImage().pixelColor(10, 10), QColor(Qt::red));
+
+        // Cached in "pic": shown without a request.
+        QImage blue(20, 20, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(QDir().mkpath(m_folder->filePath("pic")));
+        QVERIFY(blue.save(m_folder->filePath("pic/a.png")));
+        server.clearRequests();
+        m_window->setClassHintImageUrl(server.baseUrl() + "/covers/a.png");
+        QCOMPARE(m_window->pendingDownloads(), 0);
+        QCOMPARE(server.requestCount(), 0);
+        QCOMPARE(label->pixmap(Qt::ReturnByValue).toImage().pixelColor(10, 10), QColor(Qt::blue));
+
+        // Only web addresses are fetched.
+        m_window->setClassHintImageUrl("file:///etc/passwd");
+        QCOMPARE(m_window->pendingDownloads(), 0);
+    }
+
+    void chatPictures()
+    {
+        lumo_test::FixtureServer server;
+        QVERIFY(server.isListening());
+        server.setAnswer("GET", "/p/slow", lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::green)).delayed(300));
+        server.setAnswer("GET", "/p/fast", lumo_test::CannedAnswer::text(pictureBytes("JPG", Qt::blue)));
+        server.setAnswer("GET", "/p/anim", lumo_test::CannedAnswer::text(kGifBytes));
+        server.setAnswer("GET", "/p/ANIM2", lumo_test::CannedAnswer::text(kGifBytes));
+        server.setAnswer("GET", "/p/still", lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::yellow)));
+        server.setAnswer("GET", "/p/gone", lumo_test::CannedAnswer::withStatus(404));
+        const QString base = server.baseUrl() + "/p/";
+        const QString folder = m_folder->filePath("ChatRoomTeaImage/t1/");
+        const QString error = QStringLiteral("/loaderror.png");
+
+        const auto send = [&](const QString &accid, const QString &file, const QString &ext) {
+            YBClassRoomHelp::ChatRoomMsgStruct row;
+            row.accid = accid;
+            row.nick = QStringLiteral("王老师");
+            row.type = YBClassRoomHelp::MSG_PICTURE;
+            const QString url = base + file;
+            row.content = url + ext;
+            m_window->setChatRoomImage(row, url, 0);
+        };
+
+        // The slow one was sent first but arrives last: rows follow arrival.
+        send("t1", "slow", ".png");
+        send("t1", "fast", ".jpg");
+        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 2, 10000);
+        QCOMPARE(m_window->pendingDownloads(), 0);
+        QVERIFY(QFileInfo::exists(folder + "fast.jpg"));
+        QVERIFY(QFileInfo::exists(folder + "slow.png"));
+        QVERIFY(QImage(folder + "fast.jpg").pixelColor(2, 2).blue() > 200);
+        QVERIFY(rowHtml(m_window, 0).contains("fast.jpg"));
+        QVERIFY(rowHtml(m_window, 1).contains("slow.png"));
+
+        // "gif" and "GIF" are stored byte for byte; "Gif" is re-encoded.
+        send("t1", "anim", ".gif");
+        send("t1", "ANIM2", ".GIF");
+        send("t1", "still", ".Gif");
+        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 5, 10000);
+        auto bytesOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QCOMPARE(bytesOf(folder + "anim.gif"), kGifBytes);
+        // "GIF" is no known picture extension (the check is case-sensitive),
+        // so the name ends in ".png"; the bytes are still kept as they came.
+        QCOMPARE(bytesOf(folder + "ANIM2.png"), kGifBytes);
+        // "Gif" is no known picture extension: the name becomes ".png".
+        QVERIFY(QImage(folder + "still.png").pixelColor(1, 1) == QColor(Qt::yellow));
+
+        // Cached: shown at once without a request.
+        server.clearRequests();
+        send("t1", "fast", ".jpg");
+        QCOMPARE(chatList(m_window)->count(), 6);
+        QCOMPARE(server.requestCount(), 0);
+
+        // A failed download still gets its row, with the error picture.
+        send("t1", "gone", ".png");
+        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 7, 10000);
+        QVERIFY(!QFileInfo::exists(folder + "gone.png"));
+        QVERIFY(rowHtml(m_window, 6).contains(error));
+
+        // Hostile names never leave the cache folder and are not fetched;
+        // the message still shows, as a picture that failed.
+        server.clearRequests();
+        const QStringList before = QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        send("../../evil", "x", ".png");
+        YBClassRoomHelp::ChatRoomMsgStruct row;
+        row.accid = "t1";
+        row.type = YBClassRoomHelp::MSG_PICTURE;
+        // A name that would climb out through backslashes.
+        row.content = base + "..\\..\\evil.png";
+        m_window->setChatRoomImage(row, base + "..\\..\\evil", 0);
+        QCOMPARE(chatList(m_window)->count(), 9);
+        QVERIFY(rowHtml(m_window, 7).contains(error));
+        QVERIFY(rowHtml(m_window, 8).contains(error));
+        QCOMPARE(m_window->pendingDownloads(), 0);
+        QCOMPARE(server.requestCount(), 0);
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFileInfo::exists(QFileInfo(m_folder->path() + "/../evil").absoluteFilePath()));
+    }
+
+    void unwritablePictureStillShowsItsRow()
+    {
+        lumo_test::FixtureServer server;
+        // A file name the file system refuses (longer than a name may be).
+        const QString name = QString(300, QLatin1Char('n'));
+        server.setAnswer("GET", "/p/" + name.toLatin1(), lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::red)));
+        YBClassRoomHelp::ChatRoomMsgStruct row;
+        row.accid = "t2";
+        row.type = YBClassRoomHelp::MSG_PICTURE;
+        const QString url = server.baseUrl() + "/p/" + name;
+        row.content = url + ".png";
+        m_window->setChatRoomImage(row, url, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 1, 10000);
+        QCOMPARE(server.requestCount(), 1);
+        QCOMPARE(QDir(m_folder->filePath("ChatRoomTeaImage/t2")).entryList(QDir::Files), QStringList());
+        QVERIFY(rowHtml(m_window, 0).contains(QStringLiteral("/loaderror.png")));
+    }
+
+    void invitation()
+    {
+        QSignalSpy answers(m_interface.get(), &ClassInterface::signal_ClassRoom_OnWheatInvite);
+        YBClassRoomHelp::MySelfInfo me;
+        me.accid = "42";
+        m_interface->getClassRoomDataPtr()->setMySelfInfo(me);
+        m_window->setClassRoomInviteOnWheat(15);
+        ActiveOnWheat *dialog = m_window->onWheatInvite();
+        QVERIFY(dialog != nullptr && dialog->isVisible());
+        QCOMPARE(dialog->secondsLeft(), 15);
+        m_window->setClassRoomInviteOnWheat(9);
+        QCOMPARE(m_window->onWheatInvite(), dialog);
+        QCOMPARE(dialog->secondsLeft(), 9);
+        emit dialog->signal_agreeOnWheatInvite();
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(answers.at(0).at(0).toString(), QStringLiteral("42"));
+        QCOMPARE(answers.at(0).at(1).toBool(), true);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(m_window->isVisible());
+        m_window->setClassRoomInviteOnWheat(15);
+        emit dialog->signal_refuseOnWheatInvite();
+        QCOMPARE(answers.at(1).at(1).toBool(), false);
+        m_window->hide();
+    }
+
+    void maximiseAndDragRestore()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        // Smaller than the test screen, so that maximising shows.
+        m_window->setMinimumSize(300, 200);
+        m_window->setGeometry(100, 80, 500, 400);
+        const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+        auto *box = child<QCheckBox>(m_window, "checkBox_max");
+        box->click();
+        QVERIFY(m_window->isMaxStatus());
+        QCOMPARE(m_window->geometry(), desk);
+        QCOMPARE(box->toolTip(), QStringLiteral("还原"));
+        QCOMPARE(m_window->normalRect().size(), QSize(500, 400));
+
+        // Press at three quarters of the width on the title bar and drag.
+        const QPoint press(desk.width() * 3 / 4, 20);
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, m_window->mapFromGlobal(press));
+        QMouseEvent move(QEvent::MouseMove, m_window->mapFromGlobal(press + QPoint(0, 5)), press + QPoint(0, 5),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &move);
+        QVERIFY(!m_window->isMaxStatus());
+        QVERIFY(!box->isChecked());
+        QCOMPARE(m_window->size(), QSize(500, 400));
+        const double relative = double(press.x() - m_window->x()) / m_window->width();
+        QVERIFY2(qAbs(relative - 0.75) < 0.01, qPrintable(QString::number(relative)));
+        QTest::mouseRelease(m_window, Qt::LeftButton);
+
+        // A double click on the title bar maximises and restores.
+        const QPoint title =
+            m_window->mapFromGlobal(child<QWidget>(m_window, "widget_title")->mapToGlobal(QPoint(300, 10)));
+        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, title);
+        QVERIFY(m_window->isMaxStatus());
+        QVERIFY(box->isChecked());
+        QTest::mouseDClick(
+            m_window, Qt::LeftButton, Qt::NoModifier,
+            m_window->mapFromGlobal(child<QWidget>(m_window, "widget_title")->mapToGlobal(QPoint(300, 10))));
+        QVERIFY(!m_window->isMaxStatus());
+        QCOMPARE(m_window->size(), QSize(500, 400));
+        m_window->hide();
+    }
+
+    void stayOnTop()
+    {
+        m_window->show();
+        auto *box = child<QCheckBox>(m_window, "checkBox_up");
+        box->click();
+        QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(box->toolTip(), QStringLiteral("取消置顶"));
+        QVERIFY(m_window->isVisible());
+        box->click();
+        QVERIFY(!(m_window->windowFlags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(box->toolTip(), QStringLiteral("置顶"));
+        m_window->hide();
+    }
+};
+
+QTEST_MAIN(TestClassRoomWindow)
+#include "tst_class_room_window.moc"
