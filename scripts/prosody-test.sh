@@ -24,7 +24,7 @@ case "$command" in
 start)
   c2s_port="$3"
   https_port="$4"
-  mkdir -p "$folder/data"
+  mkdir -p "$folder/data" "$folder/certs"
   chmod 700 "$folder" "$folder/data"
   run_as_root=false
   [ "$(id -u)" = 0 ] && run_as_root=true

@@ -7,6 +7,7 @@ run_as_root = @RUN_AS_ROOT@
 pidfile = "@DATA@/prosody.pid"
 data_path = "@DATA@/data"
 admin_socket = "@DATA@/prosody.sock"
+certificates = "@DATA@/certs"
 log = { info = "@DATA@/prosody.log", error = "@DATA@/prosody.err" }
 
 interfaces = { "127.0.0.1" }
@@ -22,7 +23,7 @@ https_ssl = { certificate = "@CERT@", key = "@KEY@" }
 http_external_url = "https://localhost:@HTTP_PORT@/"
 
 modules_enabled = {
-  "roster"; "saslauth"; "tls"; "disco"; "posix"; "ping"; "vcard_legacy";
+  "roster"; "saslauth"; "tls"; "disco"; "posix"; "ping"; "vcard";
   "mam"; "carbons"; "admin_shell"; "admin_socket"; "private";
 }
 modules_disabled = { "s2s"; "offline" }

@@ -431,7 +431,10 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     received.from_avatar_ = sender->second.avatar;
     int type = nim_chatroom::kNIMChatRoomMsgTypeText;
     if (!ours.isNull()) {
-        type = ours.attribute(QStringLiteral("type")).toInt();
+        bool ok = false;
+        type = ours.attribute(QStringLiteral("type")).toInt(&ok);
+        if (!ok)
+            return;
         received.msg_attach_ = xmpp_stanza::childText(ours, QStringLiteral("attach"));
         received.msg_setting_.ext_ = xmpp_stanza::childText(ours, QStringLiteral("ext"));
         received.from_ext_ = xmpp_stanza::childText(ours, QStringLiteral("fromext"));
@@ -439,6 +442,9 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     if (type != nim_chatroom::kNIMChatRoomMsgTypeText && type != nim_chatroom::kNIMChatRoomMsgTypeImage &&
         type != nim_chatroom::kNIMChatRoomMsgTypeCustom)
         return;
+    // A text's attachment is its text, which travels once, as the body.
+    if (type == nim_chatroom::kNIMChatRoomMsgTypeText && received.msg_attach_.empty())
+        received.msg_attach_ = received.msg_body_;
     received.msg_type_ = static_cast<nim_chatroom::NIMChatRoomMsgType>(type);
     fire("nim_chatroom_reg_receive_msg_cb", nim_api::ReceiveMsgResult{room.id, received});
 }
@@ -467,11 +473,14 @@ void XmppSession::sendRoomMessage(const nim_api::ChatRoomSendArgs &args)
     stanza.setType(QXmppMessage::GroupChat);
     stanza.setTo(room.jid);
     stanza.setId(QString::fromStdString(message.client_msg_id_));
-    stanza.setBody(QString::fromStdString(message.msg_body_));
+    const bool textInBody = type == nim_chatroom::kNIMChatRoomMsgTypeText &&
+                            (message.msg_body_.empty() || message.msg_body_ == message.msg_attach_);
+    stanza.setBody(QString::fromStdString(textInBody ? message.msg_attach_ : message.msg_body_));
     QXmppElement ours = xmpp_stanza::element(QStringLiteral("m"), kRoomNs);
     ours.setAttribute(QStringLiteral("type"), QString::number(type));
     ours.setAttribute(QStringLiteral("cid"), QString::fromStdString(message.client_msg_id_));
-    xmpp_stanza::addChild(ours, QStringLiteral("attach"), message.msg_attach_);
+    if (!textInBody)
+        xmpp_stanza::addChild(ours, QStringLiteral("attach"), message.msg_attach_);
     xmpp_stanza::addChild(ours, QStringLiteral("ext"), message.msg_setting_.ext_);
     xmpp_stanza::addChild(ours, QStringLiteral("fromext"), message.from_ext_);
     stanza.setExtensions({ours});

@@ -106,8 +106,9 @@ void XmppSession::start()
     m_caCertificates = QSslConfiguration::systemCaCertificates();
     if (!m_settings.caBundle.isEmpty())
         m_caCertificates += QSslCertificate::fromPath(m_settings.caBundle, QSsl::Pem);
-    m_reconnect.setSingleShot(true);
-    connect(&m_reconnect, &QTimer::timeout, this, &XmppSession::connectNow);
+    m_reconnect = new QTimer(this);
+    m_reconnect->setSingleShot(true);
+    connect(m_reconnect, &QTimer::timeout, this, &XmppSession::connectNow);
     connect(m_client, &QXmppClient::connected, this, &XmppSession::onConnected);
     connect(m_client, &QXmppClient::disconnected, this, &XmppSession::onDisconnected);
     connect(m_client, &QXmppClient::error, this, &XmppSession::onError);
@@ -204,7 +205,7 @@ void XmppSession::connectNow()
 void XmppSession::logout(const Reply &reply)
 {
     m_wantOnline = false;
-    m_reconnect.stop();
+    m_reconnect->stop();
     for (auto &entry : m_rooms)
         m_shared->setRoomState(entry.first, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
     m_rooms.clear();
@@ -269,9 +270,9 @@ void XmppSession::onError(QXmppClient::Error error)
 
 void XmppSession::scheduleReconnect()
 {
-    if (m_reconnect.isActive())
+    if (m_reconnect->isActive())
         return;
-    m_reconnect.start(m_reconnectDelay);
+    m_reconnect->start(m_reconnectDelay);
     m_reconnectDelay = std::min(m_reconnectDelay * 2, 30000);
 }
 

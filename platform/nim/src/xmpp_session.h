@@ -173,7 +173,7 @@ private:
     IqTracker *m_iqs = nullptr;
     QNetworkAccessManager *m_network = nullptr;
     QList<QSslCertificate> m_caCertificates;
-    QTimer m_reconnect;
+    QTimer *m_reconnect = nullptr;
     int m_reconnectDelay = 0;
     std::map<std::string, Reply> m_registrations;
 
