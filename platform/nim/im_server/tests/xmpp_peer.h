@@ -24,9 +24,10 @@
 
 namespace xmpp_test {
 
+// The source tree: the server script, its configuration and the test CA.
 inline QString sourceRoot()
 {
-    return QDir(QString::fromLocal8Bit(qgetenv("LUMO_TEST_DATA")) + QStringLiteral("/../..")).absolutePath();
+    return QStringLiteral(LUMO_SOURCE_DIR);
 }
 
 inline int freePort()
