@@ -31,7 +31,8 @@ struct XmppBackend::Private
     XmppSession *session = nullptr;
 };
 
-XmppBackend::XmppBackend(const XmppSettings &settings) : d(std::make_unique<Private>())
+XmppBackend::XmppBackend(const XmppSettings &settings)
+    : d(std::make_unique<Private>())
 {
     d->thread.setObjectName(QStringLiteral("xmpp"));
     d->session = new XmppSession(settings, &d->shared);
@@ -39,7 +40,8 @@ XmppBackend::XmppBackend(const XmppSettings &settings) : d(std::make_unique<Priv
     QObject::connect(&d->thread, &QThread::finished, d->session, &QObject::deleteLater);
     d->thread.start();
     XmppSession *session = d->session;
-    QMetaObject::invokeMethod(session, [session] { session->start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        session, [session] { session->start(); }, Qt::QueuedConnection);
 }
 
 XmppBackend::~XmppBackend()
@@ -71,8 +73,8 @@ void XmppBackend::invoke(Call &call)
     if (f == "nim_tool_get_file_md5") {
         QFile file(QString::fromStdString(call.argsAs<nim_api::FilePathArgs>().path));
         QCryptographicHash hash(QCryptographicHash::Md5);
-        call.ret = file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex().toStdString()
-                                                                        : std::string();
+        call.ret =
+            file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex().toStdString() : std::string();
         return;
     }
     const bool loggedIn = d->shared.loginState.load() == nim::kNIMLoginStateLogin;
@@ -88,7 +90,8 @@ void XmppBackend::invoke(Call &call)
     }
     XmppSession *session = d->session;
     Call copy = call;
-    QMetaObject::invokeMethod(session, [session, copy] { session->handle(copy); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        session, [session, copy] { session->handle(copy); }, Qt::QueuedConnection);
 }
 
 } // namespace nim_backend

@@ -163,7 +163,8 @@ void XmppSession::enterRoom(int64_t roomId, const nim_api::ChatRoomEnterArgs &ar
              nim_api::EnterResult{roomId, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 414, {}, {}});
         return;
     }
-    fire("nim_chatroom_reg_enter_cb", nim_api::EnterResult{roomId, nim_chatroom::kNIMChatRoomEnterStepInit, 200, {}, {}});
+    fire("nim_chatroom_reg_enter_cb",
+         nim_api::EnterResult{roomId, nim_chatroom::kNIMChatRoomEnterStepInit, 200, {}, {}});
     joinRoom(room);
 }
 
@@ -238,8 +239,7 @@ nim_chatroom::ChatRoomInfo XmppSession::roomInfo(const Room &room) const
     return info;
 }
 
-nim_chatroom::ChatRoomMemberInfo XmppSession::memberInfo(const Room &room, const QString &nick,
-                                                         const Occupant &o) const
+nim_chatroom::ChatRoomMemberInfo XmppSession::memberInfo(const Room &room, const QString &nick, const Occupant &o) const
 {
     nim_chatroom::ChatRoomMemberInfo info;
     info.room_id_ = room.id;
@@ -281,8 +281,8 @@ void XmppSession::reportEntered(Room &room)
     auto own = room.occupants.find(QString::fromStdString(room.nick));
     if (own != room.occupants.end())
         me = memberInfo(room, own->first, own->second);
-    fire("nim_chatroom_reg_enter_cb", nim_api::EnterResult{room.id, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver,
-                                                           200, roomInfo(room), me});
+    fire("nim_chatroom_reg_enter_cb",
+         nim_api::EnterResult{room.id, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200, roomInfo(room), me});
     fire("nim_chatroom_reg_link_condition_cb",
          nim_api::LinkConditionResult{room.id, nim_chatroom::kNIMChatRoomLinkConditionAlive});
 }
@@ -294,8 +294,11 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
     if (presence.type() == QXmppPresence::Error) {
         if (self && !room.reported) {
             room.wanted = false;
-            fire("nim_chatroom_reg_enter_cb", nim_api::EnterResult{room.id, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver,
-                                                                   enterErrorCode(presence.error()), {}, {}});
+            fire("nim_chatroom_reg_enter_cb", nim_api::EnterResult{room.id,
+                                                                   nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver,
+                                                                   enterErrorCode(presence.error()),
+                                                                   {},
+                                                                   {}});
         }
         return;
     }
@@ -381,8 +384,8 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
         if (xmpp_stanza::isElement(ext, QStringLiteral("m"), kRoomNs))
             ours = ext;
     }
-    const std::string clientId = ours.isNull() ? message.id().toStdString()
-                                               : ours.attribute(QStringLiteral("cid")).toStdString();
+    const std::string clientId =
+        ours.isNull() ? message.id().toStdString() : ours.attribute(QStringLiteral("cid")).toStdString();
     if (message.type() == QXmppMessage::Error) {
         auto pending = room.unacked.find(clientId);
         if (pending != room.unacked.end()) {
@@ -511,9 +514,8 @@ void XmppSession::roomMembers(const nim_api::MembersArgs &args, const Reply &rep
             continue;
         page.push_back(memberInfo(room, o.first, o.second));
     }
-    std::stable_sort(page.begin(), page.end(), [](const auto &a, const auto &b) {
-        return a.enter_timetag_ > b.enter_timetag_;
-    });
+    std::stable_sort(page.begin(), page.end(),
+                     [](const auto &a, const auto &b) { return a.enter_timetag_ > b.enter_timetag_; });
     const size_t limit = args.params.limit_ > 0 ? size_t(args.params.limit_) : page.size();
     for (size_t i = 0; i < page.size() && i < limit; ++i)
         result.members.push_back(page[i]);

@@ -87,9 +87,9 @@ bool IqTracker::handleStanza(const QDomElement &element)
 // ---- session ----------------------------------------------------------------
 
 XmppSession::XmppSession(const XmppSettings &settings, XmppSharedState *shared)
-    : m_settings(settings), m_shared(shared)
-{
-}
+    : m_settings(settings)
+    , m_shared(shared)
+{}
 
 XmppSession::~XmppSession()
 {
@@ -248,8 +248,7 @@ void XmppSession::onError(QXmppClient::Error error)
     }
     if (!m_everLoggedIn && m_loginReply.isValid()) {
         nim::NIMResCode code = nim::kNIMResConnectionError;
-        if (error == QXmppClient::XmppStreamError &&
-            m_client->xmppStreamError() == QXmppStanza::Error::NotAuthorized)
+        if (error == QXmppClient::XmppStreamError && m_client->xmppStreamError() == QXmppStanza::Error::NotAuthorized)
             code = nim::kNIMResUidPassError;
         else if (error == QXmppClient::KeepAliveError)
             code = nim::kNIMResTimeoutError;

@@ -93,9 +93,9 @@ private:
     {
         int64_t id = 0;
         QString jid;
-        bool wanted = false;    // entered or entering, also across reconnects
-        bool selfSeen = false;  // own presence arrived
-        bool reported = false;  // step 5 reported for this join
+        bool wanted = false;   // entered or entering, also across reconnects
+        bool selfSeen = false; // own presence arrived
+        bool reported = false; // step 5 reported for this join
         std::string nick, avatar, notifyExt;
         QString subject, name;
         std::map<QString, Occupant> occupants; // by nick

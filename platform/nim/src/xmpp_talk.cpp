@@ -49,7 +49,7 @@ int codeOf(const QDomElement &answer)
     if (answer.isNull())
         return nim::kNIMResTimeoutError;
     return answer.attribute(QStringLiteral("type")) == QLatin1String("error") ? nim::kNIMResForbidden
-                                                                             : nim::kNIMResSuccess;
+                                                                              : nim::kNIMResSuccess;
 }
 
 } // namespace
@@ -236,8 +236,8 @@ void XmppSession::handleTalkCall(const Call &call)
     }
     if (f == "nim_sysmsg_delete_async" || f == "nim_sysmsg_set_status_async") {
         const bool remove = f == "nim_sysmsg_delete_async";
-        const int64_t id = remove ? call.argsAs<nim_api::SysMsgIdArgs>().msg_id
-                                  : call.argsAs<nim_api::SysMsgSetStatusArgs>().msg_id;
+        const int64_t id =
+            remove ? call.argsAs<nim_api::SysMsgIdArgs>().msg_id : call.argsAs<nim_api::SysMsgSetStatusArgs>().msg_id;
         nim_api::SysMsgStatusResult result{nim::kNIMResNotExist, id, 0};
         for (auto it = m_systemMessages.begin(); it != m_systemMessages.end(); ++it) {
             if (it->id_ != id)
@@ -302,7 +302,7 @@ void XmppSession::sendTalk(const nim::IMMessage &original)
     if (!m_client->isAuthenticated() || message.receiver_accid_.empty() ||
         message.session_type_ != nim::kNIMSessionTypeP2P) {
         return ack(message.session_type_ != nim::kNIMSessionTypeP2P ? nim::kNIMResParameterError
-                                                                      : nim::kNIMResConnectionError);
+                                                                    : nim::kNIMResConnectionError);
     }
     // A picture without an address is uploaded first.
     if (message.type_ == nim::kNIMMessageTypeImage && !message.local_res_path_.empty()) {

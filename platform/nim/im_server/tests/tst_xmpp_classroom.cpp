@@ -119,7 +119,8 @@ private slots:
         QVERIFY(classmate->login("stu2", password("stu2")));
         QVERIFY(classmate->enter(kRoom));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
         bridge = std::make_unique<MsgBridge>();
         QVERIFY(bridge->Init());
         connect(bridge.get(), &MsgBridge::signal_ChatRoomNumber, this, [this](int) { ++roomEntries; });
@@ -144,8 +145,7 @@ private slots:
                 [this](const std::string &, std::list<IM_help::IMMsg> m) { histories << m; });
         connect(bridge.get(), &MsgBridge::signal_FriendAddSucces, this,
                 [this](std::string accid) { friendsAdded << QString::fromStdString(accid); });
-        connect(bridge.get(), &MsgBridge::signal_UserNameCard, this,
-                [this](IM_help::UserInfo card) { cards << card; });
+        connect(bridge.get(), &MsgBridge::signal_UserNameCard, this, [this](IM_help::UserInfo card) { cards << card; });
 
         connect(bridge.get(), &MsgBridge::signal_LoginCallback, this,
                 [this](nim::NIMResCode code) { loginCode = code; });
@@ -228,7 +228,8 @@ private slots:
         fromTeacher.receiver_accid_ = "stu1";
         fromTeacher.content_ = "作业写完了吗？";
         fromTeacher.client_msg_id_ = "t-p2p-1";
-        teacher->call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{fromTeacher});
+        teacher->call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg",
+                                                                nim_api::TalkSendArgs{fromTeacher});
         QVERIFY(teacher->waitEvent<nim::SendMessageArc>("nim_talk_reg_ack_cb", 0, [](const auto &a) {
             return a.msg_id_ == "t-p2p-1" && a.rescode_ == nim::kNIMResSuccess;
         }));
@@ -298,16 +299,17 @@ private slots:
         QVERIFY(server.start());
         // Relogin and re-enter on their own, for the bridge and the peer.
         QTRY_COMPARE_WITH_TIMEOUT(roomEntries, 2, 60000);
-        QVERIFY(teacher->waitEvent<nim_api::EnterResult>("nim_chatroom_reg_enter_cb", teacherEntries,
-                                                         [](const auto &r) { return r.step == 5 && r.error_code == 200; },
-                                                         60000));
+        QVERIFY(teacher->waitEvent<nim_api::EnterResult>(
+            "nim_chatroom_reg_enter_cb", teacherEntries,
+            [](const auto &r) { return r.step == 5 && r.error_code == 200; }, 60000));
         // Everything sent after the reconnect arrives, in order.
         const int kMessages = 30;
         QStringList expected;
         roomTexts.clear();
         for (int i = 0; i < kMessages; ++i) {
             const std::string text = "after-restart-" + std::to_string(i);
-            sendRoom(*teacher, roomMessage(0, "t-after-" + std::to_string(i), std::string(), text, R"({"roleType":1})"));
+            sendRoom(*teacher,
+                     roomMessage(0, "t-after-" + std::to_string(i), std::string(), text, R"({"roleType":1})"));
             expected << QStringLiteral("teacher1 ") + QString::fromStdString(text);
         }
         QTRY_COMPARE_WITH_TIMEOUT(roomTexts.size(), kMessages, 30000);
@@ -315,9 +317,9 @@ private slots:
         // And the student's own message still goes out.
         std::string cid = bridge->ChatRoom_GetUUid();
         QCOMPARE(bridge->ChatRoom_SendTextMsg("我回来了", 0, cid), 200);
-        QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb", 0,
-                                                              [&](const auto &r) { return r.message.client_msg_id_ == cid; },
-                                                              15000));
+        QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>(
+            "nim_chatroom_reg_receive_msg_cb", 0, [&](const auto &r) { return r.message.client_msg_id_ == cid; },
+            15000));
     }
 
     void cleanupTestCase()

@@ -46,7 +46,8 @@ public:
             m_clientPort = freePort();
             m_httpsPort = freePort();
         }
-        return run({QStringLiteral("start"), m_dir.path(), QString::number(m_clientPort), QString::number(m_httpsPort)});
+        return run(
+            {QStringLiteral("start"), m_dir.path(), QString::number(m_clientPort), QString::number(m_httpsPort)});
     }
     bool stop() { return run({QStringLiteral("stop"), m_dir.path()}); }
     bool addUser(const QString &account, const QString &password)
@@ -92,7 +93,8 @@ private:
 class Peer
 {
 public:
-    explicit Peer(const nim_backend::XmppSettings &settings) : m_backend(settings)
+    explicit Peer(const nim_backend::XmppSettings &settings)
+        : m_backend(settings)
     {
         listen<nim::LoginRes>("nim_client_reg_auto_relogin_cb");
         listen<nim_api::NoResult>("nim_client_reg_disconnect_cb");
@@ -152,11 +154,10 @@ public:
             token.error_code != 200)
             return false;
         const size_t before = count("nim_chatroom_reg_enter_cb");
-        call<nim_api::ChatRoomEnterArgs, nim_api::NoResult>(
-            "nim_chatroom_enter", nim_api::ChatRoomEnterArgs{room, token.result, enterInfo});
-        return waitEvent<nim_api::EnterResult>("nim_chatroom_reg_enter_cb", before, [](const auto &r) {
-            return r.step == 5 && r.error_code == 200;
-        });
+        call<nim_api::ChatRoomEnterArgs, nim_api::NoResult>("nim_chatroom_enter",
+                                                            nim_api::ChatRoomEnterArgs{room, token.result, enterInfo});
+        return waitEvent<nim_api::EnterResult>("nim_chatroom_reg_enter_cb", before,
+                                               [](const auto &r) { return r.step == 5 && r.error_code == 200; });
     }
 
     template<class R>
