@@ -376,6 +376,16 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
         notify(room, 308, next, nick);
 }
 
+void XmppSession::acknowledge(Room &room, const std::string &clientId, int code)
+{
+    auto pending = room.unacked.find(clientId);
+    if (pending == room.unacked.end())
+        return;
+    const nim_chatroom::ChatRoomMessage sent = pending->second;
+    room.unacked.erase(pending);
+    fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{room.id, code, sent});
+}
+
 void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
 {
     const QString nick = QXmppUtils::jidToResource(message.from());
@@ -387,12 +397,7 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     const std::string clientId =
         ours.isNull() ? message.id().toStdString() : ours.attribute(QStringLiteral("cid")).toStdString();
     if (message.type() == QXmppMessage::Error) {
-        auto pending = room.unacked.find(clientId);
-        if (pending != room.unacked.end()) {
-            nim_chatroom::ChatRoomMessage sent = pending->second;
-            room.unacked.erase(pending);
-            fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{room.id, 403, sent});
-        }
+        acknowledge(room, clientId, 403);
         return;
     }
     if (message.type() != QXmppMessage::GroupChat)
@@ -413,12 +418,7 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     if (message.stamp().isValid())
         return; // history replayed at the join, not a live message
     if (nick == QString::fromStdString(room.nick)) {
-        auto pending = room.unacked.find(clientId);
-        if (pending != room.unacked.end()) {
-            nim_chatroom::ChatRoomMessage sent = pending->second;
-            room.unacked.erase(pending);
-            fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{room.id, 200, sent});
-        }
+        acknowledge(room, clientId, 200);
         return;
     }
     auto sender = room.occupants.find(nick);
@@ -566,12 +566,7 @@ void XmppSession::setMemberAttribute(const nim_api::MemberAttributeArgs &args, c
     const int64_t roomId = room.id;
     const nim_chatroom::ChatRoomMemberInfo before = memberInfo(room, nick, target);
     m_iqs->send(iq, [reply, roomId, before](const QDomElement &answer) {
-        int code = 200;
-        if (answer.isNull())
-            code = 408;
-        else if (answer.attribute(QStringLiteral("type")) == QLatin1String("error"))
-            code = 403;
-        reply.send(nim_api::MemberResult{roomId, code, before});
+        reply.send(nim_api::MemberResult{roomId, xmpp_stanza::answerCode(answer), before});
     });
 }
 
@@ -596,12 +591,7 @@ void XmppSession::kickMember(const nim_api::KickMemberArgs &args, const Reply &r
     iq.setItems({item});
     const int64_t roomId = args.room_id;
     m_iqs->send(iq, [reply, roomId](const QDomElement &answer) {
-        int code = 200;
-        if (answer.isNull())
-            code = 408;
-        else if (answer.attribute(QStringLiteral("type")) == QLatin1String("error"))
-            code = 403;
-        reply.send(nim_api::RoomCodeResult{roomId, code});
+        reply.send(nim_api::RoomCodeResult{roomId, xmpp_stanza::answerCode(answer)});
     });
 }
 

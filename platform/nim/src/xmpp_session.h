@@ -136,6 +136,8 @@ private:
     void exitRoom(int64_t roomId);
     void roomPresence(Room &room, const QXmppPresence &presence);
     void roomMessage(Room &room, const QXmppMessage &message);
+    // Answers our message with this client id, when it waits for an answer.
+    void acknowledge(Room &room, const std::string &clientId, int code);
     void reportEntered(Room &room);
     void sendRoomMessage(const nim_api::ChatRoomSendArgs &args);
     void roomMembers(const nim_api::MembersArgs &args, const Reply &reply);

@@ -46,6 +46,15 @@ inline std::string childText(const QXmppElement &e, const QString &name)
     return child.isNull() ? std::string() : child.value().toStdString();
 }
 
+// The result code of an IQ answer: 200, 403 for an error answer, 408 when
+// none came (time-out or lost link).
+inline int answerCode(const QDomElement &answer)
+{
+    if (answer.isNull())
+        return 408;
+    return answer.attribute(QStringLiteral("type")) == QLatin1String("error") ? 403 : 200;
+}
+
 inline bool parseJson(const std::string &text, Json::Value &root)
 {
     if (text.empty())

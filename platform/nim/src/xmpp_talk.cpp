@@ -44,14 +44,6 @@ bool isKnownMessageType(int type)
     }
 }
 
-int codeOf(const QDomElement &answer)
-{
-    if (answer.isNull())
-        return nim::kNIMResTimeoutError;
-    return answer.attribute(QStringLiteral("type")) == QLatin1String("error") ? nim::kNIMResForbidden
-                                                                              : nim::kNIMResSuccess;
-}
-
 } // namespace
 
 void XmppSession::handleTalkCall(const Call &call)
@@ -210,7 +202,7 @@ void XmppSession::handleTalkCall(const Call &call)
             iq.setPhones({phone});
         }
         m_iqs->send(iq, [reply](const QDomElement &answer) {
-            reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(codeOf(answer))});
+            reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(xmpp_stanza::answerCode(answer))});
         });
         return;
     }
@@ -450,7 +442,7 @@ void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, 
     iq.payload = query;
     m_iqs->send(iq, [this, queryId, collected, done](const QDomElement &answer) {
         m_iqs->forgetArchive(queryId);
-        const int code = codeOf(answer);
+        const int code = xmpp_stanza::answerCode(answer);
         done(code, code == nim::kNIMResSuccess ? *collected : std::list<nim::IMMessage>());
     });
 }
@@ -496,7 +488,7 @@ void XmppSession::upload(const QString &path, std::function<void(int, const QStr
     request.setContentType(QMimeDatabase().mimeTypeForFile(info));
     const QString contentType = request.contentType().name();
     m_iqs->send(request, [this, path, contentType, done](const QDomElement &answer) {
-        const int code = codeOf(answer);
+        const int code = xmpp_stanza::answerCode(answer);
         if (code != nim::kNIMResSuccess)
             return done(code, QString());
         QXmppHttpUploadSlotIq slot;
@@ -652,7 +644,7 @@ void XmppSession::nameCards(const std::list<std::string> &accounts, const Reply 
         iq.setType(QXmppIq::Get);
         iq.setTo(jidOf(account));
         m_iqs->send(iq, [account, cards, left, finish](const QDomElement &answer) {
-            if (codeOf(answer) == nim::kNIMResSuccess) {
+            if (xmpp_stanza::answerCode(answer) == nim::kNIMResSuccess) {
                 QXmppVCardIq vcard;
                 vcard.parse(answer);
                 nim::UserNameCard card;
