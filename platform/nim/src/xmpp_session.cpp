@@ -74,10 +74,13 @@ bool IqTracker::handleStanza(const QDomElement &element)
         const QDomElement result = element.firstChildElement(QStringLiteral("result"));
         if (result.isNull() || result.namespaceURI() != QLatin1String("urn:xmpp:mam:2"))
             return false;
-        // Archive results only count when they come from our own server or
-        // the room we asked, which the query id ties to our request.
+        // Archive results come from our own archive (no sender, or our bare
+        // address) and answer a query of ours; anything else is a forgery
+        // by another client and is dropped.
+        const QString from = element.attribute(QStringLiteral("from"));
+        const bool ours = from.isEmpty() || from.compare(client()->configuration().jidBare(), Qt::CaseInsensitive) == 0;
         auto it = m_archive.find(result.attribute(QStringLiteral("queryid")));
-        if (it != m_archive.end())
+        if (ours && it != m_archive.end())
             it->second(result.firstChildElement(QStringLiteral("forwarded")));
         return true; // never a live message
     }

@@ -505,8 +505,13 @@ void XmppSession::upload(const QString &path, std::function<void(int, const QStr
         put.setSslConfiguration(tls);
         put.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
         const QMap<QString, QString> headers = slot.putHeaders();
-        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-            put.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        // Only the headers an upload slot may set; never others.
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+            static const QStringList allowed{QStringLiteral("authorization"), QStringLiteral("cookie"),
+                                             QStringLiteral("expires")};
+            if (allowed.contains(it.key().toLower()))
+                put.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        }
         QNetworkReply *reply = m_network->put(put, file.get());
         file.release()->setParent(reply);
         const QString getUrl = slot.getUrl().toString();

@@ -48,8 +48,8 @@
 //     subject, creator from the owner affiliation; update-room-info sets the
 //     subject (only owners and admins may). Member attributes: administer =
 //     admin affiliation, mute list = voice revoked, black list = outcast.
-//     Kick = role none. Temporary mute has no counterpart (414). Room history
-//     is read from the room archive (MAM).
+//     Kick = role none. Temporary mute and the room's message history have
+//     no counterpart here (414).
 //   - Pictures: "nim_nos_upload" asks the upload service for a slot
 //     (HTTP File Upload) and PUTs the file over verified HTTPS; the answer is
 //     the download address.
@@ -58,18 +58,21 @@
 //     and server ext. The acknowledgement is sent after the server answered a
 //     ping sent behind the message (stanzas of one stream are handled in
 //     order). History, local or online, is read from the server archive
-//     (MAM); recent sessions are built from the newest archived messages at
+//     (MAM; archive results that do not come from the own archive are
+//     dropped); recent sessions are built from the newest archived messages at
 //     login and kept up to date locally, with unread counts.
 //   - Friends are roster entries with a subscription both ways. A direct add
 //     or an agreement approves the peer's subscription and asks for one; a
 //     request that arrives becomes system message 5 (friend add, with the
 //     request's text); a removal becomes system message 6 and a delete event.
 //     Alias = roster name.
-//   - Name cards are vCards (nickname, photo URL, description as signature,
+//   - Name cards are vCards (nickname, URL as the avatar address, description
+//     as signature,
 //     email, birthday, phone).
 //   - No counterpart, answered as an unavailable service (414 or "not
-//     handled"): proxies, teams, black and mute lists of users, custom
-//     notifications, the anti-spam filter (answers "not filtered").
+//     handled"): proxies, black and mute lists of users, custom
+//     notifications; teams are an empty list; the anti-spam filter answers
+//     "not filtered" (the server keeps no client word list).
 
 #include <nim/nim_backend.h>
 
