@@ -67,8 +67,7 @@
 //     request's text); a removal becomes system message 6 and a delete event.
 //     Alias = roster name.
 //   - Name cards are vCards (nickname, URL as the avatar address, description
-//     as signature,
-//     email, birthday, phone).
+//     as signature, email, birthday, phone).
 //   - No counterpart, answered as an unavailable service (414 or "not
 //     handled"): proxies, black and mute lists of users, custom
 //     notifications; teams are an empty list; the anti-spam filter answers
