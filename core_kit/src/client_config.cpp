@@ -93,6 +93,15 @@ constexpr ConfigKey kKeys[] = {
     // opens after a failed update.
     {"selfPatch/installer", "https://res.lumora-edu.example/lmlive4.0Student/release/downloadpacket/LUMOSetup.exe",
      false},
+    // IM over XMPP ("im/backend" = "xmpp"): the accounts' domain, where to
+    // connect (empty host: the domain; STARTTLS on the client port, checked
+    // with the system CAs plus "tls/caBundle"), the chat-room and upload
+    // services.
+    {"im/xmppDomain", "im.lumora-edu.example", false},
+    {"im/xmppHost", "", false},
+    {"im/xmppPort", "5222", false},
+    {"im/xmppMucService", "conference.im.lumora-edu.example", false},
+    {"im/xmppUploadService", "upload.im.lumora-edu.example", false},
 };
 
 const ConfigKey *findKey(const QString &key)

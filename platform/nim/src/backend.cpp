@@ -1,5 +1,6 @@
 #include "nim/nim_backend.h"
 #include "nim/test_backend.h"
+#include "nim/xmpp_backend.h"
 
 #include <map>
 #include <mutex>
@@ -48,6 +49,9 @@ Backend *instanceLocked(Registry &reg, const std::string &name)
     Backend *backend = nullptr;
     if (name == "test") {
         backend = &TestBackend::instance();
+    } else if (name == "xmpp") {
+        // Lives until the process ends, like the test backend.
+        backend = new XmppBackend(XmppSettings::fromClientConfig());
     } else {
         auto factory = reg.factories.find(name);
         if (factory == reg.factories.end())

@@ -1,0 +1,335 @@
+// Two and three real clients through a private Prosody with verified TLS:
+// the student's whole IM bridge on the "xmpp" backend, and the teacher and a
+// second student as peers on their own backends. The functions run in order
+// and share the server and the clients.
+
+#include "xmpp_peer.h"
+
+#include <msg_bridge/msg_bridge.h>
+#include <nim/nim_json.h>
+#include <nim/nim_sdk.h>
+
+#include <test_support/temp_program_folder.h>
+
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSslConfiguration>
+
+using namespace xmpp_test;
+using nim_backend::XmppSettings;
+
+namespace {
+
+constexpr qint64 kRoom = 1001;
+const QString kPassword = QStringLiteral("pw-%1");
+
+std::string password(const char *account)
+{
+    return kPassword.arg(QLatin1String(account)).toStdString();
+}
+
+nim_chatroom::ChatRoomMessage roomMessage(int type, const std::string &cid, const std::string &body,
+                                          const std::string &attach, const std::string &ext = std::string())
+{
+    nim_chatroom::ChatRoomMessage m;
+    m.msg_type_ = static_cast<nim_chatroom::NIMChatRoomMsgType>(type);
+    m.client_msg_id_ = cid;
+    m.msg_body_ = body;
+    m.msg_attach_ = attach;
+    m.msg_setting_.ext_ = ext;
+    return m;
+}
+
+} // namespace
+
+class TstXmppClassroom : public QObject
+{
+    Q_OBJECT
+
+    ProsodyServer server;
+    std::unique_ptr<lumo_test::TempProgramFolder> folder;
+    std::unique_ptr<Peer> teacher, classmate;
+    std::unique_ptr<MsgBridge> bridge;
+    int roomEntries = 0;
+    int disconnects = 0;
+    int loginCode = 0;
+    QStringList roomTexts;   // "<from> <text>"
+    QStringList roomImages;  // attachment JSON
+    QStringList agreedHands; // accounts the teacher agreed to
+    QList<IM_help::IMMsg> privateMessages;
+    QList<nim::SendMessageArc> privateAcks;
+    QList<std::list<IM_help::IMMsg>> histories;
+    QStringList friendsAdded;
+    QList<IM_help::UserInfo> cards;
+
+    void sendRoom(Peer &peer, const nim_chatroom::ChatRoomMessage &m)
+    {
+        peer.call<nim_api::ChatRoomSendArgs, nim_api::NoResult>(
+            "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{kRoom, nim_json::chatRoomMessageToJson(m)});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        for (const char *account : {"teacher1", "stu1", "stu2"})
+            QVERIFY(server.addUser(QString::fromLatin1(account), QString::fromStdString(password(account))));
+        QVERIFY(server.makeRoom(kRoom, QStringLiteral("teacher1")));
+
+        folder = std::make_unique<lumo_test::TempProgramFolder>();
+        const XmppSettings s = server.settings();
+        folder->writeConfig({{QStringLiteral("im/backend"), QStringLiteral("xmpp")},
+                             {QStringLiteral("im/xmppHost"), s.host},
+                             {QStringLiteral("im/xmppPort"), QString::number(s.port)},
+                             {QStringLiteral("im/xmppDomain"), s.domain},
+                             {QStringLiteral("im/xmppMucService"), s.mucService},
+                             {QStringLiteral("im/xmppUploadService"), s.uploadService},
+                             {QStringLiteral("tls/caBundle"), s.caBundle}});
+        nim::SdkLibrary::setProgramFolderForTesting(
+            QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toStdString());
+    }
+
+    void untrustedServerIsRefused()
+    {
+        // Without the test CA the certificate cannot be checked: no login.
+        XmppSettings s = server.settings();
+        s.caBundle.clear();
+        Peer stranger(s);
+        nim::LoginRes res;
+        QVERIFY(stranger.callAndWait("nim_client_login", nim_api::ClientLoginArgs{"", "stu2", password("stu2")}, res));
+        QCOMPARE(int(res.res_code_), int(nim::kNIMResConnectionError));
+    }
+
+    void wrongPasswordIsRefused()
+    {
+        Peer stranger(server.settings());
+        nim::LoginRes res;
+        QVERIFY(stranger.callAndWait("nim_client_login", nim_api::ClientLoginArgs{"", "stu2", "wrong"}, res));
+        QCOMPARE(int(res.res_code_), int(nim::kNIMResUidPassError));
+    }
+
+    void everyoneEntersTheRoom()
+    {
+        teacher = std::make_unique<Peer>(server.settings());
+        classmate = std::make_unique<Peer>(server.settings());
+        QVERIFY(teacher->login("teacher1", password("teacher1")));
+        QVERIFY(teacher->enter(kRoom));
+        QVERIFY(classmate->login("stu2", password("stu2")));
+        QVERIFY(classmate->enter(kRoom));
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
+        bridge = std::make_unique<MsgBridge>();
+        QVERIFY(bridge->Init());
+        connect(bridge.get(), &MsgBridge::signal_ChatRoomNumber, this, [this](int) { ++roomEntries; });
+        connect(bridge.get(), &MsgBridge::signal_DisconnectCallback, this, [this] { ++disconnects; });
+        connect(bridge.get(), &MsgBridge::signal_ChatRoomRecivceText, this,
+                [this](qint64, qint64, const MessageInfo &info, const std::string &text) {
+                    roomTexts << QString::fromStdString(info.fromAccid + " " + text);
+                });
+        connect(bridge.get(), &MsgBridge::signal_ChatRoomRecivceImage, this,
+                [this](qint64, qint64, const MessageInfo &, const std::string &a) {
+                    roomImages << QString::fromStdString(a);
+                });
+        connect(bridge.get(), &MsgBridge::signal_ChatRoomAgreeRaiseHand, this,
+                [this](qint64, std::string accid, std::string, std::string) {
+                    agreedHands << QString::fromStdString(accid);
+                });
+        connect(bridge.get(), &MsgBridge::signal_ReceiveMsgAck, this,
+                [this](const IM_help::IMMsg &m) { privateMessages << m; });
+        connect(bridge.get(), &MsgBridge::signal_SendMsgBack, this,
+                [this](const nim::SendMessageArc &a) { privateAcks << a; });
+        connect(bridge.get(), &MsgBridge::signal_GetMsgLogByP2P, this,
+                [this](const std::string &, std::list<IM_help::IMMsg> m) { histories << m; });
+        connect(bridge.get(), &MsgBridge::signal_FriendAddSucces, this,
+                [this](std::string accid) { friendsAdded << QString::fromStdString(accid); });
+        connect(bridge.get(), &MsgBridge::signal_UserNameCard, this, [this](IM_help::UserInfo card) { cards << card; });
+
+        connect(bridge.get(), &MsgBridge::signal_LoginCallback, this,
+                [this](nim::NIMResCode code) { loginCode = code; });
+        QCOMPARE(bridge->Login_DoLogin("stu1", password("stu1")), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(loginCode, 200, 15000);
+        bridge->ChatRoom_setChatRoomEnterInfo(QStringLiteral("小明"), QString(), 0);
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(roomEntries, 1, 15000);
+
+        // The teacher sees the student come in, under the account the room
+        // vouches for.
+        QVERIFY(teacher->waitEvent<nim_api::NotificationResult>(
+            "nim_chatroom_reg_receive_notification_cb", 0,
+            [](const auto &n) { return n.notification.id_ == 301 && n.notification.operator_id_ == "stu1"; }));
+    }
+
+    void roomMessagesBothWays()
+    {
+        // Teacher → student: a text.
+        sendRoom(*teacher, roomMessage(0, "t-text-1", std::string(), "同学们好", R"({"roleType":1})"));
+        QTRY_VERIFY_WITH_TIMEOUT(roomTexts.contains(QStringLiteral("teacher1 同学们好")), 15000);
+
+        // Student → teacher: a text, acknowledged by the room's reflection.
+        std::string cid = bridge->ChatRoom_GetUUid();
+        QCOMPARE(bridge->ChatRoom_SendTextMsg("老师好", 0, cid), 200);
+        QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb", 0, [&](const auto &r) {
+            return r.message.from_id_ == "stu1" && r.message.client_msg_id_ == cid;
+        }));
+
+        // Student → teacher: a picture, uploaded over verified HTTPS first.
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = folder->filePath(QStringLiteral("board.png"));
+        QVERIFY(image.save(path));
+        QCOMPARE(bridge->ChatRoom_SendImageMsg(path), 200);
+        nim_chatroom::ChatRoomMessage picture;
+        QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb", 0, [&](const auto &r) {
+            if (r.message.from_id_ != "stu1" || r.message.msg_type_ != nim_chatroom::kNIMChatRoomMsgTypeImage)
+                return false;
+            picture = r.message;
+            return true;
+        }));
+        nim::IMImage attachment;
+        QVERIFY(nim_json::imageFromJson(picture.msg_attach_, attachment));
+        QVERIFY2(QString::fromStdString(attachment.url_).startsWith(QLatin1String("https://localhost:")),
+                 picture.msg_attach_.c_str());
+        QNetworkAccessManager network;
+        QNetworkRequest get(QUrl(QString::fromStdString(attachment.url_)));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(server.settings().caBundle);
+        get.setSslConfiguration(tls);
+        QScopedPointer<QNetworkReply> download(network.get(get));
+        QTRY_VERIFY_WITH_TIMEOUT(download->isFinished(), 15000);
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(download->readAll(), original.readAll());
+
+        // The teacher's picture reaches the student as a picture.
+        sendRoom(*teacher, roomMessage(1, "t-pic-1", std::string(), picture.msg_attach_));
+        QTRY_COMPARE_WITH_TIMEOUT(roomImages.size(), 1, 15000);
+        QVERIFY(roomImages.first().contains(QString::fromStdString(attachment.url_)));
+    }
+
+    void classroomEventsOnlyFromTheTeacher()
+    {
+        const std::string agree = R"({"msgType":"agreeRaiseHand","accid":"stu1","nickname":"小明","headIcon":""})";
+        // A plain member forges the teacher's event, then says something.
+        sendRoom(*classmate, roomMessage(100, "forged-1", std::string(), agree));
+        sendRoom(*classmate, roomMessage(0, "s2-text-1", std::string(), "举手了吗", R"({"roleType":0})"));
+        QTRY_VERIFY_WITH_TIMEOUT(roomTexts.contains(QStringLiteral("stu2 举手了吗")), 15000);
+        QVERIFY(agreedHands.isEmpty());
+        // The room owner's event counts.
+        sendRoom(*teacher, roomMessage(100, "t-agree-1", std::string(), agree));
+        QTRY_COMPARE_WITH_TIMEOUT(agreedHands, QStringList{QStringLiteral("stu1")}, 15000);
+    }
+
+    void privateChatWithHistory()
+    {
+        nim::IMMessage fromTeacher;
+        fromTeacher.receiver_accid_ = "stu1";
+        fromTeacher.content_ = "作业写完了吗？";
+        fromTeacher.client_msg_id_ = "t-p2p-1";
+        teacher->call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg",
+                                                                nim_api::TalkSendArgs{fromTeacher});
+        QVERIFY(teacher->waitEvent<nim::SendMessageArc>("nim_talk_reg_ack_cb", 0, [](const auto &a) {
+            return a.msg_id_ == "t-p2p-1" && a.rescode_ == nim::kNIMResSuccess;
+        }));
+        QTRY_COMPARE_WITH_TIMEOUT(privateMessages.size(), 1, 15000);
+        QCOMPARE(privateMessages.first().senderId, std::string("teacher1"));
+        QCOMPARE(privateMessages.first().content, fromTeacher.content_);
+
+        std::string text = "写完了";
+        QVERIFY(bridge->Talk_SendTextMsg("teacher1", "小明", "", text, "s1-p2p-1"));
+        QTRY_COMPARE_WITH_TIMEOUT(privateAcks.size(), 1, 15000);
+        QCOMPARE(int(privateAcks.first().rescode_), 200);
+        QVERIFY(teacher->waitEvent<nim::IMMessage>("nim_talk_reg_receive_cb", 0, [](const auto &m) {
+            return m.sender_accid_ == "stu1" && m.content_ == "写完了";
+        }));
+
+        // The history comes back from the server archive, newest first.
+        QVERIFY(bridge->MsgLog_QueryMsgAsync("teacher1", nim::kNIMSessionTypeP2P, 10, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(histories.size(), 1, 15000);
+        QStringList contents;
+        for (const IM_help::IMMsg &m : histories.first())
+            contents << QString::fromStdString(m.senderId + ":" + m.content);
+        QCOMPARE(contents, (QStringList{QStringLiteral("stu1:写完了"), QStringLiteral("teacher1:作业写完了吗？")}));
+    }
+
+    void friendRequestAcceptedBothWays()
+    {
+        QVERIFY(bridge->Friend_FriendAdd("stu2"));
+        QVERIFY(classmate->waitEvent<nim::SysMessage>("nim_sysmsg_reg_sysmsg_cb", 0, [](const auto &m) {
+            return m.type_ == nim::kNIMSysMsgTypeFriendAdd && m.sender_accid_ == "stu1";
+        }));
+        nim_api::ResCodeResult agreed;
+        QVERIFY(classmate->callAndWait("nim_friend_request",
+                                       nim_api::FriendRequestArgs{"stu1", nim::kNIMVerifyTypeAgree, ""}, agreed));
+        QCOMPARE(int(agreed.res_code), 200);
+        QVERIFY(classmate->waitEvent<nim::FriendChangeEvent>("nim_friend_reg_changed_cb", 0, [](const auto &e) {
+            return e.type_ == nim::kNIMFriendChangeTypeRequest && e.add_.accid_ == "stu1";
+        }));
+        QTRY_COMPARE_WITH_TIMEOUT(friendsAdded, QStringList{QStringLiteral("stu2")}, 15000);
+        nim_api::FriendListResult list;
+        QVERIFY(classmate->callAndWait("nim_friend_get_list", nim_api::NoArgs(), list));
+        QCOMPARE(list.profiles.size(), size_t(1));
+        QCOMPARE(list.profiles.front().accid_, std::string("stu1"));
+    }
+
+    void nameCardIsRead()
+    {
+        nim::UserNameCard card;
+        card.nickname_ = "王老师";
+        card.signature_ = "认真听讲";
+        card.icon_url_ = "https://localhost/wang.png";
+        nim_api::ResCodeResult saved;
+        QVERIFY(teacher->callAndWait("nim_user_update_my_user_name_card", nim_api::UpdateMyNameCardArgs{card}, saved));
+        QCOMPARE(int(saved.res_code), 200);
+        QVERIFY(bridge->User_GetUserNameCard("teacher1"));
+        QTRY_COMPARE_WITH_TIMEOUT(cards.size(), 1, 15000);
+        QCOMPARE(cards.first().accid, std::string("teacher1"));
+        QCOMPARE(cards.first().nickname, card.nickname_);
+        QCOMPARE(cards.first().signature, card.signature_);
+        QCOMPARE(cards.first().iconUrl, card.icon_url_);
+    }
+
+    void serverRestartLosesNothingAfterTheReconnect()
+    {
+        const size_t teacherEntries = teacher->count("nim_chatroom_reg_enter_cb");
+        QVERIFY(server.stop());
+        QTRY_COMPARE_WITH_TIMEOUT(disconnects, 1, 30000);
+        QVERIFY(server.start());
+        // Relogin and re-enter on their own, for the bridge and the peer.
+        QTRY_COMPARE_WITH_TIMEOUT(roomEntries, 2, 60000);
+        QVERIFY(teacher->waitEvent<nim_api::EnterResult>(
+            "nim_chatroom_reg_enter_cb", teacherEntries,
+            [](const auto &r) { return r.step == 5 && r.error_code == 200; }, 60000));
+        // Everything sent after the reconnect arrives, in order.
+        const int kMessages = 30;
+        QStringList expected;
+        roomTexts.clear();
+        for (int i = 0; i < kMessages; ++i) {
+            const std::string text = "after-restart-" + std::to_string(i);
+            sendRoom(*teacher,
+                     roomMessage(0, "t-after-" + std::to_string(i), std::string(), text, R"({"roleType":1})"));
+            expected << QStringLiteral("teacher1 ") + QString::fromStdString(text);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(roomTexts.size(), kMessages, 30000);
+        QCOMPARE(roomTexts, expected);
+        // And the student's own message still goes out.
+        std::string cid = bridge->ChatRoom_GetUUid();
+        QCOMPARE(bridge->ChatRoom_SendTextMsg("我回来了", 0, cid), 200);
+        QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>(
+            "nim_chatroom_reg_receive_msg_cb", 0, [&](const auto &r) { return r.message.client_msg_id_ == cid; },
+            15000));
+    }
+
+    void cleanupTestCase()
+    {
+        bridge.reset();
+        teacher.reset();
+        classmate.reset();
+        server.stop();
+    }
+};
+
+QTEST_MAIN(TstXmppClassroom)
+#include "tst_xmpp_classroom.moc"

@@ -1,0 +1,233 @@
+#pragma once
+
+// What the XMPP integration tests share: a private Prosody on 127.0.0.1
+// (scripts/prosody-test.sh, free ports, temporary data folder, the test
+// certificate) and a peer client that drives its own XmppBackend through the
+// SDK calls and records every event it gets.
+
+#include <nim/nim_api.h>
+#include <nim/xmpp_backend.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace xmpp_test {
+
+// The source tree: the server script, its configuration and the test CA.
+inline QString sourceRoot()
+{
+    return QStringLiteral(LUMO_SOURCE_DIR);
+}
+
+inline int freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+class ProsodyServer
+{
+public:
+    bool start()
+    {
+        if (m_clientPort == 0) {
+            m_clientPort = freePort();
+            m_httpsPort = freePort();
+        }
+        return run(
+            {QStringLiteral("start"), m_dir.path(), QString::number(m_clientPort), QString::number(m_httpsPort)});
+    }
+    bool stop() { return run({QStringLiteral("stop"), m_dir.path()}); }
+    bool addUser(const QString &account, const QString &password)
+    {
+        return run({QStringLiteral("adduser"), m_dir.path(), account, password});
+    }
+    bool makeRoom(qint64 room, const QString &owner)
+    {
+        return run({QStringLiteral("mkroom"), m_dir.path(), QString::number(room), owner});
+    }
+    ~ProsodyServer() { stop(); }
+
+    nim_backend::XmppSettings settings() const
+    {
+        nim_backend::XmppSettings s;
+        s.host = QStringLiteral("localhost");
+        s.port = m_clientPort;
+        s.domain = QStringLiteral("im.lumo.test");
+        s.mucService = QStringLiteral("conference.im.lumo.test");
+        s.uploadService = QStringLiteral("upload.im.lumo.test");
+        s.caBundle = sourceRoot() + QStringLiteral("/tests/data/test-ca.pem");
+        s.reconnectDelayMs = 200;
+        return s;
+    }
+    int clientPort() const { return m_clientPort; }
+
+private:
+    bool run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(sourceRoot() + QStringLiteral("/scripts/prosody-test.sh"), arguments);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir;
+    int m_clientPort = 0;
+    int m_httpsPort = 0;
+};
+
+// One client over its own XmppBackend.
+class Peer
+{
+public:
+    explicit Peer(const nim_backend::XmppSettings &settings)
+        : m_backend(settings)
+    {
+        listen<nim::LoginRes>("nim_client_reg_auto_relogin_cb");
+        listen<nim_api::NoResult>("nim_client_reg_disconnect_cb");
+        listen<nim_api::EnterResult>("nim_chatroom_reg_enter_cb");
+        listen<nim_api::ExitResult>("nim_chatroom_reg_exit_cb");
+        listen<nim_api::SendAckResult>("nim_chatroom_reg_send_msg_ack_cb");
+        listen<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb");
+        listen<nim_api::NotificationResult>("nim_chatroom_reg_receive_notification_cb");
+        listen<nim::IMMessage>("nim_talk_reg_receive_cb");
+        listen<nim::SendMessageArc>("nim_talk_reg_ack_cb");
+        listen<nim::FriendChangeEvent>("nim_friend_reg_changed_cb");
+        listen<nim::SysMessage>("nim_sysmsg_reg_sysmsg_cb");
+    }
+
+    // Calls an SDK function; the answer (if any) lands in `answer`.
+    template<class Args, class Result, class Ret = bool>
+    std::any call(const std::string &function, const Args &args, std::shared_ptr<std::any> answer = nullptr)
+    {
+        nim_backend::Call c;
+        c.function = function;
+        c.args = args;
+        if (answer)
+            c.reply = makeReply<Result>([this, answer](const Result &r) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                *answer = r;
+            });
+        c.retType = &typeid(Ret);
+        m_backend.invoke(c);
+        return c.ret;
+    }
+
+    // Calls and waits for the answer; false on time-out.
+    template<class Args, class Result>
+    bool callAndWait(const std::string &function, const Args &args, Result &result, int timeoutMs = 15000)
+    {
+        auto answer = std::make_shared<std::any>();
+        call<Args, Result>(function, args, answer);
+        const bool answered = QTest::qWaitFor([&] { return has(*answer); }, timeoutMs);
+        if (answered) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            result = std::any_cast<Result>(*answer);
+        }
+        return answered;
+    }
+
+    bool login(const std::string &account, const std::string &password)
+    {
+        nim::LoginRes res;
+        return callAndWait("nim_client_login", nim_api::ClientLoginArgs{"", account, password}, res) &&
+               res.res_code_ == nim::kNIMResSuccess;
+    }
+
+    bool enter(qint64 room, const std::string &enterInfo = std::string())
+    {
+        nim_api::RequestEnterResult token;
+        if (!callAndWait("nim_plugin_chatroom_request_enter_async", nim_api::RoomArgs{room}, token) ||
+            token.error_code != 200)
+            return false;
+        const size_t before = count("nim_chatroom_reg_enter_cb");
+        call<nim_api::ChatRoomEnterArgs, nim_api::NoResult>("nim_chatroom_enter",
+                                                            nim_api::ChatRoomEnterArgs{room, token.result, enterInfo});
+        return waitEvent<nim_api::EnterResult>("nim_chatroom_reg_enter_cb", before,
+                                               [](const auto &r) { return r.step == 5 && r.error_code == 200; });
+    }
+
+    template<class R>
+    std::vector<R> events(const std::string &registration) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<R> out;
+        auto it = m_events.find(registration);
+        if (it != m_events.end()) {
+            for (const std::any &e : it->second)
+                out.push_back(std::any_cast<R>(e));
+        }
+        return out;
+    }
+    size_t count(const std::string &registration) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_events.find(registration);
+        return it == m_events.end() ? 0 : it->second.size();
+    }
+    // Waits for an event at index >= `from` that matches.
+    template<class R>
+    bool waitEvent(const std::string &registration, size_t from, std::function<bool(const R &)> match,
+                   int timeoutMs = 15000) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const std::vector<R> all = events<R>(registration);
+                for (size_t i = from; i < all.size(); ++i) {
+                    if (match(all[i]))
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
+private:
+    template<class R>
+    static nim_backend::Reply makeReply(std::function<void(const R &)> handler)
+    {
+        auto *target = new std::function<void(const R &)>(std::move(handler));
+        return nim_backend::Reply(
+            [](const void *result, void *userData) {
+                (*static_cast<std::function<void(const R &)> *>(userData))(*static_cast<const R *>(result));
+            },
+            target, [](void *userData) { delete static_cast<std::function<void(const R &)> *>(userData); });
+    }
+    template<class R>
+    void listen(const std::string &registration)
+    {
+        nim_backend::Call c;
+        c.function = registration;
+        c.args = nim_api::NoArgs();
+        c.reply = makeReply<R>([this, registration](const R &r) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_events[registration].push_back(r);
+        });
+        c.retType = &typeid(nim_api::NoReturn);
+        m_backend.invoke(c);
+    }
+    bool has(const std::any &a) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return a.has_value();
+    }
+
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::vector<std::any>> m_events;
+    nim_backend::XmppBackend m_backend;
+};
+
+} // namespace xmpp_test

@@ -1,0 +1,113 @@
+#pragma once
+
+// The XMPP backend ("xmpp"): the IM SDK calls answered by an XMPP server
+// (tested against Prosody) through QXmpp. One instance is one signed-in
+// client with its own thread; the backend registry makes the process's
+// instance from "clientConfig.ini" when "im/backend" is "xmpp"; tests
+// may make more.
+//
+// How the SDK's notions map onto XMPP:
+//   - Account and password: the login JID is "<account>@<domain>" with the
+//     password the caller passes. The stream must be encrypted (STARTTLS,
+//     server certificate checked against the system CAs plus "tls/caBundle",
+//     never switched off), so the password never crosses a plain stream.
+//     Login answers: 200 at step 3; 302 wrong account or password; 415 no
+//     connection, TLS failure or stream error; 408 no answer. A dropped link
+//     gives the disconnect report, then the backend reconnects by itself
+//     (1 s, doubling to 30 s) and reports each attempt as a relogin; after a
+//     successful one it re-enters the rooms it was in (a new enter step 5).
+//     A stream "conflict" (the same resource signed in elsewhere) is a
+//     kick-out; another resource of the own account coming online is a
+//     multi-spot notice.
+//   - Chat room: room id N is the MUC room "N@<muc service>". Request-enter
+//     is a disco#info look-up of that room: 200 with the room address as the
+//     token, 404 when the room does not exist (rooms are made by the school,
+//     not by whoever joins first). Enter joins with the member's account as
+//     nick and carries the enter data's "notify_ext" in our own element; the
+//     answer is enter step 5 with 200, or 404 (no room), 13003 (banned),
+//     403 (members only / not allowed), 13002 (any other refusal), 415 (not
+//     connected). Members online are the occupants: the account is taken from
+//     the occupant's real JID the room reports (never from the nick), member
+//     type from affiliation (owner 1 creator, admin 2 manager, outcast -1,
+//     else 0), muted = no voice; regular members (type 0 page) are the
+//     affiliated ones, temporary members (type 1 page) the rest, pages ordered
+//     by enter time, newest first. Notifications: 301 entered, 302 left, 303
+//     / 304 banned / unbanned, 305 / 306 voice revoked / granted, 307 / 308
+//     made / no longer admin, 312 subject changed, 313 kicked. The own
+//     removal is the exit report (kicked 2, banned 5, room destroyed 1).
+//   - Room messages are groupchat messages: the text in the body, and our
+//     element <m xmlns="urn:lumo:im:room:0"> with the type, the client
+//     message id, the setting's ext, the attachment and the sender's nick
+//     and avatar. Types text, picture and custom (100) travel; other types
+//     are refused with 414. The send acknowledgement comes from the room's
+//     reflection of our own message (200), or 415 when not connected or 403
+//     when the room refuses it. Delayed (history) messages are not delivered
+//     live. A sender that the room does not know as an occupant with a real
+//     JID of our domain is dropped.
+//   - Room info: name from the room's disco identity, announcement from the
+//     subject, creator from the owner affiliation; update-room-info sets the
+//     subject (only owners and admins may). Member attributes: administer =
+//     admin affiliation, mute list = voice revoked, black list = outcast.
+//     Kick = role none. Temporary mute and the room's message history have
+//     no counterpart here (414).
+//   - Pictures: "nim_nos_upload" asks the upload service for a slot
+//     (HTTP File Upload) and PUTs the file over verified HTTPS; the answer is
+//     the download address.
+//   - Private messages are chat messages with our element
+//     <m xmlns="urn:lumo:im:chat:0"> for type, client message id, attachment
+//     and server ext. The acknowledgement is sent after the server answered a
+//     ping sent behind the message (stanzas of one stream are handled in
+//     order). History, local or online, is read from the server archive
+//     (MAM; archive results that do not come from the own archive are
+//     dropped); recent sessions are built from the newest archived messages at
+//     login and kept up to date locally, with unread counts.
+//   - Friends are roster entries with a subscription both ways. A direct add
+//     or an agreement approves the peer's subscription and asks for one; a
+//     request that arrives becomes system message 5 (friend add, with the
+//     request's text); a removal becomes system message 6 and a delete event.
+//     Alias = roster name.
+//   - Name cards are vCards (nickname, URL as the avatar address, description
+//     as signature, email, birthday, phone).
+//   - No counterpart, answered as an unavailable service (414 or "not
+//     handled"): proxies, black and mute lists of users, custom
+//     notifications; teams are an empty list; the anti-spam filter answers
+//     "not filtered" (the server keeps no client word list).
+
+#include <nim/nim_backend.h>
+
+#include <QString>
+
+#include <memory>
+
+namespace nim_backend {
+
+struct XmppSettings
+{
+    QString host;          // where to connect; empty: the domain
+    int port = 5222;       // client port (STARTTLS)
+    QString domain;        // the accounts' domain
+    QString mucService;    // e.g. "conference.<domain>"
+    QString uploadService; // e.g. "upload.<domain>"
+    QString caBundle;      // extra CA certificates (PEM), added to the system's
+    int reconnectDelayMs = 1000;
+
+    // From "clientConfig.ini" (keys "im/xmpp*" and "tls/caBundle").
+    static XmppSettings fromClientConfig();
+};
+
+class NIM_BACKEND_EXPORT XmppBackend : public Backend
+{
+public:
+    explicit XmppBackend(const XmppSettings &settings);
+    ~XmppBackend() override;
+    XmppBackend(const XmppBackend &) = delete;
+    XmppBackend &operator=(const XmppBackend &) = delete;
+
+    void invoke(Call &call) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace nim_backend

@@ -1,0 +1,619 @@
+// The XMPP worker's chat rooms: MUC rooms named by the room id.
+
+#include "nim/nim_json.h"
+#include "xmpp_session.h"
+#include "xmpp_stanza.h"
+
+#include <QXmppDiscoveryIq.h>
+#include <QXmppUtils.h>
+
+#include <QDateTime>
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace nim_backend {
+
+namespace {
+
+const QString kRoomNs = QStringLiteral("urn:lumo:im:room:0");
+
+int memberType(QXmppMucItem::Affiliation affiliation)
+{
+    switch (affiliation) {
+    case QXmppMucItem::OwnerAffiliation:
+        return nim_chatroom::kNIMChatRoomMemberTypeCreator;
+    case QXmppMucItem::AdminAffiliation:
+        return nim_chatroom::kNIMChatRoomMemberTypeManager;
+    case QXmppMucItem::OutcastAffiliation:
+        return nim_chatroom::kNIMChatRoomMemberTypeRestricted;
+    default:
+        return nim_chatroom::kNIMChatRoomMemberTypeCommon;
+    }
+}
+
+bool isAffiliated(QXmppMucItem::Affiliation affiliation)
+{
+    return affiliation == QXmppMucItem::OwnerAffiliation || affiliation == QXmppMucItem::AdminAffiliation ||
+           affiliation == QXmppMucItem::MemberAffiliation;
+}
+
+int enterErrorCode(const QXmppStanza::Error &error)
+{
+    switch (error.condition()) {
+    case QXmppStanza::Error::Forbidden:
+        return 13003; // banned
+    case QXmppStanza::Error::ItemNotFound:
+        return 404;
+    case QXmppStanza::Error::RegistrationRequired:
+    case QXmppStanza::Error::NotAuthorized:
+    case QXmppStanza::Error::NotAllowed:
+        return 403;
+    default:
+        return 13002;
+    }
+}
+
+} // namespace
+
+XmppSession::Room *XmppSession::roomByJid(const QString &bareJid)
+{
+    for (auto &entry : m_rooms) {
+        if (entry.second.jid.compare(bareJid, Qt::CaseInsensitive) == 0)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
+void XmppSession::handleRoomCall(const Call &call)
+{
+    const std::string &f = call.function;
+    if (f == "nim_plugin_chatroom_request_enter_async")
+        return requestEnter(call.argsAs<nim_api::RoomArgs>().room_id, call.reply);
+    if (f == "nim_chatroom_enter") {
+        const auto &args = call.argsAs<nim_api::ChatRoomEnterArgs>();
+        return enterRoom(args.room_id, args);
+    }
+    if (f == "nim_chatroom_exit")
+        return exitRoom(call.argsAs<nim_api::RoomArgs>().room_id);
+    if (f == "nim_chatroom_send_msg")
+        return sendRoomMessage(call.argsAs<nim_api::ChatRoomSendArgs>());
+    if (f == "nim_chatroom_get_members_online_async")
+        return roomMembers(call.argsAs<nim_api::MembersArgs>(), call.reply);
+    if (f == "nim_chatroom_get_members_by_ids_online_async") {
+        const auto &args = call.argsAs<nim_api::MembersByIdsArgs>();
+        nim_api::MembersResult result{args.room_id, 200, {}};
+        auto it = m_rooms.find(args.room_id);
+        if (it == m_rooms.end() || !it->second.reported) {
+            result.error_code = 13008;
+        } else {
+            for (const auto &o : it->second.occupants) {
+                if (std::find(args.ids.begin(), args.ids.end(), o.second.account.toStdString()) != args.ids.end())
+                    result.members.push_back(memberInfo(it->second, o.first, o.second));
+            }
+        }
+        return call.reply.send(result);
+    }
+    if (f == "nim_chatroom_set_member_attribute_async")
+        return setMemberAttribute(call.argsAs<nim_api::MemberAttributeArgs>(), call.reply);
+    if (f == "nim_chatroom_kick_member_async")
+        return kickMember(call.argsAs<nim_api::KickMemberArgs>(), call.reply);
+    if (f == "nim_chatroom_update_room_info_async")
+        return updateRoomInfo(call.argsAs<nim_api::UpdateRoomInfoArgs>(), call.reply);
+    if (f == "nim_chatroom_get_info_async") {
+        const int64_t roomId = call.argsAs<nim_api::RoomArgs>().room_id;
+        auto it = m_rooms.find(roomId);
+        if (it == m_rooms.end() || !it->second.reported)
+            return call.reply.send(nim_api::RoomInfoResult{roomId, 13008, {}});
+        return call.reply.send(nim_api::RoomInfoResult{roomId, 200, roomInfo(it->second)});
+    }
+    if (f == "nim_chatroom_temp_mute_member_async") {
+        // Rooms have no timed voice removal.
+        const auto &args = call.argsAs<nim_api::TempMuteArgs>();
+        return call.reply.send(nim_api::MemberResult{args.room_id, nim::kNIMResParameterError, {}});
+    }
+    if (f == "nim_chatroom_get_msg_history_online_async") {
+        // The room archive is not read by this client.
+        const auto &args = call.argsAs<nim_api::MsgHistoryArgs>();
+        return call.reply.send(nim_api::MsgHistoryResult{args.room_id, nim::kNIMResParameterError, {}});
+    }
+    // nim_chatroom_cleanup and anything else: nothing to do.
+}
+
+void XmppSession::requestEnter(int64_t roomId, const Reply &reply)
+{
+    if (m_shared->loginState != nim::kNIMLoginStateLogin || roomId <= 0) {
+        reply.send(nim_api::RequestEnterResult{roomId <= 0 ? 414 : 415, std::string()});
+        return;
+    }
+    const QString roomJid = QString::number(roomId) + QLatin1Char('@') + m_settings.mucService;
+    QXmppDiscoveryIq info;
+    info.setType(QXmppIq::Get);
+    info.setQueryType(QXmppDiscoveryIq::InfoQuery);
+    info.setTo(roomJid);
+    m_iqs->send(info, [reply, roomJid](const QDomElement &answer) {
+        if (answer.isNull())
+            return reply.send(nim_api::RequestEnterResult{408, std::string()});
+        if (answer.attribute(QStringLiteral("type")) == QLatin1String("error"))
+            return reply.send(nim_api::RequestEnterResult{404, std::string()});
+        reply.send(nim_api::RequestEnterResult{200, roomJid.toStdString()});
+    });
+}
+
+void XmppSession::enterRoom(int64_t roomId, const nim_api::ChatRoomEnterArgs &args)
+{
+    Room &room = m_rooms[roomId];
+    room = Room();
+    room.id = roomId;
+    // The token is the room address from the look-up; it must name this room.
+    const QString expected = QString::number(roomId) + QLatin1Char('@') + m_settings.mucService;
+    room.jid = expected;
+    room.wanted = true;
+    room.nick = m_account;
+    Json::Value enter;
+    if (xmpp_stanza::parseJson(args.enter_info, enter) && enter.isObject()) {
+        room.avatar = xmpp_stanza::stringAt(enter, "avatar");
+        room.notifyExt = xmpp_stanza::stringAt(enter, "notify_ext");
+    }
+    if (QString::fromStdString(args.request_enter_data).compare(expected, Qt::CaseInsensitive) != 0) {
+        room.wanted = false;
+        fire("nim_chatroom_reg_enter_cb",
+             nim_api::EnterResult{roomId, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 414, {}, {}});
+        return;
+    }
+    fire("nim_chatroom_reg_enter_cb",
+         nim_api::EnterResult{roomId, nim_chatroom::kNIMChatRoomEnterStepInit, 200, {}, {}});
+    joinRoom(room);
+}
+
+void XmppSession::joinRoom(Room &room)
+{
+    room.selfSeen = false;
+    room.reported = false;
+    room.occupants.clear();
+    QXmppPresence presence;
+    presence.setTo(room.jid + QLatin1Char('/') + QString::fromStdString(room.nick));
+    presence.setMucSupported(true);
+    QXmppElement ours = xmpp_stanza::element(QStringLiteral("m"), kRoomNs);
+    ours.setAttribute(QStringLiteral("avatar"), QString::fromStdString(room.avatar));
+    xmpp_stanza::addChild(ours, QStringLiteral("ext"), room.notifyExt);
+    presence.setExtensions({ours});
+    if (!m_client->sendPacket(presence)) {
+        fire("nim_chatroom_reg_enter_cb",
+             nim_api::EnterResult{room.id, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 415, {}, {}});
+    }
+}
+
+void XmppSession::exitRoom(int64_t roomId)
+{
+    auto it = m_rooms.find(roomId);
+    if (it == m_rooms.end())
+        return;
+    Room &room = it->second;
+    room.wanted = false;
+    if (!room.selfSeen || !m_client->isAuthenticated()) {
+        m_shared->setRoomState(roomId, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
+        m_rooms.erase(it);
+        fire("nim_chatroom_reg_exit_cb", nim_api::ExitResult{roomId, 200, nim_chatroom::kNIMChatRoomExitReasonExit});
+        return;
+    }
+    QXmppPresence presence(QXmppPresence::Unavailable);
+    presence.setTo(room.jid + QLatin1Char('/') + QString::fromStdString(room.nick));
+    m_client->sendPacket(presence);
+}
+
+void XmppSession::roomsLinkLost()
+{
+    for (auto &entry : m_rooms) {
+        Room &room = entry.second;
+        for (auto &pending : room.unacked)
+            fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{room.id, 415, pending.second});
+        room.unacked.clear();
+        if (room.reported) {
+            m_shared->setRoomState(room.id, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
+            fire("nim_chatroom_reg_link_condition_cb",
+                 nim_api::LinkConditionResult{room.id, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry});
+        }
+        room.selfSeen = false;
+        room.reported = false;
+        room.occupants.clear();
+    }
+}
+
+nim_chatroom::ChatRoomInfo XmppSession::roomInfo(const Room &room) const
+{
+    nim_chatroom::ChatRoomInfo info;
+    info.id_ = room.id;
+    info.name_ = room.name.toStdString();
+    info.announcement_ = room.subject.toStdString();
+    info.valid_flag_ = 1;
+    info.online_count_ = static_cast<int>(room.occupants.size());
+    for (const auto &o : room.occupants) {
+        if (o.second.affiliation == QXmppMucItem::OwnerAffiliation && !o.second.account.isEmpty()) {
+            info.creator_id_ = o.second.account.toStdString();
+            break;
+        }
+    }
+    return info;
+}
+
+nim_chatroom::ChatRoomMemberInfo XmppSession::memberInfo(const Room &room, const QString &nick, const Occupant &o) const
+{
+    nim_chatroom::ChatRoomMemberInfo info;
+    info.room_id_ = room.id;
+    info.account_id_ = o.account.toStdString();
+    info.type_ = memberType(o.affiliation);
+    info.nick_ = nick.toStdString();
+    info.avatar_ = o.avatar;
+    info.ext_ = o.ext;
+    info.state_ = 1;
+    info.guest_flag_ = isAffiliated(o.affiliation) ? 0 : 1;
+    info.enter_timetag_ = o.enterTime;
+    info.is_blacklist_ = o.affiliation == QXmppMucItem::OutcastAffiliation;
+    info.is_muted_ = o.role == QXmppMucItem::VisitorRole;
+    return info;
+}
+
+void XmppSession::notify(const Room &room, int id, const Occupant &subject, const QString &nick)
+{
+    nim_chatroom::ChatRoomNotification n;
+    n.id_ = id;
+    if (id == 301 || id == 302) {
+        n.operator_id_ = subject.account.toStdString();
+        n.operator_nick_ = nick.toStdString();
+        n.ext_ = subject.ext;
+        n.muted_ = subject.role == QXmppMucItem::VisitorRole;
+    } else {
+        n.target_ids_.push_back(subject.account.toStdString());
+        n.target_nick_.push_back(nick.toStdString());
+        n.muted_ = id == 305;
+    }
+    fire("nim_chatroom_reg_receive_notification_cb", nim_api::NotificationResult{room.id, n});
+}
+
+void XmppSession::reportEntered(Room &room)
+{
+    room.reported = true;
+    m_shared->setRoomState(room.id, nim_chatroom::kNIMChatRoomLoginStateLogin);
+    nim_chatroom::ChatRoomMemberInfo me;
+    auto own = room.occupants.find(QString::fromStdString(room.nick));
+    if (own != room.occupants.end())
+        me = memberInfo(room, own->first, own->second);
+    fire("nim_chatroom_reg_enter_cb",
+         nim_api::EnterResult{room.id, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200, roomInfo(room), me});
+    fire("nim_chatroom_reg_link_condition_cb",
+         nim_api::LinkConditionResult{room.id, nim_chatroom::kNIMChatRoomLinkConditionAlive});
+}
+
+void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
+{
+    const QString nick = QXmppUtils::jidToResource(presence.from());
+    const bool self = nick == QString::fromStdString(room.nick);
+    if (presence.type() == QXmppPresence::Error) {
+        if (self && !room.reported) {
+            room.wanted = false;
+            fire("nim_chatroom_reg_enter_cb", nim_api::EnterResult{room.id,
+                                                                   nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver,
+                                                                   enterErrorCode(presence.error()),
+                                                                   {},
+                                                                   {}});
+        }
+        return;
+    }
+    const QXmppMucItem item = presence.mucItem();
+    const QList<int> codes = presence.mucStatusCodes();
+    if (presence.type() == QXmppPresence::Unavailable) {
+        auto it = room.occupants.find(nick);
+        Occupant gone = it != room.occupants.end() ? it->second : Occupant();
+        if (it != room.occupants.end())
+            room.occupants.erase(it);
+        if (self) {
+            nim_chatroom::NIMChatRoomExitReason reason = nim_chatroom::kNIMChatRoomExitReasonExit;
+            if (codes.contains(307))
+                reason = nim_chatroom::kNIMChatRoomExitReasonKickOutByManager;
+            else if (codes.contains(301))
+                reason = nim_chatroom::kNIMChatRoomExitReasonBeBlacklisted;
+            else if (room.wanted)
+                reason = nim_chatroom::kNIMChatRoomExitReasonRoomInvalid; // removed without a reason: room gone
+            const int64_t id = room.id;
+            m_shared->setRoomState(id, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
+            m_rooms.erase(id);
+            fire("nim_chatroom_reg_exit_cb", nim_api::ExitResult{id, 200, reason});
+            return;
+        }
+        if (!room.reported || gone.account.isEmpty())
+            return;
+        if (codes.contains(307))
+            notify(room, 313, gone, nick);
+        else if (codes.contains(301))
+            notify(room, 303, gone, nick);
+        else
+            notify(room, 302, gone, nick);
+        return;
+    }
+    // Available: a new occupant or a changed one.
+    Occupant next;
+    auto it = room.occupants.find(nick);
+    const bool known = it != room.occupants.end();
+    if (known)
+        next = it->second;
+    else
+        next.enterTime = QDateTime::currentMSecsSinceEpoch();
+    // Only the real JID the room reports names the account; nicks are chosen
+    // by the occupants themselves.
+    if (!item.jid().isEmpty())
+        next.account = QString::fromStdString(accountOf(item.jid()));
+    const QXmppMucItem::Affiliation before = next.affiliation;
+    const QXmppMucItem::Role roleBefore = next.role;
+    next.affiliation = item.affiliation();
+    next.role = item.role();
+    for (const QXmppElement &ext : presence.extensions()) {
+        if (xmpp_stanza::isElement(ext, QStringLiteral("m"), kRoomNs)) {
+            next.avatar = ext.attribute(QStringLiteral("avatar")).toStdString();
+            next.ext = xmpp_stanza::childText(ext, QStringLiteral("ext"));
+        }
+    }
+    room.occupants[nick] = next;
+    if (self) {
+        room.selfSeen = true;
+        return; // reported with the subject, which ends the join
+    }
+    if (!room.reported || next.account.isEmpty())
+        return;
+    if (!known) {
+        notify(room, 301, next, nick);
+        return;
+    }
+    if (roleBefore != QXmppMucItem::VisitorRole && next.role == QXmppMucItem::VisitorRole)
+        notify(room, 305, next, nick);
+    else if (roleBefore == QXmppMucItem::VisitorRole && next.role != QXmppMucItem::VisitorRole)
+        notify(room, 306, next, nick);
+    if (before != QXmppMucItem::AdminAffiliation && next.affiliation == QXmppMucItem::AdminAffiliation)
+        notify(room, 307, next, nick);
+    else if (before == QXmppMucItem::AdminAffiliation && next.affiliation != QXmppMucItem::AdminAffiliation)
+        notify(room, 308, next, nick);
+}
+
+void XmppSession::acknowledge(Room &room, const std::string &clientId, int code)
+{
+    auto pending = room.unacked.find(clientId);
+    if (pending == room.unacked.end())
+        return;
+    const nim_chatroom::ChatRoomMessage sent = pending->second;
+    room.unacked.erase(pending);
+    fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{room.id, code, sent});
+}
+
+void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
+{
+    const QString nick = QXmppUtils::jidToResource(message.from());
+    QXmppElement ours;
+    for (const QXmppElement &ext : message.extensions()) {
+        if (xmpp_stanza::isElement(ext, QStringLiteral("m"), kRoomNs))
+            ours = ext;
+    }
+    const std::string clientId =
+        ours.isNull() ? message.id().toStdString() : ours.attribute(QStringLiteral("cid")).toStdString();
+    if (message.type() == QXmppMessage::Error) {
+        acknowledge(room, clientId, 403);
+        return;
+    }
+    if (message.type() != QXmppMessage::GroupChat)
+        return;
+    if (ours.isNull() && message.body().isEmpty()) {
+        // A message without a body is the subject (an empty subject reads as
+        // no subject). It ends the join; later it is the announcement
+        // changing.
+        room.subject = message.subject();
+        if (!room.reported && room.selfSeen)
+            reportEntered(room);
+        else if (room.reported)
+            notify(room, 312, Occupant(), QString());
+        return;
+    }
+    if (nick.isEmpty())
+        return; // from the room itself
+    if (message.stamp().isValid())
+        return; // history replayed at the join, not a live message
+    if (nick == QString::fromStdString(room.nick)) {
+        acknowledge(room, clientId, 200);
+        return;
+    }
+    auto sender = room.occupants.find(nick);
+    if (sender == room.occupants.end() || sender->second.account.isEmpty())
+        return; // nobody the room vouches for
+    nim_chatroom::ChatRoomMessage received;
+    received.room_id_ = room.id;
+    received.from_id_ = sender->second.account.toStdString();
+    received.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    received.msg_body_ = message.body().toStdString();
+    received.client_msg_id_ = clientId;
+    received.from_nick_ = nick.toStdString();
+    received.from_avatar_ = sender->second.avatar;
+    int type = nim_chatroom::kNIMChatRoomMsgTypeText;
+    if (!ours.isNull()) {
+        bool ok = false;
+        type = ours.attribute(QStringLiteral("type")).toInt(&ok);
+        if (!ok)
+            return;
+        received.msg_attach_ = xmpp_stanza::childText(ours, QStringLiteral("attach"));
+        received.msg_setting_.ext_ = xmpp_stanza::childText(ours, QStringLiteral("ext"));
+        received.from_ext_ = xmpp_stanza::childText(ours, QStringLiteral("fromext"));
+    }
+    if (type != nim_chatroom::kNIMChatRoomMsgTypeText && type != nim_chatroom::kNIMChatRoomMsgTypeImage &&
+        type != nim_chatroom::kNIMChatRoomMsgTypeCustom)
+        return;
+    // A text's attachment is its text, which travels once, as the body.
+    if (type == nim_chatroom::kNIMChatRoomMsgTypeText && received.msg_attach_.empty())
+        received.msg_attach_ = received.msg_body_;
+    received.msg_type_ = static_cast<nim_chatroom::NIMChatRoomMsgType>(type);
+    fire("nim_chatroom_reg_receive_msg_cb", nim_api::ReceiveMsgResult{room.id, received});
+}
+
+void XmppSession::sendRoomMessage(const nim_api::ChatRoomSendArgs &args)
+{
+    nim_chatroom::ChatRoomMessage message;
+    nim_json::chatRoomMessageFromJson(args.msg_json, message);
+    message.room_id_ = args.room_id;
+    message.from_id_ = m_account;
+    message.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    auto it = m_rooms.find(args.room_id);
+    if (it == m_rooms.end() || !it->second.reported || !m_client->isAuthenticated()) {
+        fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{args.room_id, 415, message});
+        return;
+    }
+    const int type = message.msg_type_;
+    if ((type != nim_chatroom::kNIMChatRoomMsgTypeText && type != nim_chatroom::kNIMChatRoomMsgTypeImage &&
+         type != nim_chatroom::kNIMChatRoomMsgTypeCustom) ||
+        message.client_msg_id_.empty()) {
+        fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{args.room_id, 414, message});
+        return;
+    }
+    Room &room = it->second;
+    QXmppMessage stanza;
+    stanza.setType(QXmppMessage::GroupChat);
+    stanza.setTo(room.jid);
+    stanza.setId(QString::fromStdString(message.client_msg_id_));
+    const bool textInBody = type == nim_chatroom::kNIMChatRoomMsgTypeText &&
+                            (message.msg_body_.empty() || message.msg_body_ == message.msg_attach_);
+    stanza.setBody(QString::fromStdString(textInBody ? message.msg_attach_ : message.msg_body_));
+    QXmppElement ours = xmpp_stanza::element(QStringLiteral("m"), kRoomNs);
+    ours.setAttribute(QStringLiteral("type"), QString::number(type));
+    ours.setAttribute(QStringLiteral("cid"), QString::fromStdString(message.client_msg_id_));
+    if (!textInBody)
+        xmpp_stanza::addChild(ours, QStringLiteral("attach"), message.msg_attach_);
+    xmpp_stanza::addChild(ours, QStringLiteral("ext"), message.msg_setting_.ext_);
+    xmpp_stanza::addChild(ours, QStringLiteral("fromext"), message.from_ext_);
+    stanza.setExtensions({ours});
+    room.unacked[message.client_msg_id_] = message;
+    if (!m_client->sendPacket(stanza)) {
+        room.unacked.erase(message.client_msg_id_);
+        fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{args.room_id, 415, message});
+    }
+}
+
+void XmppSession::roomMembers(const nim_api::MembersArgs &args, const Reply &reply)
+{
+    nim_api::MembersResult result{args.room_id, 200, {}};
+    auto it = m_rooms.find(args.room_id);
+    if (it == m_rooms.end() || !it->second.reported) {
+        result.error_code = 13008;
+        return reply.send(result);
+    }
+    const Room &room = it->second;
+    std::vector<nim_chatroom::ChatRoomMemberInfo> page;
+    for (const auto &o : room.occupants) {
+        if (o.second.account.isEmpty())
+            continue;
+        const bool regular = isAffiliated(o.second.affiliation);
+        if (regular != (args.params.type_ == 0))
+            continue;
+        if (args.params.timestamp_offset_ > 0 && o.second.enterTime >= args.params.timestamp_offset_)
+            continue;
+        page.push_back(memberInfo(room, o.first, o.second));
+    }
+    std::stable_sort(page.begin(), page.end(),
+                     [](const auto &a, const auto &b) { return a.enter_timetag_ > b.enter_timetag_; });
+    const size_t limit = args.params.limit_ > 0 ? size_t(args.params.limit_) : page.size();
+    for (size_t i = 0; i < page.size() && i < limit; ++i)
+        result.members.push_back(page[i]);
+    reply.send(result);
+}
+
+void XmppSession::setMemberAttribute(const nim_api::MemberAttributeArgs &args, const Reply &reply)
+{
+    auto it = m_rooms.find(args.room_id);
+    if (it == m_rooms.end() || !it->second.reported)
+        return reply.send(nim_api::MemberResult{args.room_id, 13008, {}});
+    Room &room = it->second;
+    QString nick;
+    Occupant target;
+    for (const auto &o : room.occupants) {
+        if (o.second.account.toStdString() == args.params.account_id_) {
+            nick = o.first;
+            target = o.second;
+        }
+    }
+    QXmppMucItem item;
+    item.setJid(jidOf(args.params.account_id_));
+    switch (args.params.attribute_) {
+    case nim_chatroom::kNIMChatRoomMemberAttributeAdminister:
+        item.setAffiliation(args.params.opt_ ? QXmppMucItem::AdminAffiliation : QXmppMucItem::MemberAffiliation);
+        break;
+    case nim_chatroom::kNIMChatRoomMemberAttributeNomalMember:
+        item.setAffiliation(args.params.opt_ ? QXmppMucItem::MemberAffiliation : QXmppMucItem::NoAffiliation);
+        break;
+    case nim_chatroom::kNIMChatRoomMemberAttributeBlackList:
+        item.setAffiliation(args.params.opt_ ? QXmppMucItem::OutcastAffiliation : QXmppMucItem::NoAffiliation);
+        break;
+    case nim_chatroom::kNIMChatRoomMemberAttributeMuteList:
+        // Voice belongs to an occupant (by nick), not to an account.
+        if (nick.isEmpty())
+            return reply.send(nim_api::MemberResult{args.room_id, 404, {}});
+        item = QXmppMucItem();
+        item.setNick(nick);
+        item.setRole(args.params.opt_ ? QXmppMucItem::VisitorRole : QXmppMucItem::ParticipantRole);
+        break;
+    default:
+        return reply.send(nim_api::MemberResult{args.room_id, nim::kNIMResParameterError, {}});
+    }
+    QXmppMucAdminIq iq;
+    iq.setType(QXmppIq::Set);
+    iq.setTo(room.jid);
+    iq.setItems({item});
+    const int64_t roomId = room.id;
+    const nim_chatroom::ChatRoomMemberInfo before = memberInfo(room, nick, target);
+    m_iqs->send(iq, [reply, roomId, before](const QDomElement &answer) {
+        reply.send(nim_api::MemberResult{roomId, xmpp_stanza::answerCode(answer), before});
+    });
+}
+
+void XmppSession::kickMember(const nim_api::KickMemberArgs &args, const Reply &reply)
+{
+    auto it = m_rooms.find(args.room_id);
+    if (it == m_rooms.end() || !it->second.reported)
+        return reply.send(nim_api::RoomCodeResult{args.room_id, 13008});
+    QString nick;
+    for (const auto &o : it->second.occupants) {
+        if (o.second.account.toStdString() == args.accid)
+            nick = o.first;
+    }
+    if (nick.isEmpty())
+        return reply.send(nim_api::RoomCodeResult{args.room_id, 404});
+    QXmppMucItem item;
+    item.setNick(nick);
+    item.setRole(QXmppMucItem::NoRole);
+    QXmppMucAdminIq iq;
+    iq.setType(QXmppIq::Set);
+    iq.setTo(it->second.jid);
+    iq.setItems({item});
+    const int64_t roomId = args.room_id;
+    m_iqs->send(iq, [reply, roomId](const QDomElement &answer) {
+        reply.send(nim_api::RoomCodeResult{roomId, xmpp_stanza::answerCode(answer)});
+    });
+}
+
+void XmppSession::updateRoomInfo(const nim_api::UpdateRoomInfoArgs &args, const Reply &reply)
+{
+    auto it = m_rooms.find(args.room_id);
+    if (it == m_rooms.end() || !it->second.reported)
+        return reply.send(nim_api::RoomCodeResult{args.room_id, 13008});
+    Room &room = it->second;
+    auto own = room.occupants.find(QString::fromStdString(room.nick));
+    const bool allowed = own != room.occupants.end() && (own->second.affiliation == QXmppMucItem::OwnerAffiliation ||
+                                                         own->second.affiliation == QXmppMucItem::AdminAffiliation);
+    if (!allowed)
+        return reply.send(nim_api::RoomCodeResult{args.room_id, 403});
+    QXmppMessage subject;
+    subject.setType(QXmppMessage::GroupChat);
+    subject.setTo(room.jid);
+    subject.setSubject(QString::fromStdString(args.info.announcement_));
+    if (!m_client->sendPacket(subject))
+        return reply.send(nim_api::RoomCodeResult{args.room_id, 415});
+    const int64_t roomId = args.room_id;
+    pingThen([reply, roomId](int code) { reply.send(nim_api::RoomCodeResult{roomId, code}); });
+}
+
+} // namespace nim_backend

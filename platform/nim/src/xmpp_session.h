@@ -1,0 +1,197 @@
+#pragma once
+
+// The worker behind XmppBackend: one QXmppClient and everything that hangs
+// on it, living on the backend's own thread. Every member runs on that
+// thread; what callers read synchronously is in XmppSharedState.
+
+#include "nim/nim_backend.h"
+#include "nim/xmpp_backend.h"
+
+#include <QXmppClient.h>
+#include <QXmppClientExtension.h>
+#include <QXmppMessage.h>
+#include <QXmppMucIq.h>
+#include <QXmppPresence.h>
+
+#include <QDomElement>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSslCertificate>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <map>
+#include <mutex>
+
+namespace nim_backend {
+
+// State the calling threads read without waiting for the worker.
+struct XmppSharedState
+{
+    std::atomic<int> loginState{nim::kNIMLoginStateUnLogin};
+    mutable std::mutex mutex;
+    std::map<int64_t, int> roomStates; // 1 entered
+
+    int roomState(int64_t roomId) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = roomStates.find(roomId);
+        return it == roomStates.end() ? nim_chatroom::kNIMChatRoomLoginStateUnLogin : it->second;
+    }
+    void setRoomState(int64_t roomId, int state)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        roomStates[roomId] = state;
+    }
+};
+
+// Sends IQs and hands their answers (or a null element on time-out or
+// disconnect) to a callback; also collects archive (MAM) results by query id.
+class IqTracker : public QXmppClientExtension
+{
+    Q_OBJECT
+public:
+    using Answer = std::function<void(const QDomElement &)>;
+    using ArchiveItem = std::function<void(const QDomElement &forwarded)>;
+
+    // Sets the IQ's id when it has none.
+    bool send(QXmppIq &iq, Answer answer, int timeoutMs = 15000);
+    void watchArchive(const QString &queryId, ArchiveItem item);
+    void forgetArchive(const QString &queryId);
+    void failAll();
+    bool handleStanza(const QDomElement &element) override;
+
+private:
+    std::map<QString, Answer> m_pending;
+    std::map<QString, ArchiveItem> m_archive;
+};
+
+class XmppSession : public QObject
+{
+    Q_OBJECT
+public:
+    XmppSession(const XmppSettings &settings, XmppSharedState *shared);
+    ~XmppSession() override;
+
+    // Runs on the worker thread.
+    void start();
+    void handle(const Call &call);
+
+private:
+    struct Occupant
+    {
+        QString account; // node of the real JID; empty when unknown or foreign
+        QXmppMucItem::Affiliation affiliation = QXmppMucItem::NoAffiliation;
+        QXmppMucItem::Role role = QXmppMucItem::ParticipantRole;
+        int64_t enterTime = 0;
+        std::string ext;
+        std::string avatar;
+    };
+    struct Room
+    {
+        int64_t id = 0;
+        QString jid;
+        bool wanted = false;   // entered or entering, also across reconnects
+        bool selfSeen = false; // own presence arrived
+        bool reported = false; // step 5 reported for this join
+        std::string nick, avatar, notifyExt;
+        QString subject, name;
+        std::map<QString, Occupant> occupants; // by nick
+        std::map<std::string, nim_chatroom::ChatRoomMessage> unacked;
+    };
+    struct Session
+    {
+        nim::SessionData data;
+    };
+
+    // login (xmpp_session.cpp)
+    void login(const nim_api::ClientLoginArgs &args, const Reply &reply);
+    void logout(const Reply &reply);
+    void connectNow();
+    void scheduleReconnect();
+    void onConnected();
+    void onDisconnected();
+    void onError(QXmppClient::Error error);
+    void onPresence(const QXmppPresence &presence);
+    void onMessage(const QXmppMessage &message);
+    void pingThen(std::function<void(int code)> done);
+    QString jidOf(const std::string &account) const;
+    // The account of a bare JID of our domain; empty otherwise.
+    std::string accountOf(const QString &jid) const;
+    template<class Result>
+    void fire(const char *registration, const Result &result)
+    {
+        auto it = m_registrations.find(registration);
+        if (it != m_registrations.end())
+            it->second.send(result);
+    }
+
+    // chat room (xmpp_room.cpp)
+    void handleRoomCall(const Call &call);
+    void requestEnter(int64_t roomId, const Reply &reply);
+    void enterRoom(int64_t roomId, const nim_api::ChatRoomEnterArgs &args);
+    void joinRoom(Room &room);
+    void exitRoom(int64_t roomId);
+    void roomPresence(Room &room, const QXmppPresence &presence);
+    void roomMessage(Room &room, const QXmppMessage &message);
+    // Answers our message with this client id, when it waits for an answer.
+    void acknowledge(Room &room, const std::string &clientId, int code);
+    void reportEntered(Room &room);
+    void sendRoomMessage(const nim_api::ChatRoomSendArgs &args);
+    void roomMembers(const nim_api::MembersArgs &args, const Reply &reply);
+    void setMemberAttribute(const nim_api::MemberAttributeArgs &args, const Reply &reply);
+    void kickMember(const nim_api::KickMemberArgs &args, const Reply &reply);
+    void updateRoomInfo(const nim_api::UpdateRoomInfoArgs &args, const Reply &reply);
+    void roomsLinkLost();
+    Room *roomByJid(const QString &bareJid);
+    nim_chatroom::ChatRoomInfo roomInfo(const Room &room) const;
+    nim_chatroom::ChatRoomMemberInfo memberInfo(const Room &room, const QString &nick, const Occupant &o) const;
+    void notify(const Room &room, int id, const Occupant &subject, const QString &nick);
+
+    // private messages, friends, cards, sessions (xmpp_talk.cpp)
+    void handleTalkCall(const Call &call);
+    void sendTalk(const nim::IMMessage &message);
+    void chatMessage(const QXmppMessage &message);
+    void queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs,
+                      std::function<void(int code, std::list<nim::IMMessage> newestFirst)> done);
+    nim::IMMessage toIMMessage(const QXmppMessage &message, const QDateTime &stamp) const;
+    void noteSession(const nim::IMMessage &message, bool incoming);
+    void loadRecentSessions();
+    void upload(const QString &path, std::function<void(int code, const QString &url)> done);
+    void subscriptionPresence(const QXmppPresence &presence);
+    void rosterChanged(const QString &bareJid, bool announce);
+    void rosterRemoved(const QString &bareJid);
+    nim::FriendProfile friendProfile(const QString &bareJid) const;
+    bool isFriend(const QString &bareJid) const;
+    void nameCards(const std::list<std::string> &accounts, const Reply &reply);
+    void addSystemMessage(nim::NIMSysMsgType type, const std::string &sender, const std::string &content);
+    int unreadSystemMessages() const;
+
+    XmppSettings m_settings;
+    XmppSharedState *m_shared;
+    QXmppClient *m_client = nullptr;
+    IqTracker *m_iqs = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
+    QList<QSslCertificate> m_caCertificates;
+    QTimer *m_reconnect = nullptr;
+    int m_reconnectDelay = 0;
+    std::map<std::string, Reply> m_registrations;
+
+    std::string m_account, m_password;
+    QString m_resource;
+    bool m_wantOnline = false;   // logged in by the caller, not logged out
+    bool m_everLoggedIn = false; // the current login has succeeded once
+    bool m_kicked = false;
+    Reply m_loginReply;
+    Reply m_logoutReply;
+
+    std::map<int64_t, Room> m_rooms;
+    std::map<std::string, Session> m_sessions;
+    std::map<QString, QString> m_friendState; // bare JID -> subscription seen last
+    std::list<nim::SysMessage> m_systemMessages;
+    int64_t m_nextSystemId = 1;
+};
+
+} // namespace nim_backend

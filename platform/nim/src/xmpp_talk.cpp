@@ -1,0 +1,673 @@
+// The XMPP worker's private messages, history, sessions, friends, name
+// cards, system messages and uploads.
+
+#include "nim/nim_json.h"
+#include "xmpp_session.h"
+#include "xmpp_stanza.h"
+
+#include <QXmppHttpUploadIq.h>
+#include <QXmppRosterManager.h>
+#include <QXmppUtils.h>
+#include <QXmppVCardIq.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+#include <memory>
+
+namespace nim_backend {
+
+namespace {
+
+const QString kChatNs = QStringLiteral("urn:lumo:im:chat:0");
+
+bool isKnownMessageType(int type)
+{
+    switch (type) {
+    case nim::kNIMMessageTypeText:
+    case nim::kNIMMessageTypeImage:
+    case nim::kNIMMessageTypeAudio:
+    case nim::kNIMMessageTypeVideo:
+    case nim::kNIMMessageTypeLocation:
+    case nim::kNIMMessageTypeNotification:
+    case nim::kNIMMessageTypeFile:
+    case nim::kNIMMessageTypeTips:
+    case nim::kNIMMessageTypeCustom:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void XmppSession::handleTalkCall(const Call &call)
+{
+    const std::string &f = call.function;
+    const Reply &reply = call.reply;
+    auto *roster = m_client->findExtension<QXmppRosterManager>();
+
+    // ---- private messages and history -----------------------------------
+    if (f == "nim_talk_send_msg")
+        return sendTalk(call.argsAs<nim_api::TalkSendArgs>().message);
+    if (f == "nim_msglog_query_msg_async" || f == "nim_msglog_query_msg_online_async") {
+        std::string id;
+        int limit = 0;
+        int64_t start = 0, end = 0;
+        if (f == "nim_msglog_query_msg_async") {
+            const auto &args = call.argsAs<nim_api::MsgLogQueryArgs>();
+            id = args.id;
+            limit = args.limit;
+            end = args.anchor_time;
+        } else {
+            const auto &args = call.argsAs<nim_api::MsgLogQueryOnlineArgs>();
+            id = args.id;
+            limit = args.limit;
+            start = args.from_time;
+            end = args.end_time;
+        }
+        queryArchive(jidOf(id), limit, start, end, [reply, id](int code, std::list<nim::IMMessage> messages) {
+            nim_api::MsgLogQueryResult result;
+            result.res_code = static_cast<nim::NIMResCode>(code);
+            result.id = id;
+            result.result.count_ = static_cast<int>(messages.size());
+            result.result.source_ = 1;
+            result.result.msglogs_ = std::move(messages);
+            reply.send(result);
+        });
+        return;
+    }
+    if (f == "nim_msglog_batch_status_read_async") {
+        const auto &args = call.argsAs<nim_api::MsgLogBatchArgs>();
+        auto it = m_sessions.find(args.id);
+        if (it != m_sessions.end())
+            it->second.data.unread_count_ = 0;
+        return reply.send(nim_api::MsgLogBatchResult{nim::kNIMResSuccess, args.id, args.type});
+    }
+    if (f == "nim_msglog_batch_status_delete_async") {
+        // The server archive cannot be deleted from the client.
+        const auto &args = call.argsAs<nim_api::MsgLogBatchArgs>();
+        return reply.send(nim_api::MsgLogBatchResult{nim::kNIMResParameterError, args.id, args.type});
+    }
+    if (f == "nim_msglog_delete_async") {
+        const auto &args = call.argsAs<nim_api::MsgLogDeleteArgs>();
+        return reply.send(nim_api::MsgLogDeleteResult{nim::kNIMResParameterError, args.client_msg_id});
+    }
+
+    // ---- sessions ----------------------------------------------------------
+    auto totalUnread = [this] {
+        int total = 0;
+        for (const auto &s : m_sessions)
+            total += s.second.data.unread_count_;
+        return total;
+    };
+    if (f == "nim_session_query_all_recent_session_async") {
+        nim_api::SessionListResult result;
+        std::list<nim::SessionData> sessions;
+        for (const auto &s : m_sessions)
+            sessions.push_back(s.second.data);
+        sessions.sort([](const auto &a, const auto &b) { return a.msg_timetag_ > b.msg_timetag_; });
+        result.sessions.sessions_ = sessions;
+        result.sessions.count_ = static_cast<int>(sessions.size());
+        result.unread_count = result.sessions.unread_count_ = totalUnread();
+        return reply.send(result);
+    }
+    if (f == "nim_session_delete_recent_session_async" || f == "nim_session_set_unread_count_zero_async") {
+        const auto &args = call.argsAs<nim_api::SessionArgs>();
+        nim_api::SessionChangeResult result;
+        auto it = m_sessions.find(args.id);
+        if (it == m_sessions.end()) {
+            result.res_code = nim::kNIMResNotExist;
+        } else {
+            it->second.data.unread_count_ = 0;
+            result.session = it->second.data;
+            if (f == "nim_session_delete_recent_session_async")
+                m_sessions.erase(it);
+        }
+        result.total_unread_count = totalUnread();
+        return reply.send(result);
+    }
+    if (f == "nim_session_delete_all_recent_session_async") {
+        m_sessions.clear();
+        return reply.send(nim_api::SessionChangeResult{});
+    }
+
+    // ---- friends -----------------------------------------------------------
+    if (f == "nim_friend_get_list") {
+        nim_api::FriendListResult result;
+        for (const QString &jid : roster->getRosterBareJids()) {
+            if (isFriend(jid))
+                result.profiles.push_back(friendProfile(jid));
+        }
+        return reply.send(result);
+    }
+    if (f == "nim_friend_get_profile") {
+        const std::string accid = call.argsAs<nim_api::AccountArgs>().accid;
+        return reply.send(nim_api::FriendProfileResult{accid, friendProfile(jidOf(accid))});
+    }
+    if (f == "nim_friend_request") {
+        const auto &args = call.argsAs<nim_api::FriendRequestArgs>();
+        const QString jid = jidOf(args.accid);
+        const QString text = QString::fromStdString(args.msg);
+        switch (args.verify_type) {
+        case nim::kNIMVerifyTypeAdd:
+        case nim::kNIMVerifyTypeAgree:
+            // Approve the peer's subscription (or approve it in advance) and
+            // ask for theirs: both ways make a friend.
+            roster->acceptSubscription(jid);
+            roster->subscribe(jid, text);
+            break;
+        case nim::kNIMVerifyTypeAsk:
+            roster->subscribe(jid, text);
+            break;
+        case nim::kNIMVerifyTypeReject:
+            roster->refuseSubscription(jid, text);
+            break;
+        }
+        return pingThen([reply](int code) { reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(code)}); });
+    }
+    if (f == "nim_friend_delete") {
+        roster->removeItem(jidOf(call.argsAs<nim_api::AccountArgs>().accid));
+        return pingThen([reply](int code) { reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(code)}); });
+    }
+    if (f == "nim_friend_update") {
+        const nim::FriendProfile &profile = call.argsAs<nim_api::FriendUpdateArgs>().profile;
+        const QString jid = jidOf(profile.accid_);
+        if (!isFriend(jid))
+            return reply.send(nim_api::ResCodeResult{nim::kNIMResNotExist});
+        roster->renameItem(jid, QString::fromStdString(profile.alias_));
+        return pingThen([reply](int code) { reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(code)}); });
+    }
+
+    // ---- name cards ----------------------------------------------------------
+    if (f == "nim_user_get_user_name_card_online" || f == "nim_user_get_user_name_card")
+        return nameCards(call.argsAs<nim_api::AccountListArgs>().accids, reply);
+    if (f == "nim_user_update_my_user_name_card") {
+        const nim::UserNameCard &card = call.argsAs<nim_api::UpdateMyNameCardArgs>().card;
+        QXmppVCardIq iq;
+        iq.setType(QXmppIq::Set);
+        iq.setNickName(QString::fromStdString(card.nickname_));
+        iq.setUrl(QString::fromStdString(card.icon_url_));
+        iq.setDescription(QString::fromStdString(card.signature_));
+        iq.setEmail(QString::fromStdString(card.email_));
+        iq.setBirthday(QDate::fromString(QString::fromStdString(card.birth_), Qt::ISODate));
+        if (!card.mobile_.empty()) {
+            QXmppVCardPhone phone;
+            phone.setNumber(QString::fromStdString(card.mobile_));
+            iq.setPhones({phone});
+        }
+        m_iqs->send(iq, [reply](const QDomElement &answer) {
+            reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(xmpp_stanza::answerCode(answer))});
+        });
+        return;
+    }
+    if (f == "nim_user_set_black" || f == "nim_user_set_mute") {
+        const auto &args = call.argsAs<nim_api::SetRelationArgs>();
+        return reply.send(nim_api::SetRelationResult{nim::kNIMResParameterError, args.accid, args.set});
+    }
+
+    // ---- system messages ------------------------------------------------------
+    if (f == "nim_sysmsg_query_msg_async") {
+        const auto &args = call.argsAs<nim_api::SysMsgQueryArgs>();
+        nim_api::SysMsgQueryResult result;
+        for (auto it = m_systemMessages.rbegin(); it != m_systemMessages.rend(); ++it) {
+            if (args.last_time > 0 && it->timetag_ >= args.last_time)
+                continue;
+            if (args.limit > 0 && int(result.messages.size()) >= args.limit)
+                break;
+            result.messages.push_back(*it);
+        }
+        result.count = static_cast<int>(result.messages.size());
+        result.unread_count = unreadSystemMessages();
+        return reply.send(result);
+    }
+    if (f == "nim_sysmsg_delete_async" || f == "nim_sysmsg_set_status_async") {
+        const bool remove = f == "nim_sysmsg_delete_async";
+        const int64_t id =
+            remove ? call.argsAs<nim_api::SysMsgIdArgs>().msg_id : call.argsAs<nim_api::SysMsgSetStatusArgs>().msg_id;
+        nim_api::SysMsgStatusResult result{nim::kNIMResNotExist, id, 0};
+        for (auto it = m_systemMessages.begin(); it != m_systemMessages.end(); ++it) {
+            if (it->id_ != id)
+                continue;
+            result.res_code = nim::kNIMResSuccess;
+            if (remove)
+                m_systemMessages.erase(it);
+            else
+                it->status_ = call.argsAs<nim_api::SysMsgSetStatusArgs>().status;
+            break;
+        }
+        result.unread_count = unreadSystemMessages();
+        return reply.send(result);
+    }
+    if (f == "nim_sysmsg_delete_all_async") {
+        m_systemMessages.clear();
+        return reply.send(nim_api::SysMsgUnreadResult{nim::kNIMResSuccess, 0});
+    }
+    if (f == "nim_sysmsg_read_all_async") {
+        for (nim::SysMessage &m : m_systemMessages)
+            m.status_ = m.status_ == 0 ? 1 : m.status_;
+        return reply.send(nim_api::SysMsgUnreadResult{nim::kNIMResSuccess, 0});
+    }
+    if (f == "nim_sysmsg_query_unread_count")
+        return reply.send(nim_api::SysMsgUnreadResult{nim::kNIMResSuccess, unreadSystemMessages()});
+
+    // ---- tools and uploads --------------------------------------------------------
+    if (f == "nim_nos_upload") {
+        return upload(QString::fromStdString(call.argsAs<nim_api::FilePathArgs>().path),
+                      [reply](int code, const QString &url) {
+                          reply.send(nim_api::UploadResult{static_cast<nim::NIMResCode>(code), url.toStdString()});
+                      });
+    }
+    if (f == "nim_tool_filter_client_antispam_async") {
+        // The server keeps no client word list: nothing is filtered.
+        const auto &args = call.argsAs<nim_api::AntispamArgs>();
+        return reply.send(nim_api::AntispamResult{true, 0, args.text});
+    }
+    if (f == "nim_team_query_all_my_teams_info_async")
+        return reply.send(nim_api::TeamInfoListResult{}); // there are no teams here
+
+    // nim_global_set_proxy, nim_talk_stop_send_msg, custom notifications and
+    // anything else have no counterpart: never answered.
+}
+
+// ---- private messages --------------------------------------------------------
+
+void XmppSession::sendTalk(const nim::IMMessage &original)
+{
+    nim::IMMessage message = original;
+    message.sender_accid_ = m_account;
+    if (message.timetag_ == 0)
+        message.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    auto ack = [this, message](int code) {
+        nim::SendMessageArc arc;
+        arc.talk_id_ = message.receiver_accid_;
+        arc.msg_id_ = message.client_msg_id_;
+        arc.rescode_ = static_cast<nim::NIMResCode>(code);
+        arc.msg_timetag_ = message.timetag_;
+        fire("nim_talk_reg_ack_cb", arc);
+    };
+    if (!m_client->isAuthenticated() || message.receiver_accid_.empty() ||
+        message.session_type_ != nim::kNIMSessionTypeP2P) {
+        return ack(message.session_type_ != nim::kNIMSessionTypeP2P ? nim::kNIMResParameterError
+                                                                    : nim::kNIMResConnectionError);
+    }
+    // A picture without an address is uploaded first.
+    if (message.type_ == nim::kNIMMessageTypeImage && !message.local_res_path_.empty()) {
+        nim::IMImage image;
+        nim_json::imageFromJson(message.attach_, image);
+        if (image.url_.empty()) {
+            return upload(QString::fromStdString(message.local_res_path_),
+                          [this, message, ack, image](int code, const QString &url) mutable {
+                              if (code != nim::kNIMResSuccess)
+                                  return ack(code);
+                              image.url_ = url.toStdString();
+                              message.attach_ = nim_json::imageToJson(image);
+                              message.local_res_path_.clear();
+                              sendTalk(message);
+                          });
+        }
+    }
+    QXmppMessage stanza;
+    stanza.setType(QXmppMessage::Chat);
+    stanza.setTo(jidOf(message.receiver_accid_));
+    stanza.setId(QString::fromStdString(message.client_msg_id_));
+    stanza.setBody(QString::fromStdString(message.content_));
+    QXmppElement ours = xmpp_stanza::element(QStringLiteral("m"), kChatNs);
+    ours.setAttribute(QStringLiteral("type"), QString::number(message.type_));
+    ours.setAttribute(QStringLiteral("cid"), QString::fromStdString(message.client_msg_id_));
+    xmpp_stanza::addChild(ours, QStringLiteral("attach"), message.attach_);
+    xmpp_stanza::addChild(ours, QStringLiteral("sext"), message.msg_setting_.server_ext_);
+    stanza.setExtensions({ours});
+    if (!m_client->sendPacket(stanza))
+        return ack(nim::kNIMResConnectionError);
+    message.status_ = nim::kNIMMsgLogStatusSent;
+    noteSession(message, false);
+    // The server handles one stream's stanzas in order: once it answers the
+    // ping, it has taken the message.
+    pingThen(ack);
+}
+
+nim::IMMessage XmppSession::toIMMessage(const QXmppMessage &stanza, const QDateTime &stamp) const
+{
+    nim::IMMessage message;
+    message.session_type_ = nim::kNIMSessionTypeP2P;
+    message.sender_accid_ = accountOf(stanza.from());
+    message.receiver_accid_ = accountOf(stanza.to());
+    message.timetag_ = stamp.isValid() ? stamp.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    message.content_ = stanza.body().toStdString();
+    message.client_msg_id_ = stanza.id().toStdString();
+    int type = nim::kNIMMessageTypeText;
+    for (const QXmppElement &ext : stanza.extensions()) {
+        if (!xmpp_stanza::isElement(ext, QStringLiteral("m"), kChatNs))
+            continue;
+        bool ok = false;
+        type = ext.attribute(QStringLiteral("type")).toInt(&ok);
+        if (!ok)
+            type = -1;
+        const QString cid = ext.attribute(QStringLiteral("cid"));
+        if (!cid.isEmpty())
+            message.client_msg_id_ = cid.toStdString();
+        message.attach_ = xmpp_stanza::childText(ext, QStringLiteral("attach"));
+        message.msg_setting_.server_ext_ = xmpp_stanza::childText(ext, QStringLiteral("sext"));
+    }
+    // A type number this client does not know is not loaded into the enum.
+    message.type_ = isKnownMessageType(type) ? static_cast<nim::NIMMessageType>(type) : nim::kNIMMessageTypeText;
+    if (!isKnownMessageType(type))
+        message.sender_accid_.clear(); // marks the message as unusable
+    message.status_ = message.sender_accid_ == m_account ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusNone;
+    return message;
+}
+
+void XmppSession::chatMessage(const QXmppMessage &stanza)
+{
+    if (stanza.type() != QXmppMessage::Chat && stanza.type() != QXmppMessage::Normal)
+        return;
+    if (stanza.body().isEmpty())
+        return; // chat states, receipts and the like
+    nim::IMMessage message = toIMMessage(stanza, stanza.stamp());
+    if (message.sender_accid_.empty() || message.sender_accid_ == m_account)
+        return; // foreign domain, unknown type, or our own copy
+    noteSession(message, true);
+    fire("nim_talk_reg_receive_cb", message);
+}
+
+void XmppSession::noteSession(const nim::IMMessage &message, bool incoming)
+{
+    const std::string peer = incoming ? message.sender_accid_ : message.receiver_accid_;
+    nim::SessionData &data = m_sessions[peer].data;
+    data.id_ = peer;
+    data.type_ = nim::kNIMSessionTypeP2P;
+    data.msg_id_ = message.client_msg_id_;
+    data.msg_sender_accid_ = message.sender_accid_;
+    data.msg_timetag_ = message.timetag_;
+    data.msg_type_ = message.type_;
+    data.msg_content_ = message.content_;
+    data.msg_attach_ = message.attach_;
+    data.msg_status_ = message.status_;
+    if (incoming)
+        ++data.unread_count_;
+    int total = 0;
+    for (const auto &s : m_sessions)
+        total += s.second.data.unread_count_;
+    fire("nim_session_reg_change_cb", nim_api::SessionChangeResult{nim::kNIMResSuccess, data, total});
+}
+
+void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs,
+                               std::function<void(int, std::list<nim::IMMessage>)> done)
+{
+    const QString queryId = QXmppUtils::generateStanzaUuid();
+    auto collected = std::make_shared<std::list<nim::IMMessage>>();
+    m_iqs->watchArchive(queryId, [this, collected](const QDomElement &forwarded) {
+        QXmppMessage stanza;
+        stanza.parse(forwarded.firstChildElement(QStringLiteral("message")));
+        const QDateTime stamp = QXmppUtils::datetimeFromString(
+            forwarded.firstChildElement(QStringLiteral("delay")).attribute(QStringLiteral("stamp")));
+        if (stanza.body().isEmpty() || stanza.type() == QXmppMessage::GroupChat)
+            return;
+        nim::IMMessage message = toIMMessage(stanza, stamp);
+        if (!message.sender_accid_.empty())
+            collected->push_front(message); // the archive pages oldest first
+    });
+    xmpp_stanza::PayloadIq iq;
+    iq.setType(QXmppIq::Set);
+    QXmppElement query = xmpp_stanza::element(QStringLiteral("query"), QStringLiteral("urn:xmpp:mam:2"));
+    query.setAttribute(QStringLiteral("queryid"), queryId);
+    QXmppElement form = xmpp_stanza::element(QStringLiteral("x"), QStringLiteral("jabber:x:data"));
+    form.setAttribute(QStringLiteral("type"), QStringLiteral("submit"));
+    form.appendChild(xmpp_stanza::formField(QStringLiteral("FORM_TYPE"), QStringLiteral("urn:xmpp:mam:2"),
+                                            QStringLiteral("hidden")));
+    if (!with.isEmpty())
+        form.appendChild(xmpp_stanza::formField(QStringLiteral("with"), with));
+    if (startMs > 0)
+        form.appendChild(xmpp_stanza::formField(
+            QStringLiteral("start"), QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(startMs, Qt::UTC))));
+    if (endMs > 0)
+        form.appendChild(xmpp_stanza::formField(
+            QStringLiteral("end"), QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(endMs, Qt::UTC))));
+    query.appendChild(form);
+    QXmppElement set = xmpp_stanza::element(QStringLiteral("set"), QStringLiteral("http://jabber.org/protocol/rsm"));
+    QXmppElement max;
+    max.setTagName(QStringLiteral("max"));
+    max.setValue(QString::number(limit > 0 ? limit : 100));
+    set.appendChild(max);
+    QXmppElement before; // the newest page
+    before.setTagName(QStringLiteral("before"));
+    set.appendChild(before);
+    query.appendChild(set);
+    iq.payload = query;
+    m_iqs->send(iq, [this, queryId, collected, done](const QDomElement &answer) {
+        m_iqs->forgetArchive(queryId);
+        const int code = xmpp_stanza::answerCode(answer);
+        done(code, code == nim::kNIMResSuccess ? *collected : std::list<nim::IMMessage>());
+    });
+}
+
+void XmppSession::loadRecentSessions()
+{
+    queryArchive(QString(), 100, 0, 0, [this](int code, std::list<nim::IMMessage> newestFirst) {
+        if (code != nim::kNIMResSuccess)
+            return;
+        // Oldest first, so the newest message of each peer is kept last.
+        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
+            const bool incoming = it->sender_accid_ != m_account;
+            const std::string peer = incoming ? it->sender_accid_ : it->receiver_accid_;
+            if (peer.empty())
+                continue;
+            nim::SessionData &data = m_sessions[peer].data;
+            if (data.msg_timetag_ > it->timetag_)
+                continue;
+            data.id_ = peer;
+            data.msg_id_ = it->client_msg_id_;
+            data.msg_sender_accid_ = it->sender_accid_;
+            data.msg_timetag_ = it->timetag_;
+            data.msg_type_ = it->type_;
+            data.msg_content_ = it->content_;
+            data.msg_attach_ = it->attach_;
+            data.msg_status_ = it->status_;
+        }
+    });
+}
+
+// ---- uploads ---------------------------------------------------------------------
+
+void XmppSession::upload(const QString &path, std::function<void(int, const QString &)> done)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || m_settings.uploadService.isEmpty())
+        return done(nim::kNIMResParameterError, QString());
+    QXmppHttpUploadRequestIq request;
+    request.setType(QXmppIq::Get);
+    request.setTo(m_settings.uploadService);
+    request.setFileName(info.fileName());
+    request.setSize(info.size());
+    request.setContentType(QMimeDatabase().mimeTypeForFile(info));
+    const QString contentType = request.contentType().name();
+    m_iqs->send(request, [this, path, contentType, done](const QDomElement &answer) {
+        const int code = xmpp_stanza::answerCode(answer);
+        if (code != nim::kNIMResSuccess)
+            return done(code, QString());
+        QXmppHttpUploadSlotIq slot;
+        slot.parse(answer);
+        // Only over verified HTTPS.
+        if (slot.putUrl().scheme() != QLatin1String("https") || slot.getUrl().scheme() != QLatin1String("https"))
+            return done(nim::kNIMResForbidden, QString());
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly))
+            return done(nim::kNIMResParameterError, QString());
+        QNetworkRequest put(slot.putUrl());
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(m_caCertificates);
+        put.setSslConfiguration(tls);
+        put.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        const QMap<QString, QString> headers = slot.putHeaders();
+        // Only the headers an upload slot may set; never others.
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+            static const QStringList allowed{QStringLiteral("authorization"), QStringLiteral("cookie"),
+                                             QStringLiteral("expires")};
+            if (allowed.contains(it.key().toLower()))
+                put.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        }
+        QNetworkReply *reply = m_network->put(put, file.get());
+        file.release()->setParent(reply);
+        const QString getUrl = slot.getUrl().toString();
+        connect(reply, &QNetworkReply::finished, this, [reply, getUrl, done] {
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->error() == QNetworkReply::NoError && (status == 200 || status == 201))
+                done(nim::kNIMResSuccess, getUrl);
+            else
+                done(nim::kNIMResConnectionError, QString());
+        });
+    });
+}
+
+// ---- friends ------------------------------------------------------------------------
+
+bool XmppSession::isFriend(const QString &bareJid) const
+{
+    auto *roster = m_client->findExtension<QXmppRosterManager>();
+    return roster->getRosterEntry(bareJid).subscriptionType() == QXmppRosterIq::Item::Both;
+}
+
+nim::FriendProfile XmppSession::friendProfile(const QString &bareJid) const
+{
+    auto *roster = m_client->findExtension<QXmppRosterManager>();
+    const QXmppRosterIq::Item item = roster->getRosterEntry(bareJid);
+    nim::FriendProfile profile;
+    profile.accid_ = accountOf(bareJid);
+    if (item.subscriptionType() == QXmppRosterIq::Item::Both) {
+        profile.relationship_ = nim::kNIMFriendFlagNormal;
+        profile.passive_relationship_ = nim::kNIMFriendFlagNormal;
+    }
+    if (!item.name().isEmpty())
+        profile.SetAlias(item.name().toStdString());
+    return profile;
+}
+
+void XmppSession::subscriptionPresence(const QXmppPresence &presence)
+{
+    const QString bare = QXmppUtils::jidToBareJid(presence.from());
+    const std::string account = accountOf(bare);
+    if (account.empty() || account == m_account)
+        return;
+    if (presence.type() != QXmppPresence::Subscribe)
+        return; // the roster pushes that follow carry the change
+    auto *roster = m_client->findExtension<QXmppRosterManager>();
+    const QXmppRosterIq::Item item = roster->getRosterEntry(bare);
+    const bool weAsked = item.subscriptionType() == QXmppRosterIq::Item::To ||
+                         item.subscriptionType() == QXmppRosterIq::Item::Both ||
+                         item.subscriptionStatus() == QLatin1String("subscribe");
+    if (weAsked) {
+        // Our own request answered by theirs: friends both ways.
+        roster->acceptSubscription(bare);
+        return;
+    }
+    addSystemMessage(nim::kNIMSysMsgTypeFriendAdd, account, presence.statusText().toStdString());
+}
+
+void XmppSession::rosterChanged(const QString &bareJid, bool announce)
+{
+    const bool friendNow = isFriend(bareJid);
+    const bool friendBefore = m_friendState[bareJid] == QLatin1String("both");
+    m_friendState[bareJid] = friendNow ? QStringLiteral("both") : QStringLiteral("other");
+    if (!announce || friendNow == friendBefore)
+        return;
+    const std::string account = accountOf(bareJid);
+    nim::FriendChangeEvent event;
+    if (friendNow) {
+        event.type_ = nim::kNIMFriendChangeTypeRequest;
+        event.add_.accid_ = account;
+        event.add_.add_type_ = nim::kNIMVerifyTypeAgree;
+    } else {
+        event.type_ = nim::kNIMFriendChangeTypeDel;
+        event.del_.accid_ = account;
+        addSystemMessage(nim::kNIMSysMsgTypeFriendDel, account, std::string());
+    }
+    fire("nim_friend_reg_changed_cb", event);
+}
+
+void XmppSession::rosterRemoved(const QString &bareJid)
+{
+    const bool wasFriend = m_friendState[bareJid] == QLatin1String("both");
+    m_friendState.erase(bareJid);
+    if (!wasFriend)
+        return;
+    nim::FriendChangeEvent event;
+    event.type_ = nim::kNIMFriendChangeTypeDel;
+    event.del_.accid_ = accountOf(bareJid);
+    fire("nim_friend_reg_changed_cb", event);
+}
+
+void XmppSession::addSystemMessage(nim::NIMSysMsgType type, const std::string &sender, const std::string &content)
+{
+    nim::SysMessage message;
+    message.id_ = m_nextSystemId++;
+    message.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    message.type_ = type;
+    message.sender_accid_ = sender;
+    message.receiver_accid_ = m_account;
+    message.content_ = content;
+    if (type == nim::kNIMSysMsgTypeFriendAdd)
+        message.attach_ = "{\"vt\":2}"; // asks for agreement
+    m_systemMessages.push_back(message);
+    fire("nim_sysmsg_reg_sysmsg_cb", message);
+}
+
+int XmppSession::unreadSystemMessages() const
+{
+    int unread = 0;
+    for (const nim::SysMessage &m : m_systemMessages)
+        unread += m.status_ == 0 ? 1 : 0;
+    return unread;
+}
+
+// ---- name cards ----------------------------------------------------------------------
+
+void XmppSession::nameCards(const std::list<std::string> &accounts, const Reply &reply)
+{
+    auto cards = std::make_shared<std::map<std::string, nim::UserNameCard>>();
+    auto left = std::make_shared<int>(static_cast<int>(accounts.size()));
+    auto order = std::make_shared<std::list<std::string>>(accounts);
+    auto finish = [reply, cards, order] {
+        nim_api::UserNameCardListResult result;
+        for (const std::string &account : *order) {
+            auto it = cards->find(account);
+            if (it != cards->end())
+                result.cards.push_back(it->second);
+        }
+        reply.send(result);
+    };
+    if (accounts.empty())
+        return finish();
+    for (const std::string &account : accounts) {
+        QXmppVCardIq iq;
+        iq.setType(QXmppIq::Get);
+        iq.setTo(jidOf(account));
+        m_iqs->send(iq, [account, cards, left, finish](const QDomElement &answer) {
+            if (xmpp_stanza::answerCode(answer) == nim::kNIMResSuccess) {
+                QXmppVCardIq vcard;
+                vcard.parse(answer);
+                nim::UserNameCard card;
+                card.accid_ = account;
+                card.nickname_ = (vcard.nickName().isEmpty() ? vcard.fullName() : vcard.nickName()).toStdString();
+                card.icon_url_ = vcard.url().toStdString();
+                card.signature_ = vcard.description().toStdString();
+                card.email_ = vcard.email().toStdString();
+                if (vcard.birthday().isValid())
+                    card.birth_ = vcard.birthday().toString(Qt::ISODate).toStdString();
+                if (!vcard.phones().isEmpty())
+                    card.mobile_ = vcard.phones().first().number().toStdString();
+                (*cards)[account] = card;
+            }
+            if (--*left == 0)
+                finish();
+        });
+    }
+}
+
+} // namespace nim_backend
