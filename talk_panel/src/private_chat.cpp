@@ -70,6 +70,8 @@ QPushButton *toolButton(QWidget *parent, const char *name, const QString &tip)
 PrivateChat::PrivateChat(QWidget *parent)
     : QWidget(parent)
 {
+    // The history request's time flag crosses queued connections too.
+    qRegisterMetaType<int64_t>("int64_t");
     setupUi();
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("private_chat")));
 
