@@ -33,7 +33,7 @@ constexpr int kTailWidth = 9;
 constexpr int kAvatarSize = 30;
 constexpr int kStatusWidth = 26;
 // Room left free beside the bubble, so that it always reads as one side's.
-constexpr int kFreeBeside = 60;
+constexpr int kFreeBeside = 36;
 
 QString chatPicture(const char *name)
 {
@@ -58,11 +58,12 @@ ChatBubbleBase::ChatBubbleBase(QListWidgetItem *item, QString folderAccount, boo
     // Nothing shows in the status area until a state needs it.
     msgStatus->hide();
 
-    textEdit->SetOpenHeightAdaptive(true);
+    // The bubble measures the view itself (as wide as the longest line, up to
+    // the room the row leaves, then as tall as the text): the view's own
+    // following narrows it to a square-ish box and measures the height at
+    // another width than it keeps.
     textEdit->setReadOnly(true);
-    // After the view's own measuring: the bubble decides width and height.
     connect(textEdit->document(), &QTextDocument::contentsChanged, this, &ChatBubbleBase::fitText);
-    connect(textEdit, SIGNAL(signal_MyTextBrowserHeight(int)), this, SLOT(slot_HeightChanged(int)));
     connect(textEdit, &MyTextBrowser::signal_PhotoLensPath, this, &ChatBubbleBase::slot_PhotoLensPath);
 }
 

@@ -49,6 +49,9 @@ ChatCloseHint::ChatCloseHint(QWidget *parent)
 
     float scale = 1.0f;
     AutoResize::GetInstance()->getScreenScale(scale);
+    // The buttons' texts grow with the scale; so does the room they may take.
+    for (QPushButton *button : {pushButton_closeAll, pushButton_closeCur})
+        button->setMaximumSize(int(65 * scale), int(30 * scale));
     setMinimumSize(363, 198);
     resize(int(scale * 368), int(scale * 221));
     AutoResize::GetInstance()->setAutoResizeFlag(this, 7);
