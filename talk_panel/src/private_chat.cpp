@@ -55,9 +55,10 @@ QSpacerItem *fixedSpacer(int width, int height)
     return new QSpacerItem(width, height, QSizePolicy::Fixed, QSizePolicy::Minimum);
 }
 
-QPushButton *toolButton(QWidget *parent, const char *name, const QString &tip)
+template<typename Button>
+Button *toolButton(QWidget *parent, const char *name, const QString &tip = QString())
 {
-    auto *button = new QPushButton(parent);
+    auto *button = new Button(parent);
     button->setObjectName(QLatin1String(name));
     button->setFixedSize(20, 20);
     button->setCursor(Qt::PointingHandCursor);
@@ -258,19 +259,12 @@ void PrivateChat::setupUi()
     horizontalLayout_6->setObjectName(QStringLiteral("horizontalLayout_6"));
     horizontalLayout_6->setSpacing(0);
     horizontalLayout_6->setContentsMargins(0, 0, 1, 0);
-    checkBox_face = new QCheckBox(widget_chatButtonGroup);
-    checkBox_face->setObjectName(QStringLiteral("checkBox_face"));
-    checkBox_face->setFixedSize(20, 20);
-    checkBox_face->setCursor(Qt::PointingHandCursor);
-    checkBox_face->setToolTip(QStringLiteral("表情"));
-    pushButton_cut = toolButton(widget_chatButtonGroup, "pushButton_cut", QStringLiteral("截图"));
-    pushButton_img = toolButton(widget_chatButtonGroup, "pushButton_img", QStringLiteral("图片"));
-    pushButton_notify = toolButton(widget_chatButtonGroup, "pushButton_notify", QStringLiteral("发公告"));
-    checkBox_mute = new QCheckBox(widget_chatButtonGroup);
-    checkBox_mute->setObjectName(QStringLiteral("checkBox_mute"));
-    checkBox_mute->setFixedSize(20, 20);
-    checkBox_mute->setCursor(Qt::PointingHandCursor);
-    pushButton_clear = toolButton(widget_chatButtonGroup, "pushButton_clear", QStringLiteral("清屏"));
+    checkBox_face = toolButton<QCheckBox>(widget_chatButtonGroup, "checkBox_face", QStringLiteral("表情"));
+    pushButton_cut = toolButton<QPushButton>(widget_chatButtonGroup, "pushButton_cut", QStringLiteral("截图"));
+    pushButton_img = toolButton<QPushButton>(widget_chatButtonGroup, "pushButton_img", QStringLiteral("图片"));
+    pushButton_notify = toolButton<QPushButton>(widget_chatButtonGroup, "pushButton_notify", QStringLiteral("发公告"));
+    checkBox_mute = toolButton<QCheckBox>(widget_chatButtonGroup, "checkBox_mute");
+    pushButton_clear = toolButton<QPushButton>(widget_chatButtonGroup, "pushButton_clear", QStringLiteral("清屏"));
     horizontalLayout_6->addItem(fixedSpacer(15, 7));
     horizontalLayout_6->addWidget(checkBox_face);
     horizontalLayout_6->addItem(fixedSpacer(15, 7));
@@ -856,9 +850,11 @@ void PrivateChat::slot_scrollBarValueChange(int value)
 
 void PrivateChat::slot_requestMoreHistory()
 {
+    // The oldest message shown that carries a time: a time line above it
+    // carries none, and asking from 0 would fetch the newest page again.
     quint64 anchor = 0;
-    if (listWidget->count() > 0)
-        anchor = listWidget->item(0)->data(TimeRole).toULongLong();
+    for (int row = 0; row < listWidget->count() && anchor == 0; ++row)
+        anchor = listWidget->item(row)->data(TimeRole).toULongLong();
     delete historyMovie;
     historyMovie = new QMovie(loadingGif(), QByteArray(), this);
     label_loading->setMovie(historyMovie);

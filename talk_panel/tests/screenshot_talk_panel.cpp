@@ -25,16 +25,6 @@ using ChatInterfaceHelp::UserInfo;
 
 namespace {
 
-UserInfo person(const QString &account, const QString &nick, const QString &remark = QString())
-{
-    UserInfo info;
-    info.userID = account;
-    info.userIMAccount = account;
-    info.nickName = nick;
-    info.remark = remark;
-    return info;
-}
-
 QByteArray photo()
 {
     QImage picture(160, 110, QImage::Format_RGB32);
@@ -81,10 +71,10 @@ private slots:
 
         ChatInterfaceAdapter *chat = ChatInterfaceAdapter::GetInstance();
         QVERIFY(chat->ChatInterfaceInit().success);
-        QVERIFY(chat->ChatInterfaceSetMyUserInfo(person("me", "小明")).success);
-        QVERIFY(chat->ChatInterfaceStartChat(person("acc_b", "李同学")).success);
-        QVERIFY(chat->ChatInterfaceStartChat(person("acc_c", "赵一鸣同学", "数学课代表")).success);
-        QVERIFY(chat->ChatInterfaceStartChat(person("acc_a", "王老师")).success);
+        QVERIFY(chat->ChatInterfaceSetMyUserInfo(testUser("me", "小明")).success);
+        QVERIFY(chat->ChatInterfaceStartChat(testUser("acc_b", "李同学")).success);
+        QVERIFY(chat->ChatInterfaceStartChat(testUser("acc_c", "赵一鸣同学", "数学课代表")).success);
+        QVERIFY(chat->ChatInterfaceStartChat(testUser("acc_a", "王老师")).success);
         chat->ChatInterfaceReceiveChatCloseHintStatus(true);
         ChatInterface *window = nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets())

@@ -3,6 +3,7 @@
 // A temporary program folder for one test program, with the build's skin
 // linked into it (so windows load their sheets and pictures as the client
 // does) and the test CA trusted for picture downloads.
+#include <talk_panel/chat_interface_help.h>
 #include <test_support/fixture_server.h>
 #include <test_support/temp_program_folder.h>
 
@@ -35,3 +36,16 @@ private:
     std::unique_ptr<lumo_test::TempProgramFolder> m_folder;
     bool m_linked = false;
 };
+
+// A user whose id and IM account are both `account`.
+inline ChatInterfaceHelp::UserInfo testUser(const QString &account, const QString &nick,
+                                            const QString &remark = QString(), bool useRemark = true)
+{
+    ChatInterfaceHelp::UserInfo info;
+    info.userID = account;
+    info.userIMAccount = account;
+    info.nickName = nick;
+    info.remark = remark;
+    info.useRemark = useRemark;
+    return info;
+}

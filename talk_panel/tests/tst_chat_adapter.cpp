@@ -26,15 +26,6 @@ namespace {
 
 using Call = std::function<FeedbackInfo()>;
 
-UserInfo person(const QString &account, const QString &nick)
-{
-    UserInfo info;
-    info.userID = account;
-    info.userIMAccount = account;
-    info.nickName = nick;
-    return info;
-}
-
 ChatInterfaceAdapter *adapter()
 {
     return ChatInterfaceAdapter::GetInstance();
@@ -67,9 +58,9 @@ void reach(int status)
     if (status >= 1 || status == -3)
         adapter()->ChatInterfaceInit();
     if (status >= 2 || status == -3)
-        adapter()->ChatInterfaceSetMyUserInfo(person(QStringLiteral("me"), QStringLiteral("小明")));
+        adapter()->ChatInterfaceSetMyUserInfo(testUser(QStringLiteral("me"), QStringLiteral("小明")));
     if (status == 3 || status == -3)
-        adapter()->ChatInterfaceStartChat(person(QStringLiteral("acc_a"), QStringLiteral("王老师")));
+        adapter()->ChatInterfaceStartChat(testUser(QStringLiteral("acc_a"), QStringLiteral("王老师")));
     if (status == -3)
         delete openWindow();
 }
@@ -109,7 +100,7 @@ private slots:
                                                    "接收聊天关闭提示界面显示状态失败，没有聊天对象！"}
                                     << "receive chat close hint status failed,please init first!";
         QTest::newRow("friend info")
-            << Call([a] { return adapter()->ChatInterfaceReceiveFriendInfoChange(person(a, "x")); })
+            << Call([a] { return adapter()->ChatInterfaceReceiveFriendInfoChange(testUser(a, "x")); })
             << QStringList{"接收好友信息修改失败，界面不存在", "接收好友信息修改失败，请先初始化私聊界面！",
                            "接收好友信息修改失败，没有设置个人信息！", "接收好友信息修改失败，没有聊天对象！"}
             << "receive friendinfo failed,please init first!";
@@ -180,9 +171,9 @@ private slots:
 
     void setUpOrder()
     {
-        QCOMPARE(adapter()->ChatInterfaceStartChat(person("acc_a", "王老师")).message,
+        QCOMPARE(adapter()->ChatInterfaceStartChat(testUser("acc_a", "王老师")).message,
                  QStringLiteral("开始聊天失败，请先初始化适配器"));
-        QCOMPARE(adapter()->ChatInterfaceSetMyUserInfo(person("me", "小明")).message,
+        QCOMPARE(adapter()->ChatInterfaceSetMyUserInfo(testUser("me", "小明")).message,
                  QStringLiteral("设置个人信息失败，请先初始化私聊模块！"));
         QVERIFY(!adapter()->GetChatInfaceIsExit());
         const FeedbackInfo init = adapter()->ChatInterfaceInit();
@@ -193,18 +184,18 @@ private slots:
         QVERIFY(!again.success);
         QCOMPARE(again.message, QStringLiteral("私聊模块1.0.2.1701     私聊模块初始化失败，已经初始化！"));
         QCOMPARE(again.log, QStringLiteral("init failed,already init"));
-        QCOMPARE(adapter()->ChatInterfaceStartChat(person("acc_a", "王老师")).message,
+        QCOMPARE(adapter()->ChatInterfaceStartChat(testUser("acc_a", "王老师")).message,
                  QStringLiteral("开始聊天失败，请先设置个人信息"));
-        QVERIFY(adapter()->ChatInterfaceSetMyUserInfo(person("me", "小明")).success);
+        QVERIFY(adapter()->ChatInterfaceSetMyUserInfo(testUser("me", "小明")).success);
         QVERIFY(adapter()->ChatInterfaceGetCurrentChatList().isEmpty());
         // The close-hint choice is refused before the first conversation.
         QVERIFY(!adapter()->ChatInterfaceReceiveChatCloseHintStatus(false).success);
-        QVERIFY(adapter()->ChatInterfaceStartChat(person("acc_a", "王老师")).success);
+        QVERIFY(adapter()->ChatInterfaceStartChat(testUser("acc_a", "王老师")).success);
         QVERIFY(openWindow()->showsCloseHintFirst());
         QVERIFY(adapter()->ChatInterfaceReceiveChatCloseHintStatus(false).success);
         QVERIFY(!openWindow()->showsCloseHintFirst());
-        adapter()->ChatInterfaceStartChat(person("acc_b", "李同学"));
-        adapter()->ChatInterfaceStartChat(person("acc_c", "赵同学"));
+        adapter()->ChatInterfaceStartChat(testUser("acc_b", "李同学"));
+        adapter()->ChatInterfaceStartChat(testUser("acc_c", "赵同学"));
         QStringList order;
         for (const UserInfo &open : adapter()->ChatInterfaceGetCurrentChatList())
             order << open.userIMAccount;
@@ -272,8 +263,8 @@ private slots:
         QSignalSpy failed(chat, &ChatInterfaceAdapter::signal_ChatinterfaceAdapter_MainHisChatFailed);
 
         chat->ChatInterfaceInit();
-        chat->ChatInterfaceSetMyUserInfo(person("me", "小明"));
-        QVERIFY(chat->ChatInterfaceStartChat(person("acc_a", "王老师")).success);
+        chat->ChatInterfaceSetMyUserInfo(testUser("me", "小明"));
+        QVERIFY(chat->ChatInterfaceStartChat(testUser("acc_a", "王老师")).success);
         QVERIFY(openWindow()->isVisible());
         QCOMPARE(history.count(), 1);
         QCOMPARE(history.first().at(2).toLongLong(), 0);

@@ -21,19 +21,9 @@ using ChatInterfaceHelp::UserInfo;
 
 namespace {
 
-UserInfo person(const QString &account, const QString &nick, const QString &remark = QString())
-{
-    UserInfo info;
-    info.userID = account;
-    info.userIMAccount = account;
-    info.nickName = nick;
-    info.remark = remark;
-    return info;
-}
-
-const UserInfo kA = person(QStringLiteral("acc_a"), QStringLiteral("王老师"));
-const UserInfo kB = person(QStringLiteral("acc_b"), QStringLiteral("李同学"));
-const UserInfo kC = person(QStringLiteral("acc_c"), QStringLiteral("赵同学"));
+const UserInfo kA = testUser(QStringLiteral("acc_a"), QStringLiteral("王老师"));
+const UserInfo kB = testUser(QStringLiteral("acc_b"), QStringLiteral("李同学"));
+const UserInfo kC = testUser(QStringLiteral("acc_c"), QStringLiteral("赵同学"));
 
 bool isMarked(ChatTableIcon *tile)
 {
@@ -57,7 +47,7 @@ struct Window
     Window()
     {
         ChatInterface::setAlertForTesting([this](QWidget *widget, int ms) { alerts.append({widget, ms}); });
-        window.setMyUserInfo(person(QStringLiteral("me"), QStringLiteral("小明")));
+        window.setMyUserInfo(testUser(QStringLiteral("me"), QStringLiteral("小明")));
         window.show();
     }
     ~Window()
@@ -122,7 +112,7 @@ private slots:
         QCOMPARE(w.window.getCurrentChatID(), kA.userIMAccount);
         QCOMPARE(read.last().first().toString(), kA.userIMAccount);
 
-        const auto refused = w.window.startChat(person(QString(), QStringLiteral("无名")), true);
+        const auto refused = w.window.startChat(testUser(QString(), QStringLiteral("无名")), true);
         QVERIFY(!refused.success);
         QCOMPARE(refused.message, QStringLiteral("开始和无名聊天失败，用户id不能为空"));
     }

@@ -17,21 +17,6 @@
 
 using ChatInterfaceHelp::UserInfo;
 
-namespace {
-
-UserInfo user(const QString &account, const QString &nick, const QString &remark, bool useRemark = true)
-{
-    UserInfo info;
-    info.userID = account;
-    info.userIMAccount = account;
-    info.nickName = nick;
-    info.remark = remark;
-    info.useRemark = useRemark;
-    return info;
-}
-
-} // namespace
-
 class TestChatStrip : public QObject
 {
     Q_OBJECT
@@ -81,7 +66,7 @@ private slots:
         QFETCH(QString, remark);
         QFETCH(bool, useRemark);
         QFETCH(QString, shown);
-        QCOMPARE(ChatInterfaceHelp::displayName(user(QStringLiteral("acc_77"), nick, remark, useRemark)), shown);
+        QCOMPARE(ChatInterfaceHelp::displayName(testUser(QStringLiteral("acc_77"), nick, remark, useRemark)), shown);
     }
 
     void tileName_data()
@@ -122,7 +107,7 @@ private slots:
         QFETCH(QString, avatarTip);
         QListWidget strip;
         ChatTableIcon tile(&strip);
-        tile.setUserInfo(user(QStringLiteral("acc_77"), nick, remark));
+        tile.setUserInfo(testUser(QStringLiteral("acc_77"), nick, remark));
         auto *name = tile.findChild<QLabel *>(QStringLiteral("label_nick"));
         QCOMPARE(name->text(), label);
         QCOMPARE(name->toolTip(), labelTip);
@@ -133,7 +118,7 @@ private slots:
     {
         QListWidget strip;
         ChatTableIcon tile(&strip);
-        tile.setUserInfo(user(QStringLiteral("acc_77"), QStringLiteral("欧阳小明同学"), QStringLiteral("阿明")));
+        tile.setUserInfo(testUser(QStringLiteral("acc_77"), QStringLiteral("欧阳小明同学"), QStringLiteral("阿明")));
         QCOMPARE(tile.findChild<QLabel *>(QStringLiteral("label_nick"))->text(), QStringLiteral("阿明"));
         tile.setRemark(QString());
         QCOMPARE(tile.findChild<QLabel *>(QStringLiteral("label_nick"))->text(), QStringLiteral("欧阳小明同学"));
@@ -144,7 +129,7 @@ private slots:
     {
         QListWidget strip;
         ChatTableIcon tile(&strip);
-        tile.setUserInfo(user(QStringLiteral("acc_1"), QStringLiteral("小明"), QString()));
+        tile.setUserInfo(testUser(QStringLiteral("acc_1"), QStringLiteral("小明"), QString()));
         auto *mark = tile.findChild<QLabel *>(QStringLiteral("label_newMsg"));
         auto *remove = tile.findChild<QPushButton *>(QStringLiteral("pushButton_delete"));
         tile.setNewMsgMark(true);
@@ -172,7 +157,7 @@ private slots:
         QFETCH(int, button);
         QListWidget strip;
         ChatTableIcon tile(&strip);
-        tile.setUserInfo(user(QStringLiteral("acc_9"), QStringLiteral("小明"), QString()));
+        tile.setUserInfo(testUser(QStringLiteral("acc_9"), QStringLiteral("小明"), QString()));
         QSignalSpy removed(&tile, &ChatTableIcon::signal_DelectCahtObject);
         auto *remove = tile.findChild<QPushButton *>(QStringLiteral("pushButton_delete"));
         lumo_test::sendMouse(remove, QEvent::MouseButtonPress, QPoint(5, 5), Qt::MouseButton(button),
@@ -185,7 +170,7 @@ private slots:
     {
         QListWidget strip;
         ChatTableIcon tile(&strip);
-        tile.setUserInfo(user(QStringLiteral("acc_9"), QStringLiteral("小明"), QString()));
+        tile.setUserInfo(testUser(QStringLiteral("acc_9"), QStringLiteral("小明"), QString()));
         QSignalSpy selected(&tile, &ChatTableIcon::signal_selectChatObject);
         auto *avatar = tile.findChild<chatIcon *>(QStringLiteral("label_icon"));
         lumo_test::sendMouse(avatar, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton, Qt::NoButton);

@@ -28,22 +28,13 @@ namespace {
 using SendSix = void (PrivateChat::*)(QString, QString, QString, QString, QString, QString);
 constexpr qint64 kNoon = 1600000000000LL; // 2020-09-13 20:26:40 in Shanghai
 
-UserInfo person(const QString &account, const QString &nick)
-{
-    UserInfo info;
-    info.userID = account;
-    info.userIMAccount = account;
-    info.nickName = nick;
-    return info;
-}
-
 struct Page
 {
     PrivateChat page{nullptr};
     Page()
     {
-        page.setChatObjectInfo(person(QStringLiteral("partner"), QStringLiteral("李老师")));
-        page.setMyUserInfo(person(QStringLiteral("me"), QStringLiteral("小明")));
+        page.setChatObjectInfo(testUser(QStringLiteral("partner"), QStringLiteral("李老师")));
+        page.setMyUserInfo(testUser(QStringLiteral("me"), QStringLiteral("小明")));
         page.resize(420, 560);
         page.show();
     }
