@@ -1,0 +1,25 @@
+#include "talk_skin.h"
+
+#include <core_kit/program_folder.h>
+
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+#include <qdrawutil.h>
+
+QString talkSkinPicture(const QString &relative)
+{
+    return ProgramFolder::filePath(QStringLiteral("resources/ui/skin/") + relative);
+}
+
+QString talkSkinUrl(const QString &relative)
+{
+    return QStringLiteral("./resources/ui/skin/") + relative;
+}
+
+void paintTalkWindowShadow(QPainter &painter, const QWidget &window)
+{
+    const QPixmap shadow(talkSkinPicture(QStringLiteral("shadow.png")));
+    if (!shadow.isNull())
+        qDrawBorderPixmap(&painter, window.rect(), QMargins(20, 20, 20, 20), shadow);
+}

@@ -1,0 +1,158 @@
+// The conversation window as the main program drives it: three partners in
+// the strip, the shown page with received and own texts, an emoji, pictures
+// loaded, loading and failed, time lines and a failed own message; beside it
+// the close hint.
+#include "chat_close_hint.h"
+#include "chat_interface.h"
+#include "private_chat.h"
+#include "talk_test_folder.h"
+
+#include <talk_panel/chat_interface_adapter.h>
+#include <test_support/fixture_server.h>
+#include <test_support/widget_shots.h>
+#include <widget_kit/my_text_edit.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+using ChatInterfaceHelp::ChatRoomMsgStruct;
+using ChatInterfaceHelp::UserInfo;
+
+namespace {
+
+QByteArray photo()
+{
+    QImage picture(160, 110, QImage::Format_RGB32);
+    QLinearGradient sky(0, 0, 0, 110);
+    sky.setColorAt(0, QColor("#7FB3F5"));
+    sky.setColorAt(1, QColor("#DDEBFB"));
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), sky);
+    painter.setBrush(QColor("#F5C542"));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(120, 30), 14, 14);
+    painter.setBrush(QColor("#4F9D5D"));
+    painter.drawPolygon(QPolygon({QPoint(0, 110), QPoint(50, 50), QPoint(95, 110)}));
+    painter.setBrush(QColor("#3D7F4A"));
+    painter.drawPolygon(QPolygon({QPoint(60, 110), QPoint(115, 60), QPoint(160, 110)}));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class ScreenshotTalkPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conversationWindow()
+    {
+        qputenv("TZ", "Asia/Shanghai");
+        TalkTestFolder folder;
+        QVERIFY(folder.isValid());
+        lumo_test::FixtureServer server;
+        QVERIFY(server.isListening());
+        lumo_test::CannedAnswer picture = lumo_test::CannedAnswer::text(photo());
+        picture.contentType = "image/png";
+        server.setAnswer("GET", "/pics/trip", picture);
+        server.setAnswer("GET", "/pics/slow", lumo_test::CannedAnswer::stall());
+        server.setAnswer("GET", "/pics/gone", lumo_test::CannedAnswer::withStatus(404));
+        QCursor::setPos(0, 0);
+
+        ChatInterfaceAdapter *chat = ChatInterfaceAdapter::GetInstance();
+        QVERIFY(chat->ChatInterfaceInit().success);
+        QVERIFY(chat->ChatInterfaceSetMyUserInfo(testUser("me", "小明")).success);
+        QVERIFY(chat->ChatInterfaceStartChat(testUser("acc_b", "李同学")).success);
+        QVERIFY(chat->ChatInterfaceStartChat(testUser("acc_c", "赵一鸣同学", "数学课代表")).success);
+        QVERIFY(chat->ChatInterfaceStartChat(testUser("acc_a", "王老师")).success);
+        chat->ChatInterfaceReceiveChatCloseHintStatus(true);
+        ChatInterface *window = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<ChatInterface *>(widget))
+                window = found;
+        QVERIFY(window);
+        window->move(40, 40);
+
+        const QDateTime today(QDate::currentDate(), QTime(9, 5));
+        const qint64 morning = today.toMSecsSinceEpoch();
+        ChatRoomMsgStruct old;
+        old.senderID = "acc_a";
+        old.content = "同学们好，今天的作业在课件最后一页。";
+        old.time = today.addDays(-1).addSecs(12 * 3600).toMSecsSinceEpoch();
+        chat->ChatInterfaceReceiveInitHistoryMsg("acc_a", {old});
+        chat->ChatInterfaceRecivceSecretlyText(morning, "acc_a", "", "", "小明，昨天的练习做完了吗？[可爱]", "");
+        chat->ChatInterfaceRecivceSecretlyImage(morning + 1000, "acc_a", "", "", server.baseUrl() + "/pics/trip",
+                                                ".png");
+        chat->ChatInterfaceRecivceSecretlyImage(morning + 2000, "acc_a", "", "", server.baseUrl() + "/pics/slow",
+                                                ".jpg");
+        chat->ChatInterfaceRecivceSecretlyImage(morning + 3000, "acc_a", "", "", server.baseUrl() + "/pics/gone",
+                                                ".jpg");
+
+        PrivateChat *page = window->pageOf("acc_a");
+        using Six = void (ChatInterfaceAdapter::*)(QString, QString, QString, QString, QString, QString);
+        QSignalSpy sent(chat, static_cast<Six>(&ChatInterfaceAdapter::signal_ChatInterfaceAdapter_SecretlySendText));
+        auto *input = page->findChild<MyTextEdit *>(QStringLiteral("textEdit"));
+        input->setPlainText("做完了，有一道题不太懂，下课后可以问您吗？");
+        page->slot_sendMsg();
+        input->setPlainText("这是第二道题的草稿。");
+        page->slot_sendMsg();
+        QCOMPARE(sent.count(), 2);
+        chat->ChatInterfaceReceiveMsgSendStatus("acc_a", sent.at(0).at(4).toString(), 0, morning + 400000);
+        chat->ChatInterfaceReceiveMsgSendStatus("acc_a", sent.at(1).at(4).toString(), 1, morning + 420000);
+        chat->ChatInterfaceRecivceSecretlyText(morning + 4000, "acc_b", "", "", "明天一起去图书馆吗", "");
+        input->setPlainText("输入中的一句话");
+
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The loaded and the failed picture have arrived; the stalled one spins.
+        QTest::qWait(1500);
+        // The page from its top (history, time lines, emoji, pictures) and
+        // from its bottom (own messages, one failed).
+        page->messageList()->scrollToTop();
+        QTest::qWait(100);
+        const QImage top = window->grab().toImage();
+        page->messageList()->scrollToBottom();
+        QTest::qWait(100);
+        const QImage bottom = window->grab().toImage();
+        QImage shot(top.width() * 2 + 24, top.height(), QImage::Format_ARGB32);
+        shot.fill(QColor(0xE4, 0xE7, 0xEC));
+        {
+            QPainter painter(&shot);
+            painter.drawImage(0, 0, top);
+            painter.drawImage(top.width() + 24, 0, bottom);
+        }
+
+        // The close hint, asked for by closing the window.
+        window->close();
+        ChatCloseHint *hint = window->closeHint();
+        QVERIFY(hint && hint->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(hint));
+        QTest::qWait(200);
+        const QImage hintShot = hint->grab().toImage();
+
+        QImage sheet(shot.width() + hintShot.width() + 24, qMax(shot.height(), hintShot.height()),
+                     QImage::Format_ARGB32);
+        sheet.fill(QColor(0xE4, 0xE7, 0xEC));
+        {
+            QPainter painter(&sheet);
+            painter.drawImage(0, 0, shot);
+            painter.drawImage(shot.width() + 24, 0, hintShot);
+        }
+        QVERIFY(lumo_test::saveScreenshot(sheet));
+
+        chat->ChatInterfaceDestory();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QTEST_MAIN(ScreenshotTalkPanel)
+#include "screenshot_talk_panel.moc"

@@ -1,0 +1,338 @@
+// Message bubbles: the row follows the text's height, the own bubble's send
+// states and retries, pictures downloaded into the sender's folder (loaded,
+// undecodable, failed, refused) and the names they are stored under.
+#include "chat_bubbles.h"
+#include "picture_store.h"
+#include "talk_test_folder.h"
+
+#include <test_support/fixture_server.h>
+#include <widget_kit/my_text_browser.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using ChatInterfaceHelp::ChatRoomMsgStruct;
+
+namespace {
+
+using ResendSix = void (BaseChatWidgetRight::*)(QString, QString, QString, QString, QString, QString);
+
+QByteArray pngBytes()
+{
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(QColor("#F5A623"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+lumo_test::CannedAnswer picture(const QByteArray &bytes)
+{
+    lumo_test::CannedAnswer answer = lumo_test::CannedAnswer::text(bytes);
+    answer.contentType = "image/png";
+    return answer;
+}
+
+ChatRoomMsgStruct message(int type, const QString &content, const QString &ext = QString())
+{
+    ChatRoomMsgStruct m;
+    m.senderID = QStringLiteral("partner");
+    m.chatID = QStringLiteral("partner");
+    m.senderNick = QStringLiteral("小明");
+    m.content = content;
+    m.ext = ext;
+    m.type = type;
+    m.uuid = QStringLiteral("u-1");
+    return m;
+}
+
+struct Row
+{
+    QListWidget list;
+    Row()
+    {
+        list.resize(400, 600);
+        list.show();
+    }
+    template<typename Bubble>
+    Bubble *add(const QString &account)
+    {
+        auto *item = new QListWidgetItem(&list);
+        auto *bubble = new Bubble(item, account, &list);
+        bubble->resize(list.viewport()->width(), bubble->height());
+        list.setItemWidget(item, bubble);
+        return bubble;
+    }
+};
+
+} // namespace
+
+class TestChatBubbles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = std::make_unique<TalkTestFolder>();
+        QVERIFY(m_folder->isValid());
+        m_server = std::make_unique<lumo_test::FixtureServer>();
+        QVERIFY(m_server->isListening());
+    }
+
+    void init() { BaseChatWidgetRight::setSendTimeoutForTesting(4600); }
+
+    void rowIs32PixelsTallerThanText()
+    {
+        Row row;
+        auto *bubble = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+        bubble->setTextMsg(message(0, QStringLiteral("老师好")));
+        const int text = bubble->textView()->height();
+        QVERIFY(text >= 32);
+        QCOMPARE(bubble->height(), text + 32);
+        QCOMPARE(row.list.item(0)->sizeHint(), QSize(10, text + 32));
+
+        auto *longer = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+        longer->setTextMsg(message(0, QString(200, QChar(0x6587))));
+        QVERIFY(longer->textView()->height() > text);
+        QCOMPARE(longer->height(), longer->textView()->height() + 32);
+        QVERIFY(longer->textView()->width() < row.list.viewport()->width());
+    }
+
+    void sendStates()
+    {
+        Row row;
+        // Sending: the animation runs and a time-out is pending.
+        auto *waiting = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
+        waiting->setTextMsg(message(0, QStringLiteral("在吗")), false);
+        QVERIFY(waiting->statusShown());
+        QCOMPARE(waiting->statusPage(), 1);
+        QVERIFY(waiting->isWaitingForResult());
+        // Statuses 2 and 3 stop the time-out and leave the animation.
+        waiting->setSendStatus(2);
+        QVERIFY(!waiting->isWaitingForResult());
+        QCOMPARE(waiting->statusPage(), 1);
+        QVERIFY(!waiting->isFailed());
+
+        // No result in time: failed and reported once; a late 0 clears it.
+        BaseChatWidgetRight::setSendTimeoutForTesting(10);
+        auto *late = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
+        QSignalSpy reported(late, &BaseChatWidgetRight::signal_reportMainHisChatFailed);
+        late->setTextMsg(message(0, QStringLiteral("在吗")), false);
+        QTRY_VERIFY(late->isFailed());
+        QCOMPARE(late->statusPage(), 0);
+        QCOMPARE(late->failureKind(), int(BaseChatWidgetRight::SendFailed));
+        QCOMPARE(reported.count(), 1);
+        QCOMPARE(reported.first().at(0).toString(), QStringLiteral("partner"));
+        late->setSendStatus(0);
+        QVERIFY(!late->isFailed());
+        QVERIFY(!late->statusShown());
+
+        // History: failed as recorded, no sending state.
+        auto *old = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
+        ChatRoomMsgStruct failedOne = message(0, QStringLiteral("旧的"));
+        failedOne.sendFailed = true;
+        old->setTextMsg(failedOne, true);
+        QVERIFY(old->isFailed());
+        QVERIFY(!old->isWaitingForResult());
+    }
+
+    void retryKinds()
+    {
+        Row row;
+        QImage file(20, 20, QImage::Format_RGB32);
+        file.fill(Qt::blue);
+        const QString local = m_folder->filePath(QStringLiteral("sent.png"));
+        QVERIFY(file.save(local));
+
+        auto *text = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
+        text->setTextMsg(message(0, QStringLiteral("再发一次")), false);
+        text->setSendStatus(1);
+        QSignalSpy textAgain(text, static_cast<ResendSix>(&BaseChatWidgetRight::signal_sendFailedTextMsgAgain));
+        text->slot_reSendMsg();
+        QCOMPARE(textAgain.count(), 1);
+        QCOMPARE(textAgain.first().at(3).toString(), QStringLiteral("再发一次"));
+        QCOMPARE(textAgain.first().at(5).toString(), QString());
+        QVERIFY(text->isWaitingForResult());
+
+        auto *sent = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
+        sent->setImageMsg(message(1, local), false);
+        sent->setSendStatus(1);
+        QSignalSpy imageAgain(sent, static_cast<ResendSix>(&BaseChatWidgetRight::signal_sendFailedIMGMsgAgain));
+        sent->slot_reSendMsg();
+        QCOMPARE(imageAgain.count(), 1);
+        QCOMPARE(imageAgain.first().at(3).toString(), local);
+
+        // A picture that did not decode is downloaded again, not resent.
+        m_server->setAnswer("GET", "/pics/broken", picture("not a picture"));
+        m_server->clearRequests();
+        auto *broken = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
+        QSignalSpy brokenAgain(broken, static_cast<ResendSix>(&BaseChatWidgetRight::signal_sendFailedIMGMsgAgain));
+        broken->setImageMsg(message(1, m_server->baseUrl() + "/pics/broken", ".png"), true);
+        QTRY_COMPARE(broken->failureKind(), int(BaseChatWidgetRight::LoadFailed));
+        QCOMPARE(m_server->requestCount(), 1);
+        broken->slot_reSendMsg();
+        QTRY_COMPARE(m_server->requestCount(), 2);
+        QCOMPARE(brokenAgain.count(), 0);
+    }
+
+    void receivedPictures_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("stored"); // empty: nothing stored
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("loaded") << QByteArray("/pics/a1") << 200 << ".jpg"
+                                << "a1.jpg" << false << false;
+        QTest::newRow("gif kept still as png") << QByteArray("/pics/anim.gif") << 200 << ".gif"
+                                               << "anim.gif.png" << false << false;
+        QTest::newRow("undecodable") << QByteArray("/pics/bad") << 200 << ".png"
+                                     << "" << true << true;
+        QTest::newRow("not found") << QByteArray("/pics/gone") << 404 << ".png"
+                                   << "" << true << false;
+    }
+
+    void receivedPictures()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QString, ext);
+        QFETCH(QString, stored);
+        QFETCH(bool, failed);
+        QFETCH(bool, reported);
+        const QByteArray body = path == "/pics/bad" ? QByteArray("garbage") : pngBytes();
+        lumo_test::CannedAnswer answer = picture(body);
+        answer.status = status;
+        m_server->setAnswer("GET", path, answer);
+
+        Row row;
+        auto *bubble = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+        QSignalSpy report(bubble, &BaseChatWidgetLeft::signal_reportMainHisChatFailed);
+        bubble->setImageMsg(message(1, m_server->baseUrl() + QString::fromLatin1(path), ext));
+        QVERIFY(bubble->statusShown());
+        QCOMPARE(bubble->statusPage(), 1);
+        // Never an endless spinner: loaded (status hidden) or the reload button.
+        QTRY_VERIFY(!bubble->statusShown() || bubble->statusPage() == 0);
+        QCOMPARE(bubble->statusShown(), failed);
+        QCOMPARE(report.count(), reported ? 1 : 0);
+        const QDir folder(m_folder->filePath(QStringLiteral("partner/pic")));
+        if (!stored.isEmpty())
+            QVERIFY2(!QImage(folder.filePath(stored)).isNull(), qPrintable(folder.entryList().join(',')));
+    }
+
+    void reloadAfterFailure()
+    {
+        m_server->queueAnswer("GET", "/pics/flaky", lumo_test::CannedAnswer::withStatus(500));
+        m_server->setAnswer("GET", "/pics/flaky", picture(pngBytes()));
+        Row row;
+        auto *bubble = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+        bubble->setImageMsg(message(1, m_server->baseUrl() + "/pics/flaky", ".png"));
+        QTRY_COMPARE(bubble->statusPage(), 0);
+        bubble->findChild<QPushButton *>(QStringLiteral("pushButton_msgStatus"))->click();
+        QTRY_VERIFY(!bubble->statusShown());
+        QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("partner/pic/flaky.png"))));
+    }
+
+    void refusedAddressesFailAtOnce_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("ftp") << "partner"
+                             << "ftp://127.0.0.1/pics/a.png";
+        QTest::newRow("file") << "partner"
+                              << "file:///etc/passwd";
+        QTest::newRow("no file name") << "partner"
+                                      << "https://127.0.0.1/pics/";
+        QTest::newRow("account leaves the folder") << "../elsewhere"
+                                                   << "https://127.0.0.1/pics/a.png";
+    }
+
+    void refusedAddressesFailAtOnce()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, url);
+        Row row;
+        auto *bubble = row.add<BaseChatWidgetLeft>(account);
+        bubble->setImageMsg(message(1, url, ".png"));
+        QVERIFY(bubble->statusShown());
+        QCOMPARE(bubble->statusPage(), 0);
+    }
+
+    void storedNamesStayInside_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("name"); // empty: refused
+        QTest::newRow("plain") << "https://h/p/abc"
+                               << ".jpg"
+                               << "abc.jpg";
+        QTest::newRow("upper case kept") << "https://h/p/abc"
+                                         << ".JPG"
+                                         << "abc.JPG";
+        QTest::newRow("gif") << "https://h/p/abc"
+                             << ".GIF"
+                             << "abc.png";
+        QTest::newRow("no dot") << "https://h/p/abc"
+                                << "png"
+                                << "abc.png";
+        QTest::newRow("just a dot") << "https://h/p/abc"
+                                    << "."
+                                    << "abc.png";
+        QTest::newRow("too long") << "https://h/p/abc"
+                                  << ".jpegxx"
+                                  << "abc.png";
+        QTest::newRow("not a picture") << "https://h/p/abc"
+                                       << ".exe"
+                                       << "abc.png";
+        QTest::newRow("climbing extension") << "https://h/p/abc"
+                                            << "/../../x"
+                                            << "abc.png";
+        QTest::newRow("separator in extension") << "https://h/p/abc"
+                                                << ".png/.."
+                                                << "abc.png";
+        QTest::newRow("dot-dot segment") << "https://h/p/.."
+                                         << ".png"
+                                         << "...png";
+        QTest::newRow("empty segment") << "https://h/p/"
+                                       << ".png"
+                                       << "";
+        QTest::newRow("control character") << "https://h/p/a\nb"
+                                           << ".png"
+                                           << "";
+        QTest::newRow("backslash") << "https://h/p/..\\..\\x"
+                                   << ".png"
+                                   << "";
+    }
+
+    void storedNamesStayInside()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, ext);
+        QFETCH(QString, name);
+        const QString folder = picture_store::folderOf(QStringLiteral("partner"));
+        QVERIFY(!folder.isEmpty());
+        const QString target = picture_store::targetPath(folder, url, ext);
+        if (name.isEmpty()) {
+            QVERIFY2(target.isEmpty(), qPrintable(target));
+            return;
+        }
+        QCOMPARE(QFileInfo(target).fileName(), name);
+        QCOMPARE(QFileInfo(target).absolutePath(), QDir(folder).absolutePath());
+    }
+
+private:
+    std::unique_ptr<TalkTestFolder> m_folder;
+    std::unique_ptr<lumo_test::FixtureServer> m_server;
+};
+
+QTEST_MAIN(TestChatBubbles)
+#include "tst_chat_bubbles.moc"

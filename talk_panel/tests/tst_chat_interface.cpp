@@ -1,0 +1,289 @@
+// The conversation window: opening and switching conversations, deliveries to
+// the right page (also while another is shown), closing one, all or the
+// window, and the window title.
+#include "chat_close_hint.h"
+#include "chat_interface.h"
+#include "chat_strip.h"
+#include "private_chat.h"
+#include "talk_test_folder.h"
+
+#include <talk_panel/chat_interface_adapter.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using ChatInterfaceHelp::ChatRoomMsgStruct;
+using ChatInterfaceHelp::UserInfo;
+
+namespace {
+
+const UserInfo kA = testUser(QStringLiteral("acc_a"), QStringLiteral("王老师"));
+const UserInfo kB = testUser(QStringLiteral("acc_b"), QStringLiteral("李同学"));
+const UserInfo kC = testUser(QStringLiteral("acc_c"), QStringLiteral("赵同学"));
+
+bool isMarked(ChatTableIcon *tile)
+{
+    return !tile->findChild<QLabel *>(QStringLiteral("label_newMsg"))->isHidden();
+}
+
+bool isSelected(ChatTableIcon *tile)
+{
+    return tile->findChild<QWidget *>(QStringLiteral("widget_icon"))->styleSheet().contains("toux_default");
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Window
+{
+    ChatInterface window{nullptr};
+    QList<QPair<QWidget *, int>> alerts;
+    Window()
+    {
+        ChatInterface::setAlertForTesting([this](QWidget *widget, int ms) { alerts.append({widget, ms}); });
+        window.setMyUserInfo(testUser(QStringLiteral("me"), QStringLiteral("小明")));
+        window.show();
+    }
+    ~Window()
+    {
+        ChatInterface::setAlertForTesting([](QWidget *, int) {});
+        flushDeletes();
+    }
+    QWidget *strip() const { return window.findChild<QWidget *>(QStringLiteral("widget_top")); }
+    int pageCount() const { return window.findChildren<PrivateChat *>().size(); }
+};
+
+} // namespace
+
+class TestChatInterface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = std::make_unique<TalkTestFolder>();
+        QVERIFY(m_folder->isValid());
+    }
+
+    void cleanupTestCase()
+    {
+        ChatInterfaceAdapter::GetInstance()->ChatInterfaceDestory();
+        flushDeletes();
+    }
+
+    void openingAndSwitching()
+    {
+        Window w;
+        QSignalSpy history(&w.window, &ChatInterface::Signal_ChatInterface_GetMoreHistoryMsg);
+        QSignalSpy askHint(&w.window, &ChatInterface::Signal_ChatInterface_RequestIsChatCloseHintStatus);
+        QSignalSpy read(&w.window, &ChatInterface::Signal_ChatInterface_SetCurrObjMsgStatusRead);
+
+        const auto first = w.window.startChat(kA, true);
+        QVERIFY(first.success);
+        QCOMPARE(first.message, QStringLiteral("开始和王老师聊天成功"));
+        QCOMPARE(history.count(), 1);
+        QCOMPARE(history.first().at(0).toString(), kA.userIMAccount);
+        QCOMPARE(history.first().at(1).toInt(), 4);
+        QCOMPARE(askHint.count(), 1);
+        QVERIFY(w.strip()->isHidden());
+        QCOMPARE(w.window.windowTitle(), QStringLiteral("王老师"));
+
+        w.window.startChat(kB, true);
+        QCOMPARE(history.count(), 2);
+        QCOMPARE(history.last().at(0).toString(), kB.userIMAccount);
+        QCOMPARE(askHint.count(), 1);
+        QVERIFY(!w.strip()->isHidden());
+        QCOMPARE(w.window.getCurrentChatID(), kB.userIMAccount);
+        QVERIFY(!isSelected(w.window.tileOf(kA.userIMAccount)));
+        QVERIFY(isSelected(w.window.tileOf(kB.userIMAccount)));
+
+        // Already open: no tile, page, entry or history; only a switch.
+        w.window.startChat(kA, true);
+        QCOMPARE(history.count(), 2);
+        QCOMPARE(w.window.getCurrentChatList().size(), 2);
+        QCOMPARE(w.pageCount(), 2);
+        QCOMPARE(w.window.getCurrentChatID(), kA.userIMAccount);
+        QCOMPARE(read.last().first().toString(), kA.userIMAccount);
+
+        const auto refused = w.window.startChat(testUser(QString(), QStringLiteral("无名")), true);
+        QVERIFY(!refused.success);
+        QCOMPARE(refused.message, QStringLiteral("开始和无名聊天失败，用户id不能为空"));
+    }
+
+    void messageFromAnotherPartner()
+    {
+        Window w;
+        w.window.startChat(kA, true);
+        w.window.startChat(kB, true);
+        w.window.slot_SwitchChatInterface(kA);
+        QSignalSpy read(&w.window, &ChatInterface::Signal_ChatInterface_SetCurrObjMsgStatusRead);
+
+        const auto result = w.window.receiveSecretlyText(1600000000000LL, kB.userIMAccount, QStringLiteral("李同学"),
+                                                         QString(), QStringLiteral("在吗"), QString());
+        QVERIFY(result.success);
+        QCOMPARE(result.message, QStringLiteral("接收李同学 文本消息成功"));
+        QVERIFY(isMarked(w.window.tileOf(kB.userIMAccount)));
+        QVERIFY(isSelected(w.window.tileOf(kA.userIMAccount)));
+        QCOMPARE(w.window.getCurrentChatID(), kA.userIMAccount);
+        QCOMPARE(read.count(), 1);
+        QCOMPARE(read.first().first().toString(), kA.userIMAccount);
+        QVERIFY(w.window.pageOf(kB.userIMAccount)->messageList()->count() > 0);
+        QCOMPARE(w.window.pageOf(kA.userIMAccount)->messageList()->count(), 0);
+        QCOMPARE(w.alerts.size(), 1);
+        QCOMPARE(w.alerts.first().second, 8640000);
+
+        w.window.receiveSecretlyImage(1600000000000LL, kB.userIMAccount, QString(), QString(),
+                                      QStringLiteral("ftp://127.0.0.1/x.png"), QStringLiteral(".png"));
+        QCOMPARE(w.alerts.last().second, 86400000);
+
+        // Selecting B clears its mark.
+        w.window.slot_SwitchChatInterface(kB);
+        QVERIFY(!isMarked(w.window.tileOf(kB.userIMAccount)));
+    }
+
+    void deliveryToMissingPartner()
+    {
+        Window w;
+        w.window.startChat(kA, true);
+        const auto text = w.window.receiveSecretlyText(1, QStringLiteral("acc_x"), QStringLiteral("小红"), QString(),
+                                                       QStringLiteral("hi"), QString());
+        QVERIFY(!text.success);
+        QCOMPARE(text.message, QStringLiteral("接收小红 文本消息失败,找不到该对象"));
+        const auto status = w.window.receiveMsgSendStatus(QStringLiteral("acc_x"), QStringLiteral("u"), 0, 1);
+        QCOMPARE(status.message, QStringLiteral("接收发送消息发送状态失败，聊天对象未找到！"));
+        QVERIFY(w.alerts.isEmpty());
+        QCOMPARE(w.window.pageOf(kA.userIMAccount)->messageList()->count(), 0);
+    }
+
+    void historyGoesToItsPartner()
+    {
+        Window w;
+        w.window.startChat(kA, true);
+        w.window.startChat(kB, true);
+        w.window.slot_SwitchChatInterface(kA);
+        ChatRoomMsgStruct m;
+        m.senderID = kB.userIMAccount;
+        m.content = QStringLiteral("以前的话");
+        m.time = 1600000000000LL;
+        QVERIFY(w.window.receiveInitHistoryMsg(kB.userIMAccount, {m}).success);
+        QVERIFY(w.window.pageOf(kB.userIMAccount)->messageList()->count() > 0);
+        QCOMPARE(w.window.pageOf(kA.userIMAccount)->messageList()->count(), 0);
+
+        w.window.closeSingleChat(kB.userIMAccount);
+        const auto dropped = w.window.receiveInitHistoryMsg(kB.userIMAccount, {m});
+        QVERIFY(!dropped.success);
+        QCOMPARE(dropped.message, QStringLiteral("接收历史消息失败,聊天对象不存在"));
+    }
+
+    void closeFlows_data()
+    {
+        QTest::addColumn<int>("open");
+        QTest::addColumn<bool>("askFirst");
+        QTest::addColumn<bool>("hintShown");
+        QTest::addColumn<int>("announced");
+        QTest::newRow("no conversation") << 0 << true << false << 1;
+        QTest::newRow("one") << 1 << true << false << 1;
+        QTest::newRow("two, ask first") << 2 << true << true << 0;
+        QTest::newRow("two, close all") << 2 << false << false << 1;
+    }
+
+    void closeFlows()
+    {
+        QFETCH(int, open);
+        QFETCH(bool, askFirst);
+        QFETCH(bool, hintShown);
+        QFETCH(int, announced);
+        Window w;
+        const QList<UserInfo> partners = {kA, kB};
+        for (int i = 0; i < open; ++i)
+            w.window.startChat(partners.at(i), true);
+        w.window.receiveChatCloseHintStatus(askFirst);
+        QSignalSpy closed(&w.window, &ChatInterface::Signal_ChatInterface_closeChatinterfece);
+        w.window.close();
+        QCOMPARE(closed.count(), announced);
+        QCOMPARE(w.window.closeHint() != nullptr && w.window.closeHint()->isVisible(), hintShown);
+        QCOMPARE(w.window.getCurrentChatList().size(), announced ? 0 : open);
+        if (!hintShown)
+            return;
+        // "关闭所有" closes both and announces it.
+        w.window.closeHint()->findChild<QPushButton *>(QStringLiteral("pushButton_closeAll"))->click();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(w.window.getCurrentChatList().isEmpty());
+    }
+
+    void closeCurrentFromHint()
+    {
+        Window w;
+        w.window.startChat(kA, true);
+        w.window.startChat(kB, true);
+        QSignalSpy saved(&w.window, &ChatInterface::Signal_ChatInterface_SetChatCloseHintStatus);
+        w.window.close();
+        QVERIFY(w.window.closeHint());
+        w.window.closeHint()->findChild<QCheckBox *>(QStringLiteral("checkBox"))->click();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.first().first().toBool(), false);
+        w.window.closeHint()->findChild<QCheckBox *>(QStringLiteral("checkBox"))->click();
+        w.window.closeHint()->findChild<QPushButton *>(QStringLiteral("pushButton_closeCur"))->click();
+        QVERIFY(!w.window.closeHint());
+        flushDeletes();
+        QCOMPARE(w.window.getCurrentChatList().size(), 1);
+        QCOMPARE(w.window.getCurrentChatID(), kA.userIMAccount);
+        QVERIFY(w.strip()->isHidden());
+    }
+
+    void deletingAnotherTileShowsTheLast()
+    {
+        Window w;
+        w.window.startChat(kA, true);
+        w.window.startChat(kB, true);
+        w.window.startChat(kC, true);
+        w.window.slot_SwitchChatInterface(kA);
+        auto *remove = w.window.tileOf(kB.userIMAccount)->findChild<QPushButton *>(QStringLiteral("pushButton_delete"));
+        QTest::mousePress(remove, Qt::RightButton);
+        QCOMPARE(w.window.getCurrentChatList().size(), 3); // queued: the tile's handler finishes first
+        QTRY_COMPARE(w.window.getCurrentChatList().size(), 2);
+        QVERIFY(!w.window.tileOf(kB.userIMAccount));
+        QCOMPARE(w.window.getCurrentChatID(), kC.userIMAccount);
+        QCOMPARE(w.window.windowTitle(), QStringLiteral("赵同学"));
+    }
+
+    void escapeKeepsTheWindowOpen()
+    {
+        Window w;
+        w.window.startChat(kA, true);
+        QTest::keyClick(&w.window, Qt::Key_Escape);
+        QVERIFY(w.window.isVisible());
+        QCOMPARE(w.window.getCurrentChatList().size(), 1);
+    }
+
+    void friendChangesAndTitle()
+    {
+        Window w;
+        UserInfo a = kA;
+        a.remark = QStringLiteral("班主任");
+        w.window.startChat(a, true);
+        QCOMPARE(w.window.windowTitle(), QStringLiteral("班主任"));
+        QVERIFY(w.window.receiveFriendInfoChange(kA.userIMAccount, QString()).success);
+        QCOMPARE(w.window.windowTitle(), QStringLiteral("王老师"));
+        QCOMPARE(w.window.pageOf(kA.userIMAccount)->findChild<QLabel *>(QStringLiteral("label_nick"))->text(),
+                 QStringLiteral("王老师"));
+        const auto unknown = w.window.receiveFriendInfoChange(QStringLiteral("acc_x"), QStringLiteral("x"));
+        QCOMPARE(unknown.message, QStringLiteral("更改信息失败，找不到该用户"));
+        QVERIFY(w.window.receiveMySelfInfoNick(QStringLiteral("大明")).success);
+        QVERIFY(!w.window.receiveSnapToolHotKey(QString()).success);
+        QVERIFY(w.window.receiveSnapToolHotKey(QStringLiteral("Ctrl+Alt+A")).success);
+    }
+
+private:
+    std::unique_ptr<TalkTestFolder> m_folder;
+};
+
+QTEST_MAIN(TestChatInterface)
+#include "tst_chat_interface.moc"

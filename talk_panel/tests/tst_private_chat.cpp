@@ -1,0 +1,344 @@
+// The conversation page: its message list (row cap, order keys, time lines),
+// time texts, sending (limits, pictures, uuids, refusals, keys), send results
+// and resends, and the history area.
+#include "chat_bubbles.h"
+#include "private_chat.h"
+#include "talk_test_folder.h"
+
+#include <widget_kit/base_hint.h>
+#include <widget_kit/my_text_browser.h>
+#include <widget_kit/my_text_edit.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <time.h>
+
+using ChatInterfaceHelp::ChatRoomMsgStruct;
+using ChatInterfaceHelp::UserInfo;
+
+namespace {
+
+using SendSix = void (PrivateChat::*)(QString, QString, QString, QString, QString, QString);
+constexpr qint64 kNoon = 1600000000000LL; // 2020-09-13 20:26:40 in Shanghai
+
+struct Page
+{
+    PrivateChat page{nullptr};
+    Page()
+    {
+        page.setChatObjectInfo(testUser(QStringLiteral("partner"), QStringLiteral("李老师")));
+        page.setMyUserInfo(testUser(QStringLiteral("me"), QStringLiteral("小明")));
+        page.resize(420, 560);
+        page.show();
+    }
+    QListWidget *list() const { return page.messageList(); }
+    MyTextEdit *input() const { return page.findChild<MyTextEdit *>(QStringLiteral("textEdit")); }
+    QWidget *historyArea() const { return page.findChild<QWidget *>(QStringLiteral("widget_moreHistory")); }
+    // The text of row `row`: a bubble's message or a time line's text.
+    QString rowText(int row) const
+    {
+        QWidget *widget = list()->itemWidget(list()->item(row));
+        if (auto *bubble = qobject_cast<ChatBubbleBase *>(widget))
+            return bubble->textView()->toPlainText();
+        if (auto *line = qobject_cast<ChatSyeMsgWidget *>(widget))
+            return QStringLiteral("line ") + line->text();
+        return QString();
+    }
+    void receive(const QString &text, qint64 time = kNoon)
+    {
+        page.receiveSecretlyText(time, QStringLiteral("partner"), QString(), QString(), text, QString());
+    }
+    QString hintText() const
+    {
+        const auto hints = page.findChildren<BaseHint *>();
+        return hints.isEmpty() ? QString() : hints.last()->findChild<QLabel *>()->text();
+    }
+};
+
+ChatRoomMsgStruct historyText(const QString &text, qint64 time)
+{
+    ChatRoomMsgStruct m;
+    m.senderID = QStringLiteral("partner");
+    m.content = text;
+    m.time = time;
+    m.uuid = QStringLiteral("h-") + text;
+    return m;
+}
+
+} // namespace
+
+class TestPrivateChat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+        m_folder = std::make_unique<TalkTestFolder>();
+        QVERIFY(m_folder->isValid());
+    }
+
+    void rowCapBothWays()
+    {
+        Page chat;
+        for (int i = 0; i < 60; ++i)
+            chat.receive(QStringLiteral("m%1").arg(i));
+        // The time line of the first message went first, then m0..m8.
+        QCOMPARE(chat.list()->count(), 51);
+        QCOMPARE(chat.rowText(0), QStringLiteral("m9"));
+        QCOMPARE(chat.rowText(50), QStringLiteral("m59"));
+
+        // History removes the newest row and adds above the rest.
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), {historyText(QStringLiteral("old"), kNoon - 60000)});
+        QCOMPARE(chat.list()->count(), 51);
+        QCOMPARE(chat.rowText(0), QStringLiteral("old"));
+        QCOMPARE(chat.rowText(50), QStringLiteral("m58"));
+    }
+
+    void historyAboveLiveAndLinesAboveTheirMessage()
+    {
+        Page chat;
+        chat.receive(QStringLiteral("now"), kNoon);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), {historyText(QStringLiteral("h1"), kNoon - 600000),
+                                                                historyText(QStringLiteral("h2"), kNoon - 1200000)});
+        chat.receive(QStringLiteral("later"), kNoon + 600000);
+        QStringList rows;
+        for (int row = 0; row < chat.list()->count(); ++row)
+            rows << chat.rowText(row);
+        const QString noonLine = QStringLiteral("line ") + PrivateChat::timeLineText(kNoon, true);
+        const QString laterLine = QStringLiteral("line ") + PrivateChat::timeLineText(kNoon + 600000, true);
+        QCOMPARE(rows, QStringList({"h2", "h1", noonLine, "now", laterLine, "later"}));
+    }
+
+    void timeLineGap_data()
+    {
+        QTest::addColumn<qint64>("gap");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("exactly five minutes") << qint64(300000) << 3;
+        QTest::newRow("one millisecond more") << qint64(300001) << 4;
+        QTest::newRow("older than the last line") << qint64(-1000) << 3;
+    }
+
+    void timeLineGap()
+    {
+        QFETCH(qint64, gap);
+        QFETCH(int, rows);
+        Page chat;
+        chat.receive(QStringLiteral("first"), kNoon);
+        chat.receive(QStringLiteral("second"), kNoon + gap);
+        QCOMPARE(chat.list()->count(), rows);
+    }
+
+    void timeLineText_data()
+    {
+        QTest::addColumn<qint64>("time");
+        QTest::addColumn<bool>("todayOnly");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("text");
+        const QDateTime newYear(QDate(2021, 1, 1), QTime(0, 1));
+        const qint64 lateEve = QDateTime(QDate(2020, 12, 31), QTime(23, 59)).toMSecsSinceEpoch();
+        const qint64 morning = QDateTime(QDate(2021, 1, 1), QTime(9, 5)).toMSecsSinceEpoch();
+        QTest::newRow("yesterday across the year") << lateEve << true << newYear << "昨天 23:59";
+        QTest::newRow("today, time only") << morning << true << newYear << "9:05";
+        QTest::newRow("today, with day") << morning << false << newYear << "今天 9:05";
+        QTest::newRow("seconds as milliseconds") << morning / 1000 << true << newYear << "9:05";
+        QTest::newRow("older day") << QDateTime(QDate(2017, 3, 5), QTime(14, 30)).toMSecsSinceEpoch() << true << newYear
+                                   << "2017-3-5 14:30";
+        QTest::newRow("nothing") << qint64(0) << true << newYear << "";
+    }
+
+    void timeLineText()
+    {
+        QFETCH(qint64, time);
+        QFETCH(bool, todayOnly);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, text);
+        QCOMPARE(PrivateChat::timeLineText(time, todayOnly, now), text);
+    }
+
+    void textWithTwoPicturesIsThreeMessages()
+    {
+        Page chat;
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString first = m_folder->filePath(QStringLiteral("one.png"));
+        const QString second = m_folder->filePath(QStringLiteral("two.png"));
+        QVERIFY(picture.save(first) && picture.save(second));
+        QSignalSpy texts(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendText));
+        QSignalSpy pictures(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendIMG));
+
+        chat.input()->insertPlainText(QStringLiteral("看这两张"));
+        chat.page.insertPictureFile(first);
+        chat.page.insertPictureFile(second);
+        chat.page.slot_sendMsg();
+
+        QCOMPARE(texts.count(), 1);
+        QCOMPARE(pictures.count(), 2);
+        QCOMPARE(texts.first().at(0).toString(), QStringLiteral("partner"));
+        QCOMPARE(texts.first().at(3).toString(), QStringLiteral("看这两张"));
+        QCOMPARE(pictures.at(0).at(3).toString(), first);
+        QCOMPARE(pictures.at(1).at(3).toString(), second);
+        const QSet<QString> uuids = {texts.first().at(4).toString(), pictures.at(0).at(4).toString(),
+                                     pictures.at(1).at(4).toString()};
+        QCOMPARE(uuids.size(), 3);
+        for (const QString &uuid : uuids)
+            QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(uuid).hasMatch(), qPrintable(uuid));
+        QCOMPARE(chat.list()->count(), 3);
+        QVERIFY(chat.input()->toPlainText().isEmpty());
+
+        // Each result finds its own row.
+        chat.page.receiveMsgSendStatus(pictures.at(0).at(4).toString(), 1, kNoon);
+        int failedRows = 0;
+        for (int row = 0; row < chat.list()->count(); ++row)
+            if (auto *bubble = qobject_cast<BaseChatWidgetRight *>(chat.list()->itemWidget(chat.list()->item(row))))
+                failedRows += bubble->isFailed() ? 1 : 0;
+        QCOMPARE(failedRows, 1);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("network down") << true << 10 << "网络中断，不能发送消息。" << false;
+        QTest::newRow("800 characters") << false << 800 << "" << true;
+        QTest::newRow("801 characters") << false << 801 << "发送信息超过限定字数" << false;
+        QTest::newRow("empty") << false << 0 << "发送内容不能为空，请重新输入。" << false;
+    }
+
+    void refusals()
+    {
+        QFETCH(bool, broken);
+        QFETCH(int, length);
+        QFETCH(QString, hint);
+        QFETCH(bool, sent);
+        Page chat;
+        chat.page.setBrokenNetStatus(broken);
+        QSignalSpy texts(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendText));
+        chat.input()->setPlainText(QString(length, QLatin1Char('a')));
+        const QString before = chat.input()->toPlainText();
+        chat.page.slot_sendMsg();
+        QCOMPARE(texts.count(), sent ? 1 : 0);
+        QCOMPARE(chat.hintText(), hint);
+        if (broken)
+            QCOMPARE(chat.input()->toPlainText(), before);
+    }
+
+    void returnSendsShiftReturnBreaksTheLine()
+    {
+        Page chat;
+        QSignalSpy texts(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendText));
+        chat.input()->setPlainText(QStringLiteral("第一行"));
+        chat.input()->moveCursor(QTextCursor::End);
+        QTest::keyClick(chat.input(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(chat.input(), Qt::Key_Enter, Qt::ControlModifier);
+        QCOMPARE(texts.count(), 0);
+        QCOMPARE(chat.input()->toPlainText(), QStringLiteral("第一行\n\n"));
+        QTest::keyClick(chat.input(), Qt::Key_Return);
+        QCOMPARE(texts.count(), 1);
+    }
+
+    void sendResultAndResend()
+    {
+        Page chat;
+        QSignalSpy texts(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendText));
+        for (const char *text : {"早", "晚"}) {
+            chat.input()->setPlainText(QString::fromUtf8(text));
+            chat.page.slot_sendMsg();
+        }
+        const QString early = texts.at(0).at(4).toString();
+        const QString late = texts.at(1).at(4).toString();
+        texts.clear();
+
+        // A result puts its time line above the message and ends the sending.
+        QVERIFY(chat.page.receiveMsgSendStatus(early, 0, kNoon));
+        QCOMPARE(chat.list()->count(), 3);
+        QVERIFY(chat.rowText(0).startsWith(QStringLiteral("line ")));
+        auto *earlyBubble = qobject_cast<BaseChatWidgetRight *>(chat.list()->itemWidget(chat.list()->item(1)));
+        QVERIFY(!earlyBubble->statusShown());
+        QVERIFY(!earlyBubble->isWaitingForResult());
+        QCOMPARE(chat.list()->item(1)->data(PrivateChat::TimeRole).toLongLong(), kNoon);
+
+        // Resending the last row's message carries no mark; an earlier one "1".
+        chat.page.receiveMsgSendStatus(early, 1, kNoon);
+        chat.page.receiveMsgSendStatus(late, 1, kNoon);
+        auto *lateBubble = qobject_cast<BaseChatWidgetRight *>(chat.list()->itemWidget(chat.list()->item(2)));
+        earlyBubble->findChild<QPushButton *>(QStringLiteral("pushButton_msgStatus"))->click();
+        lateBubble->findChild<QPushButton *>(QStringLiteral("pushButton_msgStatus"))->click();
+        QCOMPARE(texts.count(), 2);
+        QCOMPARE(texts.at(0).at(4).toString(), early);
+        QCOMPARE(texts.at(0).at(5).toString(), QStringLiteral("1"));
+        QCOMPARE(texts.at(1).at(4).toString(), late);
+        QCOMPARE(texts.at(1).at(5).toString(), QString());
+
+        // A result for no message of the page changes nothing.
+        const int rows = chat.list()->count();
+        QVERIFY(chat.page.receiveMsgSendStatus(QStringLiteral("unknown"), 0, kNoon + 3600000));
+        QCOMPARE(chat.list()->count(), rows);
+        QVERIFY(lateBubble->isWaitingForResult());
+    }
+
+    void historyReplySize_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("areaShown");
+        QTest::newRow("opening page of 4") << 4 << true;
+        QTest::newRow("3") << 3 << false;
+        QTest::newRow("20") << 20 << false;
+    }
+
+    void historyReplySize()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, areaShown);
+        Page chat;
+        QList<ChatRoomMsgStruct> page;
+        for (int i = 0; i < size; ++i)
+            page << historyText(QStringLiteral("h%1").arg(i), kNoon - i * 1000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), page);
+        QCOMPARE(!chat.historyArea()->isHidden(), areaShown);
+        QVERIFY(chat.list()->count() >= size);
+    }
+
+    void historyRequestAndTimeOut()
+    {
+        Page chat;
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), {historyText(QStringLiteral("h"), kNoon)});
+        chat.page.setHistoryTimeoutForTesting(20);
+        QSignalSpy asked(&chat.page, &PrivateChat::signal_GetMoreHistoryMsg);
+        chat.page.slot_requestMoreHistory();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(0).toString(), QStringLiteral("partner"));
+        QCOMPARE(asked.first().at(1).toInt(), 20);
+        QCOMPARE(asked.first().at(2).value<int64_t>(), int64_t(kNoon));
+        auto *state = chat.page.findChild<QStackedWidget *>(QStringLiteral("moreHistory"));
+        QCOMPARE(state->currentIndex(), 1);
+
+        // No answer: the area goes and is not offered at the top any more...
+        chat.historyArea()->show();
+        QTRY_VERIFY(chat.historyArea()->isHidden());
+        chat.page.slot_scrollBarValueChange(0);
+        QVERIFY(chat.historyArea()->isHidden());
+        // ...until a message is added.
+        chat.receive(QStringLiteral("新消息"));
+        chat.page.slot_scrollBarValueChange(0);
+        QVERIFY(!chat.historyArea()->isHidden());
+        QCOMPARE(state->currentIndex(), 0);
+    }
+
+private:
+    std::unique_ptr<TalkTestFolder> m_folder;
+};
+
+QTEST_MAIN(TestPrivateChat)
+#include "tst_private_chat.moc"
