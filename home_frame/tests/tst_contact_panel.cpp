@@ -8,8 +8,8 @@
 #include "lesson_test_support.h"
 
 #include <test_support/temp_program_folder.h>
-#include <widget_kit/page_animations.h>
 #include <widget_kit/base_line_edit.h>
+#include <widget_kit/page_animations.h>
 
 #include <QLabel>
 #include <QLineEdit>

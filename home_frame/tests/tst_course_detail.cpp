@@ -86,20 +86,20 @@ private slots:
 
         const QString teacher = QStringLiteral("主讲老师：王老师");
         const QString undecided = QStringLiteral("主讲老师：待定");
-        QTest::newRow("public, chapters held") << true << 0 << 1 << false << false << 4 << "" << teacher
-                                               << "上课时间：2026-12-14 19:30 上课" << false;
-        QTest::newRow("public, live, none held") << true << 0 << 1 << false << true << 0 << "" << teacher
-                                                 << "上课时间：2026-12-14 19:30 上课" << true;
-        QTest::newRow("public, none held") << true << 0 << 0 << false << false << 0 << "" << teacher
-                                           << "上课时间：2026-12-14 19:30 开课" << false;
-        QTest::newRow("all chapters held") << false << 0 << 0 << false << false << 10 << "3期 " << teacher
-                                           << "上课时间：暂无新章节" << false;
-        QTest::newRow("held count unknown") << false << 0 << 0 << false << false << -1 << "3期 " << teacher
-                                            << "上课时间：暂无新章节" << false;
-        QTest::newRow("permission expired") << false << 2 << 0 << false << true << 4 << "课程权限已到期"
-                                            << undecided << "上课时间：待定" << true;
-        QTest::newRow("not placed, live") << false << 0 << 1 << false << true << 4 << "待分班" << undecided
-                                          << "上课时间：待定" << false;
+        QTest::newRow("public, chapters held")
+            << true << 0 << 1 << false << false << 4 << "" << teacher << "上课时间：2026-12-14 19:30 上课" << false;
+        QTest::newRow("public, live, none held")
+            << true << 0 << 1 << false << true << 0 << "" << teacher << "上课时间：2026-12-14 19:30 上课" << true;
+        QTest::newRow("public, none held")
+            << true << 0 << 0 << false << false << 0 << "" << teacher << "上课时间：2026-12-14 19:30 开课" << false;
+        QTest::newRow("all chapters held")
+            << false << 0 << 0 << false << false << 10 << "3期 " << teacher << "上课时间：暂无新章节" << false;
+        QTest::newRow("held count unknown")
+            << false << 0 << 0 << false << false << -1 << "3期 " << teacher << "上课时间：暂无新章节" << false;
+        QTest::newRow("permission expired")
+            << false << 2 << 0 << false << true << 4 << "课程权限已到期" << undecided << "上课时间：待定" << true;
+        QTest::newRow("not placed, live")
+            << false << 0 << 1 << false << true << 4 << "待分班" << undecided << "上课时间：待定" << false;
         QTest::newRow("period over") << false << 0 << 0 << true << false << 4 << "3期 " << teacher << "该班期已结束"
                                      << false;
         QTest::newRow("placed, live") << false << 0 << 0 << false << true << 4 << "3期 " << teacher
@@ -158,8 +158,8 @@ private slots:
         const QString shown = m_ui->DetailCourseName->text();
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QVERIFY(QFontMetrics(m_ui->DetailCourseName->font()).horizontalAdvance(shown) <= lesson_test::scaled(289));
-        QCOMPARE(m_ui->DetailCourseName->toolTip(), QStringLiteral(" b ") + QString(80, QChar(0x6570)) +
-                                                        QStringLiteral(" /b "));
+        QCOMPARE(m_ui->DetailCourseName->toolTip(),
+                 QStringLiteral(" b ") + QString(80, QChar(0x6570)) + QStringLiteral(" /b "));
     }
 
     void thePeriodBoxSelectsTheStudentsPeriod_data()
@@ -452,7 +452,8 @@ private slots:
     void aCoverNameThatLeavesTheFolderIsNotUsed()
     {
         QDir().mkpath(m_folder->filePath(QStringLiteral("pic")));
-        QVERIFY(QImage::fromData(lesson_test::pngOf(Qt::green)).save(m_folder->filePath(QStringLiteral("pic/kept.png"))));
+        QVERIFY(
+            QImage::fromData(lesson_test::pngOf(Qt::green)).save(m_folder->filePath(QStringLiteral("pic/kept.png"))));
         CourseStruct c = course(1);
         c.coverUrl = QStringLiteral("https://localhost/covers/kept.png");
         m_page->showCourseInfo(c);

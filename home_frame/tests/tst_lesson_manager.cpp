@@ -225,13 +225,18 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("profile") << "profile" << "https://www.school.test/i/profile?token=a%2Bb%2Fc%3D";
-        QTest::newRow("help") << "help" << "https://www.school.test/help/student?token=a%2Bb%2Fc%3D";
-        QTest::newRow("home") << "home" << "https://www.school.test/?token=a%2Bb%2Fc%3D";
+        QTest::newRow("profile") << "profile"
+                                 << "https://www.school.test/i/profile?token=a%2Bb%2Fc%3D";
+        QTest::newRow("help") << "help"
+                              << "https://www.school.test/help/student?token=a%2Bb%2Fc%3D";
+        QTest::newRow("home") << "home"
+                              << "https://www.school.test/?token=a%2Bb%2Fc%3D";
         QTest::newRow("replay: video before class")
-            << "replay" << "https://www.school.test/video/12?token=a%2Bb%2Fc%3D&videoId=7&classId=3";
+            << "replay"
+            << "https://www.school.test/video/12?token=a%2Bb%2Fc%3D&videoId=7&classId=3";
         QTest::newRow("customer service, no token")
-            << "service" << "https://chat.messenger.test/msgrd?v=3&uin=4008001234&site=qq&menu=yes";
+            << "service"
+            << "https://chat.messenger.test/msgrd?v=3&uin=4008001234&site=qq&menu=yes";
     }
 
     void webPagesCarryTheEncodedTokenInOrder()

@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMovie>
@@ -283,6 +284,12 @@ void LessonWidgetUi::initListViews()
         view->installEventFilter(this);
     }
 
+    // The slim bar from the start: the grids leave room for exactly that
+    // much beside their cards.
+    for (QListView *view :
+         {ui->listView_sCourse, ui->listView_pCourse, ui->listView_friend, ui->listView_search, ui->sessionListView})
+        setScrollBarVisible(view, false);
+
     m_pSessionDelegate = new SessionItemDelegate(this);
     ui->sessionListView->setItemDelegate(m_pSessionDelegate);
     connect(ui->sessionListView, &QListView::pressed, this, &LessonWidgetUi::slot_SessionListDo);
@@ -333,6 +340,8 @@ void LessonWidgetUi::initScale()
         tabPictures(QStringLiteral("last"), QStringLiteral("hh"));
     ui->tabWidget->setStyleSheet(tabSheet);
 
+    // The bar keeps the height the layout gives it at this size.
+    layout()->activate();
     ui->widget_top->setFixedHeight(ui->widget_top->height());
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
 }
