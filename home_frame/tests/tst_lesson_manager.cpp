@@ -130,6 +130,16 @@ private slots:
         m_manager->showLessonWidget();
         emit m_page->signal_LessonWidgetUi_RefreshFriend();
         QCOMPARE(refresh.count(), 2);
+
+        // Hiding cuts the page's own signals wherever they lead, but not
+        // Qt's: whoever watches the page's end still learns of it.
+        QSignalSpy closed(m_page.get(), &LessonWidgetUi::signal_LessonWidgetUi_close);
+        QSignalSpy destroyed(m_page.get(), &QObject::destroyed);
+        m_manager->hideLessonWidget();
+        emit m_page->signal_LessonWidgetUi_close();
+        QCOMPARE(closed.count(), 0);
+        m_page.reset();
+        QCOMPARE(destroyed.count(), 1);
     }
 
     void enteringFromTheDetailFollowsTheRules_data()
