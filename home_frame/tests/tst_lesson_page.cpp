@@ -64,10 +64,8 @@ private slots:
         m_folder.reset();
     }
 
-    void theWidgetTreeHasItsNamesAndClasses_data()
+    void theWidgetTreeHasItsNamesAndClasses()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("className");
         const QList<QPair<const char *, const char *>> rows{
             {"MainFormWidget", "QWidget"},
             {"widget_top", "QWidget"},
@@ -138,20 +136,16 @@ private slots:
             {"lb_SessionMovie", "QLabel"},
             {"label_48", "QLabel"},
         };
-        for (const auto &row : rows)
-            QTest::newRow(row.first) << QString::fromLatin1(row.first) << QString::fromLatin1(row.second);
-    }
-
-    void theWidgetTreeHasItsNamesAndClasses()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, className);
-        // The form's widgets; the page's own child windows have names too.
-        QList<QWidget *> found = m_ui->MainFormWidget->findChildren<QWidget *>(name);
-        if (m_ui->MainFormWidget->objectName() == name)
-            found << m_ui->MainFormWidget;
-        QCOMPARE(found.size(), 1);
-        QCOMPARE(QString::fromLatin1(found.first()->metaObject()->className()), className);
+        for (const auto &row : rows) {
+            const QString name = QString::fromLatin1(row.first);
+            // The form's widgets; the page's own child windows have names too.
+            QList<QWidget *> found = m_ui->MainFormWidget->findChildren<QWidget *>(name);
+            if (m_ui->MainFormWidget->objectName() == name)
+                found << m_ui->MainFormWidget;
+            QVERIFY2(found.size() == 1, row.first);
+            QVERIFY2(QString::fromLatin1(found.first()->metaObject()->className()) == QLatin1String(row.second),
+                     row.first);
+        }
     }
 
     void theFormTextsAreSet()
