@@ -102,6 +102,10 @@ constexpr ConfigKey kKeys[] = {
     {"im/xmppPort", "5222", false},
     {"im/xmppMucService", "conference.im.lumora-edu.example", false},
     {"im/xmppUploadService", "upload.im.lumora-edu.example", false},
+    // Home window: the customer-service chat opened from the settings window
+    // (its web host, and the school's service account number).
+    {"home/serviceChatHost", "wpa.qq.example", false},
+    {"home/serviceAccount", "800000000", false},
 };
 
 const ConfigKey *findKey(const QString &key)
