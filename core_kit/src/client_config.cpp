@@ -104,7 +104,7 @@ constexpr ConfigKey kKeys[] = {
     {"im/xmppUploadService", "upload.im.lumora-edu.example", false},
     // Home window: the customer-service chat opened from the settings window
     // (its web host, and the school's service account number).
-    {"home/serviceChatHost", "wpa.qq.example", false},
+    {"home/serviceChatHost", "service.lumora-edu.example", false},
     {"home/serviceAccount", "800000000", false},
 };
 
