@@ -3,14 +3,17 @@
 //       (1280 x 720 at 15 fps, H.264, with the running time stamped on it)
 //       and a tone (Opus), what a student plays;
 //   rtsp://127.0.0.1:<port>/room/<room>/student   accepts what a student
-//       publishes (Opus audio); the first buffer that arrives is announced.
-// It prints "ready <port>" once it listens, "student audio" when published
-// audio arrives, and runs until it is terminated.
+//       publishes (Opus audio).
+// It prints "ready <port>" once it listens and, for every publish, one line
+// "student audio peak <n>" when half a second of decoded audio has arrived
+// (<n>: the largest sample magnitude in it, 0..32767, so a caller can tell a
+// tone from silence). It runs until it is terminated.
 //   lumo_media_server [--port N (0: any free port)] [--room N]
 
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,20 +21,45 @@
 
 namespace {
 
-void announceStudentAudio(GstElement *, GstBuffer *, GstPad *, gpointer)
+// What one publish has delivered so far (touched by its streaming thread only).
+struct ReceivedAudio
 {
-    static gboolean announced = FALSE;
-    if (!g_atomic_int_compare_and_exchange(&announced, FALSE, TRUE))
+    guint64 samples = 0;
+    int peak = 0;
+    bool announced = false;
+};
+
+constexpr guint64 kAnnounceAfterSamples = 48000 / 2; // half a second at 48 kHz
+
+void measureStudentAudio(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
+{
+    auto *received = static_cast<ReceivedAudio *>(data);
+    if (received->announced)
         return;
-    std::printf("student audio\n");
-    std::fflush(stdout);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    const auto *samples = reinterpret_cast<const gint16 *>(map.data);
+    const gsize count = map.size / sizeof(gint16);
+    for (gsize i = 0; i < count; ++i)
+        received->peak = std::max(received->peak, std::abs(int(samples[i])));
+    received->samples += count;
+    gst_buffer_unmap(buffer, &map);
+    if (received->samples >= kAnnounceAfterSamples) {
+        received->announced = true;
+        std::printf("student audio peak %d\n", received->peak);
+        std::fflush(stdout);
+    }
 }
 
 void studentMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer)
 {
     GstElement *bin = gst_rtsp_media_get_element(media);
     if (GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "received")) {
-        g_signal_connect(sink, "handoff", G_CALLBACK(announceStudentAudio), nullptr);
+        auto *received = new ReceivedAudio;
+        g_object_set_data_full(G_OBJECT(sink), "lumo-received", received,
+                               [](gpointer data) { delete static_cast<ReceivedAudio *>(data); });
+        g_signal_connect(sink, "handoff", G_CALLBACK(measureStudentAudio), received);
         gst_object_unref(sink);
     }
     gst_object_unref(bin);
@@ -71,8 +99,9 @@ int main(int argc, char **argv)
 
     GstRTSPMediaFactory *student = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_transport_mode(student, GST_RTSP_TRANSPORT_MODE_RECORD);
-    gst_rtsp_media_factory_set_launch(
-        student, "( rtpopusdepay name=depay0 ! opusdec ! fakesink name=received signal-handoffs=true async=false )");
+    gst_rtsp_media_factory_set_launch(student,
+                                      "( rtpopusdepay name=depay0 ! opusdec ! audio/x-raw,format=S16LE,channels=1 ! "
+                                      "fakesink name=received signal-handoffs=true async=false )");
     gst_rtsp_media_factory_set_protocols(student, GST_RTSP_LOWER_TRANS_TCP);
     g_signal_connect(student, "media-configure", G_CALLBACK(studentMediaConfigure), nullptr);
     gst_rtsp_mount_points_add_factory(mounts, (base + "/student").c_str(), student);
