@@ -8,10 +8,15 @@
 // "student audio peak <n>" when half a second of decoded audio has arrived
 // (<n>: the largest sample magnitude in it, 0..32767, so a caller can tell a
 // tone from silence). It runs until it is terminated.
-//   lumo_media_server [--port N (0: any free port)] [--room N]
+// With --stamp-clock every teacher picture carries the wall-clock time it was
+// made (clock_stamp.h), for measuring the latency of players on this machine.
+//   lumo_media_server [--port N (0: any free port)] [--room N] [--stamp-clock]
+
+#include "clock_stamp.h"
 
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
+#include <gst/video/video.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +70,36 @@ void studentMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer)
     gst_object_unref(bin);
 }
 
+GstPadProbeReturn stampClock(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    GstVideoInfo video;
+    GstVideoFrame frame;
+    if (caps && gst_video_info_from_caps(&video, caps) && gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE)) {
+        clock_stamp::writeLuma(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                               GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_FRAME_WIDTH(&frame),
+                               GST_VIDEO_FRAME_HEIGHT(&frame), g_get_real_time());
+        gst_video_frame_unmap(&frame);
+    }
+    if (caps)
+        gst_caps_unref(caps);
+    return GST_PAD_PROBE_OK;
+}
+
+void teacherMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer)
+{
+    GstElement *bin = gst_rtsp_media_get_element(media);
+    if (GstElement *stamp = gst_bin_get_by_name(GST_BIN(bin), "stamp")) {
+        GstPad *pad = gst_element_get_static_pad(stamp, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, stampClock, nullptr, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(stamp);
+    }
+    gst_object_unref(bin);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -72,11 +107,14 @@ int main(int argc, char **argv)
     gst_init(&argc, &argv);
     std::string port = "8554";
     std::string room = "42";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--port") == 0)
-            port = argv[i + 1];
-        else if (std::strcmp(argv[i], "--room") == 0)
-            room = argv[i + 1];
+    bool stamp = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--stamp-clock") == 0)
+            stamp = true;
+        else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
+            port = argv[++i];
+        else if (std::strcmp(argv[i], "--room") == 0 && i + 1 < argc)
+            room = argv[++i];
     }
 
     GstRTSPServer *server = gst_rtsp_server_new();
@@ -86,13 +124,16 @@ int main(int argc, char **argv)
 
     GstRTSPMediaFactory *teacher = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_launch(
-        teacher, "( videotestsrc is-live=true pattern=smpte ! video/x-raw,width=1280,height=720,framerate=15/1 "
+        teacher, "( videotestsrc is-live=true pattern=smpte "
+                 "! video/x-raw,format=I420,width=1280,height=720,framerate=15/1 ! identity name=stamp "
                  "! timeoverlay halignment=left valignment=bottom font-desc=\"Sans 40\" ! videoconvert "
                  "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=15 bitrate=1500 "
                  "! rtph264pay name=pay0 pt=96 config-interval=1 "
                  "audiotestsrc is-live=true wave=sine volume=0.2 ! audioconvert ! audioresample ! opusenc "
                  "! rtpopuspay name=pay1 pt=97 )");
     gst_rtsp_media_factory_set_shared(teacher, TRUE);
+    if (stamp)
+        g_signal_connect(teacher, "media-configure", G_CALLBACK(teacherMediaConfigure), nullptr);
     gst_rtsp_media_factory_set_protocols(teacher, GST_RTSP_LOWER_TRANS_TCP);
     const std::string base = "/room/" + room;
     gst_rtsp_mount_points_add_factory(mounts, (base + "/teacher").c_str(), teacher);
