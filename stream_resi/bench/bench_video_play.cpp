@@ -108,10 +108,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_video_play: the media server did not start\n");
         return 1;
     }
-    folder.writeConfig({{QStringLiteral("video/backend"), QStringLiteral("gstreamer")},
-                        {QStringLiteral("video/playUrl"),
-                         QStringLiteral("rtsp://127.0.0.1:%1/room/{room}/teacher").arg(QString::fromLatin1(ready.mid(6)))},
-                        {QStringLiteral("video/speakerSink"), QStringLiteral("none")}});
+    folder.writeConfig(
+        {{QStringLiteral("video/backend"), QStringLiteral("gstreamer")},
+         {QStringLiteral("video/playUrl"),
+          QStringLiteral("rtsp://127.0.0.1:%1/room/{room}/teacher").arg(QString::fromLatin1(ready.mid(6)))},
+         {QStringLiteral("video/speakerSink"), QStringLiteral("none")}});
 
     if (!initSDK(1, 1, 0))
         return 1;

@@ -37,6 +37,15 @@ inline bool writeLuma(std::uint8_t *plane, int stride, int width, int height, st
     return true;
 }
 
+// Grey under the blocks in a half-size chroma plane (as of I420 pictures), so
+// the picture's colours do not tint them.
+inline void neutralChroma(std::uint8_t *plane, int stride)
+{
+    for (int y = 0; y < kBlock / 2; ++y)
+        for (int x = 0; x < kBits * kBlock / 2; ++x)
+            plane[y * stride + x] = 128;
+}
+
 // From packed 24-bit rows; false when the mark is not there or a block is
 // neither clearly dark nor clearly light.
 inline bool readBgr(const std::uint8_t *pixels, int width, int height, std::int64_t &micros)

@@ -78,9 +78,12 @@ GstPadProbeReturn stampClock(GstPad *pad, GstPadProbeInfo *info, gpointer)
     GstVideoInfo video;
     GstVideoFrame frame;
     if (caps && gst_video_info_from_caps(&video, caps) && gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE)) {
-        clock_stamp::writeLuma(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                               GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_FRAME_WIDTH(&frame),
-                               GST_VIDEO_FRAME_HEIGHT(&frame), g_get_real_time());
+        if (clock_stamp::writeLuma(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                                   GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_FRAME_WIDTH(&frame),
+                                   GST_VIDEO_FRAME_HEIGHT(&frame), g_get_real_time()))
+            for (guint plane = 1; plane < 3; ++plane)
+                clock_stamp::neutralChroma(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane)),
+                                           GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane));
         gst_video_frame_unmap(&frame);
     }
     if (caps)

@@ -78,9 +78,12 @@ struct GstBackend::Private
     bool micOpen = false;
     std::string micId;     // as the microphone list gives it; empty: the default
     std::string speakerId; // as the speaker list gives it; empty: the default
-    // The RTP managers of the running streams (set from GStreamer's threads).
+    // The RTP manager of the playing stream (set from GStreamer's threads).
     GstElement *playManager = nullptr;
-    GstElement *publishManager = nullptr;
+    // The last round trip of an RTSP request to the server, in milliseconds
+    // rounded up (-1: none yet); shared with requests still under way.
+    std::shared_ptr<std::atomic<int>> rtspRoundTrip = std::make_shared<std::atomic<int>>(-1);
+    int qualityTicks = 0;
 
     // Owned by the loop thread.
     GstElement *play = nullptr;
@@ -310,8 +313,8 @@ struct GstBackend::Private
         return GST_FLOW_OK;
     }
 
-    // rtspsrc and rtspclientsink announce their RTP manager from their own
-    // threads; the quality reading asks it for the RTCP counts.
+    // rtspsrc announces its RTP manager from its own thread; the quality
+    // reading asks it for the RTCP counts.
     static void playManagerCreated(GstElement *, GstElement *manager, gpointer data)
     {
         auto *self = static_cast<Private *>(data);
@@ -319,15 +322,6 @@ struct GstBackend::Private
         if (self->playManager)
             gst_object_unref(self->playManager);
         self->playManager = GST_ELEMENT(gst_object_ref(manager));
-    }
-
-    static void publishManagerCreated(GstElement *, GstElement *manager, gpointer data)
-    {
-        auto *self = static_cast<Private *>(data);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        if (self->publishManager)
-            gst_object_unref(self->publishManager);
-        self->publishManager = GST_ELEMENT(gst_object_ref(manager));
     }
 
     static void dropManager(GstElement *&manager)
@@ -344,6 +338,36 @@ struct GstBackend::Private
         return manager ? GST_ELEMENT(gst_object_ref(manager)) : nullptr;
     }
 
+    // RTCP gives a receiver no round trip (only senders learn it from the
+    // receiver reports), so the round trip is timed on an RTSP request on the
+    // stream's own connection: a parameter query, answered by any server
+    // (also with "not understood", which times as well).
+    void measureRoundTrip()
+    {
+        GstElement *source = play ? gst_bin_get_by_name(GST_BIN(play), "src") : nullptr;
+        if (!source)
+            return;
+        struct Request
+        {
+            std::shared_ptr<std::atomic<int>> result;
+            gint64 sentAt;
+        };
+        auto *request = new Request{rtspRoundTrip, g_get_monotonic_time()};
+        GstPromise *promise = gst_promise_new_with_change_func(
+            [](GstPromise *promise, gpointer data) {
+                auto *request = static_cast<Request *>(data);
+                if (gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED) {
+                    const gint64 micros = g_get_monotonic_time() - request->sentAt;
+                    request->result->store(static_cast<int>((micros + 999) / 1000));
+                }
+            },
+            request, [](gpointer data) { delete static_cast<Request *>(data); });
+        gboolean sent = FALSE;
+        g_signal_emit_by_name(source, "get-parameter", "round-trip", nullptr, promise, &sent);
+        gst_promise_unref(promise);
+        gst_object_unref(source);
+    }
+
     QualityReport readQuality()
     {
         QualityReport report;
@@ -356,13 +380,7 @@ struct GstBackend::Private
             gst_object_unref(manager);
         const IntervalFigures figures = intervalFigures(lastPlayTotals, totals, seconds);
         lastPlayTotals = totals;
-        // Receiving alone teaches RTCP no round trip; while the microphone is
-        // published, the server's reports on it do.
-        int roundTrip = totals.roundTripMs;
-        if (GstElement *sending = managerRef(&Private::publishManager)) {
-            roundTrip = std::max(roundTrip, readRtpTotals(sending).roundTripMs);
-            gst_object_unref(sending);
-        }
+        const int roundTrip = rtspRoundTrip->load();
         const int frames = framesThisSecond.exchange(0);
         report.lossHundredths = figures.lossHundredths;
         report.roundTrip = std::max(0, roundTrip);
@@ -386,11 +404,15 @@ struct GstBackend::Private
         framesThisSecond = 0;
         lastPlayTotals = RtpTotals{};
         lastQualityTime = g_get_monotonic_time();
+        qualityTicks = 0;
+        rtspRoundTrip = std::make_shared<std::atomic<int>>(-1);
         qualityTimer = g_timeout_source_new(1000);
         g_source_set_callback(
             qualityTimer,
             [](gpointer data) -> gboolean {
                 auto *self = static_cast<Private *>(data);
+                if (self->qualityTicks++ % 5 == 0)
+                    self->measureRoundTrip();
                 const QualityReport report = self->readQuality();
                 if (self->room.qualityHandler)
                     self->room.qualityHandler(report);
@@ -432,8 +454,6 @@ struct GstBackend::Private
             publish = nullptr;
             publishWatch = 0;
         }
-        std::lock_guard<std::mutex> lock(mutex);
-        dropManager(publishManager);
     }
 
     guint watch(GstElement *pipeline, GstBusFunc function)
@@ -633,7 +653,6 @@ struct GstBackend::Private
         }
         GstElement *sink = gst_bin_get_by_name(GST_BIN(publish), "sink");
         g_object_set(sink, "location", publishAddress.c_str(), nullptr);
-        g_signal_connect(sink, "new-manager", G_CALLBACK(&Private::publishManagerCreated), this);
         gst_object_unref(sink);
         pushOk = std::move(ok);
         pushFailed = std::move(failed);

@@ -10,18 +10,8 @@ void addSource(const GstStructure *source, RtpTotals &totals)
 {
     gboolean internal = FALSE;
     gst_structure_get_boolean(source, "internal", &internal);
-    if (internal) {
-        // Our own stream: the other side's reports tell the round trip.
-        gboolean haveReport = FALSE;
-        guint roundTrip = 0;
-        if (gst_structure_get_boolean(source, "have-rb", &haveReport) && haveReport &&
-            gst_structure_get_uint(source, "rb-round-trip", &roundTrip) && roundTrip > 0) {
-            // A 16.16 fixed-point figure of seconds.
-            const int milliseconds = static_cast<int>((std::uint64_t(roundTrip) * 1000) >> 16);
-            totals.roundTripMs = std::max(totals.roundTripMs, milliseconds);
-        }
+    if (internal) // our own receiver, nothing received
         return;
-    }
     guint64 octets = 0;
     guint64 packets = 0;
     gint lost = 0;

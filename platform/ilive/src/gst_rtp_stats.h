@@ -15,10 +15,6 @@ struct RtpTotals
     std::uint64_t octetsReceived = 0;  // payload bytes from the other side
     std::uint64_t packetsReceived = 0; // packets from the other side
     std::int64_t packetsLost = 0;      // expected but missing, as RTCP counts them
-    // Round trip from the other side's receiver reports about what we send,
-    // in milliseconds; -1 while there is none (a session that only receives
-    // never has one: only a sender learns the round trip from RTCP).
-    int roundTripMs = -1;
 };
 
 // Sums every session of an RTP manager (an rtpbin, as rtspsrc and

@@ -72,7 +72,7 @@ private slots:
     {
         const RtpTotals totals = ilive::readRtpTotals(nullptr);
         QCOMPARE(totals.octetsReceived, 0u);
-        QCOMPARE(totals.roundTripMs, -1);
+        QCOMPARE(totals.packetsReceived, 0u);
     }
 
     void monitorListsBecomeDeviceRecords()

@@ -289,8 +289,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.streams.at(0).frameRate; }) >= 50,
                                  20000);
         QCOMPARE(best([](const ilive::QualityReport &r) { return int(r.lossHundredths); }), 0); // RTSP over TCP
-        // Receiving alone, RTCP tells no round trip.
-        QCOMPARE(best([](const ilive::QualityReport &r) { return r.roundTrip; }), 0);
+        // The round trip of a request to the server, timed on the stream's
+        // connection.
+        QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.roundTrip; }) > 0, 20000);
+        std::printf("video_server: up to %d kbit/s, round trip up to %d ms\n",
+                    best([](const ilive::QualityReport &r) { return r.streams.at(0).bitRate; }),
+                    best([](const ilive::QualityReport &r) { return r.roundTrip; }));
         backend.release();
     }
 

@@ -27,9 +27,9 @@
 //   last second (x 10) and the kilobits per second received (video and audio
 //   payload, from the RTP sessions' RTCP counts); the loss is the share of the
 //   interval's packets RTCP counts as lost (hundredths of a percent; over TCP
-//   it stays 0); the round trip comes from the server's RTCP receiver reports
-//   on what the student publishes, so it is 0 while nothing is published (a
-//   session that only receives learns no round trip from RTCP);
+//   it stays 0); the round trip is that of an RTSP request on the stream's
+//   connection, timed every five seconds (RTCP tells a receiver none), in
+//   milliseconds rounded up, 0 until the first answer;
 // - openPlayer(id) / closePlayer / volumes: the speaker branch ends in the
 //   speaker with that id (empty: the system's default) while it is open and in
 //   a silent sink while it is closed; the device is changed while playing;
