@@ -221,7 +221,7 @@ struct GstBackend::Private
             GstElement *volume;
             GstElement *sink;
         };
-        auto *swap = new Swap{play, volume, sink};
+        auto *swap = new Swap{GST_ELEMENT(gst_object_ref(play)), volume, GST_ELEMENT(gst_object_ref_sink(sink))};
         GstPad *pad = gst_element_get_static_pad(volume, "src");
         gst_pad_add_probe(
             pad, GST_PAD_PROBE_TYPE_IDLE,
@@ -239,8 +239,11 @@ struct GstBackend::Private
             },
             swap,
             [](gpointer data) {
+                // Also when the pipeline went before the branch was idle.
                 auto *swap = static_cast<Swap *>(data);
+                gst_object_unref(swap->sink);
                 gst_object_unref(swap->volume);
+                gst_object_unref(swap->pipeline);
                 delete swap;
             });
         gst_object_unref(pad);
