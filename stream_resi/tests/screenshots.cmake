@@ -24,8 +24,9 @@ if(LUMO_BUILD_TESTS AND TARGET lumo_media_server)
   set(integration stream_resi_tst_video_server)
   add_executable(${integration} tests/integration/tst_video_server.cpp)
   target_link_libraries(${integration} PRIVATE stream_resi_internal lumo_test_support ilive journal_core
-    Qt5::Widgets Qt5::Network Qt5::Test)
-  target_include_directories(${integration} PRIVATE "${CMAKE_SOURCE_DIR}/av_engine/tests")
+    Qt5::Widgets Qt5::Network Qt5::Test PkgConfig::GST)
+  target_include_directories(${integration} PRIVATE "${CMAKE_SOURCE_DIR}/av_engine/tests"
+    "${CMAKE_SOURCE_DIR}/platform/ilive/tests")
   set_target_properties(${integration} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
   add_dependencies(${integration} lumo_media_server)

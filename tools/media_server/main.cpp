@@ -3,14 +3,22 @@
 //       (1280 x 720 at 15 fps, H.264, with the running time stamped on it)
 //       and a tone (Opus), what a student plays;
 //   rtsp://127.0.0.1:<port>/room/<room>/student   accepts what a student
-//       publishes (Opus audio); the first buffer that arrives is announced.
-// It prints "ready <port>" once it listens, "student audio" when published
-// audio arrives, and runs until it is terminated.
-//   lumo_media_server [--port N (0: any free port)] [--room N]
+//       publishes (Opus audio).
+// It prints "ready <port>" once it listens and, for every publish, one line
+// "student audio peak <n>" when half a second of decoded audio has arrived
+// (<n>: the largest sample magnitude in it, 0..32767, so a caller can tell a
+// tone from silence). It runs until it is terminated.
+// With --stamp-clock every teacher picture carries the wall-clock time it was
+// made (clock_stamp.h), for measuring the latency of players on this machine.
+//   lumo_media_server [--port N (0: any free port)] [--room N] [--stamp-clock]
+
+#include "clock_stamp.h"
 
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
+#include <gst/video/video.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,21 +26,79 @@
 
 namespace {
 
-void announceStudentAudio(GstElement *, GstBuffer *, GstPad *, gpointer)
+// What one publish has delivered so far (touched by its streaming thread only).
+struct ReceivedAudio
 {
-    static gboolean announced = FALSE;
-    if (!g_atomic_int_compare_and_exchange(&announced, FALSE, TRUE))
+    guint64 samples = 0;
+    int peak = 0;
+    bool announced = false;
+};
+
+constexpr guint64 kAnnounceAfterSamples = 48000 / 2; // half a second at 48 kHz
+
+void measureStudentAudio(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
+{
+    auto *received = static_cast<ReceivedAudio *>(data);
+    if (received->announced)
         return;
-    std::printf("student audio\n");
-    std::fflush(stdout);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    const auto *samples = reinterpret_cast<const gint16 *>(map.data);
+    const gsize count = map.size / sizeof(gint16);
+    for (gsize i = 0; i < count; ++i)
+        received->peak = std::max(received->peak, std::abs(int(samples[i])));
+    received->samples += count;
+    gst_buffer_unmap(buffer, &map);
+    if (received->samples >= kAnnounceAfterSamples) {
+        received->announced = true;
+        std::printf("student audio peak %d\n", received->peak);
+        std::fflush(stdout);
+    }
 }
 
 void studentMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer)
 {
     GstElement *bin = gst_rtsp_media_get_element(media);
     if (GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "received")) {
-        g_signal_connect(sink, "handoff", G_CALLBACK(announceStudentAudio), nullptr);
+        auto *received = new ReceivedAudio;
+        g_object_set_data_full(G_OBJECT(sink), "lumo-received", received,
+                               [](gpointer data) { delete static_cast<ReceivedAudio *>(data); });
+        g_signal_connect(sink, "handoff", G_CALLBACK(measureStudentAudio), received);
         gst_object_unref(sink);
+    }
+    gst_object_unref(bin);
+}
+
+GstPadProbeReturn stampClock(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    GstVideoInfo video;
+    GstVideoFrame frame;
+    if (caps && gst_video_info_from_caps(&video, caps) && gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE)) {
+        if (clock_stamp::writeLuma(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                                   GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_FRAME_WIDTH(&frame),
+                                   GST_VIDEO_FRAME_HEIGHT(&frame), g_get_real_time()))
+            for (guint plane = 1; plane < 3; ++plane)
+                clock_stamp::neutralChroma(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane)),
+                                           GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane));
+        gst_video_frame_unmap(&frame);
+    }
+    if (caps)
+        gst_caps_unref(caps);
+    return GST_PAD_PROBE_OK;
+}
+
+void teacherMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer)
+{
+    GstElement *bin = gst_rtsp_media_get_element(media);
+    if (GstElement *stamp = gst_bin_get_by_name(GST_BIN(bin), "stamp")) {
+        GstPad *pad = gst_element_get_static_pad(stamp, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, stampClock, nullptr, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(stamp);
     }
     gst_object_unref(bin);
 }
@@ -44,11 +110,14 @@ int main(int argc, char **argv)
     gst_init(&argc, &argv);
     std::string port = "8554";
     std::string room = "42";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--port") == 0)
-            port = argv[i + 1];
-        else if (std::strcmp(argv[i], "--room") == 0)
-            room = argv[i + 1];
+    bool stamp = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--stamp-clock") == 0)
+            stamp = true;
+        else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
+            port = argv[++i];
+        else if (std::strcmp(argv[i], "--room") == 0 && i + 1 < argc)
+            room = argv[++i];
     }
 
     GstRTSPServer *server = gst_rtsp_server_new();
@@ -58,21 +127,25 @@ int main(int argc, char **argv)
 
     GstRTSPMediaFactory *teacher = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_launch(
-        teacher, "( videotestsrc is-live=true pattern=smpte ! video/x-raw,width=1280,height=720,framerate=15/1 "
+        teacher, "( videotestsrc is-live=true pattern=smpte "
+                 "! video/x-raw,format=I420,width=1280,height=720,framerate=15/1 ! identity name=stamp "
                  "! timeoverlay halignment=left valignment=bottom font-desc=\"Sans 40\" ! videoconvert "
                  "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=15 bitrate=1500 "
                  "! rtph264pay name=pay0 pt=96 config-interval=1 "
                  "audiotestsrc is-live=true wave=sine volume=0.2 ! audioconvert ! audioresample ! opusenc "
                  "! rtpopuspay name=pay1 pt=97 )");
     gst_rtsp_media_factory_set_shared(teacher, TRUE);
+    if (stamp)
+        g_signal_connect(teacher, "media-configure", G_CALLBACK(teacherMediaConfigure), nullptr);
     gst_rtsp_media_factory_set_protocols(teacher, GST_RTSP_LOWER_TRANS_TCP);
     const std::string base = "/room/" + room;
     gst_rtsp_mount_points_add_factory(mounts, (base + "/teacher").c_str(), teacher);
 
     GstRTSPMediaFactory *student = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_transport_mode(student, GST_RTSP_TRANSPORT_MODE_RECORD);
-    gst_rtsp_media_factory_set_launch(
-        student, "( rtpopusdepay name=depay0 ! opusdec ! fakesink name=received signal-handoffs=true async=false )");
+    gst_rtsp_media_factory_set_launch(student,
+                                      "( rtpopusdepay name=depay0 ! opusdec ! audio/x-raw,format=S16LE,channels=1 ! "
+                                      "fakesink name=received signal-handoffs=true async=false )");
     gst_rtsp_media_factory_set_protocols(student, GST_RTSP_LOWER_TRANS_TCP);
     g_signal_connect(student, "media-configure", G_CALLBACK(studentMediaConfigure), nullptr);
     gst_rtsp_mount_points_add_factory(mounts, (base + "/student").c_str(), student);

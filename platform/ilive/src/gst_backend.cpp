@@ -1,5 +1,8 @@
 #include "ilive/gst_backend.h"
 
+#include "gst_devices.h"
+#include "gst_rtp_stats.h"
+
 #include <core_kit/client_config.h>
 #include <journal_core/journal_core.h>
 
@@ -7,9 +10,11 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -23,14 +28,19 @@ std::string configValue(const char *key, const char *fallback)
     return value.isEmpty() ? std::string(fallback) : value.toStdString();
 }
 
-// The address for a room: "{room}" replaced by the room's number. Only rtsp
-// addresses are used.
-std::string streamAddress(const std::string &pattern, std::uint32_t room)
+void replaceAll(std::string &text, const std::string &mark, const std::string &value)
+{
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+}
+
+// The address for a room: "{room}" replaced by the room's number and "{user}"
+// by the logged-in user id. Only rtsp addresses are used.
+std::string streamAddress(const std::string &pattern, std::uint32_t room, const std::string &user)
 {
     std::string address = pattern;
-    const std::string mark = "{room}";
-    for (size_t at = address.find(mark); at != std::string::npos; at = address.find(mark))
-        address.replace(at, mark.size(), std::to_string(room));
+    replaceAll(address, "{room}", std::to_string(room));
+    replaceAll(address, "{user}", user);
     return address.rfind("rtsp://", 0) == 0 ? address : std::string();
 }
 
@@ -54,17 +64,26 @@ struct GstBackend::Private
     GMainLoop *loop = nullptr;
     std::thread loopThread;
 
-    std::mutex mutex; // guards the handlers and the flags read by other threads
+    std::mutex mutex; // guards the handlers, the settings and the RTP managers
     FrameHandler remoteHandler;
     DeviceOperationHandler deviceHandler;
     std::string playPattern;
     std::string publishPattern;
+    std::string userId;
     bool testMicrophone = false;
     bool speakerDevice = true;
     int micVolume = 100;
     int playerVolume = 100;
     bool speakerOn = false;
     bool micOpen = false;
+    std::string micId;     // as the microphone list gives it; empty: the default
+    std::string speakerId; // as the speaker list gives it; empty: the default
+    // The RTP manager of the playing stream (set from GStreamer's threads).
+    GstElement *playManager = nullptr;
+    // The last round trip of an RTSP request to the server, in milliseconds
+    // rounded up (-1: none yet); shared with requests still under way.
+    std::shared_ptr<std::atomic<int>> rtspRoundTrip = std::make_shared<std::atomic<int>>(-1);
+    int qualityTicks = 0;
 
     // Owned by the loop thread.
     GstElement *play = nullptr;
@@ -72,6 +91,9 @@ struct GstBackend::Private
     guint playWatch = 0;
     guint publishWatch = 0;
     GSource *qualityTimer = nullptr;
+    RtpTotals lastPlayTotals;
+    gint64 lastQualityTime = 0;
+    std::string speakerInUse; // the id of the device the speaker branch ends in ("" default, "none")
     RoomOption room;
     bool joined = false;
     Succeeded joinOk;
@@ -128,6 +150,105 @@ struct GstBackend::Private
             handler(operation, code);
     }
 
+    // A device of the class by the id its list gave, or null (the default is
+    // then used; an id from elsewhere is logged).
+    static GstDevice *findDevice(const char *deviceClass, const std::string &id)
+    {
+        if (id.empty())
+            return nullptr;
+        DeviceList list;
+        listDevices(deviceClass, list);
+        GstDevice *device = list.take(id);
+        if (!device)
+            JLOG_WARN("ilive gstreamer: no {} device \"{}\", using the default", deviceClass, id);
+        return device;
+    }
+
+    static GstElement *deviceElement(GstDevice *device, const char *name, const char *fallbackFactory)
+    {
+        GstElement *element = device ? gst_device_create_element(device, name) : nullptr;
+        if (!element)
+            element = gst_element_factory_make(fallbackFactory, name);
+        if (device)
+            gst_object_unref(device);
+        return element;
+    }
+
+    // The element the speaker branch should end in now.
+    GstElement *makeSpeakerSink(std::string &chosen)
+    {
+        std::string id;
+        bool device = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            device = speakerDevice && speakerOn;
+            id = speakerId;
+        }
+        if (!device) {
+            chosen = "none";
+            GstElement *sink = gst_element_factory_make("fakesink", "speakerout");
+            g_object_set(sink, "sync", TRUE, nullptr);
+            return sink;
+        }
+        chosen = id;
+        return deviceElement(findDevice("Audio/Sink", id), "speakerout", "autoaudiosink");
+    }
+
+    // Puts the speaker device in place when it differs from the one in use:
+    // the branch is blocked while the old sink goes and the new one comes.
+    void applySpeakerDevice()
+    {
+        if (!play)
+            return;
+        std::string wanted;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            wanted = speakerDevice && speakerOn ? speakerId : std::string("none");
+        }
+        if (wanted == speakerInUse)
+            return;
+        GstElement *volume = gst_bin_get_by_name(GST_BIN(play), "speaker");
+        if (!volume)
+            return;
+        GstElement *sink = makeSpeakerSink(speakerInUse);
+        if (!sink) {
+            gst_object_unref(volume);
+            return;
+        }
+        struct Swap
+        {
+            GstElement *pipeline;
+            GstElement *volume;
+            GstElement *sink;
+        };
+        auto *swap = new Swap{GST_ELEMENT(gst_object_ref(play)), volume, GST_ELEMENT(gst_object_ref_sink(sink))};
+        GstPad *pad = gst_element_get_static_pad(volume, "src");
+        gst_pad_add_probe(
+            pad, GST_PAD_PROBE_TYPE_IDLE,
+            [](GstPad *, GstPadProbeInfo *, gpointer data) -> GstPadProbeReturn {
+                auto *swap = static_cast<Swap *>(data);
+                if (GstElement *old = gst_bin_get_by_name(GST_BIN(swap->pipeline), "speakerout")) {
+                    gst_element_set_state(old, GST_STATE_NULL);
+                    gst_bin_remove(GST_BIN(swap->pipeline), old);
+                    gst_object_unref(old);
+                }
+                gst_bin_add(GST_BIN(swap->pipeline), swap->sink);
+                gst_element_link(swap->volume, swap->sink);
+                gst_element_sync_state_with_parent(swap->sink);
+                return GST_PAD_PROBE_REMOVE;
+            },
+            swap,
+            [](gpointer data) {
+                // Also when the pipeline went before the branch was idle.
+                auto *swap = static_cast<Swap *>(data);
+                gst_object_unref(swap->sink);
+                gst_object_unref(swap->volume);
+                gst_object_unref(swap->pipeline);
+                delete swap;
+            });
+        gst_object_unref(pad);
+    }
+
     void applySpeaker()
     {
         if (!play)
@@ -145,7 +266,7 @@ struct GstBackend::Private
             return;
         if (GstElement *volume = gst_bin_get_by_name(GST_BIN(publish), "mic")) {
             std::lock_guard<std::mutex> lock(mutex);
-            g_object_set(volume, "volume", micVolume / 100.0, nullptr);
+            g_object_set(volume, "volume", micVolume / 100.0, "mute", micOpen ? FALSE : TRUE, nullptr);
             gst_object_unref(volume);
         }
     }
@@ -195,6 +316,82 @@ struct GstBackend::Private
         return GST_FLOW_OK;
     }
 
+    // rtspsrc announces its RTP manager from its own thread; the quality
+    // reading asks it for the RTCP counts.
+    static void playManagerCreated(GstElement *, GstElement *manager, gpointer data)
+    {
+        auto *self = static_cast<Private *>(data);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (self->playManager)
+            gst_object_unref(self->playManager);
+        self->playManager = GST_ELEMENT(gst_object_ref(manager));
+    }
+
+    static void dropManager(GstElement *&manager)
+    {
+        if (manager)
+            gst_object_unref(manager);
+        manager = nullptr;
+    }
+
+    GstElement *managerRef(GstElement *Private::*which)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        GstElement *manager = this->*which;
+        return manager ? GST_ELEMENT(gst_object_ref(manager)) : nullptr;
+    }
+
+    // RTCP gives a receiver no round trip (only senders learn it from the
+    // receiver reports), so the round trip is timed on an RTSP request on the
+    // stream's own connection: a parameter query, answered by any server
+    // (also with "not understood", which times as well).
+    void measureRoundTrip()
+    {
+        GstElement *source = play ? gst_bin_get_by_name(GST_BIN(play), "src") : nullptr;
+        if (!source)
+            return;
+        struct Request
+        {
+            std::shared_ptr<std::atomic<int>> result;
+            gint64 sentAt;
+        };
+        auto *request = new Request{rtspRoundTrip, g_get_monotonic_time()};
+        GstPromise *promise = gst_promise_new_with_change_func(
+            [](GstPromise *promise, gpointer data) {
+                auto *request = static_cast<Request *>(data);
+                if (gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED) {
+                    const gint64 micros = g_get_monotonic_time() - request->sentAt;
+                    request->result->store(static_cast<int>((micros + 999) / 1000));
+                }
+            },
+            request, [](gpointer data) { delete static_cast<Request *>(data); });
+        gboolean sent = FALSE;
+        g_signal_emit_by_name(source, "get-parameter", "round-trip", nullptr, promise, &sent);
+        gst_promise_unref(promise);
+        gst_object_unref(source);
+    }
+
+    QualityReport readQuality()
+    {
+        QualityReport report;
+        const gint64 now = g_get_monotonic_time();
+        const double seconds = lastQualityTime ? (now - lastQualityTime) / 1e6 : 1.0;
+        lastQualityTime = now;
+        GstElement *manager = managerRef(&Private::playManager);
+        const RtpTotals totals = readRtpTotals(manager);
+        if (manager)
+            gst_object_unref(manager);
+        const IntervalFigures figures = intervalFigures(lastPlayTotals, totals, seconds);
+        lastPlayTotals = totals;
+        const int roundTrip = rtspRoundTrip->load();
+        const int frames = framesThisSecond.exchange(0);
+        report.lossHundredths = figures.lossHundredths;
+        report.roundTrip = std::max(0, roundTrip);
+        report.streams.push_back(
+            StreamQuality{0, static_cast<int>(frames * 10 / seconds + 0.5), figures.kilobitsPerSecond});
+        return report;
+    }
+
     void stopQuality()
     {
         if (qualityTimer) {
@@ -208,13 +405,18 @@ struct GstBackend::Private
     {
         stopQuality();
         framesThisSecond = 0;
+        lastPlayTotals = RtpTotals{};
+        lastQualityTime = g_get_monotonic_time();
+        qualityTicks = 0;
+        rtspRoundTrip = std::make_shared<std::atomic<int>>(-1);
         qualityTimer = g_timeout_source_new(1000);
         g_source_set_callback(
             qualityTimer,
             [](gpointer data) -> gboolean {
                 auto *self = static_cast<Private *>(data);
-                QualityReport report;
-                report.streams.push_back(StreamQuality{0, self->framesThisSecond.exchange(0) * 10, 0});
+                if (self->qualityTicks++ % 5 == 0)
+                    self->measureRoundTrip();
+                const QualityReport report = self->readQuality();
                 if (self->room.qualityHandler)
                     self->room.qualityHandler(report);
                 return G_SOURCE_CONTINUE;
@@ -230,14 +432,16 @@ struct GstBackend::Private
         if (play) {
             gst_element_set_state(play, GST_STATE_NULL);
             if (playWatch)
-                g_source_remove_by_id_in(playWatch);
+                removeSource(playWatch);
             gst_object_unref(play);
             play = nullptr;
             playWatch = 0;
         }
+        std::lock_guard<std::mutex> lock(mutex);
+        dropManager(playManager);
     }
 
-    void g_source_remove_by_id_in(guint id)
+    void removeSource(guint id)
     {
         if (GSource *source = g_main_context_find_source_by_id(context, id))
             g_source_destroy(source);
@@ -248,7 +452,7 @@ struct GstBackend::Private
         if (publish) {
             gst_element_set_state(publish, GST_STATE_NULL);
             if (publishWatch)
-                g_source_remove_by_id_in(publishWatch);
+                removeSource(publishWatch);
             gst_object_unref(publish);
             publish = nullptr;
             publishWatch = 0;
@@ -271,6 +475,10 @@ struct GstBackend::Private
     {
         auto *self = static_cast<Private *>(data);
         switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_LATENCY:
+            // A speaker swapped in while playing changes the latency.
+            gst_bin_recalculate_latency(GST_BIN(self->play));
+            break;
         case GST_MESSAGE_STATE_CHANGED: {
             if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->play) || self->joined)
                 break;
@@ -348,24 +556,28 @@ struct GstBackend::Private
         return G_SOURCE_CONTINUE;
     }
 
+    std::string addressFor(const std::string Private::*pattern)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return streamAddress(this->*pattern, room.roomId, userId);
+    }
+
     void startPlay(const RoomOption &option, Succeeded ok, Failed failed)
     {
         stopPlay();
         room = option;
-        const std::string address = streamAddress(playPattern, option.roomId);
+        const std::string address = addressFor(&Private::playPattern);
         if (address.empty()) {
             failed(kStreamUnreachable, "video/playUrl is not an rtsp address");
             return;
         }
-        const std::string audioSink = speakerDevice ? "autoaudiosink" : "fakesink sync=true";
+        // The speaker branch ends in a silent sink until the speaker opens.
         GError *error = nullptr;
-        play = gst_parse_launch(("rtspsrc name=src protocols=tcp latency=100 tcp-timeout=5000000 "
-                                 "src. ! application/x-rtp,media=video ! queue ! decodebin ! videoconvert "
-                                 "! video/x-raw,format=BGR ! appsink name=video max-buffers=2 drop=true sync=false "
-                                 "src. ! application/x-rtp,media=audio ! queue ! decodebin ! audioconvert "
-                                 "! audioresample ! volume name=speaker mute=true ! " +
-                                 audioSink)
-                                    .c_str(),
+        play = gst_parse_launch("rtspsrc name=src protocols=tcp latency=100 tcp-timeout=5000000 "
+                                "src. ! application/x-rtp,media=video ! queue ! decodebin ! videoconvert "
+                                "! video/x-raw,format=BGR ! appsink name=video max-buffers=2 drop=true sync=false "
+                                "src. ! application/x-rtp,media=audio ! queue ! decodebin ! audioconvert "
+                                "! audioresample ! volume name=speaker mute=true ! fakesink name=speakerout sync=true",
                                 &error);
         if (!play || error) {
             const std::string text = error ? error->message : "no pipeline";
@@ -377,8 +589,10 @@ struct GstBackend::Private
             failed(kStreamUnreachable, text);
             return;
         }
+        speakerInUse = "none";
         GstElement *source = gst_bin_get_by_name(GST_BIN(play), "src");
         g_object_set(source, "location", address.c_str(), nullptr);
+        g_signal_connect(source, "new-manager", G_CALLBACK(&Private::playManagerCreated), this);
         gst_object_unref(source);
         GstElement *sink = gst_bin_get_by_name(GST_BIN(play), "video");
         GstAppSinkCallbacks callbacks{};
@@ -389,28 +603,51 @@ struct GstBackend::Private
         joinFailed = std::move(failed);
         playWatch = watch(play, &Private::playMessage);
         applySpeaker();
+        applySpeakerDevice();
         JLOG_INFO("ilive gstreamer: playing {}", address);
         gst_element_set_state(play, GST_STATE_PLAYING);
+    }
+
+    GstElement *makeMicrophone()
+    {
+        std::string id;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (testMicrophone) {
+                GstElement *tone = gst_element_factory_make("audiotestsrc", "micsource");
+                if (tone)
+                    g_object_set(tone, "is-live", TRUE, nullptr);
+                return tone;
+            }
+            id = micId;
+        }
+        return deviceElement(findDevice("Audio/Source", id), "micsource", "autoaudiosrc");
     }
 
     void startPublish(std::function<void(const PushStreamResult &)> ok, Failed failed)
     {
         stopPublish();
-        publishAddress = streamAddress(publishPattern, room.roomId);
+        publishAddress = addressFor(&Private::publishPattern);
         if (publishAddress.empty()) {
             failed(kPublishFailed, "video/publishUrl is not an rtsp address");
             return;
         }
-        const std::string source = testMicrophone ? "audiotestsrc is-live=true wave=sine" : "autoaudiosrc";
         GError *error = nullptr;
-        publish = gst_parse_launch((source + " ! audioconvert ! audioresample ! volume name=mic ! opusenc "
-                                             "! rtspclientsink name=sink protocols=tcp latency=100")
-                                       .c_str(),
+        publish = gst_parse_launch("audioconvert name=convert ! audioresample ! volume name=mic ! opusenc "
+                                   "! rtspclientsink name=sink protocols=tcp latency=100",
                                    &error);
-        if (!publish || error) {
-            const std::string text = error ? error->message : "no pipeline";
+        GstElement *microphone = publish && !error ? makeMicrophone() : nullptr;
+        GstElement *convert = microphone ? gst_bin_get_by_name(GST_BIN(publish), "convert") : nullptr;
+        const bool linked =
+            convert && gst_bin_add(GST_BIN(publish), microphone) && gst_element_link(microphone, convert);
+        if (convert)
+            gst_object_unref(convert);
+        if (!linked) {
+            const std::string text = error ? error->message : "no microphone pipeline";
             if (error)
                 g_error_free(error);
+            if (microphone && !GST_OBJECT_PARENT(microphone))
+                gst_object_unref(microphone);
             if (publish)
                 gst_object_unref(publish);
             publish = nullptr;
@@ -431,18 +668,12 @@ struct GstBackend::Private
             gst_element_set_state(publish, GST_STATE_PLAYING);
     }
 
-    int listDevices(const char *kind, std::vector<DeviceEntry> &list)
+    static int deviceEntries(const char *deviceClass, std::vector<DeviceEntry> &list)
     {
-        GstDeviceMonitor *monitor = gst_device_monitor_new();
-        gst_device_monitor_add_filter(monitor, kind, nullptr);
-        GList *devices = gst_device_monitor_get_devices(monitor);
-        for (GList *item = devices; item; item = item->next) {
-            gchar *name = gst_device_get_display_name(GST_DEVICE(item->data));
-            list.push_back(DeviceEntry{name ? name : "", name ? name : ""});
-            g_free(name);
-        }
-        g_list_free_full(devices, gst_object_unref);
-        gst_object_unref(monitor);
+        DeviceList devices;
+        listDevices(deviceClass, devices);
+        for (const ListedDevice &device : devices.entries)
+            list.push_back(DeviceEntry{device.id, device.name});
         return 0;
     }
 };
@@ -531,8 +762,12 @@ void GstBackend::setAuxHandler(AuxHandler)
 void GstBackend::setForceOfflineCallback(ForceOfflineCallback)
 {}
 
-void GstBackend::login(const std::string &, const std::string &, Succeeded ok, Failed)
+void GstBackend::login(const std::string &userId, const std::string &, Succeeded ok, Failed)
 {
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->userId = userId;
+    }
     d->post([ok] {
         if (ok)
             ok();
@@ -595,17 +830,17 @@ void GstBackend::stopPushStream(std::int64_t, bool, Succeeded ok, Failed)
 
 int GstBackend::getMicList(std::vector<DeviceEntry> &list)
 {
-    return d->listDevices("Audio/Source", list);
+    return Private::deviceEntries("Audio/Source", list);
 }
 
 int GstBackend::getPlayerList(std::vector<DeviceEntry> &list)
 {
-    return d->listDevices("Audio/Sink", list);
+    return Private::deviceEntries("Audio/Sink", list);
 }
 
 int GstBackend::getCameraList(std::vector<DeviceEntry> &list)
 {
-    return d->listDevices("Video/Source", list);
+    return Private::deviceEntries("Video/Source", list);
 }
 
 void GstBackend::openCamera(const std::string &)
@@ -618,17 +853,21 @@ void GstBackend::closeCamera()
     d->post([this] { d->deviceOperation(CloseCamera, kNotSupported); });
 }
 
-void GstBackend::openMic(const std::string &)
+void GstBackend::openMic(const std::string &id)
 {
-    d->post([this] {
+    d->post([this, id] {
         {
             std::lock_guard<std::mutex> lock(d->mutex);
             d->micOpen = true;
+            d->micId = id;
         }
+        d->applyMicVolume();
         d->deviceOperation(OpenMic, 0);
     });
 }
 
+// Closing the microphone silences it; the push stream, if any, goes on until
+// it is stopped.
 void GstBackend::closeMic()
 {
     d->post([this] {
@@ -636,7 +875,7 @@ void GstBackend::closeMic()
             std::lock_guard<std::mutex> lock(d->mutex);
             d->micOpen = false;
         }
-        d->stopPublish();
+        d->applyMicVolume();
         d->deviceOperation(CloseMic, 0);
     });
 }
@@ -657,14 +896,16 @@ int GstBackend::getMicVolume()
     return d->micVolume;
 }
 
-void GstBackend::openPlayer(const std::string &)
+void GstBackend::openPlayer(const std::string &id)
 {
-    d->post([this] {
+    d->post([this, id] {
         {
             std::lock_guard<std::mutex> lock(d->mutex);
             d->speakerOn = true;
+            d->speakerId = id;
         }
         d->applySpeaker();
+        d->applySpeakerDevice();
         d->deviceOperation(OpenPlayer, 0);
     });
 }
@@ -677,6 +918,7 @@ void GstBackend::closePlayer()
             d->speakerOn = false;
         }
         d->applySpeaker();
+        d->applySpeakerDevice();
         d->deviceOperation(ClosePlayer, 0);
     });
 }

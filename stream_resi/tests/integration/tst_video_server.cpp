@@ -1,11 +1,16 @@
 // The live-video facade over the GStreamer backend against the RTSP media
-// server on 127.0.0.1: joining draws the teacher's stream into a window,
-// publishing reaches the server (not yet: skipped), a server that goes away is reported as a
-// room disconnect after which the play starts again, and an unreachable
-// server is a failed join, without hanging. Needs an X server (xvfb-run).
+// server on 127.0.0.1, which the test starts itself on a free port: joining
+// draws the teacher's stream into a window, the published microphone is heard
+// by the server, quality reports count what arrives, the devices the ids name
+// are the ones used, a server that goes away is reported as a room disconnect
+// after which the play starts again, and an unreachable server is a failed
+// join, without hanging. Needs an X server (xvfb-run).
 
 #include "../driver_fixture.h"
+#include "fake_devices.h"
 #include "player_window.h"
+
+#include <ilive/gst_backend.h>
 
 #include <stream_resi/stream_resident.h>
 
@@ -15,8 +20,12 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <set>
+#include <vector>
 
 using driver_test::SignalLog;
 
@@ -31,12 +40,40 @@ private:
     std::unique_ptr<StreamResident> m_resident;
     SignalLog m_log;
     PlayerWindow m_player;
+    QByteArray m_serverOutput;
+
+    // The peak the server measured in the next publish it heard, or -1 while
+    // no new one has arrived. Each publish is reported once, so a line read
+    // here is gone from the server's output.
+    int nextPublishPeak()
+    {
+        m_serverOutput += m_server.readAllStandardOutput();
+        static const QByteArray mark = QByteArrayLiteral("student audio peak ");
+        const int at = m_serverOutput.indexOf(mark);
+        const int end = at < 0 ? -1 : m_serverOutput.indexOf('\n', at);
+        if (end < 0)
+            return -1;
+        const int peak = m_serverOutput.mid(at + mark.size(), end - at - mark.size()).toInt();
+        m_serverOutput.remove(0, end + 1);
+        return peak;
+    }
+
+    int waitForPublishPeak()
+    {
+        int peak = -1;
+        for (int i = 0; i < 200 && peak < 0; ++i) {
+            QTest::qWait(100);
+            peak = nextPublishPeak();
+        }
+        return peak;
+    }
 
     bool startServer(int port)
     {
         m_server.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/lumo_media_server"));
         m_server.setArguments(
             {QStringLiteral("--port"), QString::number(port), QStringLiteral("--room"), QStringLiteral("42")});
+        m_serverOutput.clear();
         m_server.start();
         if (!m_server.waitForStarted(10000))
             return false;
@@ -49,16 +86,18 @@ private:
         return m_port > 0;
     }
 
-    void configure(int port)
+    void configure(int port, const QString &devices = QStringLiteral("test"))
     {
         const QString base = QStringLiteral("rtsp://127.0.0.1:%1/room/{room}/").arg(port);
-        m_folder.writeConfig({{QStringLiteral("video/backend"), QStringLiteral("gstreamer")},
-                              {QStringLiteral("video/appId"), QStringLiteral("1400000001")},
-                              {QStringLiteral("video/accountType"), QStringLiteral("12345")},
-                              {QStringLiteral("video/playUrl"), base + QStringLiteral("teacher")},
-                              {QStringLiteral("video/publishUrl"), base + QStringLiteral("student")},
-                              {QStringLiteral("video/micSource"), QStringLiteral("test")},
-                              {QStringLiteral("video/speakerSink"), QStringLiteral("none")}});
+        m_folder.writeConfig(
+            {{QStringLiteral("video/backend"), QStringLiteral("gstreamer")},
+             {QStringLiteral("video/appId"), QStringLiteral("1400000001")},
+             {QStringLiteral("video/accountType"), QStringLiteral("12345")},
+             {QStringLiteral("video/playUrl"), base + QStringLiteral("teacher")},
+             {QStringLiteral("video/publishUrl"), base + QStringLiteral("student")},
+             {QStringLiteral("video/micSource"), devices == QLatin1String("test") ? devices : QStringLiteral("device")},
+             {QStringLiteral("video/speakerSink"),
+              devices == QLatin1String("test") ? QStringLiteral("none") : QStringLiteral("device")}});
     }
 
     // A facade over a backend that reads the configuration afresh.
@@ -83,13 +122,38 @@ private:
         m_log.clear();
     }
 
-    bool startPlay()
+    bool startPlay(const std::string &speakerId = std::string())
     {
         PlayParam param;
         param.classId = 42;
         param.cameraWindow = m_player.winId();
+        param.speakerId = speakerId;
         param.speakerVolume = 50;
         return m_resident->startPlay(param);
+    }
+
+    // Publishes from the microphone with that id and returns the peak the
+    // server heard (-1: nothing heard).
+    int publishAndListen(const std::string &micId)
+    {
+        m_log.clear();
+        PublishParam publish;
+        publish.classId = 42;
+        publish.micId = micId;
+        publish.micVolume = 80;
+        if (!m_resident->startPublish(5, publish))
+            return -1;
+        const int peak = waitForPublishPeak();
+        const bool started =
+            m_log.of(QStringLiteral("StartPublish")) == QStringList{QStringLiteral("StartPublish(5, 10086, 42, true)"),
+                                                                    QStringLiteral("StartPublish(5, 10086, 42, true)")};
+        if (!m_resident->stopPublish())
+            return -1;
+        for (int i = 0; i < 200 && m_log.count(QStringLiteral("StopPublish")) == 0; ++i)
+            QTest::qWait(100);
+        const bool stopped =
+            m_log.of(QStringLiteral("StopPublish")) == QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")};
+        return started && stopped ? peak : -1;
     }
 
     // Distinct colours in a sample of the window: the test picture has many,
@@ -140,20 +204,10 @@ private slots:
 
     void publishingReachesTheServer()
     {
-        // The publish pipeline reaches PLAYING and reports success, but its
-        // RTSP sink stays blocked in preroll inside the client, so no audio
-        // reaches the server (the same pipeline run by gst-launch does).
-        QSKIP("publishing to the media server is not finished: no audio arrives");
-        PublishParam publish;
-        publish.classId = 42;
-        publish.micVolume = 80;
-        QVERIFY(m_resident->startPublish(5, publish));
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("StartPublish")), 2, 20000);
-        QCOMPARE(m_log.of(QStringLiteral("StartPublish")).last(), QStringLiteral("StartPublish(5, 10086, 42, true)"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.readAll().contains("student audio"), 20000);
-        QVERIFY(m_resident->stopPublish());
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StopPublish")),
-                                  QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")}, 20000);
+        // The test microphone is a full-scale tone at 80 %: the server must
+        // decode far more than silence.
+        const int peak = publishAndListen(std::string());
+        QVERIFY2(peak > 10000, qPrintable(QStringLiteral("peak %1").arg(peak)));
     }
 
     void aServerThatGoesAwayIsADisconnectAndPlayStartsAgain()
@@ -172,6 +226,76 @@ private slots:
         QVERIFY(m_resident->stopPlay());
         QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StopPlay")),
                                   QStringList{QStringLiteral("StopPlay(10086, 42, true)")}, 20000);
+    }
+
+    void theDevicesTheIdsNameAreUsed()
+    {
+        // Two microphones and two speakers the device monitor lists; which
+        // microphone is heard tells the server, which speaker plays counts
+        // its buffers.
+        fake_devices::install({{"Quiet mic", "Audio/Source", "fake/quiet", "audiotestsrc is-live=true wave=silence"},
+                               {"Tone mic", "Audio/Source", "fake/tone", "audiotestsrc is-live=true wave=sine"},
+                               {"Desk speaker", "Audio/Sink", "fake/desk", "fakesink sync=true"},
+                               {"Head speaker", "Audio/Sink", "fake/head", "fakesink sync=true"}});
+        configure(m_port, QStringLiteral("device"));
+        newFacade();
+        QVERIFY(startPlay("FakeDevice/fake/head"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("FirstFrame")), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake_devices::buffersAt("fake/head") > 0, 20000);
+        QCOMPARE(fake_devices::buffersAt("fake/desk"), 0);
+
+        const int quiet = publishAndListen("FakeDevice/fake/quiet");
+        QVERIFY2(quiet >= 0 && quiet < 100, qPrintable(QStringLiteral("peak %1").arg(quiet)));
+        const int tone = publishAndListen("FakeDevice/fake/tone");
+        QVERIFY2(tone > 10000, qPrintable(QStringLiteral("peak %1").arg(tone)));
+        // An empty id is the first microphone listed, as the driver asks.
+        const int first = publishAndListen(std::string());
+        QVERIFY2(first >= 0 && first < 100, qPrintable(QStringLiteral("peak %1").arg(first)));
+        QVERIFY(m_resident->stopPlay());
+        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("StopPlay")), 1, 20000);
+        fake_devices::install({});
+    }
+
+    void qualityReportsCountWhatArrives()
+    {
+        // A backend of its own beside the facade's, reading the same
+        // configuration, so its reports can be looked at whole.
+        ilive::GstBackend backend;
+        QCOMPARE(backend.init(0, 0, 0), 0);
+        std::mutex mutex;
+        std::vector<ilive::QualityReport> reports;
+        ilive::RoomOption room;
+        room.mode = ilive::RoomOption::Join;
+        room.roomId = 42;
+        room.qualityHandler = [&](const ilive::QualityReport &report) {
+            std::lock_guard<std::mutex> lock(mutex);
+            reports.push_back(report);
+        };
+        std::atomic<int> joined{0};
+        backend.joinRoom(
+            room, [&] { joined = 1; }, [&](int, const std::string &) { joined = -1; });
+        QTRY_COMPARE_WITH_TIMEOUT(joined.load(), 1, 20000);
+        const auto best = [&](auto figure) {
+            std::lock_guard<std::mutex> lock(mutex);
+            int value = 0;
+            for (const ilive::QualityReport &report : reports)
+                value = std::max(value, figure(report));
+            return value;
+        };
+        // The teacher's stream: 15 frames a second of 1500 kbit/s video
+        // plus the tone; a busy machine may decode fewer frames.
+        QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.streams.at(0).bitRate; }) > 300,
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.streams.at(0).frameRate; }) >= 50,
+                                 20000);
+        QCOMPARE(best([](const ilive::QualityReport &r) { return int(r.lossHundredths); }), 0); // RTSP over TCP
+        // The round trip of a request to the server, timed on the stream's
+        // connection.
+        QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.roundTrip; }) > 0, 20000);
+        std::printf("video_server: up to %d kbit/s, round trip up to %d ms\n",
+                    best([](const ilive::QualityReport &r) { return r.streams.at(0).bitRate; }),
+                    best([](const ilive::QualityReport &r) { return r.roundTrip; }));
+        backend.release();
     }
 
     void anUnreachableServerIsAFailedJoin()

@@ -3,33 +3,45 @@
 // The backend over GStreamer ("video/backend=gstreamer"): the teacher's stream
 // is played from an RTSP server and the student's microphone is published to
 // it. There are no accounts and no rooms on such a server, so they map onto
-// stream addresses:
+// stream addresses, where "{room}" stands for the room id and "{user}" for the
+// logged-in user id:
 //
-//   video/playUrl     the teacher's stream a student plays, with "{room}"
-//                     standing for the room id
+//   video/playUrl     the teacher's stream a student plays
 //                     (default "rtsp://127.0.0.1:8554/room/{room}/teacher")
 //   video/publishUrl  where the student's microphone is published
 //                     (default "rtsp://127.0.0.1:8554/room/{room}/student")
-//   video/micSource   "device" (the system's default microphone) or "test" (a
+//   video/micSource   "device" (the microphone openMic names) or "test" (a
 //                     tone, for machines without one)
-//   video/speakerSink "device" (the system's default output) or "none"
+//   video/speakerSink "device" (the speaker openPlayer names) or "none"
 //
 // What each request becomes:
 // - login, logout, role changes: answered with success (the server has no
-//   accounts and no roles);
+//   accounts and no roles); login keeps the user id for "{user}";
 // - joinRoom: plays <playUrl> over RTSP/TCP, decodes the video into 24-bit
 //   blue-green-red frames for the remote frame handler (source camera) and the
-//   audio into the speaker; succeeds once the stream plays, fails with
+//   audio into the speaker branch; succeeds once the stream plays, fails with
 //   kStreamUnreachable and GStreamer's text when it cannot be opened;
 // - a stream that ends or fails after that is a room disconnect
 //   (kStreamLost);
-// - quality: once a second, the frames decoded in the last second (× 10);
-//   bit rate, loss and round trip are not measured and reported as 0;
-// - openPlayer / closePlayer / volumes: the speaker branch's volume and mute;
-// - openMic / closeMic: mark the microphone; startPushStream sends it (Opus)
-//   to <publishUrl> over RTSP/TCP, stopPushStream stops that;
+// - quality, once a second, one stream of kind 0: the frames decoded in the
+//   last second (x 10) and the kilobits per second received (video and audio
+//   payload, from the RTP sessions' RTCP counts); the loss is the share of the
+//   interval's packets RTCP counts as lost (hundredths of a percent; over TCP
+//   it stays 0); the round trip is that of an RTSP request on the stream's
+//   connection, timed every five seconds (RTCP tells a receiver none), in
+//   milliseconds rounded up, 0 until the first answer;
+// - openPlayer(id) / closePlayer / volumes: the speaker branch ends in the
+//   speaker with that id (empty: the system's default) while it is open and in
+//   a silent sink while it is closed; the device is changed while playing;
+// - openMic(id) / closeMic: choose and open, or silence, the microphone;
+//   startPushStream sends it (Opus) to <publishUrl> over RTSP/TCP from the
+//   device openMic named (empty: the system's default), stopPushStream stops
+//   that;
 // - device lists: GStreamer's device monitor (Audio/Source, Audio/Sink,
-//   Video/Source), id and name both the device's display name;
+//   Video/Source); the names are the devices' display names, the ids stay the
+//   same from run to run ("<device type>/<sound server name, device path or
+//   display name>"). An id that is in no list (an id made elsewhere) opens the
+//   default device and says so in the log;
 // - creating a room, the camera, screen sharing and the system's sound input
 //   have no counterpart: createRoom fails with kNotSupported, the device
 //   switches report kNotSupported through the device-operation handler, the

@@ -66,7 +66,7 @@ struct StreamQuality
 {
     int kind = 0;
     int frameRate = 0; // ten times the frames per second
-    int bitRate = 0;
+    int bitRate = 0;   // kilobits per second
 };
 
 // A room's quality, reported repeatedly while in a room.
