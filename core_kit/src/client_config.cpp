@@ -93,6 +93,11 @@ constexpr ConfigKey kKeys[] = {
     // opens after a failed update.
     {"selfPatch/installer", "https://res.lumora-edu.example/lmlive4.0Student/release/downloadpacket/LUMOSetup.exe",
      false},
+    // Sign-in: which backend answers the embedded web engine of the social
+    // sign-in page ("webengine": Qt WebEngine, "test": the scriptable test
+    // backend), and the customer hotline shown on the account binding page.
+    {"wke/backend", "webengine", false},
+    {"login/hotline", "400-000-0000", false},
 };
 
 const ConfigKey *findKey(const QString &key)
