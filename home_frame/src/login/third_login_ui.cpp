@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <optional>
 #include <limits>
 
 // The page's trace lines name their place with fixed line numbers, so that
