@@ -7,9 +7,23 @@
 
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QIcon>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// The available area of the screen with this index (an empty rectangle when
+// there is no such screen).
+QRect screenArea(int index)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return index >= 0 && index < screens.size() ? screens.at(index)->availableGeometry() : QRect();
+}
+
+} // namespace
 
 HomeFrameUI::HomeFrameUI(QWidget *parent)
     : BaseWidget(parent)
@@ -165,13 +179,12 @@ void HomeFrameUI::mouseMoveEvent(QMouseEvent *event)
         return;
     if (maximized) {
         maximized = false;
-        QDesktopWidget *desktop = QApplication::desktop();
         const QRect desk = DeskTopRelevant::GetInstance()->GetDeskTopSize(this);
         const bool second = onSecondScreen();
         const QPoint corner =
             restoreByDragPosition(normalGeometry, desk, event->globalPos(), second,
-                                  second ? desktop->availableGeometry(0).right() : 0,
-                                  second ? desktop->availableGeometry(1).left() : 0);
+                                  second ? screenArea(0).right() : 0,
+                                  second ? screenArea(1).left() : 0);
         setGeometry(corner.x(), corner.y(), normalGeometry.width(), normalGeometry.height());
         emit signal_HomeFrameUI_ShowMaxStatus(false);
         return;
@@ -198,7 +211,7 @@ void HomeFrameUI::resizeEvent(QResizeEvent *event)
         normalGeometry = frameGeometry();
     const QPoint topLeft = frameGeometry().topLeft();
     if (onSecondScreen())
-        dragOffset = dragOffset + QApplication::desktop()->availableGeometry(1).topLeft() - topLeft;
+        dragOffset = dragOffset + screenArea(1).topLeft() - topLeft;
     else
         dragOffset = dragOffset - topLeft;
     ShadowFrame::refresh(ShadowFrame::SizeChange);

@@ -224,7 +224,7 @@ QString SpinnerForm::curriculumText() const
 
 bool SpinnerForm::hasPicture() const
 {
-    return m_pLabelPicture->pixmap() && !m_pLabelPicture->pixmap()->isNull();
+    return !m_pLabelPicture->pixmap(Qt::ReturnByValue).isNull();
 }
 
 void SpinnerForm::slot_radioButtonOK()
