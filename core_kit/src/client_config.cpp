@@ -93,6 +93,10 @@ constexpr ConfigKey kKeys[] = {
     // opens after a failed update.
     {"selfPatch/installer", "https://res.lumora-edu.example/lmlive4.0Student/release/downloadpacket/LUMOSetup.exe",
      false},
+    // Home window: the customer-service chat opened from the settings window
+    // (its web host, and the school's service account number).
+    {"home/serviceChatHost", "wpa.qq.example", false},
+    {"home/serviceAccount", "800000000", false},
     // Sign-in: which backend answers the embedded web engine of the social
     // sign-in page ("webengine": Qt WebEngine, "test": the scriptable test
     // backend), and the customer hotline shown on the account binding page.
