@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QIcon>
-#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -162,8 +162,8 @@ QPoint HomeFrameUI::restoreByDragPosition(const QRect &normal, const QRect &desk
     const double xShare = 1.0 - double(normal.width()) / double(desk.width());
     const double yShare = 1.0 - double(normal.height()) / double(desk.height());
     const int y = int(yShare * cursor.y());
-    const int x = secondScreen ? int(xShare * (cursor.x() - firstScreenRight)) + secondScreenLeft
-                               : int(xShare * cursor.x());
+    const int x =
+        secondScreen ? int(xShare * (cursor.x() - firstScreenRight)) + secondScreenLeft : int(xShare * cursor.x());
     return QPoint(x, y);
 }
 
@@ -182,8 +182,7 @@ void HomeFrameUI::mouseMoveEvent(QMouseEvent *event)
         const QRect desk = DeskTopRelevant::GetInstance()->GetDeskTopSize(this);
         const bool second = onSecondScreen();
         const QPoint corner =
-            restoreByDragPosition(normalGeometry, desk, event->globalPos(), second,
-                                  second ? screenArea(0).right() : 0,
+            restoreByDragPosition(normalGeometry, desk, event->globalPos(), second, second ? screenArea(0).right() : 0,
                                   second ? screenArea(1).left() : 0);
         setGeometry(corner.x(), corner.y(), normalGeometry.width(), normalGeometry.height());
         emit signal_HomeFrameUI_ShowMaxStatus(false);

@@ -25,8 +25,8 @@ class ShadowStripWindow : public QWidget
 {
 public:
     explicit ShadowStripWindow(ShadowFrame::Strip strip)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                               Qt::NoDropShadowWindowHint)
+        : QWidget(nullptr,
+                  Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
         , m_strip(strip)
     {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -265,8 +265,8 @@ bool ShadowFrame::create(const QColor &colour)
     ShadowState &shadow = state();
     release();
     shadow.colour = QColor(colour.red(), colour.green(), colour.blue());
-    shadow.tables = buildTables(
-        QImage(ProgramFolder::filePath(QStringLiteral("resources/ui/skin/HomeFrame/shadow_corner.png"))));
+    shadow.tables =
+        buildTables(QImage(ProgramFolder::filePath(QStringLiteral("resources/ui/skin/HomeFrame/shadow_corner.png"))));
     shadow.hidden = true;
     shadow.lastFrame = QRect();
     if (!shadow.host)

@@ -264,10 +264,10 @@ BindAccountUI::BindAccountUI(QWidget *parent)
     connect(pushButtonSearch, &QPushButton::clicked, this, &BindAccountUI::slot_showInternationalCodeUI);
     connect(lineEditPhones, &QLineEdit::textChanged, this, &BindAccountUI::slot_displayEdit);
 
-    for (QWidget *button : std::initializer_list<QWidget *>{
-             pushButtonQuits, pushButtonMins, pushButtonCodes, pushButtonCompletes, pushButtonContacts,
-             pushButtonLogins, pushButtonContacts_2, pushButtonMins_2, pushButtonQuits_2, pushButtonDetermine,
-             pushButtoncontact})
+    for (QWidget *button :
+         std::initializer_list<QWidget *>{pushButtonQuits, pushButtonMins, pushButtonCodes, pushButtonCompletes,
+                                          pushButtonContacts, pushButtonLogins, pushButtonContacts_2, pushButtonMins_2,
+                                          pushButtonQuits_2, pushButtonDetermine, pushButtoncontact})
         button->setFocusPolicy(Qt::NoFocus);
     lineEditPSDs->show();
     lineEditNicks->show();

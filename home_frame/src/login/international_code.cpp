@@ -8,8 +8,7 @@
 
 CodeModel::CodeModel(QObject *parent)
     : QAbstractListModel(parent)
-{
-}
+{}
 
 int CodeModel::rowCount(const QModelIndex &) const
 {
@@ -36,8 +35,7 @@ void CodeModel::setCodes(const QVector<QPair<QString, QString>> &rows)
 
 CodeDelegate::CodeDelegate(QObject *parent)
     : QItemDelegate(parent)
-{
-}
+{}
 
 void CodeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

@@ -6,8 +6,7 @@
 
 LoginWidgetManager::LoginWidgetManager(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 LoginWidgetManager::~LoginWidgetManager()
 {

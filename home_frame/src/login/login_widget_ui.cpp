@@ -121,10 +121,9 @@ LoginWidgetUi::LoginWidgetUi(QWidget *parent)
     connect(btnSearch, &QPushButton::clicked, this, &LoginWidgetUi::slot_ShowInternationalCodeUI);
     connect(leAccount, &QLineEdit::textChanged, this, &LoginWidgetUi::slot_TextChangedEmpty);
 
-    for (QWidget *widget : std::initializer_list<QWidget *>{btnAccountLogin, btnWebo, btnMin, btnPhoneCode,
-                                                            btnPhoneLogin, btnQQ, btnQuit, btnRegister, btnSearch,
-                                                            btnVisble, btnWechat, leCode_2, cbRemember,
-                                                            btnFindPassword})
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             btnAccountLogin, btnWebo, btnMin, btnPhoneCode, btnPhoneLogin, btnQQ, btnQuit, btnRegister, btnSearch,
+             btnVisble, btnWechat, leCode_2, cbRemember, btnFindPassword})
         widget->setFocusPolicy(Qt::NoFocus);
 
     float scale = 1.0f;

@@ -22,8 +22,8 @@
 #include <QUrl>
 
 #include <cmath>
-#include <optional>
 #include <limits>
+#include <optional>
 
 // The page's trace lines name their place with fixed line numbers, so that
 // they read the same in every build.
@@ -143,8 +143,8 @@ void ThirdLoginUi::createWebView()
     QString missing;
     if (!m_api.bind(&missing)) {
         // Not blocking: the page stays usable (and empty) behind the box.
-        auto *box = new QMessageBox(QMessageBox::Warning, missing, QStringLiteral("wke api not found"),
-                                    QMessageBox::Ok, this);
+        auto *box =
+            new QMessageBox(QMessageBox::Warning, missing, QStringLiteral("wke api not found"), QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("wkeApiNotFound"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
@@ -236,8 +236,8 @@ QNetworkCookie ThirdLoginUi::cookieFrom(const char *name, const char *value, con
     return cookie;
 }
 
-bool ThirdLoginUi::visitCookie(void *context, const char *name, const char *value, const char *domain,
-                               const char *path, int secure, int httpOnly, const long long *expires)
+bool ThirdLoginUi::visitCookie(void *context, const char *name, const char *value, const char *domain, const char *path,
+                               int secure, int httpOnly, const long long *expires)
 {
     if (context)
         static_cast<ThirdLoginUi *>(context)->m_cookieList.append(

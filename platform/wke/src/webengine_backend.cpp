@@ -19,8 +19,7 @@ class InterceptingPage : public QWebEnginePage
 public:
     InterceptingPage(QWebEngineProfile *profile, QObject *parent)
         : QWebEnginePage(profile, parent)
-    {
-    }
+    {}
 
     wkeLoadUrlBeginCallback callback = nullptr;
     void *param = nullptr;
