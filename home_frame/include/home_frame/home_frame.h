@@ -2,6 +2,7 @@
 
 #include <home_frame/home_frame_export.h>
 #include <home_frame/home_records.h>
+#include <home_frame/sign_in_types.h>
 
 #include <QMap>
 #include <QObject>

@@ -80,6 +80,7 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &placeholde
 LoginWidgetUi::LoginWidgetUi(QWidget *parent)
     : QWidget(parent)
 {
+    qRegisterMetaType<login_def::ThirdLoginType>();
     setupUi();
     setWindowIcon(QIcon(SkinHandle::getInstance()->GetIconPath()));
     setWindowTitle(tr("登录"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <home_frame/home_records.h>
+#include <home_frame/sign_in_types.h>
 
 #include <QWidget>
 
