@@ -170,6 +170,8 @@ SpinnerForm::SpinnerForm(QWidget *parent)
     connect(m_pRadioButtonOK, &QRadioButton::clicked, this, &SpinnerForm::slot_radioButtonOK);
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("spinner_form")));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint);
+    // The list sizes its item by the row as built.
+    resize(sizeHint());
 }
 
 void SpinnerForm::setSpinner(const BindAccountHelp::Spinner &candidate)
