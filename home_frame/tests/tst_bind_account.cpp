@@ -49,25 +49,57 @@ private slots:
         QTest::addColumn<QString>("error"); // empty: submitted
         QTest::addColumn<bool>("redCode");
         const QString ok20 = QStringLiteral("abcdefghij0123456789");
-        QTest::newRow("phone empty") << -1 << "" << "1234" << "secret" << "莉莉" << "手机不能为空" << false;
-        QTest::newRow("phone 12") << -1 << "138001380001" << "1234" << "secret" << "莉莉" << "手机长度不能超过11位"
-                                  << false;
-        QTest::newRow("code empty") << -1 << "13800138000" << "" << "secret" << "莉莉" << "手机验证码错误" << true;
-        QTest::newRow("code 3") << -1 << "13800138000" << "123" << "secret" << "莉莉"
+        QTest::newRow("phone empty") << -1 << ""
+                                     << "1234"
+                                     << "secret"
+                                     << "莉莉"
+                                     << "手机不能为空" << false;
+        QTest::newRow("phone 12") << -1 << "138001380001"
+                                  << "1234"
+                                  << "secret"
+                                  << "莉莉"
+                                  << "手机长度不能超过11位" << false;
+        QTest::newRow("code empty") << -1 << "13800138000"
+                                    << ""
+                                    << "secret"
+                                    << "莉莉"
+                                    << "手机验证码错误" << true;
+        QTest::newRow("code 3") << -1 << "13800138000"
+                                << "123"
+                                << "secret"
+                                << "莉莉"
                                 << "手机验证码长度只能为4个字符" << true;
-        QTest::newRow("code 5") << -1 << "13800138000" << "12345" << "secret" << "莉莉"
+        QTest::newRow("code 5") << -1 << "13800138000"
+                                << "12345"
+                                << "secret"
+                                << "莉莉"
                                 << "手机验证码长度只能为4个字符" << true;
-        QTest::newRow("password 5") << -1 << "13800138000" << "1234" << "abcde" << "莉莉" << "密码长度为6-20个字符"
-                                    << false;
-        QTest::newRow("password 21") << -1 << "13800138000" << "1234" << ok20 + "x" << "莉莉"
+        QTest::newRow("password 5") << -1 << "13800138000"
+                                    << "1234"
+                                    << "abcde"
+                                    << "莉莉"
+                                    << "密码长度为6-20个字符" << false;
+        QTest::newRow("password 21") << -1 << "13800138000"
+                                     << "1234" << ok20 + "x"
+                                     << "莉莉"
                                      << "密码长度为6-20个字符" << false;
-        QTest::newRow("nick 1") << -1 << "13800138000" << "1234" << ok20 << "莉" << "昵称长度为2-15个字符" << false;
-        QTest::newRow("nick 16") << -1 << "13800138000" << "1234" << "secret" << QString(16, QLatin1Char('n'))
-                                 << "昵称长度为2-15个字符" << false;
-        QTest::newRow("all six pass") << -1 << "ab345678901" << "1234" << ok20 << QString(15, QLatin1Char('n'))
-                                      << "" << false;
-        QTest::newRow("bound: phone and code only") << 1 << "13800138000" << "1234" << "" << "" << "" << false;
-        QTest::newRow("bound: code still checked") << 1 << "13800138000" << "12" << "" << ""
+        QTest::newRow("nick 1") << -1 << "13800138000"
+                                << "1234" << ok20 << "莉"
+                                << "昵称长度为2-15个字符" << false;
+        QTest::newRow("nick 16") << -1 << "13800138000"
+                                 << "1234"
+                                 << "secret" << QString(16, QLatin1Char('n')) << "昵称长度为2-15个字符" << false;
+        QTest::newRow("all six pass") << -1 << "ab345678901"
+                                      << "1234" << ok20 << QString(15, QLatin1Char('n')) << "" << false;
+        QTest::newRow("bound: phone and code only") << 1 << "13800138000"
+                                                    << "1234"
+                                                    << ""
+                                                    << ""
+                                                    << "" << false;
+        QTest::newRow("bound: code still checked") << 1 << "13800138000"
+                                                   << "12"
+                                                   << ""
+                                                   << ""
                                                    << "手机验证码长度只能为4个字符" << true;
     }
 
@@ -234,7 +266,8 @@ private slots:
         QCOMPARE(page.listWidget->count(), 0);
         QVERIFY(!page.pushButtonDetermine->isEnabled());
 
-        page.setAccountChoiceList({candidate("a", "甲", 1, 2), candidate("b", "乙", 2, 0), candidate("a", "甲2", 3, 5)});
+        page.setAccountChoiceList(
+            {candidate("a", "甲", 1, 2), candidate("b", "乙", 2, 0), candidate("a", "甲2", 3, 5)});
         QCOMPARE(page.listWidget->count(), 3);
         QCOMPARE(page.listWidget->item(1)->data(Qt::UserRole).toString(), QStringLiteral("b"));
         QCOMPARE(page.listWidget->item(0)->sizeHint(), rowAt(page, 0)->sizeHint());

@@ -143,8 +143,9 @@ private slots:
         QVERIFY(frame.thirdLoginPageForTesting()->isHidden());
         QVERIFY(frame.bindPageForTesting()->isHidden());
         QVERIFY(frame.lessonPageForTesting()->isHidden());
-        for (QWidget *page : std::initializer_list<QWidget *>{frame.loginPageForTesting(), frame.thirdLoginPageForTesting(),
-                                                              frame.bindPageForTesting(), frame.lessonPageForTesting()})
+        for (QWidget *page :
+             std::initializer_list<QWidget *>{frame.loginPageForTesting(), frame.thirdLoginPageForTesting(),
+                                              frame.bindPageForTesting(), frame.lessonPageForTesting()})
             QCOMPARE(page->parentWidget(), host);
         QCOMPARE(frame.loginManagerForTesting()->parent(), &frame);
         QCOMPARE(frame.lessonManagerForTesting()->parent(), &frame);

@@ -11,8 +11,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QtTest>
 
 class TestLoginManager : public QObject
@@ -140,8 +140,8 @@ private slots:
         manager.insertInternationalCode({{QStringLiteral("中国"), QStringLiteral("86")}});
         QCOMPARE(login->picker()->model()->rowCount(), 1);
         QCOMPARE(bind->picker()->model()->rowCount(), 1);
-        manager.setAdapterIntervalNumber({{QStringLiteral("日本"), QStringLiteral("81")},
-                                          {QStringLiteral("韩国"), QStringLiteral("82")}});
+        manager.setAdapterIntervalNumber(
+            {{QStringLiteral("日本"), QStringLiteral("81")}, {QStringLiteral("韩国"), QStringLiteral("82")}});
         QCOMPARE(login->picker()->model()->rowCount(), 2);
         QCOMPARE(bind->picker()->model()->rowCount(), 1);
     }

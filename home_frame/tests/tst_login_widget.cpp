@@ -42,11 +42,21 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("error"); // empty: submitted
-        QTest::newRow("phone empty") << "" << "1234" << "手机号码不能为空";
-        QTest::newRow("12 characters") << "138001380001" << "1234" << "手机号码长度不能大于11";
-        QTest::newRow("code empty") << "13800138000" << "" << "手机验证码不能为空";
-        QTest::newRow("11 characters") << "13800138000" << "1234" << "";
-        QTest::newRow("letters and blanks pass") << "ab 12" << "x" << "";
+        QTest::newRow("phone empty") << ""
+                                     << "1234"
+                                     << "手机号码不能为空";
+        QTest::newRow("12 characters") << "138001380001"
+                                       << "1234"
+                                       << "手机号码长度不能大于11";
+        QTest::newRow("code empty") << "13800138000"
+                                    << ""
+                                    << "手机验证码不能为空";
+        QTest::newRow("11 characters") << "13800138000"
+                                       << "1234"
+                                       << "";
+        QTest::newRow("letters and blanks pass") << "ab 12"
+                                                 << "x"
+                                                 << "";
     }
 
     void phoneValidation()
@@ -78,9 +88,15 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("error");
-        QTest::newRow("account empty") << "" << "secret" << "用户名不能为空";
-        QTest::newRow("password empty") << "lily" << "" << "密码不能为空";
-        QTest::newRow("both given") << "lily" << "secret" << "";
+        QTest::newRow("account empty") << ""
+                                       << "secret"
+                                       << "用户名不能为空";
+        QTest::newRow("password empty") << "lily"
+                                        << ""
+                                        << "密码不能为空";
+        QTest::newRow("both given") << "lily"
+                                    << "secret"
+                                    << "";
     }
 
     void accountValidation()
@@ -320,8 +336,7 @@ private slots:
         QSignalSpy chosen(&picker, &InternationalCode::signal_SendInternationalCode);
         picker.slot_CodeListClicked(model->index(0));
         QCOMPARE(chosen.takeFirst().first().toString(), QStringLiteral("86"));
-        QCOMPARE(picker.listView()->itemDelegate()->sizeHint(QStyleOptionViewItem(), model->index(0)),
-                 QSize(210, 25));
+        QCOMPARE(picker.listView()->itemDelegate()->sizeHint(QStyleOptionViewItem(), model->index(0)), QSize(210, 25));
         QCOMPARE(picker.listView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 

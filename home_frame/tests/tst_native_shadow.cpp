@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(tables.edgeProfile, (QVector<uchar>{1, 1, 3, 8, 20, 40, 40}));
         QCOMPARE(tables.thickness, 5);
         QCOMPARE(int(tables.map(20, 2)), 3);
-        QCOMPARE(int(tables.map(1, 5)), 1);  // the two leading rows stay 1
+        QCOMPARE(int(tables.map(1, 5)), 1);   // the two leading rows stay 1
         QCOMPARE(int(tables.map(20, 20)), 1); // transparent pixels become 1
     }
 
@@ -80,9 +80,9 @@ private slots:
         const QSize frame(200, 120);
         const QImage top = ShadowFrame::paintStrip(t, ShadowFrame::Top, frame, Qt::black);
         QCOMPARE(top.size(), QSize(200 - 2 * T, T));
-        QCOMPARE(alphaAt(top, 50, 0), int(t.edgeProfile[0]));      // rows 0 and 1: A0
-        QCOMPARE(alphaAt(top, 50, T - 1), int(t.edgeProfile[T - 1])); // middle: P[v]
-        QCOMPARE(alphaAt(top, 0, 3), int(t.map(3, 1 + T)));         // left end: M(v, S+T+u)
+        QCOMPARE(alphaAt(top, 50, 0), int(t.edgeProfile[0]));           // rows 0 and 1: A0
+        QCOMPARE(alphaAt(top, 50, T - 1), int(t.edgeProfile[T - 1]));   // middle: P[v]
+        QCOMPARE(alphaAt(top, 0, 3), int(t.map(3, 1 + T)));             // left end: M(v, S+T+u)
         QCOMPARE(alphaAt(top, top.width() - 1, 3), alphaAt(top, 0, 3)); // mirrored right end
         QCOMPARE(qRed(top.pixel(50, 3)), 0);
 
@@ -95,8 +95,8 @@ private slots:
         QCOMPARE(alphaAt(left, 3, 0), int(t.edgeProfile[0]));
         QCOMPARE(alphaAt(left, 0, 60), int(t.edgeProfile[0]));     // column u < S: A0
         QCOMPARE(alphaAt(left, T - 1, 60), int(t.edgeProfile[T])); // middle: P[u + S]
-        QCOMPARE(alphaAt(left, 3, 5), int(t.map(5, 4)));          // top end
-        QCOMPARE(alphaAt(left, 3, 119), int(t.map(2, 4)));        // bottom end
+        QCOMPARE(alphaAt(left, 3, 5), int(t.map(5, 4)));           // top end
+        QCOMPARE(alphaAt(left, 3, 119), int(t.map(2, 4)));         // bottom end
         const QImage right = ShadowFrame::paintStrip(t, ShadowFrame::Right, frame, Qt::black);
         for (int u = 0; u < T; ++u)
             QCOMPARE(right.pixel(T - 1 - u, 60), left.pixel(u, 60));

@@ -100,17 +100,39 @@ private slots:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("top level") << "{\"account\":\"lily\"}" << "account" << "lily";
-        QTest::newRow("nested") << "{\"data\":{\"account\":\"lily\"}}" << "account" << "lily";
-        QTest::newRow("later object replaces the hit") << "{\"account\":\"lily\",\"data\":{\"x\":1}}" << "account" << "";
-        QTest::newRow("earlier object, later hit") << "{\"a\":{\"x\":1},\"account\":\"lily\"}" << "account" << "lily";
-        QTest::newRow("number 0") << "{\"status\":0}" << "status" << "0";
-        QTest::newRow("fraction") << "{\"status\":1.5}" << "status" << "0";
-        QTest::newRow("too big") << "{\"status\":3000000000}" << "status" << "0";
-        QTest::newRow("boolean") << "{\"status\":true}" << "status" << "";
-        QTest::newRow("not JSON") << "status=0" << "status" << "";
-        QTest::newRow("array at the top") << "[{\"status\":\"0\"}]" << "status" << "";
-        QTest::newRow("empty key") << "{\"\":\"x\"}" << "" << "";
+        QTest::newRow("top level") << "{\"account\":\"lily\"}"
+                                   << "account"
+                                   << "lily";
+        QTest::newRow("nested") << "{\"data\":{\"account\":\"lily\"}}"
+                                << "account"
+                                << "lily";
+        QTest::newRow("later object replaces the hit") << "{\"account\":\"lily\",\"data\":{\"x\":1}}"
+                                                       << "account"
+                                                       << "";
+        QTest::newRow("earlier object, later hit") << "{\"a\":{\"x\":1},\"account\":\"lily\"}"
+                                                   << "account"
+                                                   << "lily";
+        QTest::newRow("number 0") << "{\"status\":0}"
+                                  << "status"
+                                  << "0";
+        QTest::newRow("fraction") << "{\"status\":1.5}"
+                                  << "status"
+                                  << "0";
+        QTest::newRow("too big") << "{\"status\":3000000000}"
+                                 << "status"
+                                 << "0";
+        QTest::newRow("boolean") << "{\"status\":true}"
+                                 << "status"
+                                 << "";
+        QTest::newRow("not JSON") << "status=0"
+                                  << "status"
+                                  << "";
+        QTest::newRow("array at the top") << "[{\"status\":\"0\"}]"
+                                          << "status"
+                                          << "";
+        QTest::newRow("empty key") << "{\"\":\"x\"}"
+                                   << ""
+                                   << "";
     }
 
     void jsonString()
@@ -144,7 +166,8 @@ private slots:
     void cookieConversion()
     {
         const long long expires = 1800000000;
-        const QNetworkCookie lasting = ThirdLoginUi::cookieFrom("sid", "abc", ".school.example", "/api", 1, 0, &expires);
+        const QNetworkCookie lasting =
+            ThirdLoginUi::cookieFrom("sid", "abc", ".school.example", "/api", 1, 0, &expires);
         QCOMPARE(lasting.name(), QByteArray("sid"));
         QCOMPARE(lasting.domain(), QStringLiteral(".school.example"));
         QVERIFY(lasting.isSecure());
@@ -335,7 +358,8 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("start  //third_login_ui:setWidgetLayout()#50.")));
         QVERIFY(log.contains(QStringLiteral("start  //third_login_ui:HandleLoadUrlBegin()#119.")));
         QVERIFY(log.contains(QStringLiteral("start  //third_login_ui:handleUrl()#161.")));
-        QVERIFY(log.contains(QStringLiteral("https://127.0.0.1:1/auth/syncAuthStatus  //third_login_ui:handleUrl()#163.")));
+        QVERIFY(
+            log.contains(QStringLiteral("https://127.0.0.1:1/auth/syncAuthStatus  //third_login_ui:handleUrl()#163.")));
         QVERIFY(!log.contains(QStringLiteral("sid=")));
     }
 

@@ -32,9 +32,9 @@ private slots:
         api.setAnswer("GET", "/auth/syncAuthStatus",
                       CannedAnswer::json("{\"status\":\"0\",\"token\":\"tok-web\",\"stateKey\":\"st\"}"));
         FixtureServer provider(FixtureServer::Scheme::Http);
-        CannedAnswer page = CannedAnswer::text(
-            "<html><body>provider<script>setTimeout(function(){location.href='" + api.baseUrl().toUtf8() +
-            "/auth/syncAuthStatus';},300);</script></body></html>");
+        CannedAnswer page =
+            CannedAnswer::text("<html><body>provider<script>setTimeout(function(){location.href='" +
+                               api.baseUrl().toUtf8() + "/auth/syncAuthStatus';},300);</script></body></html>");
         page.contentType = "text/html";
         page.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("sid=web-cookie; Path=/")));
         provider.setAnswer("GET", "/authorize", page);

@@ -150,7 +150,11 @@ SpinnerForm::SpinnerForm(QWidget *parent)
     grid4->setSpacing(0);
     grid4->setContentsMargins(30, 0, 0, 0);
     m_pLabelAccountNick = named(new QLabel(this), "m_pLabelAccountNick");
-    m_pLabelAccountNick->setMinimumWidth(252);
+    // Rows are made after the page registered for scaling; they scale their
+    // own design widths, as their fonts grow with the screen.
+    float scale = 1.0f;
+    AutoResize::GetInstance()->getScreenScale(scale);
+    m_pLabelAccountNick->setMinimumWidth(int(252 * scale));
     m_pLabelAccountNick->setTextFormat(Qt::PlainText);
     grid4->addWidget(m_pLabelAccountNick, 0, 0, 1, 2);
     grid4->addItem(new QSpacerItem(30, 13, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 2);
@@ -158,7 +162,7 @@ SpinnerForm::SpinnerForm(QWidget *parent)
     m_pLabelPicture->setFixedWidth(13);
     grid4->addWidget(m_pLabelPicture, 1, 0);
     labelBindCurriculum = named(new QLabel(this), "labelBindCurriculum");
-    labelBindCurriculum->setFixedWidth(225);
+    labelBindCurriculum->setFixedWidth(int(225 * scale));
     grid4->addWidget(labelBindCurriculum, 1, 1, 1, 2);
     grid3->addLayout(grid4, 0, 1);
     m_pLine = new QFrame(this);
