@@ -41,7 +41,7 @@ bool shoot(const QString &name, const QList<QWidget *> &windows)
     const QImage shot =
         QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     QString path = g_basePath;
-    path.replace(QStringLiteral(".png"), QStringLiteral("_%1.png").arg(name));
+    path.replace(QStringLiteral(".png"), QStringLiteral("_sign_in_%1.png").arg(name));
     qputenv("LUMO_SCREENSHOT", path.toUtf8());
     const bool saved = lumo_test::saveScreenshot(shot);
     qInfo("%s %s", qPrintable(path), saved ? "saved" : "NOT SAVED");
@@ -170,7 +170,7 @@ int main(int argc, char **argv)
         painter.drawLine(hostRect.left(), hostRect.bottom(), hostRect.right(), hostRect.bottom());
         painter.end();
         QString path = g_basePath;
-        path.replace(QStringLiteral(".png"), QStringLiteral("_host_shadow_composited.png"));
+        path.replace(QStringLiteral(".png"), QStringLiteral("_sign_in_host_shadow_composited.png"));
         qputenv("LUMO_SCREENSHOT", path.toUtf8());
         ok &= lumo_test::saveScreenshot(desktop);
     }

@@ -179,6 +179,7 @@ private slots:
         const QImage shot = host.grab().toImage();
         const int t = ShadowFrame::thickness();
         QCOMPARE(host.contentsMargins(), QMargins(t, t, t, t + 1));
+        QCOMPARE(host.sizeForPage(QSize(317, 491)), QSize(317 + 2 * t, 491 + 2 * t));
         // Outside: almost white; beside the page: clearly darker; the page
         // itself inside the margin.
         QVERIFY(qGray(shot.pixel(150, 0)) > 240);

@@ -135,7 +135,7 @@ void HomeFrame::switchTo(QWidget *page, bool resizable, const QString *title, Sh
     showPage();
     if (title)
         hostWindow->setWindowTitle(*title);
-    hostWindow->resize(pageSize);
+    hostWindow->resize(hostWindow->sizeForPage(pageSize));
     hostWindow->update();
     hostWindow->moveToScreenCenter();
 }

@@ -118,6 +118,14 @@ void HomeFrameUI::showNormalGeometry()
     setGeometry(normalGeometry);
 }
 
+QSize HomeFrameUI::sizeForPage(const QSize &pageSize) const
+{
+    if (!ShadowFrame::usesInnerMargin())
+        return pageSize;
+    const int inner = ShadowFrame::thickness();
+    return pageSize + QSize(2 * inner, 2 * inner);
+}
+
 bool HomeFrameUI::eventFilter(QObject *watched, QEvent *event)
 {
     return QObject::eventFilter(watched, event);

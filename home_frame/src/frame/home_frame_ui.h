@@ -25,6 +25,9 @@ public:
     void showHost();
     void showMaximizedToDesktop();
     void showNormalGeometry();
+    // The window size that gives a page `pageSize`: the same, or grown by the
+    // shadow drawn inside the window where no compositing manager runs.
+    QSize sizeForPage(const QSize &pageSize) const;
 
     bool isResizable() const { return resizable; }
     bool isMovable() const { return movable; }

@@ -1,5 +1,6 @@
 #include "login/bind_account_ui.h"
 
+#include "login/form_building.h"
 #include "login/international_code.h"
 
 #include <core_kit/client_config.h>
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace form_building;
+
 namespace {
 
 const QPoint kToastPosition(60, 310);
@@ -37,41 +40,6 @@ const char kCompleteStyle[] = "QPushButton#pushButtonCompletes{border-radius: 4p
                               "#43c052;font-family: '微软雅黑';font-size: 14px;color: #ffffff;}";
 const char kDetermineStyle[] = "QPushButton#pushButtonDetermine{font-family:'微软雅黑';font-size:14px;color:#ffffff;"
                                "border-radius:4px;background-color:#43c052;}";
-
-QFont yaHei(int pointSize = -1)
-{
-    QFont font;
-    font.setFamily(QStringLiteral("微软雅黑"));
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
-    return font;
-}
-
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    if constexpr (!std::is_base_of_v<QLayout, Widget>)
-        widget->setFont(yaHei());
-    return widget;
-}
-
-QSpacerItem *hSpace(int width, QSizePolicy::Policy policy = QSizePolicy::Fixed)
-{
-    return new QSpacerItem(width, 20, policy, QSizePolicy::Minimum);
-}
-
-QSpacerItem *vSpace(int height, QSizePolicy::Policy policy = QSizePolicy::Expanding)
-{
-    return new QSpacerItem(20, height, QSizePolicy::Minimum, policy);
-}
-
-void setStretches(QBoxLayout *layout, std::initializer_list<int> stretches)
-{
-    int i = 0;
-    for (int stretch : stretches)
-        layout->setStretch(i++, stretch);
-}
 
 QPushButton *windowButton(QWidget *parent, const char *name)
 {
@@ -332,7 +300,7 @@ QWidget *BindAccountUI::buildBindPage()
     titleRow->setObjectName(QStringLiteral("horizontalLayout_9"));
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(0);
-    titleRow->addItem(hSpace(15));
+    titleRow->addItem(hSpace(15, QSizePolicy::Fixed));
     labelAccounts = named(new QLabel(tr("账号绑定"), titleBar), "labelAccounts");
     labelAccounts->setMaximumSize(200, 85);
     labelAccounts->setAlignment(Qt::AlignRight | Qt::AlignBottom);
@@ -342,7 +310,7 @@ QWidget *BindAccountUI::buildBindPage()
     pushButtonQuits = windowButton(titleBar, "pushButtonQuits");
     titleRow->addWidget(pushButtonMins);
     titleRow->addWidget(pushButtonQuits);
-    titleRow->addItem(hSpace(5));
+    titleRow->addItem(hSpace(5, QSizePolicy::Fixed));
     setStretches(titleRow, {15, 71, 169, 34, 34, 5});
     grid->addWidget(titleBar, 0, 0);
 
@@ -363,12 +331,12 @@ QWidget *BindAccountUI::buildBindPage()
     auto *formRow = new QHBoxLayout(widget80);
     formRow->setContentsMargins(0, 0, 0, 0);
     formRow->setSpacing(0);
-    formRow->addItem(hSpace(44));
+    formRow->addItem(hSpace(44, QSizePolicy::Fixed));
     auto *form = new QVBoxLayout;
     form->setObjectName(QStringLiteral("verticalLayout_2"));
     form->setSpacing(0);
     formRow->addLayout(form);
-    formRow->addItem(hSpace(45));
+    formRow->addItem(hSpace(45, QSizePolicy::Fixed));
     setStretches(formRow, {44, 230, 44});
 
     horizontalLayout_4 = new QHBoxLayout;
@@ -402,7 +370,7 @@ QWidget *BindAccountUI::buildBindPage()
     pushButtonCodes->setMaximumSize(200, 85);
     pushButtonCodes->setCursor(Qt::PointingHandCursor);
     codeRow->addWidget(lineEditCodes);
-    codeRow->addItem(hSpace(13));
+    codeRow->addItem(hSpace(13, QSizePolicy::Fixed));
     codeRow->addWidget(pushButtonCodes);
     setStretches(codeRow, {126, 30, 91});
 
@@ -463,12 +431,12 @@ QWidget *BindAccountUI::buildBindPage()
     auto *bottomColumn = new QVBoxLayout(widget92);
     bottomColumn->setContentsMargins(0, 0, 0, 0);
     auto *completeRow = new QHBoxLayout;
-    completeRow->addItem(hSpace(45));
+    completeRow->addItem(hSpace(45, QSizePolicy::Fixed));
     pushButtonCompletes = named(new QPushButton(tr("完成"), widget92), "pushButtonCompletes");
     pushButtonCompletes->setMinimumSize(222, 34);
     pushButtonCompletes->setCursor(Qt::PointingHandCursor);
     completeRow->addWidget(pushButtonCompletes);
-    completeRow->addItem(hSpace(44));
+    completeRow->addItem(hSpace(44, QSizePolicy::Fixed));
     bottomColumn->addLayout(completeRow);
     auto *contactRow = new QHBoxLayout;
     contactRow->addItem(hSpace(113, QSizePolicy::Expanding));
@@ -549,13 +517,13 @@ QWidget *BindAccountUI::buildChoicePage()
     pushButtonQuits_2 = windowButton(widget104, "pushButtonQuits_2");
     titleRow->addWidget(pushButtonMins_2);
     titleRow->addWidget(pushButtonQuits_2);
-    titleRow->addItem(hSpace(5));
+    titleRow->addItem(hSpace(5, QSizePolicy::Fixed));
     setStretches(titleRow, {71, 169, 34, 34, 5});
     upper->addLayout(titleRow);
 
     auto *listRow = new QHBoxLayout;
     listRow->setObjectName(QStringLiteral("horizontalLayout_17"));
-    listRow->addItem(hSpace(9));
+    listRow->addItem(hSpace(9, QSizePolicy::Fixed));
     auto *listColumn = new QVBoxLayout;
     listColumn->setObjectName(QStringLiteral("verticalLayout_7"));
     listColumn->addItem(vSpace(18, QSizePolicy::Fixed));
@@ -594,7 +562,7 @@ QWidget *BindAccountUI::buildChoicePage()
     listColumn->addItem(vSpace(38, QSizePolicy::Fixed));
     setStretches(listColumn, {18, 50, 7, 188, 38});
     listRow->addLayout(listColumn);
-    listRow->addItem(hSpace(10));
+    listRow->addItem(hSpace(10, QSizePolicy::Fixed));
     setStretches(listRow, {10, 294, 10});
     upper->addLayout(listRow);
     setStretches(upper, {34, 296});
@@ -607,12 +575,12 @@ QWidget *BindAccountUI::buildChoicePage()
     lower->setContentsMargins(0, 0, 0, 0);
     lower->addItem(vSpace(28, QSizePolicy::Fixed));
     auto *determineRow = new QHBoxLayout;
-    determineRow->addItem(hSpace(45));
+    determineRow->addItem(hSpace(45, QSizePolicy::Fixed));
     pushButtonDetermine = named(new QPushButton(tr("完成"), widget6), "pushButtonDetermine");
     pushButtonDetermine->setMinimumSize(222, 34);
     pushButtonDetermine->setCursor(Qt::PointingHandCursor);
     determineRow->addWidget(pushButtonDetermine);
-    determineRow->addItem(hSpace(44));
+    determineRow->addItem(hSpace(44, QSizePolicy::Fixed));
     lower->addLayout(determineRow);
     lower->addItem(vSpace(18, QSizePolicy::Fixed));
     auto *contactRow = new QHBoxLayout;

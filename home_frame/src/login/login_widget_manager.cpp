@@ -130,25 +130,25 @@ void LoginWidgetManager::showThirdLoginWidget()
 bool LoginWidgetManager::showBindAccountWidget()
 {
     bindPage->showBindForm();
-    connectBindAccountUI();
-    if (bindPage) {
-        bindPage->show();
-        bindPage->activateWindow();
-        bindPage->raise();
-    }
+    connectAndRaiseBindPage();
     return true;
 }
 
 bool LoginWidgetManager::setAccountChoiceShow(QVector<BindAccountHelp::Spinner> &accounts)
 {
     bindPage->setAccountChoiceList(accounts);
+    connectAndRaiseBindPage();
+    return true;
+}
+
+void LoginWidgetManager::connectAndRaiseBindPage()
+{
     connectBindAccountUI();
     if (bindPage) {
         bindPage->show();
         bindPage->activateWindow();
         bindPage->raise();
     }
-    return true;
 }
 
 void LoginWidgetManager::setBindAccountShow()

@@ -69,6 +69,8 @@ signals:
     void signal_LoginWidgetManager_BindAccountOk(BindAccountHelp::Spinner &account);
 
 private:
+    void connectAndRaiseBindPage();
+
     LoginWidgetUi *loginPage = nullptr;
     ThirdLoginUi *thirdLoginPage = nullptr;
     QPointer<BindAccountUI> bindPage;

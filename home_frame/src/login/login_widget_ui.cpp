@@ -1,5 +1,6 @@
 #include "login/login_widget_ui.h"
 
+#include "login/form_building.h"
 #include "login/international_code.h"
 #include "login/web_page_opener.h"
 
@@ -19,45 +20,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace form_building;
+
 namespace {
 
 const char kCountingStyle[] =
     "QPushButton{border-radius: 4px; background-color: #43c052; color: rgba(255, 255, 255, 0.5);}";
 const char kIdleStyle[] = "QPushButton{border-radius: 4px;background-color: #43c052;color: #ffffff;}"
                           "QPushButton:pressed{border-radius: 4px;background-color: #2d9c3a;color: #ffffff;}";
-
-QFont yaHei(int pointSize = -1)
-{
-    QFont font;
-    font.setFamily(QStringLiteral("微软雅黑"));
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
-    return font;
-}
-
-QSpacerItem *vSpace(int height)
-{
-    return new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Expanding);
-}
-
-QSpacerItem *hSpace(int width, QSizePolicy::Policy policy = QSizePolicy::Expanding)
-{
-    return new QSpacerItem(width, 20, policy, QSizePolicy::Minimum);
-}
-
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void setStretches(QBoxLayout *layout, std::initializer_list<int> stretches)
-{
-    int i = 0;
-    for (int stretch : stretches)
-        layout->setStretch(i++, stretch);
-}
 
 QPushButton *plainButton(QWidget *parent, const char *name, const QString &text = QString())
 {
