@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -28,6 +29,15 @@ inline bool useBuildSkin()
     SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("base_tip_window"));
     ProgramFolder::overrideForTesting(QString());
     return QFileInfo::exists(QStringLiteral("./resources/ui/skin/MainForm/defaultTx.png"));
+}
+
+// Gives a temporary program folder the build's skin: windows that load their
+// sheet make the program folder current, and their movies and pictures are
+// read from there.
+inline bool linkBuildSkin(const QString &programFolder)
+{
+    return QFile::link(qEnvironmentVariable("LUMO_SKIN_FOLDER") + QStringLiteral("/resources"),
+                       QDir(programFolder).filePath(QStringLiteral("resources")));
 }
 
 // The screen scale the painters read, and a design size scaled by it.

@@ -1,7 +1,8 @@
 # The lesson side's lists with the real skin on a virtual X screen, at 100%
 # and 150%, saved as PNGs for a person to look at (build-test/test-artifacts/).
 if(LUMO_BUILD_TESTS)
-  foreach(program IN ITEMS screenshot_lesson_lists screenshot_lesson_popups)
+  foreach(program IN ITEMS screenshot_lesson_lists screenshot_lesson_popups
+          screenshot_lesson_page)
     set(shot home_frame_${program})
     add_executable(${shot} tests/${program}.cpp)
     target_link_libraries(${shot} PRIVATE home_frame_internal lumo_test_support Qt5::Test)

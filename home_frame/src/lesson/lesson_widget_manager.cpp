@@ -8,6 +8,7 @@
 #include <widget_kit/auto_resize.h>
 
 #include <QDesktopServices>
+#include <QMetaMethod>
 
 using namespace LessonWigetHelper;
 
@@ -42,7 +43,15 @@ void LessonWidgetManager::hideLessonWidget()
 {
     if (!lessonPage)
         return;
-    disconnect(lessonPage, nullptr, nullptr, nullptr);
+    // Every connection of the page's own signals goes. Qt's signals of the
+    // page (destroyed above all, which the style sheet machinery listens to
+    // for its caches) keep theirs.
+    const QMetaObject &page = LessonWidgetUi::staticMetaObject;
+    for (int i = page.methodOffset(); i < page.methodCount(); ++i) {
+        const QMetaMethod method = page.method(i);
+        if (method.methodType() == QMetaMethod::Signal)
+            QObject::disconnect(lessonPage, method, nullptr, QMetaMethod());
+    }
     lessonPage->hide();
 }
 

@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMovie>
@@ -283,6 +284,12 @@ void LessonWidgetUi::initListViews()
         view->installEventFilter(this);
     }
 
+    // The slim bar from the start: the grids leave room for exactly that
+    // much beside their cards.
+    for (QListView *view :
+         {ui->listView_sCourse, ui->listView_pCourse, ui->listView_friend, ui->listView_search, ui->sessionListView})
+        setScrollBarVisible(view, false);
+
     m_pSessionDelegate = new SessionItemDelegate(this);
     ui->sessionListView->setItemDelegate(m_pSessionDelegate);
     connect(ui->sessionListView, &QListView::pressed, this, &LessonWidgetUi::slot_SessionListDo);
@@ -315,21 +322,26 @@ void LessonWidgetUi::initScale()
 
     ui->widget->setFixedHeight(scaledInt(40 * scale));
     ui->tabWidget->setFixedWidth(scaledInt(290 * scale));
+    const QString pictures = QStringLiteral("./resources/ui/skin/MainForm/");
+    const auto tabPictures = [&pictures](const QString &tab, const QString &prefix) {
+        return QStringLiteral("QTabBar::tab:%1{background-image:url(%2%3_default.png);background-repeat:no-repeat;"
+                              "background-position:center;}"
+                              "QTabBar::tab:%1:selected,QTabBar::tab:%1:hover:!selected{background-image:url(%2%3_"
+                              "hover.png);}"
+                              "QTabBar::tab:%1:pressed{background-image:url(%2%3_press.png);}")
+            .arg(tab, pictures, prefix);
+    };
     const QString tabSheet =
-        QStringLiteral(
-            "QTabBar::tab{border:none;background:#f6f6f6;width:%1px;height:%2px;border-bottom:1px solid #e1e3e4;}"
-            "QTabBar::tab:first{image:url(./resources/ui/skin/MainForm/hy_default.png);}"
-            "QTabBar::tab:first:selected,QTabBar::tab:first:hover:!selected{image:url(./resources/ui/skin/"
-            "MainForm/hy_hover.png);}"
-            "QTabBar::tab:first:pressed{image:url(./resources/ui/skin/MainForm/hy_press.png);}"
-            "QTabBar::tab:last{image:url(./resources/ui/skin/MainForm/hh_default.png);}"
-            "QTabBar::tab:last:selected,QTabBar::tab:last:hover:!selected{image:url(./resources/ui/skin/"
-            "MainForm/hh_hover.png);}"
-            "QTabBar::tab:last:pressed{image:url(./resources/ui/skin/MainForm/hh_press.png);}")
+        QStringLiteral("QTabBar::tab{border:none;background:#f6f6f6;width:%1px;height:%2px;border-bottom:1px solid "
+                       "#e1e3e4;}")
             .arg(scaledInt(290 * scale * 0.5))
-            .arg(QString::number(40 * scale, 'g'));
+            .arg(QString::number(40 * scale, 'g')) +
+        tabPictures(QStringLiteral("first"), QStringLiteral("hy")) +
+        tabPictures(QStringLiteral("last"), QStringLiteral("hh"));
     ui->tabWidget->setStyleSheet(tabSheet);
 
+    // The bar keeps the height the layout gives it at this size.
+    layout()->activate();
     ui->widget_top->setFixedHeight(ui->widget_top->height());
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
 }
@@ -641,7 +653,7 @@ QSize LessonWidgetUi::courseGridSize(int viewWidth, float scale)
         rest += width;
     }
     if (columns < 1)
-        return QSize(width, height + 20);
+        return QSize(std::max(available, width), height + 20);
     return QSize(rest / columns + width, height + 20);
 }
 
@@ -686,13 +698,11 @@ void LessonWidgetUi::slot_JoinClass_timeOut()
     m_pErrorPrompt->hide();
 }
 
-// The box gets its text but stays hidden: the list's error page says enough
-// on its own, and a toast would also cover the detail page's header.
+// A failed public list also says so in a toast, not only on its error page:
+// the student may be looking at the other list when the answer comes.
 void LessonWidgetUi::setPublicClassFailed()
 {
-    if (!m_pErrorPrompt)
-        m_pErrorPrompt = new JoinClassRoomErrorPrompt(this);
-    m_pErrorPrompt->setErrorText(tr("获取公开课失败"));
+    showErrorToast(tr("获取公开课失败"));
 }
 
 // Settings window and top bar --------------------------------------------------

@@ -231,6 +231,7 @@ private:
     void loadCourseIcon(const QString &url);
     void setElidedText(const QString &text, QLabel *label);
     void openContactMenu(QListView *view, const QModelIndex &index, bool sessionMenu);
+    void actOnContactEntry(int id, const LessonWigetHelper::FriendStruct &row);
     static LessonWigetHelper::FriendStruct contactOf(const QModelIndex &index);
 
     std::unique_ptr<Ui::LessonWidgetUi> ui;

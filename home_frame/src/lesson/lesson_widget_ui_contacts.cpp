@@ -129,29 +129,29 @@ void LessonWidgetUi::slot_SessionListDo(QModelIndex index)
     openContactMenu(ui->sessionListView, index, true);
 }
 
+// Entries 1 (chat) and 2 (profile) mean the same in both menus.
+void LessonWidgetUi::actOnContactEntry(int id, const FriendStruct &row)
+{
+    if (id == 1)
+        emit signal_LessonWidgetUi_StartChat(row.accid, row.nickname, row.avatarUrl, row.remark);
+    else if (id == 2)
+        emit signal_LessonWidgetUi_CheckPersonInfo(row.accid);
+}
+
 void LessonWidgetUi::slot_PersonnelMenuForm(int id)
 {
     if (m_pMenuForm)
         m_pMenuForm->hide();
     const FriendStruct &row = m_bMenuFromFriendList ? m_friendMenuInfo : m_searchMenuInfo;
-    switch (id) {
-    case 0:
+    if (id == 0) {
         emit signal_LessonWidgetUi_DelFriend(row.accid);
-        break;
-    case 1:
-        emit signal_LessonWidgetUi_StartChat(row.accid, row.nickname, row.avatarUrl, row.remark);
-        break;
-    case 2:
-        emit signal_LessonWidgetUi_CheckPersonInfo(row.accid);
-        break;
-    case 3:
+    } else if (id == 3) {
         if (m_pModifyRemark) {
             m_pModifyRemark->setRemarkInfo(row.accid, row.remark, row.nickname);
             m_pModifyRemark->show();
         }
-        break;
-    default:
-        break;
+    } else {
+        actOnContactEntry(id, row);
     }
 }
 
@@ -162,19 +162,10 @@ void LessonWidgetUi::slot_SessionMenuForm(int flag)
     const FriendStruct &row = m_sessionMenuInfo;
     if (row.accid.isEmpty())
         return;
-    switch (flag) {
-    case 0:
+    if (flag == 0)
         emit signal_LessonWidgetUi_DelSession(row.accid);
-        break;
-    case 1:
-        emit signal_LessonWidgetUi_StartChat(row.accid, row.nickname, row.avatarUrl, row.remark);
-        break;
-    case 2:
-        emit signal_LessonWidgetUi_CheckPersonInfo(row.accid);
-        break;
-    default:
-        break;
-    }
+    else
+        actOnContactEntry(flag, row);
 }
 
 void LessonWidgetUi::slot_GetRemark(QString account, QString remark)

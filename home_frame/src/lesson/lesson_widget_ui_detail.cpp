@@ -77,7 +77,8 @@ void LessonWidgetUi::showCourseInfo(CourseStruct course)
     loadCourseIcon(course.coverUrl);
     setElidedText(course.title, ui->DetailCourseName);
 
-    const QString time = course.startTime.left(std::max(0, course.startTime.size() - 3));
+    // Without its seconds; a text shorter than that part is shown whole.
+    const QString time = course.startTime.left(course.startTime.size() - 3);
     const auto ruleT = [&course, &time, this]() {
         if (course.endChapterNumber != 0) {
             if (course.endChapterNumber >= 1 && course.endChapterNumber <= course.chapterNum - 1)
@@ -86,7 +87,6 @@ void LessonWidgetUi::showCourseInfo(CourseStruct course)
         }
         return course.living ? tr("上课时间：%1 上课").arg(time) : tr("上课时间：%1 开课").arg(time);
     };
-    // A start time shorter than its seconds part is shown whole.
     QString teacher;
     QString when;
     if (course.isPublic) {
@@ -148,19 +148,19 @@ void LessonWidgetUi::fillPeriodBox(const CourseStruct &course)
         box->hide();
     } else {
         auto *model = new QStandardItemModel(this);
-        auto *completer = new QCompleter(this);
+        // The completer goes with its model, and the model with the next
+        // course's: the box then holds one pair at a time.
+        auto *completer = new QCompleter(model, model);
         for (const CoursePeriodStruct &period : course.periods) {
             auto *item = new QStandardItem(periodItemText(period));
             item->setToolTip(item->text());
             model->appendRow(item);
         }
-        // The box's earlier model and completer stay children of the page
-        // until it goes; a course switch adds one pair, which is small.
         QAbstractItemModel *previous = box->model();
+        const bool previousIsOurs = previous && previous->parent() == this;
         box->setModel(model);
-        completer->setModel(model);
         box->setCompleter(completer);
-        if (previous && previous->parent() == this)
+        if (previousIsOurs)
             previous->deleteLater();
         box->show();
     }
