@@ -127,6 +127,41 @@ private slots:
         QVERIFY(ShadowFrame::edgesOf(code) != Qt::Edges());
     }
 
+    void resizeByDraggingAStrip()
+    {
+        HomeFrameUI host;
+        host.setMinimumSize(200, 150);
+        host.setGeometry(300, 200, 400, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ShadowFrame::refresh(ShadowFrame::PaintChange);
+        QWidget *right = ShadowFrame::stripWindow(ShadowFrame::Right);
+        QVERIFY(right && right->isVisible());
+        // Near the bottom of the right strip: the bottom-right corner moves.
+        const QPoint press(right->width() / 2, right->height() - 2);
+        lumo_test::dragMouse(right, {press, press + QPoint(40, 30)});
+        QCOMPARE(host.geometry().topLeft(), QPoint(300, 200));
+        QCOMPARE(host.geometry().size(), QSize(440, 330));
+        // Not resizable: the strips do nothing.
+        host.setResizable(false);
+        lumo_test::dragMouse(right, {press, press + QPoint(40, 30)});
+        QCOMPARE(host.geometry().size(), QSize(440, 330));
+        // Closing a strip closes its window.
+        right->close();
+        QVERIFY(!host.isVisible());
+    }
+
+    void resizedGeometryKeepsTheMinimum()
+    {
+        const QRect start(100, 100, 400, 300);
+        QCOMPARE(ShadowFrame::resizedGeometry(start, Qt::LeftEdge | Qt::TopEdge, QPoint(-20, -40), QSize(100, 100)),
+                 QRect(80, 60, 420, 340));
+        QCOMPARE(ShadowFrame::resizedGeometry(start, Qt::LeftEdge, QPoint(350, 0), QSize(100, 100)),
+                 QRect(400, 100, 100, 300));
+        QCOMPARE(ShadowFrame::resizedGeometry(start, Qt::BottomEdge, QPoint(0, -280), QSize(100, 100)),
+                 QRect(100, 100, 400, 100));
+    }
+
     void stripsFollowTheHost()
     {
         ProgramFolder::overrideForTesting(qEnvironmentVariable("LUMO_SKIN_FOLDER"));

@@ -18,7 +18,9 @@ HomeFrame::HomeFrame()
 
 HomeFrame::~HomeFrame()
 {
-    disconnect(hostWindow, nullptr, nullptr, nullptr);
+    // The window's own signal goes; Qt's (destroyed above all, which the style
+    // sheet machinery listens to) stay until the deferred deletion.
+    disconnect(hostWindow, &HomeFrameUI::signal_HomeFrameUI_ShowMaxStatus, nullptr, nullptr);
     hostWindow->deleteLater();
 }
 

@@ -3,6 +3,7 @@
 #include <core_kit/program_folder.h>
 #include <widget_kit/window_translucency.h>
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -51,10 +52,18 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *) override { m_trackedEdges = {}; }
+    // Closing a strip closes the window it belongs to.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     ShadowFrame::Strip m_strip;
     QImage m_picture;
+    // Where the window system cannot resize for us, the strip follows the
+    // mouse itself.
+    Qt::Edges m_trackedEdges;
+    QRect m_trackStart;
+    QPoint m_pressPoint;
 };
 
 namespace {
@@ -97,11 +106,37 @@ QRect stripGeometry(ShadowFrame::Strip strip, const QRect &frame, int t)
 
 } // namespace
 
+QRect ShadowFrame::resizedGeometry(const QRect &start, Qt::Edges edges, const QPoint &moved, const QSize &minimum)
+{
+    QRect result = start;
+    if (edges & Qt::LeftEdge)
+        result.setLeft(qMin(start.left() + moved.x(), start.right() + 1 - minimum.width()));
+    if (edges & Qt::RightEdge)
+        result.setRight(qMax(start.right() + moved.x(), start.left() + minimum.width() - 1));
+    if (edges & Qt::TopEdge)
+        result.setTop(qMin(start.top() + moved.y(), start.bottom() + 1 - minimum.height()));
+    if (edges & Qt::BottomEdge)
+        result.setBottom(qMax(start.bottom() + moved.y(), start.top() + minimum.height() - 1));
+    return result;
+}
+
+void ShadowStripWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (QWidget *host = state().host)
+        host->close();
+}
+
 void ShadowStripWindow::mouseMoveEvent(QMouseEvent *event)
 {
     const ShadowState &shadow = state();
     if (!shadow.hitTest || !shadow.host) {
         unsetCursor();
+        return;
+    }
+    if (m_trackedEdges && (event->buttons() & Qt::LeftButton)) {
+        shadow.host->setGeometry(ShadowFrame::resizedGeometry(
+            m_trackStart, m_trackedEdges, event->globalPos() - m_pressPoint, shadow.host->minimumSize()));
         return;
     }
     const Qt::Edges edges = ShadowFrame::edgesOf(
@@ -123,7 +158,12 @@ void ShadowStripWindow::mousePressEvent(QMouseEvent *event)
         return;
     const int code = ShadowFrame::hitCode(m_strip, event->globalPos().y(), shadow.lastFrame, shadow.tables.thickness);
     shadow.host->activateWindow();
-    shadow.host->windowHandle()->startSystemResize(ShadowFrame::edgesOf(code));
+    const Qt::Edges edges = ShadowFrame::edgesOf(code);
+    if (!shadow.host->windowHandle()->startSystemResize(edges)) {
+        m_trackedEdges = edges;
+        m_trackStart = shadow.host->geometry();
+        m_pressPoint = event->globalPos();
+    }
 }
 
 ShadowFrame::Tables ShadowFrame::buildTables(const QImage &corner)

@@ -60,6 +60,9 @@ public:
     // The code a strip answers for a point at global height `y`.
     static int hitCode(Strip strip, int y, const QRect &frame, int thickness);
     static Qt::Edges edgesOf(int hitCode);
+    // The host's geometry after its `edges` moved by `moved` from `start`,
+    // never below `minimum`.
+    static QRect resizedGeometry(const QRect &start, Qt::Edges edges, const QPoint &moved, const QSize &minimum);
 
     // The process-wide shadow.
     static void setShadowHost(QWidget *host);

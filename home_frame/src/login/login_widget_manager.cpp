@@ -4,6 +4,29 @@
 #include "login/login_widget_ui.h"
 #include "login/third_login_ui.h"
 
+#include <QMetaMethod>
+
+namespace {
+
+// Removes every connection of the page's own signals. Qt's signals of the page
+// keep theirs: the style sheet machinery listens to `destroyed` to drop its
+// caches of the page, and a page deleted without telling it would leave them
+// pointing at freed memory.
+template<typename Page>
+void disconnectPageSignals(Page *page)
+{
+    if (!page)
+        return;
+    const QMetaObject &meta = Page::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Signal)
+            QObject::disconnect(page, method, nullptr, QMetaMethod());
+    }
+}
+
+} // namespace
+
 LoginWidgetManager::LoginWidgetManager(QObject *parent)
     : QObject(parent)
 {}
@@ -12,12 +35,12 @@ LoginWidgetManager::~LoginWidgetManager()
 {
     // The binding page goes with the host window; these two go with us.
     if (loginPage) {
-        disconnect(loginPage, nullptr, nullptr, nullptr);
+        disconnectPageSignals(loginPage);
         delete loginPage;
         loginPage = nullptr;
     }
     if (thirdLoginPage) {
-        disconnect(thirdLoginPage, nullptr, nullptr, nullptr);
+        disconnectPageSignals(thirdLoginPage);
         delete thirdLoginPage;
         thirdLoginPage = nullptr;
     }
@@ -46,7 +69,7 @@ BindAccountUI *LoginWidgetManager::createBindAccountUI(QWidget *parent)
 
 void LoginWidgetManager::hideLoginWidget()
 {
-    disconnect(loginPage, nullptr, nullptr, nullptr);
+    disconnectPageSignals(loginPage);
     loginPage->hide();
 }
 
@@ -54,13 +77,13 @@ void LoginWidgetManager::hideThirdLoginWidget()
 {
     if (!thirdLoginPage)
         return;
-    disconnect(thirdLoginPage, nullptr, nullptr, nullptr);
+    disconnectPageSignals(thirdLoginPage);
     thirdLoginPage->hide();
 }
 
 void LoginWidgetManager::hideBindAccountWidget()
 {
-    disconnect(bindPage, nullptr, nullptr, nullptr);
+    disconnectPageSignals(bindPage.data());
     bindPage->hide();
 }
 
