@@ -106,6 +106,11 @@ constexpr ConfigKey kKeys[] = {
     // (its web host, and the school's service account number).
     {"home/serviceChatHost", "service.lumora-edu.example", false},
     {"home/serviceAccount", "800000000", false},
+    // Sign-in: which backend answers the embedded web engine of the social
+    // sign-in page ("webengine": Qt WebEngine, "test": the scriptable test
+    // backend), and the customer hotline shown on the account binding page.
+    {"wke/backend", "webengine", false},
+    {"login/hotline", "400-000-0000", false},
 };
 
 const ConfigKey *findKey(const QString &key)
