@@ -594,8 +594,9 @@ private slots:
         YBClassRoomHelp::ChatRoomMsgStruct row;
         row.accid = "t1";
         row.type = YBClassRoomHelp::MSG_PICTURE;
-        row.content = base + "..";
-        m_window->setChatRoomImage(row, base + "..", 0);
+        // A name that would climb out through backslashes.
+        row.content = base + "..\\..\\evil.png";
+        m_window->setChatRoomImage(row, base + "..\\..\\evil", 0);
         QCOMPARE(chatList(m_window)->count(), 9);
         QVERIFY(rowHtml(m_window, 7).contains(error));
         QVERIFY(rowHtml(m_window, 8).contains(error));

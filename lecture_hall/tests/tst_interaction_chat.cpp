@@ -369,6 +369,26 @@ private slots:
         QTRY_COMPARE(bar->value(), bar->maximum());
     }
 
+    // A long message wraps at the width of the list, not in a narrow box.
+    void rowsWrapAtTheListsWidth()
+    {
+        Classroom room;
+        room.iface->getClassRoomUIPtr()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(room.iface->getClassRoomUIPtr().get()));
+        QListWidget *list = room.chatList();
+        room.side->addChatMsg(row(YBClassRoomHelp::MSG_TEXT, QString(90, QChar(0x6587)), "甲"), false);
+        room.side->addChatMsg(row(YBClassRoomHelp::MSG_TEXT, QStringLiteral("好"), "乙"), false);
+        auto *longRow = qobject_cast<BaseChatWidget *>(list->itemWidget(list->item(0)));
+        auto *shortRow = qobject_cast<BaseChatWidget *>(list->itemWidget(list->item(1)));
+        // The row's own margins (21 px before, 20 after) are all it leaves out.
+        const int available = list->viewport()->width() - 41;
+        QTRY_VERIFY2(longRow->textView()->width() >= available - 2,
+                     qPrintable(QStringLiteral("%1 of %2").arg(longRow->textView()->width()).arg(available)));
+        const int tall = longRow->height();
+        QVERIFY(tall > 3 * shortRow->height() / 2);
+        QCOMPARE(list->item(0)->sizeHint().height(), tall);
+    }
+
     void recallHidesEveryRowOfTheMessage()
     {
         Classroom room;

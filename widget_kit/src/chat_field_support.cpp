@@ -9,6 +9,9 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <cmath>
+#include <memory>
+
 namespace chat_field_support {
 
 int fontPixelSize()
@@ -30,15 +33,28 @@ bool openLink(const QUrl &url)
     return QDesktopServices::openUrl(target);
 }
 
+namespace {
+
+// The width the text needs with every paragraph on one line (what a field
+// narrows to). Measured on a copy: laying the field's own document out at
+// another width would change its size inside the field's resize handling,
+// which resizes the field again, and so on without end.
+int naturalWidth(const QTextDocument &document)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setTextWidth(-1);
+    return int(std::ceil(copy->size().width()));
+}
+
+} // namespace
+
 int followContent(QTextEdit &field, QTextDocument &document, int &idealWidth, int &textHeight)
 {
-    document.adjustSize();
     if (field.toPlainText().isEmpty() || field.toHtml().isEmpty())
         return -1;
-    // Measured before the text width changes below.
-    const int height = int(document.size().height());
-    idealWidth = int(document.size().width());
+    idealWidth = naturalWidth(document);
     document.setTextWidth(field.viewport()->width());
+    const int height = int(document.size().height());
     if (height != field.height()) {
         field.setFixedHeight(height);
         textHeight = height;
@@ -49,11 +65,17 @@ int followContent(QTextEdit &field, QTextDocument &document, int &idealWidth, in
 int fitOnResize(QTextEdit &field, int idealWidth, bool widthAdaptive)
 {
     QTextDocument *document = field.document();
-    document->adjustSize();
-    if (idealWidth > 10 && idealWidth < field.width() - 11)
-        field.setFixedWidth(idealWidth);
-    else if (field.wordWrapMode() != QTextOption::WrapAnywhere)
+    const int narrowed = idealWidth + 2 * field.frameWidth();
+    if (idealWidth > 10 && idealWidth < field.width() - 11) {
+        // Every line fits at its natural width; wrapping there could only
+        // break a line at a trailing space or before a picture.
+        field.setWordWrapMode(QTextOption::NoWrap);
+        field.setFixedWidth(narrowed);
+    } else if (field.width() != narrowed && field.wordWrapMode() != QTextOption::WrapAnywhere) {
+        // The narrowing's own resize lands here too; only a real change of
+        // width switches wrapping back on.
         field.setWordWrapMode(QTextOption::WrapAnywhere);
+    }
     document->setTextWidth(field.viewport()->width());
     const int height = int(document->size().height());
     if (!widthAdaptive || height == field.height())

@@ -291,9 +291,6 @@ void ClassRoomRightUI::appendChatRow(const YBClassRoomHelp::ChatRoomMsgStruct &m
     item->setData(kSenderRole, msg.accid);
     item->setData(idRole, id);
     auto *row = new BaseChatWidget(item, list);
-    // The row takes the list's width at once, so its text is wrapped there
-    // before the first paint.
-    row->resize(list->viewport()->width(), row->height());
     switch (msg.type) {
     case YBClassRoomHelp::MSG_TEXT:
         row->showTextMsg(msg.fallbackName, msg.nick, msg.content, isMine);
