@@ -23,17 +23,13 @@
 #include <test_support/modal_answerer.h>
 #include <test_support/temp_program_folder.h>
 
-#include <widget_kit/my_text_browser.h>
 #include <widget_kit/my_text_edit.h>
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QLabel>
-#include <QListWidget>
 #include <QSignalSpy>
-#include <QStackedWidget>
 #include <QtTest>
 
 #include <memory>
@@ -126,7 +122,7 @@ class TestLessonEndToEnd : public QObject
     void settle()
     {
         for (int round = 0; round < 4; ++round) {
-            QTest::qWaitFor([] { return im().waitUntilIdle(0); }, 5000);
+            (void)QTest::qWaitFor([] { return im().waitUntilIdle(0); }, 5000);
             video->waitUntilIdle();
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
