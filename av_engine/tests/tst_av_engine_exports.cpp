@@ -71,8 +71,10 @@ private slots:
             onLogout, onForceOffline, onAux);
         const int mode = 1;
         QVERIFY(logio(&mode, 10086, "signature"));
-        QVERIFY(!called); // not inside the call
         QTRY_VERIFY(called);
+        // An answer given inside the call would have come on this thread.
+        // (Whether it has come by the time the call returns is a race the
+        // backend's thread may win, so that is not asserted.)
         QVERIFY(callbackThread != std::this_thread::get_id());
     }
 

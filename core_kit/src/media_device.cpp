@@ -13,6 +13,11 @@ const QString kPlayerIdPrefix = QStringLiteral("{0.0.0.00000000}.");
 // every run and every computer.
 const QUuid kDeviceIdNamespace(QStringLiteral("{6d3f0a52-8e41-4c7b-9a15-2f0b7c9d4e86}"));
 
+// Qt lists the sound server's devices, under the server's own names, as its
+// "default" audio realm (the PulseAudio plugin's key; PipeWire serves the
+// same protocol).
+const QByteArray kSoundServerRealm = QByteArrayLiteral("default/");
+
 struct AudioScan
 {
     QStringList names;
@@ -50,6 +55,13 @@ bool GetDefaultAudioDevice(MediaDeviceBackend &backend, int type, Audio_Default_
     device->id = (type == 1 ? kMicIdPrefix : kPlayerIdPrefix) + audioDeviceIdText(flow, entry.key);
     device->name = entry.name;
     return true;
+}
+
+QString MediaDevice::soundServerDeviceId(int type, const QString &serverDeviceName)
+{
+    const auto flow = type == 1 ? MediaDeviceBackend::Flow::Capture : MediaDeviceBackend::Flow::Render;
+    return (type == 1 ? kMicIdPrefix : kPlayerIdPrefix) +
+           audioDeviceIdText(flow, kSoundServerRealm + serverDeviceName.toUtf8());
 }
 
 MediaDevice *MediaDevice::ms_MediaDevice = nullptr;

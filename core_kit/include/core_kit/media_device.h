@@ -65,6 +65,12 @@ public:
     SafeDeviceParameter getSafePlayerDevice(QString preferredName);
     SafeDeviceParameter getSafeVideoDevice(QString preferredName);
 
+    // The id this class gives the sound server's (PulseAudio's) speaker
+    // (type 0) or microphone (type 1) of that server name, so that a media
+    // layer listing the server's devices itself can open the device picked
+    // here. Pure: no device is looked up.
+    static QString soundServerDeviceId(int type, const QString &serverDeviceName);
+
 private:
     MediaDevice(std::unique_ptr<MediaDeviceBackend> backend, QObject *parent);
     ~MediaDevice() override;

@@ -16,6 +16,7 @@ struct ListedDevice
     std::string id;
     std::string name;
     GstDevice *device = nullptr; // one reference, owned by the list
+    std::string desktopId;       // the desktop's device list's id of it, or empty
 };
 
 // Owns the references of its devices.
@@ -29,7 +30,8 @@ public:
 
     std::vector<ListedDevice> entries;
 
-    // A new reference to the device with that id, or null.
+    // A new reference to the device with that id (its own, or the one the
+    // desktop's device list gave it), or null.
     GstDevice *take(const std::string &id) const;
 };
 

@@ -40,8 +40,10 @@
 // - device lists: GStreamer's device monitor (Audio/Source, Audio/Sink,
 //   Video/Source); the names are the devices' display names, the ids stay the
 //   same from run to run ("<device type>/<sound server name, device path or
-//   display name>"). An id that is in no list (an id made elsewhere) opens the
-//   default device and says so in the log;
+//   display name>"). openMic and openPlayer also take the ids the desktop's
+//   device list (`MediaDevice`) gives the sound server's devices, which are
+//   what the program passes. Any other id opens the default device and says
+//   so in the log;
 // - creating a room, the camera, screen sharing and the system's sound input
 //   have no counterpart: createRoom fails with kNotSupported, the device
 //   switches report kNotSupported through the device-operation handler, the
