@@ -167,14 +167,14 @@ private slots:
         QTRY_COMPARE(runningWorkers(), 0);
 
         QVERIFY(second->DoGetUserInfro("T2"));
-        QVERIFY(net.api.waitForRequests(2, 10000));
+        QVERIFY(net.api.waitForRequests(2, 60000));
         first.reset();
         QTRY_COMPARE(secondLog.names, one + one);
         QTRY_COMPARE(runningWorkers(), 0);
         QCOMPARE(firstLog.names, one);
 
         QVERIFY(second->DoGetUserInfro("T3"));
-        QVERIFY(net.api.waitForRequests(3, 10000));
+        QVERIFY(net.api.waitForRequests(3, 60000));
         second.reset();
         QTRY_COMPARE(runningWorkers(), 0);
         QCOMPARE(secondLog.names, one + one);

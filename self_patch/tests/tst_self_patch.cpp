@@ -364,7 +364,7 @@ private slots:
         server.setAnswer("GET", "/pc/update.json", CannedAnswer::stall());
         SelfPatch *patch = start("4.0.2");
         request(patch, server.baseUrl() + "/pc/update.json", true);
-        QVERIFY(server.waitForRequests(1, 10000));
+        QVERIFY(server.waitForRequests(1, kAnswerWaitMs));
 
         SelfPatch::destroy();
         SelfPatch *fresh = SelfPatch::getInstance();
