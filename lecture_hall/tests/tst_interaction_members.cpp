@@ -32,6 +32,13 @@ YBClassRoomHelp::ClassRoomMember ownMember(const QString &accid, const QString &
     return m;
 }
 
+YBClassRoomHelp::ClassRoomMember friendMember(const QString &accid, const QString &nick, int role)
+{
+    YBClassRoomHelp::ClassRoomMember m = member(accid, nick, role);
+    m.isFriend = true;
+    return m;
+}
+
 YBClassRoomHelp::WheatListStruct entry(const QString &accid, int status)
 {
     return classroom_test::wheat(accid, QStringLiteral("学生") + accid, status);
@@ -88,7 +95,7 @@ private slots:
             << member("4", "老师", 3) << QList<int>{Id::AT, Id::DETAIL, Id::ADD_FRIEND, Id::PRIVATE_CHAT}
             << QList<int>{Id::AT, Id::ADD_FRIEND} << QString();
         QTest::newRow("supervisor, a friend")
-            << member("5", "督导", 1, true) << QList<int>{Id::AT, Id::DETAIL, Id::PRIVATE_CHAT}
+            << friendMember("5", "督导", 1) << QList<int>{Id::AT, Id::DETAIL, Id::PRIVATE_CHAT}
             << QList<int>{Id::AT, Id::ADD_FRIEND} << QString();
     }
 
