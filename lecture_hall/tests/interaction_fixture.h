@@ -7,6 +7,7 @@
 #include "UI/classroom_ui/class_room_ui.h"
 #include "UI/interaction/class_room_right_ui.h"
 #include "class_room_data.h"
+#include "classroom_test_data.h"
 #include "lecture_hall/class_interface.h"
 #include "skin_folder.h"
 
@@ -70,11 +71,8 @@ struct Classroom
 inline YBClassRoomHelp::ChatRoomMsgStruct row(int type, const QString &content, const QString &nick = QString(),
                                               const QString &messageId = QString())
 {
-    YBClassRoomHelp::ChatRoomMsgStruct msg;
-    msg.type = type;
-    msg.content = content;
-    msg.nick = nick;
-    msg.accid = nick.isEmpty() ? QString() : QStringLiteral("acc-") + nick;
+    YBClassRoomHelp::ChatRoomMsgStruct msg =
+        classroom_test::chatRow(type, content, nick, nick.isEmpty() ? QString() : QStringLiteral("acc-") + nick);
     msg.messageId = messageId;
     return msg;
 }

@@ -6,6 +6,7 @@
 #include "UI/classroom_ui/class_room_shadow.h"
 #include "UI/classroom_ui/class_room_ui.h"
 #include "class_room_data.h"
+#include "classroom_test_data.h"
 #include "frame_presenter.h"
 #include "lecture_hall/class_interface.h"
 #include "screenshot_checks.h"
@@ -29,16 +30,7 @@ namespace {
 
 bool save(const QImage &image, const QString &name)
 {
-    // LUMO_SCREENSHOT names "<folder>/lecture_hall_<percent>.png"; every shot
-    // goes beside it as "classroom_window_<shot>_<percent>.png".
-    const QFileInfo target(qEnvironmentVariable("LUMO_SCREENSHOT"));
-    const QString base = target.completeBaseName();
-    const QString suffix = base.mid(base.lastIndexOf(QLatin1Char('_')));
-    if (image.isNull() || !QDir().mkpath(target.path()))
-        return false;
-    const QString path = target.path() + "/classroom_window_" + name + suffix + ".png";
-    qInfo("screenshot: %s", qPrintable(path));
-    return image.save(path);
+    return saveScreenshot(image, QStringLiteral("classroom_window_"), name);
 }
 
 // What the X screen shows inside the window's frame, natively drawn video
@@ -89,23 +81,11 @@ QImage shotWithVideo(ClassRoomUI *window, int step, QRect area = QRect())
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
-YBClassRoomHelp::ClassRoomMember member(const QString &accid, const QString &nick, int role = 0)
-{
-    YBClassRoomHelp::ClassRoomMember m;
-    m.accid = accid;
-    m.nick = nick;
-    m.role = role;
-    return m;
-}
+using classroom_test::member;
 
 YBClassRoomHelp::ChatRoomMsgStruct row(int type, const QString &accid, const QString &nick, const QString &content)
 {
-    YBClassRoomHelp::ChatRoomMsgStruct r;
-    r.type = type;
-    r.accid = accid;
-    r.nick = nick;
-    r.content = content;
-    return r;
+    return classroom_test::chatRow(type, content, nick, accid);
 }
 
 QPixmap cover()

@@ -6,6 +6,7 @@
 #include "UI/classroom_ui/class_room_ui.h"
 #include "UI/interaction/class_room_right_ui.h"
 #include "class_room_data.h"
+#include "classroom_test_data.h"
 #include "lecture_hall/class_interface.h"
 #include "screenshot_checks.h"
 
@@ -26,54 +27,13 @@
 
 namespace {
 
-YBClassRoomHelp::ChatRoomMsgStruct chatRow(int type, const QString &content, const QString &nick = QString(),
-                                           const QString &accid = QString())
-{
-    YBClassRoomHelp::ChatRoomMsgStruct msg;
-    msg.type = type;
-    msg.content = content;
-    msg.nick = nick;
-    msg.accid = accid;
-    return msg;
-}
-
-YBClassRoomHelp::ClassRoomMember member(const QString &accid, const QString &nick, int role = 0)
-{
-    YBClassRoomHelp::ClassRoomMember m;
-    m.accid = accid;
-    m.nick = nick;
-    m.role = role;
-    return m;
-}
-
-YBClassRoomHelp::WheatListStruct wheat(const QString &accid, const QString &nick, int status)
-{
-    YBClassRoomHelp::WheatListStruct w;
-    w.accid = accid;
-    w.nickname = nick;
-    w.status = status;
-    return w;
-}
+using classroom_test::chatRow;
+using classroom_test::member;
+using classroom_test::wheat;
 
 bool save(const QImage &image, const QString &name)
 {
-    // LUMO_SCREENSHOT names "<folder>/lecture_hall_<percent>.png"; every piece
-    // goes beside it as "lecture_hall_interaction_<piece>_<percent>.png".
-    const QFileInfo target(qEnvironmentVariable("LUMO_SCREENSHOT"));
-    const QString base = target.completeBaseName();
-    const QString suffix = base.mid(base.lastIndexOf(QLatin1Char('_')));
-    if (image.isNull() || !QDir().mkpath(target.path()))
-        return false;
-    const int gap = 24;
-    QImage sheet(image.width() + 2 * gap, image.height() + 2 * gap, QImage::Format_ARGB32);
-    sheet.fill(QColor("#E4E7EC"));
-    {
-        QPainter painter(&sheet);
-        painter.drawImage(gap, gap, image);
-    }
-    const QString path = target.path() + "/lecture_hall_interaction_" + name + suffix + ".png";
-    qInfo("screenshot: %s", qPrintable(path));
-    return sheet.save(path);
+    return !image.isNull() && saveScreenshot(onGreySheet(image), QStringLiteral("lecture_hall_interaction_"), name);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "UI/personnel_operat_form/personnel_operat_form.h"
 #include "UI/wheat_tip/active_onWheat.h"
 #include "class_room_data.h"
+#include "classroom_test_data.h"
 #include "member_delegate.h"
 #include "member_list_item_model.h"
 #include "screenshot_checks.h"
@@ -26,23 +27,13 @@
 
 namespace {
 
+using classroom_test::wheat;
+
 YBClassRoomHelp::ClassRoomMember member(const QString &accid, const QString &nick, int role = 0, int colour = 0)
 {
-    YBClassRoomHelp::ClassRoomMember m;
-    m.accid = accid;
-    m.nick = nick;
-    m.role = role;
+    YBClassRoomHelp::ClassRoomMember m = classroom_test::member(accid, nick, role);
     m.nickColour = colour;
     return m;
-}
-
-YBClassRoomHelp::WheatListStruct wheat(const QString &accid, const QString &nick, int status)
-{
-    YBClassRoomHelp::WheatListStruct w;
-    w.accid = accid;
-    w.nickname = nick;
-    w.status = status;
-    return w;
 }
 
 QImage shoot(QWidget &widget)
@@ -56,25 +47,7 @@ QImage shoot(QWidget &widget)
 
 bool save(const QImage &image, const QString &name)
 {
-    // LUMO_SCREENSHOT names "<folder>/lecture_hall_<percent>.png"; every piece
-    // goes beside it as "lecture_hall_<piece>_<percent>.png".
-    const QFileInfo target(qEnvironmentVariable("LUMO_SCREENSHOT"));
-    const QString folder = target.path();
-    const QString base = target.completeBaseName();
-    const QString suffix = base.mid(base.lastIndexOf(QLatin1Char('_')));
-    if (image.isNull() || !QDir().mkpath(folder))
-        return false;
-    // On a grey sheet, so the edges of white pieces can be seen.
-    const int gap = 24;
-    QImage sheet(image.width() + 2 * gap, image.height() + 2 * gap, QImage::Format_ARGB32);
-    sheet.fill(QColor("#E4E7EC"));
-    {
-        QPainter painter(&sheet);
-        painter.drawImage(gap, gap, image);
-    }
-    const QString path = folder + "/lecture_hall_" + name + suffix + ".png";
-    qInfo("screenshot: %s", qPrintable(path));
-    return sheet.save(path);
+    return !image.isNull() && saveScreenshot(onGreySheet(image), QStringLiteral("lecture_hall_"), name);
 }
 
 } // namespace

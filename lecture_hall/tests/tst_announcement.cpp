@@ -89,6 +89,33 @@ private slots:
         QVERIFY(!icon->isVisible());
     }
 
+    void followsItsPageWidth()
+    {
+        QWidget page;
+        page.resize(320, 500);
+        Annoucement announcement(&page);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        announcement.setAnnounceText(QStringLiteral("本周作业：练习册第 32–35 页，周五前交给课代表，逾期不收。"));
+        auto *panel = announcement.findChild<QWidget *>("m_pPanel");
+        auto *close = announcement.findChild<QPushButton *>("m_pButton");
+        QTextEdit *text = announcement.textView();
+        // Open: across the whole page, whether it widens or narrows; the text
+        // wraps at the page's width and the close button stays in the corner.
+        for (const int width : {480, 260}) {
+            page.resize(width, 500);
+            QCOMPARE(announcement.geometry(), QRect(0, 0, width, 108));
+            QCOMPARE(panel->size(), QSize(width, 108));
+            QCOMPARE(text->width(), width);
+            QVERIFY(text->document()->size().width() <= text->viewport()->width());
+            QCOMPARE(close->geometry(), QRect(width - 16, 108 - 16, 16, 16));
+        }
+        // Closed: the icon keeps its place from the right edge.
+        close->click();
+        page.resize(400, 500);
+        QCOMPARE(announcement.geometry(), QRect(400 - 61, 0, 40, 30));
+    }
+
     void promptCutsItsTextAndKeepsItWholeInTheToolTip()
     {
         AtaPrompt prompt(nullptr);

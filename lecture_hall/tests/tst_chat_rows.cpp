@@ -6,10 +6,17 @@
 #include <photo_lens/photo_lens.h>
 #include <widget_kit/my_text_browser.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -25,16 +32,108 @@ struct ChatList
         list.setItemWidget(item, row);
         return row;
     }
+
+    // As the interaction side adds a message: filled first, then placed.
+    BaseChatWidget *addFilled(const std::function<void(BaseChatWidget *)> &fill)
+    {
+        auto *item = new QListWidgetItem(&list);
+        auto *row = new BaseChatWidget(item, &list);
+        fill(row);
+        list.setItemWidget(item, row);
+        return row;
+    }
 };
+
+// How far right the view's laid-out content reaches, and in how many lines.
+struct ContentExtent
+{
+    qreal right = 0;
+    int lines = 0;
+};
+
+ContentExtent contentExtent(const MyTextBrowser &view)
+{
+    ContentExtent extent;
+    const QTextDocument *document = view.document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const qreal left = document->documentLayout()->blockBoundingRect(block).left();
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            extent.right = qMax(extent.right, left + line.x() + line.naturalTextWidth());
+            ++extent.lines;
+        }
+    }
+    return extent;
+}
 
 } // namespace
 
 class TestChatRows : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_pictures;
 
 private slots:
-    void initTestCase() { QVERIFY(useBuildSkin()); }
+    void initTestCase()
+    {
+        QVERIFY(useBuildSkin());
+        // Emoji and skin pictures are found relative to the program folder,
+        // as in the client.
+        QVERIFY(QDir::setCurrent(qEnvironmentVariable("LUMO_SKIN_FOLDER")));
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(m_pictures.isValid() && picture.save(m_pictures.filePath("board.png")));
+    }
+
+    // A short row narrows to its message; what ends the message, a picture
+    // or an emoji too, stays whole inside it, whatever the screen's scale
+    // (this test also runs on a 144 dpi screen).
+    void shortRowsHoldTheirWholeContent_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << 0 << QStringLiteral("老师好");
+        QTest::newRow("text ending in an emoji") << 0 << QStringLiteral("老师好[大笑]");
+        QTest::newRow("picture") << 1 << QString();
+        QTest::newRow("flower line") << 2 << QStringLiteral("张三 送给老师");
+    }
+
+    void shortRowsHoldTheirWholeContent()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        ChatList chat;
+        // As wide as the chat list at 150 %, where the picture row fits too.
+        chat.list.resize(560, 500);
+        chat.list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chat.list));
+        const QString flower = QStringLiteral("./resources/ui/skin/ClassRoom/ClassRoomNew/chat/xianhua.png");
+        QVERIFY(QFileInfo::exists(flower));
+        BaseChatWidget *row = chat.addFilled([&](BaseChatWidget *r) {
+            if (kind == 0)
+                r->showTextMsg(QString(), QStringLiteral("小明"), text, true);
+            else if (kind == 1)
+                r->showPictureMsg(QString(), QStringLiteral("助教小林"), m_pictures.filePath("board.png"), false);
+            else
+                r->showSysMsg(text, flower, QColor(244, 127, 86));
+        });
+        QApplication::processEvents();
+        const MyTextBrowser *view = row->textView();
+        if (text.contains(QLatin1Char('[')))
+            QVERIFY2(view->toHtml().contains(QStringLiteral("<img")), "the emoji became no picture");
+
+        const ContentExtent extent = contentExtent(*view);
+        const qreal margin = view->document()->documentMargin();
+        const int room = view->viewport()->width();
+        QCOMPARE(extent.lines, 1);
+        QVERIFY2(
+            extent.right + margin <= room,
+            qPrintable(QStringLiteral("content reaches %1, the view shows %2").arg(extent.right + margin).arg(room)));
+        // Narrowed: the view hugs its content instead of filling the list.
+        QVERIFY2(room <= extent.right + 2 * margin + 1,
+                 qPrintable(QStringLiteral("view %1 for content %2").arg(room).arg(extent.right)));
+    }
 
     void rowIsTwelvePixelsTallerThanItsText()
     {

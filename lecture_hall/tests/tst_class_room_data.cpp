@@ -1,6 +1,7 @@
 // The classroom's member list: adding and merging, managers, the live teacher,
 // the search, and the order of the sorted view.
 #include "class_room_data.h"
+#include "classroom_test_data.h"
 #include "local_bytes.h"
 #include "member_list_item_model.h"
 
@@ -12,15 +13,7 @@ using YBClassRoomHelp::ClassRoomMember;
 
 namespace {
 
-ClassRoomMember member(const QString &accid, const QString &nick, int role = 0, bool muted = false)
-{
-    ClassRoomMember m;
-    m.accid = accid;
-    m.nick = nick;
-    m.role = role;
-    m.muted = muted;
-    return m;
-}
+using classroom_test::member;
 
 class FakeOwner : public ClassRoomDataOwner
 {

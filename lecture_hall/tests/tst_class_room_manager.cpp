@@ -4,6 +4,7 @@
 // messages coming back, and the singleton's life cycle.
 #include "class_room_data.h"
 #include "classroom_probe.h"
+#include "classroom_test_data.h"
 #include "member_list_item_model.h"
 #include "skin_folder.h"
 
@@ -20,15 +21,7 @@ namespace {
 
 const QString kMe = QStringLiteral("1001");
 
-ClassRoomMember member(const QString &accid, const QString &nick, int role = ROLE_STUDENT, bool muted = false)
-{
-    ClassRoomMember m;
-    m.accid = accid;
-    m.nick = nick;
-    m.role = role;
-    m.muted = muted;
-    return m;
-}
+using classroom_test::member;
 
 ChatRoomMessageInfo messageFrom(const QString &accid, const QString &nick, const QString &messageId = QString())
 {
@@ -41,11 +34,7 @@ ChatRoomMessageInfo messageFrom(const QString &accid, const QString &nick, const
 
 WheatListStruct wheat(const QString &accid, int status)
 {
-    WheatListStruct entry;
-    entry.accid = accid;
-    entry.nickname = QStringLiteral("小林");
-    entry.status = status;
-    return entry;
+    return classroom_test::wheat(accid, QStringLiteral("小林"), status);
 }
 
 } // namespace

@@ -606,6 +606,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFileInfo(m_folder->path() + "/../evil").absoluteFilePath()));
     }
 
+    void pictureLandsInItsSendersFolder()
+    {
+        lumo_test::FixtureServer server;
+        server.setAnswer("GET", "/p/board", lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::red)));
+        const QStringList senders{QStringLiteral("s8"), QStringLiteral("t7")};
+        for (const QString &sender : senders) {
+            YBClassRoomHelp::ChatRoomMsgStruct row;
+            row.accid = sender;
+            row.type = YBClassRoomHelp::MSG_PICTURE;
+            row.content = server.baseUrl() + "/p/board.png";
+            m_window->setChatRoomImage(row, server.baseUrl() + "/p/board", 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 2, 10000);
+        // One picture folder, holding one folder per sender; a picture of the
+        // same name from another sender is that sender's own.
+        QCOMPARE(server.requestCount(), 2);
+        QCOMPARE(QDir(m_folder->filePath("ChatRoomTeaImage")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 senders);
+        for (const QString &sender : senders) {
+            QVERIFY(QImage(m_folder->filePath("ChatRoomTeaImage/" + sender + "/board.png")).pixelColor(1, 1) ==
+                    QColor(Qt::red));
+            QVERIFY(!QFileInfo::exists(m_folder->filePath(sender)));
+        }
+    }
+
     void unwritablePictureStillShowsItsRow()
     {
         lumo_test::FixtureServer server;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -417,8 +418,14 @@ private slots:
         AtaPrompt *prompt = room.side->mentionPrompt();
         QVERIFY(prompt != nullptr);
         QVERIFY(prompt->promptLabel()->toolTip().contains(QStringLiteral("乙：@小明 过来")));
-        room.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
         QTest::mouseClick(prompt->promptLabel(), Qt::LeftButton);
+        QCOMPARE(room.child<QTabWidget>("tabWidget")->currentIndex(), 0);
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(!prompt->isVisibleTo(room.side));
+        // The jump makes the chat tab current first, from whatever tab.
+        list->setCurrentRow(3);
+        room.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+        room.side->slot_AtaPrompt_click(QStringLiteral("row-1"));
         QCOMPARE(room.child<QTabWidget>("tabWidget")->currentIndex(), 0);
         QCOMPARE(list->currentRow(), 0);
         QVERIFY(!prompt->isVisibleTo(room.side));
@@ -429,6 +436,45 @@ private slots:
         QTRY_VERIFY(closed.isNull());
         room.side->showAtaPrompt(QStringLiteral("丙"), QStringLiteral("x"), QStringLiteral("row-2"), true);
         QVERIFY(room.side->mentionPrompt()->promptLabel()->toolTip().contains(QStringLiteral("丙：[图片]")));
+    }
+
+    void mentionPromptStaysOnTheChatPage()
+    {
+        Classroom room;
+        QWidget *window = room.iface->getClassRoomUIPtr().get();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *tabs = room.child<QTabWidget>("tabWidget");
+        auto *search = room.child<QLineEdit>("lineEdit_search");
+        room.side->showAtaPrompt(QStringLiteral("乙"), QStringLiteral("@小明 过来"), QStringLiteral("row-1"), false);
+        AtaPrompt *prompt = room.side->mentionPrompt();
+        QVERIFY(prompt->isVisibleTo(room.side));
+        QCOMPARE(prompt->parentWidget(), tabs);
+        QCOMPARE(prompt->y(), tabs->tabBar()->geometry().bottom() + 1);
+        const auto coversSearch = [&] {
+            const QRect field(search->mapTo(tabs, QPoint(0, 0)), search->size());
+            return prompt->isVisibleTo(room.side) && prompt->geometry().intersects(field);
+        };
+
+        // On the member tab the search field stays free.
+        tabs->setCurrentWidget(room.child("tab_member"));
+        QVERIFY(search->isVisibleTo(room.side));
+        QVERIFY(!prompt->isVisibleTo(room.side));
+        QVERIFY(!coversSearch());
+        // A mention arriving meanwhile waits for the chat page.
+        room.side->showAtaPrompt(QStringLiteral("丙"), QStringLiteral("@小明 看黑板"), QStringLiteral("row-2"), false);
+        QVERIFY(!prompt->isVisibleTo(room.side));
+        QVERIFY(!coversSearch());
+        tabs->setCurrentWidget(room.child("tab_chat"));
+        QVERIFY(prompt->isVisibleTo(room.side));
+        QVERIFY(prompt->promptLabel()->toolTip().contains(QStringLiteral("丙：@小明 看黑板")));
+
+        // Once clicked it stays away, whichever tab comes next.
+        QTest::mouseClick(prompt->promptLabel(), Qt::LeftButton);
+        QVERIFY(!prompt->isVisibleTo(room.side));
+        tabs->setCurrentWidget(room.child("tab_member"));
+        tabs->setCurrentWidget(room.child("tab_chat"));
+        QVERIFY(!prompt->isVisibleTo(room.side));
     }
 
     void announcementOpensWithItsText()

@@ -4,6 +4,7 @@
 #include "UI/base_chat_item/base_chat_widget.h"
 #include "UI/personnel_operat_form/personnel_operat_form.h"
 #include "UI/wheat_tip/active_onWheat.h"
+#include "classroom_test_data.h"
 #include "interaction_fixture.h"
 #include "member_list_item_model.h"
 
@@ -22,25 +23,25 @@ Q_DECLARE_METATYPE(YBClassRoomHelp::ClassRoomMember)
 
 namespace {
 
-YBClassRoomHelp::ClassRoomMember member(const QString &accid, const QString &nick, int role, bool isFriend = false,
-                                        bool self = false)
+using classroom_test::member;
+
+YBClassRoomHelp::ClassRoomMember ownMember(const QString &accid, const QString &nick)
 {
-    YBClassRoomHelp::ClassRoomMember m;
-    m.accid = accid;
-    m.nick = nick;
-    m.role = role;
-    m.isFriend = isFriend;
-    m.isMySelf = self;
+    YBClassRoomHelp::ClassRoomMember m = member(accid, nick);
+    m.isMySelf = true;
+    return m;
+}
+
+YBClassRoomHelp::ClassRoomMember friendMember(const QString &accid, const QString &nick, int role)
+{
+    YBClassRoomHelp::ClassRoomMember m = member(accid, nick, role);
+    m.isFriend = true;
     return m;
 }
 
 YBClassRoomHelp::WheatListStruct entry(const QString &accid, int status)
 {
-    YBClassRoomHelp::WheatListStruct e;
-    e.accid = accid;
-    e.nickname = QStringLiteral("学生") + accid;
-    e.status = status;
-    return e;
+    return classroom_test::wheat(accid, QStringLiteral("学生") + accid, status);
 }
 
 // The ids of the visible buttons of a menu, top to bottom.
@@ -85,8 +86,8 @@ private slots:
         QTest::addColumn<QList<int>>("wheatMenu");
         QTest::addColumn<QString>("specifyText");
         using Id = PersonnelOperatForm;
-        QTest::newRow("myself") << member("1001", "小明", 0, false, true) << QList<int>{Id::DETAIL}
-                                << QList<int>{Id::SPECIFY} << QStringLiteral("移除麦序");
+        QTest::newRow("myself") << ownMember("1001", "小明") << QList<int>{Id::DETAIL} << QList<int>{Id::SPECIFY}
+                                << QStringLiteral("移除麦序");
         QTest::newRow("student") << member("2", "同学", 0) << QList<int>{Id::AT} << QList<int>{Id::AT} << QString();
         QTest::newRow("muted student") << member("3", "同学", -1) << QList<int>{Id::AT} << QList<int>{Id::AT}
                                        << QString();
@@ -94,7 +95,7 @@ private slots:
             << member("4", "老师", 3) << QList<int>{Id::AT, Id::DETAIL, Id::ADD_FRIEND, Id::PRIVATE_CHAT}
             << QList<int>{Id::AT, Id::ADD_FRIEND} << QString();
         QTest::newRow("supervisor, a friend")
-            << member("5", "督导", 1, true) << QList<int>{Id::AT, Id::DETAIL, Id::PRIVATE_CHAT}
+            << friendMember("5", "督导", 1) << QList<int>{Id::AT, Id::DETAIL, Id::PRIVATE_CHAT}
             << QList<int>{Id::AT, Id::ADD_FRIEND} << QString();
     }
 
@@ -159,7 +160,7 @@ private slots:
         QCOMPARE(chats.first().nick, QStringLiteral("王老师"));
         QVERIFY(!room.side->lastMemberMenu()->isVisible());
 
-        room.side->showWheatMenu(member("1001", "小明", 0, false, true));
+        room.side->showWheatMenu(ownMember("1001", "小明"));
         room.side->lastWheatMenu()->button(PersonnelOperatForm::SPECIFY)->click();
         QCOMPARE(leaveMic.count(), 1);
         QCOMPARE(leaveMic.first().first().toString(), QStringLiteral("1001"));

@@ -1,6 +1,7 @@
 // The invitation to go on the microphone with its countdown, and the queue
 // entries with their hover card.
 #include "UI/wheat_tip/active_onWheat.h"
+#include "classroom_test_data.h"
 #include "skin_folder.h"
 
 #include <QEnterEvent>
@@ -13,11 +14,7 @@ namespace {
 
 YBClassRoomHelp::WheatListStruct entry(const QString &nick, int status)
 {
-    YBClassRoomHelp::WheatListStruct e;
-    e.accid = "42";
-    e.nickname = nick;
-    e.status = status;
-    return e;
+    return classroom_test::wheat(QStringLiteral("42"), nick, status);
 }
 
 QString timerText(ActiveOnWheat &dialog)

@@ -2,6 +2,7 @@
 
 #include <widget_kit/auto_resize.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QFile>
 #include <QRandomGenerator>
@@ -38,10 +39,13 @@ namespace {
 // The width the text needs with every paragraph on one line (what a field
 // narrows to). Measured on a copy: laying the field's own document out at
 // another width would change its size inside the field's resize handling,
-// which resizes the field again, and so on without end.
+// which resizes the field again, and so on without end. The copy is laid out
+// for the field's own screen: pictures are scaled by its resolution, and a
+// copy measured without it would leave them too little room.
 int naturalWidth(const QTextDocument &document)
 {
     std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->documentLayout()->setPaintDevice(document.documentLayout()->paintDevice());
     copy->setTextWidth(-1);
     return int(std::ceil(copy->size().width()));
 }

@@ -51,6 +51,10 @@ Annoucement::Annoucement(QWidget *parent)
 
     m_pPanel->hide();
     resize(kIconWidth, kIconHeight);
+    // No layout places the announcement: it follows its page's width itself
+    // (the page widens with the screen's scale and the window's size).
+    if (parent != nullptr)
+        parent->installEventFilter(this);
 
     m_pPanel->setStyleSheet(
         QStringLiteral("QWidget#m_pPanel{background:#e6f1ff;}"
@@ -112,6 +116,24 @@ void Annoucement::slot_closeAnnounce()
     resize(m_pIconButton->size());
     move(parentWidth() - kIconRightGap, 0);
     m_pIconButton->show();
+}
+
+void Annoucement::fitToParent()
+{
+    if (m_pPanel->isHidden()) {
+        move(parentWidth() - kIconRightGap, 0);
+        return;
+    }
+    resize(parentWidth(), kPanelHeight);
+    move(0, 0);
+    m_pPanel->resize(parentWidth(), kPanelHeight);
+}
+
+bool Annoucement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitToParent();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Annoucement::resizeEvent(QResizeEvent *event)

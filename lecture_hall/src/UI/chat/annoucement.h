@@ -31,11 +31,13 @@ public slots:
     void slot_closeAnnounce();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     int parentWidth() const;
+    void fitToParent();
 
     QTextEdit *m_pTextEdit = nullptr;
     QPushButton *m_pButton = nullptr;

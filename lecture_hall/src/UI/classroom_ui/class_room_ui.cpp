@@ -351,6 +351,8 @@ void ClassRoomUI::setClassHintImageUrl(const QString &url)
 
 QString ClassRoomUI::chatImagePath(const YBClassRoomHelp::ChatRoomMsgStruct &row) const
 {
+    // "<cache>/ChatRoomTeaImage/<sender>/": the helper takes the inner
+    // folder first and the outer one second.
     const QString folder = DeskTopRelevant::GetInstance()->CreateDirPath(row.accid, QStringLiteral("ChatRoomTeaImage"));
     if (folder.isEmpty() || row.accid.isEmpty())
         return QString();

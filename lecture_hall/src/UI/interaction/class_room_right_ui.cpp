@@ -134,6 +134,9 @@ void ClassRoomRightUI::initConnect()
     reconnectTimer->setSingleShot(true);
     connect(reconnectTimer, &QTimer::timeout, this, &ClassRoomRightUI::slot_ReLoginChatRoomTimer);
     connect(ui->listView_member, &QListView::pressed, this, &ClassRoomRightUI::slot_memberListDo);
+    // The mention prompt lies over the top of the chat page; on the member
+    // tab it would cover the search field.
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &ClassRoomRightUI::showAtaPromptOnChatTab);
 }
 
 void ClassRoomRightUI::initUI()
@@ -251,6 +254,7 @@ void ClassRoomRightUI::Reset()
     setMuteStatus(false, false);
     if (reconnectTimer->isActive())
         reconnectTimer->stop();
+    ataPromptPending = false;
     if (ataPrompt != nullptr)
         ataPrompt->hide();
     ataMap.clear();
@@ -380,8 +384,18 @@ void ClassRoomRightUI::showAtaPrompt(const QString &nick, QString text, const QS
     ataPrompt->move(bar.left(), bar.bottom() + 1);
     ataPrompt->setFixedWidth(ui->widget_2->width());
     ataPrompt->setFixedHeight(ataPrompt->minimumHeight());
-    ataPrompt->show();
-    ataPrompt->raise();
+    ataPromptPending = true;
+    showAtaPromptOnChatTab();
+}
+
+void ClassRoomRightUI::showAtaPromptOnChatTab()
+{
+    if (ataPrompt == nullptr)
+        return;
+    const bool shown = ataPromptPending && ui->tabWidget->currentWidget() == ui->tab_chat;
+    ataPrompt->setVisible(shown);
+    if (shown)
+        ataPrompt->raise();
 }
 
 void ClassRoomRightUI::slot_AtaPrompt_click(QString strUid)
@@ -396,6 +410,7 @@ void ClassRoomRightUI::slot_AtaPrompt_click(QString strUid)
             break;
         }
     }
+    ataPromptPending = false;
     if (ataPrompt != nullptr)
         ataPrompt->hide();
 }
@@ -404,6 +419,7 @@ void ClassRoomRightUI::slot_AtaPrompt_close()
 {
     if (ataPrompt == nullptr)
         return;
+    ataPromptPending = false;
     ataPrompt->disconnect(this);
     // The prompt's own button is on the stack.
     ataPrompt->deleteLater();

@@ -157,11 +157,15 @@ private:
     void popupMemberMenu();
     bool inputShowsPlaceholder() const;
     void hint(const QString &text, int kind);
+    void showAtaPromptOnChatTab();
 
     PersonnelOperatForm *wheatMenu = nullptr;
     PersonnelOperatForm *memberMenu = nullptr;
     Annoucement *annoucementBar = nullptr;
     AtaPrompt *ataPrompt = nullptr;
+    // A mention the user has neither clicked nor closed yet: the prompt shows
+    // whenever the chat tab is current.
+    bool ataPromptPending = false;
     EmojiAdapter *emojiAdapter = nullptr;
     SnapTool *snapTool = nullptr;
     QTimer *reconnectTimer = nullptr;
