@@ -2,8 +2,6 @@
 
 #include "talk_skin.h"
 
-#include <widget_kit/skin_handle.h>
-
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -81,7 +79,7 @@ ChatTableIcon::ChatTableIcon(QListWidget *parent)
     : QWidget(parent)
 {
     setupUi();
-    setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("chat_table_icon")));
+    applyTalkSheet(*this, QStringLiteral("chat_table_icon"));
     pushButton_delete->hide();
     label_newMsg->hide();
     pushButton_delete->installEventFilter(this);

@@ -11,7 +11,6 @@
 #include <widget_kit/base_hint.h>
 #include <widget_kit/base_tip_window.h>
 #include <widget_kit/my_text_edit.h>
-#include <widget_kit/skin_handle.h>
 
 #include <QCheckBox>
 #include <QCursor>
@@ -74,7 +73,7 @@ PrivateChat::PrivateChat(QWidget *parent)
     // The history request's time flag crosses queued connections too.
     qRegisterMetaType<int64_t>("int64_t");
     setupUi();
-    setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("private_chat")));
+    applyTalkSheet(*this, QStringLiteral("private_chat"));
 
     textEdit->installEventFilter(this);
     textEdit->SetTextMaxLength(kMaxLength);

@@ -1,6 +1,7 @@
 #include "talk_skin.h"
 
 #include <core_kit/program_folder.h>
+#include <widget_kit/skin_handle.h>
 
 #include <QPainter>
 #include <QPixmap>
@@ -15,6 +16,12 @@ QString talkSkinPicture(const QString &relative)
 QString talkSkinUrl(const QString &relative)
 {
     return QStringLiteral("./resources/ui/skin/") + relative;
+}
+
+void applyTalkSheet(QWidget &widget, const QString &sheetName)
+{
+    widget.ensurePolished();
+    widget.setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(sheetName));
 }
 
 void paintTalkWindowShadow(QPainter &painter, const QWidget &window)

@@ -13,6 +13,14 @@ QString talkSkinPicture(const QString &relative);
 // once a skin sheet has been loaded).
 QString talkSkinUrl(const QString &relative);
 
+// Puts the skin sheet `sheetName` on a widget whose children are built and
+// named. A scroll area's bars polish themselves inside the area's constructor,
+// before any object name exists; when the widget already lives in a window
+// with a sheet of its own, setting this sheet would not polish them again, and
+// rules that reach them through object names ("#listWidget QScrollBar") would
+// never apply. Polishing first makes the sheet repolish the whole tree.
+void applyTalkSheet(QWidget &widget, const QString &sheetName);
+
 // The windows' shadow: the skin's "shadow.png" as a nine-part frame with
 // 20 px borders over the whole window.
 void paintTalkWindowShadow(QPainter &painter, const QWidget &window);

@@ -1,7 +1,7 @@
 // The conversation window as the main program drives it: three partners in
 // the strip, the shown page with received and own texts, an emoji, pictures
 // loaded, loading and failed, time lines and a failed own message; beside it
-// the close hint.
+// the close hint and the strip with more conversations than it holds.
 #include "chat_close_hint.h"
 #include "chat_interface.h"
 #include "private_chat.h"
@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -131,6 +132,19 @@ private slots:
             painter.drawImage(top.width() + 24, 0, bottom);
         }
 
+        // More conversations than the strip holds, turned a little to the
+        // right: both arrows show.
+        const char *const others[][2] = {{"acc_d", "陈同学"}, {"acc_e", "刘同学"}, {"acc_f", "周同学"},
+                                         {"acc_g", "吴同学"}, {"acc_h", "郑同学"}, {"acc_i", "孙同学"},
+                                         {"acc_j", "马同学"}, {"acc_k", "朱同学"}, {"acc_l", "胡同学"}};
+        for (const auto &other : others)
+            QVERIFY(chat->ChatInterfaceStartChat(testUser(other[0], QString::fromUtf8(other[1]))).success);
+        auto *tiles = window->findChild<QWidget *>(QStringLiteral("widget_top"));
+        QTest::qWait(100);
+        tiles->findChild<QListWidget *>(QStringLiteral("listWidget"))->horizontalScrollBar()->setValue(1);
+        QTest::qWait(100);
+        const QImage strip = window->grab(QRect(tiles->mapTo(window, QPoint(0, 0)), tiles->size())).toImage();
+
         // The close hint, asked for by closing the window.
         window->close();
         ChatCloseHint *hint = window->closeHint();
@@ -139,13 +153,14 @@ private slots:
         QTest::qWait(200);
         const QImage hintShot = hint->grab().toImage();
 
-        QImage sheet(shot.width() + hintShot.width() + 24, qMax(shot.height(), hintShot.height()),
-                     QImage::Format_ARGB32);
+        QImage sheet(shot.width() + qMax(hintShot.width(), strip.width()) + 24,
+                     qMax(shot.height(), hintShot.height() + 24 + strip.height()), QImage::Format_ARGB32);
         sheet.fill(QColor(0xE4, 0xE7, 0xEC));
         {
             QPainter painter(&sheet);
             painter.drawImage(0, 0, shot);
             painter.drawImage(shot.width() + 24, 0, hintShot);
+            painter.drawImage(shot.width() + 24, hintShot.height() + 24, strip);
         }
         QVERIFY(lumo_test::saveScreenshot(sheet));
 

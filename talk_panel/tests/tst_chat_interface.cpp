@@ -1,6 +1,7 @@
 // The conversation window: opening and switching conversations, deliveries to
 // the right page (also while another is shown), closing one, all or the
-// window, and the window title.
+// window, the window title, the strip's arrows and resize snap, and the skin
+// reaching the pages' scroll bars.
 #include "chat_close_hint.h"
 #include "chat_interface.h"
 #include "chat_strip.h"
@@ -9,11 +10,14 @@
 
 #include <talk_panel/chat_interface_adapter.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QtTest>
 
 using ChatInterfaceHelp::ChatRoomMsgStruct;
@@ -40,6 +44,11 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+UserInfo student(int number)
+{
+    return testUser(QStringLiteral("acc_%1").arg(number), QStringLiteral("同学%1").arg(number));
+}
+
 struct Window
 {
     ChatInterface window{nullptr};
@@ -57,6 +66,18 @@ struct Window
     }
     QWidget *strip() const { return window.findChild<QWidget *>(QStringLiteral("widget_top")); }
     int pageCount() const { return window.findChildren<PrivateChat *>().size(); }
+    QListWidget *tiles() const { return strip()->findChild<QListWidget *>(QStringLiteral("listWidget")); }
+    // Which arrows show: the left and right stacks' pages (0 blank, 1 arrow).
+    QPair<int, int> arrows() const
+    {
+        return {window.findChild<QStackedWidget *>(QStringLiteral("stackedWidget_left"))->currentIndex(),
+                window.findChild<QStackedWidget *>(QStringLiteral("stackedWidget_right"))->currentIndex()};
+    }
+    void openStudents(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            window.startChat(student(i), true);
+    }
 };
 
 } // namespace
@@ -252,6 +273,103 @@ private slots:
         QVERIFY(!w.window.tileOf(kB.userIMAccount));
         QCOMPARE(w.window.getCurrentChatID(), kC.userIMAccount);
         QCOMPARE(w.window.windowTitle(), QStringLiteral("赵同学"));
+    }
+
+    // The page's message list shows the skin's narrow bar, not the style's
+    // own: the page's sheet must reach a bar that was polished while the
+    // list was being built inside a window that already had a sheet.
+    void pageScrollBarTakesTheSkin()
+    {
+        Window w;
+        w.window.startChat(kA, true);
+        w.window.startChat(kB, true);
+        for (int i = 0; i < 30; ++i)
+            w.window.receiveSecretlyText(1600000000000LL, kB.userIMAccount, QString(), QString(),
+                                         QStringLiteral("第%1条").arg(i), QString());
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QScrollBar *bar = w.window.pageOf(kB.userIMAccount)->messageList()->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->width(), 6);
+    }
+
+    // With more tiles than fit, the arrows turn the strip by as many tiles as
+    // the window is wide (74 px each), and show where there is more to see.
+    void stripArrowsTurnTheStrip()
+    {
+        Window w;
+        w.openStudents(14);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QScrollBar *bar = w.tiles()->horizontalScrollBar();
+        const int step = w.window.width() / 74;
+        QTRY_VERIFY(bar->maximum() > step);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(w.arrows(), qMakePair(0, 1));
+
+        auto *right = w.window.findChild<QPushButton *>(QStringLiteral("pushButton_right"));
+        auto *left = w.window.findChild<QPushButton *>(QStringLiteral("pushButton_left"));
+        right->click();
+        QCOMPARE(bar->value(), step);
+        QCOMPARE(w.arrows(), qMakePair(1, 1));
+        right->click();
+        QCOMPARE(bar->value(), qMin(2 * step, bar->maximum()));
+        if (bar->value() == bar->maximum())
+            QCOMPARE(w.arrows(), qMakePair(1, 0));
+        while (bar->value() > 0) {
+            const int before = bar->value();
+            left->click();
+            QCOMPARE(bar->value(), qMax(0, before - step));
+        }
+        QCOMPARE(w.arrows(), qMakePair(0, 1));
+
+        // The bar itself shows only while the mouse is over the strip.
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w.tiles(), &enter);
+        QCOMPARE(w.tiles()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w.tiles(), &leave);
+        QCOMPARE(w.tiles()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    void fiveTilesNeedNoArrows()
+    {
+        Window w;
+        w.openStudents(5);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QCOMPARE(w.arrows(), qMakePair(0, 0));
+        w.tiles()->horizontalScrollBar()->setValue(1);
+        QCOMPARE(w.arrows(), qMakePair(0, 0));
+    }
+
+    // With more than 5 tiles a resize that leaves a part of a tile at the
+    // strip's end moves the window's width by 54 px less that part, once.
+    void resizeSnapsToTiles_data()
+    {
+        QTest::addColumn<int>("tiles");
+        QTest::addColumn<bool>("wholeTiles");
+        QTest::addColumn<bool>("snaps");
+        QTest::newRow("6 tiles, part of a tile") << 6 << false << true;
+        QTest::newRow("6 tiles, whole tiles") << 6 << true << false;
+        QTest::newRow("5 tiles") << 5 << false << false;
+    }
+
+    void resizeSnapsToTiles()
+    {
+        QFETCH(int, tiles);
+        QFETCH(bool, wholeTiles);
+        QFETCH(bool, snaps);
+        Window w;
+        w.openStudents(tiles);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const int besideStrip = w.window.width() - w.tiles()->width();
+        int width = besideStrip + 8 * 74 + (wholeTiles ? 0 : 23);
+        const int rest = (width - besideStrip) % 74;
+        const int expected = snaps ? width - rest + 54 : width;
+
+        w.window.resize(width, w.window.height());
+        QTRY_COMPARE(w.window.width(), expected);
+        QTest::qWait(50);
+        QCOMPARE(w.window.width(), expected);
+        QCOMPARE(w.tiles()->width() % 74, snaps ? 54 : rest);
     }
 
     void escapeKeepsTheWindowOpen()

@@ -1,21 +1,32 @@
 // The conversation page: its message list (row cap, order keys, time lines),
-// time texts, sending (limits, pictures, uuids, refusals, keys), send results
-// and resends, and the history area.
+// time texts, sending (limits, pictures, uuids, refusals, keys), the ways a
+// picture or emoji gets into the input, the wheel, send results and resends,
+// and the history area.
 #include "chat_bubbles.h"
 #include "private_chat.h"
 #include "talk_test_folder.h"
 
+#include <test_support/modal_answerer.h>
 #include <widget_kit/base_hint.h>
 #include <widget_kit/my_text_browser.h>
 #include <widget_kit/my_text_edit.h>
+#include <widget_kit/rich_text_analysis.h>
 
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTextEdit>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <time.h>
@@ -70,6 +81,33 @@ ChatRoomMsgStruct historyText(const QString &text, qint64 time)
     m.time = time;
     m.uuid = QStringLiteral("h-") + text;
     return m;
+}
+
+// A PNG picture file of exactly `bytes` bytes (the picture, then zeros that
+// the reader ignores after the picture's end).
+bool writePictureOfSize(const QString &path, qint64 bytes)
+{
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG") || data.size() > bytes)
+        return false;
+    data.append(QByteArray(int(bytes - data.size()), '\0'));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == bytes && !QImage(path).isNull();
+}
+
+// Answers the next modal with the size warning box: keeps its text and
+// closes it.
+void answerSizeWarning(lumo_test::ModalAnswerer &answerer, QString &warning)
+{
+    answerer.answerNext([&warning](QWidget *modal) {
+        if (auto *text = modal->findChild<QTextEdit *>(QStringLiteral("m_pTextEditMsg")))
+            warning = text->toPlainText();
+        lumo_test::ModalAnswerer::reject()(modal);
+    });
 }
 
 } // namespace
@@ -246,6 +284,135 @@ private slots:
         QCOMPARE(chat.input()->toPlainText(), QStringLiteral("第一行\n\n"));
         QTest::keyClick(chat.input(), Qt::Key_Return);
         QCOMPARE(texts.count(), 1);
+    }
+
+    // A picture reaches the input through the capture (up to 2 MiB) or the
+    // file dialog (up to 1 MiB); a larger one is refused with the warning
+    // box and leaves the input as it was.
+    void pictureSizeLimits_data()
+    {
+        QTest::addColumn<bool>("fromFileDialog");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("capture at 2 MiB") << false << qint64(2097152) << "";
+        QTest::newRow("capture one byte over") << false << qint64(2097153) << "您发送的图片超过2M，请重新选择图片发送";
+        QTest::newRow("file at 1 MiB") << true << qint64(1048576) << "";
+        QTest::newRow("file one byte over") << true << qint64(1048577) << "您发送的图片超过1M，请重新选择图片发送";
+    }
+
+    void pictureSizeLimits()
+    {
+        QFETCH(bool, fromFileDialog);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, warning);
+        const QString path = m_folder->filePath(QStringLiteral("picture_%1.png").arg(bytes));
+        QVERIFY(writePictureOfSize(path, bytes));
+        Page chat;
+        lumo_test::ModalAnswerer answerer;
+        if (fromFileDialog) {
+            answerer.answerNext([path](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                dialog->selectFile(path);
+                // The dialog's own check of the choice runs behind QDialog's accept.
+                static_cast<QDialog *>(dialog)->accept();
+            });
+        }
+        // Queued whatever the row expects, so that a wrong refusal fails the
+        // test instead of waiting for ever.
+        QString shownWarning;
+        answerSizeWarning(answerer, shownWarning);
+
+        if (fromFileDialog)
+            chat.page.findChild<QPushButton *>(QStringLiteral("pushButton_img"))->click();
+        else
+            chat.page.slot_SnapToolImagePath(path);
+        QCOMPARE(answerer.answeredCount(), (fromFileDialog ? 1 : 0) + (warning.isEmpty() ? 0 : 1));
+        QCOMPARE(shownWarning, warning);
+
+        QSignalSpy pictures(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendIMG));
+        chat.page.slot_sendMsg();
+        if (warning.isEmpty()) {
+            QCOMPARE(pictures.count(), 1);
+            QCOMPARE(pictures.first().at(3).toString(), path);
+            QCOMPARE(chat.list()->count(), 1);
+        } else {
+            QCOMPARE(pictures.count(), 0);
+            QCOMPARE(chat.hintText(), QStringLiteral("发送内容不能为空，请重新输入。"));
+        }
+    }
+
+    void cancelledFileDialogChangesNothing()
+    {
+        Page chat;
+        lumo_test::ModalAnswerer answerer;
+        answerer.answerNext(lumo_test::ModalAnswerer::reject());
+        chat.input()->setPlainText(QStringLiteral("留着"));
+        chat.page.findChild<QPushButton *>(QStringLiteral("pushButton_img"))->click();
+        QCOMPARE(answerer.answeredCount(), 1);
+        QCOMPARE(chat.input()->toPlainText(), QStringLiteral("留着"));
+    }
+
+    // A chosen emoji replaces the input's placeholder text, goes in as a
+    // picture, is sent as its token and unticks the emoji button.
+    void emojiGoesOutAsItsToken()
+    {
+        Page chat;
+        QString file = QStringLiteral("[可爱]");
+        QVERIFY(RichTextAnalysis::GetInstance()->MatchText(file));
+        auto *faceButton = chat.page.findChild<QCheckBox *>(QStringLiteral("checkBox_face"));
+        faceButton->setChecked(true);
+        chat.input()->setPlainText(QStringLiteral("输入框最多输入800字"));
+        chat.page.slot_FaceForm_imagePath(QStringLiteral("./resources/ui/skin/Emoji/Emoji/") + file);
+        QVERIFY(!faceButton->isChecked());
+        QCOMPARE(chat.input()->toPlainText(), QString(QChar::ObjectReplacementCharacter));
+
+        QSignalSpy texts(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendText));
+        QSignalSpy pictures(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendIMG));
+        chat.page.slot_sendMsg();
+        QCOMPARE(texts.count(), 1);
+        QCOMPARE(texts.first().at(3).toString(), QStringLiteral("[可爱]"));
+        QCOMPARE(pictures.count(), 0);
+    }
+
+    // A vertical turn of the wheel that reaches the page scrolls the message
+    // list by an eighth of the angle, while the list has the focus.
+    void wheelScrollsTheFocusedList_data()
+    {
+        QTest::addColumn<bool>("listFocused");
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<int>("moved");
+        QTest::newRow("up one notch") << true << QPoint(0, 120) << -15;
+        QTest::newRow("down two notches") << true << QPoint(0, -240) << 30;
+        QTest::newRow("sideways") << true << QPoint(120, 0) << 0;
+        QTest::newRow("input focused") << false << QPoint(0, 120) << 0;
+    }
+
+    void wheelScrollsTheFocusedList()
+    {
+        QFETCH(bool, listFocused);
+        QFETCH(QPoint, angle);
+        QFETCH(int, moved);
+        Page chat;
+        for (int i = 0; i < 30; ++i)
+            chat.receive(QStringLiteral("第%1条").arg(i));
+        QVERIFY(QTest::qWaitForWindowActive(&chat.page));
+        QScrollBar *bar = chat.list()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 100);
+        bar->setValue(bar->maximum() / 2);
+        QWidget *focused = listFocused ? static_cast<QWidget *>(chat.list()) : chat.input();
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        const int before = bar->value();
+
+        // A real wheel over the title or the tool row reaches the page once
+        // those children have ignored it; Qt passes no synthesised wheel event
+        // on to parents, so this one goes to the page itself.
+        const QPoint at(chat.page.width() / 2, 10);
+        QWheelEvent wheel(at, chat.page.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chat.page, &wheel);
+        QCOMPARE(bar->value() - before, moved);
     }
 
     void sendResultAndResend()
