@@ -175,6 +175,22 @@ private slots:
         QVERIFY(!view.currentIndex().isValid());
     }
 
+    void rowHeightsByKind()
+    {
+        TreeModel model;
+        model.setChapterRows({row(-1, 0, "g"), row(0, 1, "c"), row(1, 2, "v", 0, true)}, false);
+        ItemDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 300, 10);
+        const QModelIndex group = model.index(0, 0);
+        const QModelIndex chapter = model.index(0, 0, group);
+        QCOMPARE(delegate.sizeHint(option, group), QSize(300, lesson_test::scaled(41)));
+        QCOMPARE(delegate.sizeHint(option, chapter), QSize(300, lesson_test::scaled(48)));
+        QCOMPARE(delegate.sizeHint(option, model.index(0, 0, chapter)), QSize(300, lesson_test::scaled(37)));
+    }
+
+    // Last of all: it sets the process-wide scale, and a screen scale below 1
+    // cannot be set back exactly (the setter makes it 0.9).
     void groupHeadersLineUpWithTheirChapters_data()
     {
         QTest::addColumn<float>("scale");
@@ -213,20 +229,6 @@ private slots:
             QVERIFY(headerLeft > 0);
             QCOMPARE(headerLeft, titleLeft(shot, view.visualRect(first)));
         }
-    }
-
-    void rowHeightsByKind()
-    {
-        TreeModel model;
-        model.setChapterRows({row(-1, 0, "g"), row(0, 1, "c"), row(1, 2, "v", 0, true)}, false);
-        ItemDelegate delegate;
-        QStyleOptionViewItem option;
-        option.rect = QRect(0, 0, 300, 10);
-        const QModelIndex group = model.index(0, 0);
-        const QModelIndex chapter = model.index(0, 0, group);
-        QCOMPARE(delegate.sizeHint(option, group), QSize(300, lesson_test::scaled(41)));
-        QCOMPARE(delegate.sizeHint(option, chapter), QSize(300, lesson_test::scaled(48)));
-        QCOMPARE(delegate.sizeHint(option, model.index(0, 0, chapter)), QSize(300, lesson_test::scaled(37)));
     }
 };
 
