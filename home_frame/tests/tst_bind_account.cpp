@@ -214,6 +214,29 @@ private slots:
         QVERIFY(!page.errorTimerObject()->isActive());
     }
 
+    void toastLeavesTheCompleteButtonFree_data()
+    {
+        QTest::addColumn<int>("phoneState");
+        QTest::newRow("binding") << 1;
+        QTest::newRow("registration") << -1;
+    }
+
+    void toastLeavesTheCompleteButtonFree()
+    {
+        QFETCH(int, phoneState);
+        BindAccountUI page;
+        page.setPhoneState(phoneState);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.pushButtonCompletes->click(); // no phone number: a toast
+        const ErrorMsg *toast = page.errorToast();
+        QVERIFY(toast->isVisible());
+        const QRect button(page.pushButtonCompletes->mapTo(&page, QPoint(0, 0)), page.pushButtonCompletes->size());
+        QVERIFY(!toast->geometry().intersects(button));
+        QVERIFY(page.rect().contains(toast->geometry()));
+        QCOMPARE(toast->x(), 60);
+    }
+
     void phoneStateRows()
     {
         BindAccountUI page;

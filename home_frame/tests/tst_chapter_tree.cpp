@@ -23,6 +23,20 @@ ChapterTreeRow row(int parentId, int rowId, const QString &title, int live = 0, 
     return result;
 }
 
+// The left end of the dark title text painted on the row of `area`, from the
+// view's left edge (titles may start left of their row's rectangle); grey
+// state texts and pictures on the right half are left out. -1 when none.
+int titleLeft(const QImage &image, const QRect &area)
+{
+    for (int x = 0; x < area.center().x(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 110)
+                return x;
+        }
+    }
+    return -1;
+}
+
 QString titleAt(const QModelIndex &index)
 {
     return index.data(ChapterRole::Title).toString();
@@ -173,6 +187,48 @@ private slots:
         QCOMPARE(delegate.sizeHint(option, group), QSize(300, lesson_test::scaled(41)));
         QCOMPARE(delegate.sizeHint(option, chapter), QSize(300, lesson_test::scaled(48)));
         QCOMPARE(delegate.sizeHint(option, model.index(0, 0, chapter)), QSize(300, lesson_test::scaled(37)));
+    }
+
+    // Last of all: it sets the process-wide scale, and a screen scale below 1
+    // cannot be set back exactly (the setter makes it 0.9).
+    void groupHeadersLineUpWithTheirChapters_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::newRow("100%") << 1.0f;
+        QTest::newRow("150%") << 1.5f;
+    }
+
+    void groupHeadersLineUpWithTheirChapters()
+    {
+        QFETCH(float, scale);
+        float screen = 1.0f;
+        AutoResize::GetInstance()->getScreenScale(screen);
+        AutoResize::GetInstance()->setScale(nullptr, scale);
+        // Each chapter title starts with its header's first character, so the
+        // first inked columns compare the texts' starts, not two glyphs.
+        TreeModel model;
+        model.setChapterRows({row(-1, 0, QStringLiteral("已结束章节")), row(0, 10, QStringLiteral("已学 函数")),
+                              row(-1, 1, QStringLiteral("待开课章节")), row(1, 11, QStringLiteral("待学 指数"))},
+                             false);
+        QTreeView view;
+        view.setHeaderHidden(true);
+        // As on the lesson page: the painter draws the only arrows.
+        view.setStyleSheet(QStringLiteral("QTreeView::branch{image:none;background:transparent;}"));
+        view.resize(600, 400);
+        view.setModel(&model);
+        ItemDelegate delegate;
+        AutoResize::GetInstance()->setScale(nullptr, screen);
+        delegate.setView(&view);
+        view.setItemDelegate(&delegate);
+        view.expandAll();
+        const QImage shot = view.viewport()->grab().toImage();
+        for (int group = 0; group < 2; ++group) {
+            const QModelIndex header = model.index(group, 0);
+            const QModelIndex first = model.index(0, 0, header);
+            const int headerLeft = titleLeft(shot, view.visualRect(header));
+            QVERIFY(headerLeft > 0);
+            QCOMPARE(headerLeft, titleLeft(shot, view.visualRect(first)));
+        }
     }
 };
 

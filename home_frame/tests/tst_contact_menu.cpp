@@ -128,6 +128,27 @@ private slots:
         QCOMPARE(sent.count() == 1, sends);
         QCOMPARE(!dialog.isVisible(), closes);
     }
+
+    // Last of all: it sets the process-wide scale, and a screen scale below 1
+    // cannot be set back exactly (the setter makes it 0.9).
+    void theSessionMenuGrowsWithItsFontsAt150()
+    {
+        float screen = 1.0f;
+        AutoResize::GetInstance()->getScreenScale(screen);
+        AutoResize::GetInstance()->setScale(nullptr, 1.5f);
+        PersonnelMenuForm menu;
+        menu.hideRemarkEntry();
+        menu.setSessionMode();
+        AutoResize::GetInstance()->setScale(nullptr, screen);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QCOMPARE(menu.height(), int(87 * 1.5));
+        for (QToolButton *entry : {menu.toolButton_check, menu.toolButton_chat, menu.toolButton_friend}) {
+            const QFontMetrics metrics(entry->font());
+            QVERIFY2(entry->height() >= metrics.height() + 4, qPrintable(entry->text()));
+            QVERIFY2(entry->width() >= metrics.horizontalAdvance(entry->text()), qPrintable(entry->text()));
+        }
+    }
 };
 
 QTEST_MAIN(TestContactMenu)

@@ -43,6 +43,21 @@ QString runningMovie(const QList<QPair<QString, QLabel *>> &labels)
     return running.join(QLatin1Char(','));
 }
 
+// The bounding box of the white ink (the top bar's pictures on its blue) in
+// `area` of `image`; smoothed edges count where they are more white than blue.
+QRect whiteInk(const QImage &image, const QRect &area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 150 && qGreen(pixel) > 180)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 class TestLessonPage : public QObject
@@ -577,6 +592,53 @@ private:
     std::unique_ptr<lumo_test::TempProgramFolder> m_folder;
     std::unique_ptr<LessonWidgetUi> m_page;
     Ui::LessonWidgetUi *m_ui = nullptr;
+
+    // Last of all: it sets the process-wide scale, and a screen scale below 1
+    // cannot be set back exactly (the setter makes it 0.9).
+    void theTopBarAndItsPicturesFollowTheScreenScale()
+    {
+        const char *const pictures[] = {"label_logo", "pb_mainPage", "label_code",  "pb_setting",
+                                        "pb_min",     "pb_max",      "pb_mainClose"};
+        QMap<QString, QSize> inkAt100;
+        float screen = 1.0f;
+        AutoResize::GetInstance()->getScreenScale(screen);
+        for (const float scale : {1.0f, 1.5f}) {
+            AutoResize::GetInstance()->setScale(nullptr, scale);
+            LessonWidgetUi page;
+            AutoResize::GetInstance()->setScale(nullptr, screen);
+            Ui::LessonWidgetUi *ui = page.form();
+            const auto times = [scale](int design) { return static_cast<int>(design * scale); };
+            QCOMPARE(ui->widget_top->height(), times(50));
+            QCOMPARE(ui->label_logo->size(), QSize(times(115), times(19)));
+            QCOMPARE(ui->label_personalIcon->size(), QSize(times(24), times(24)));
+            for (QPushButton *button : {ui->pb_mainPage, ui->pb_setting, ui->pb_min, ui->pb_mainClose}) {
+                QVERIFY2(!button->icon().isNull(), button->objectName().toLatin1());
+                QCOMPARE(button->iconSize(), QSize(times(16), times(16)));
+            }
+            QCOMPARE(ui->label_code->pixmap(Qt::ReturnByValue).size(), QSize(times(16), times(16)));
+
+            // What a student sees: each picture's white ink grows with the scale.
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            const QImage shot = page.grab().toImage();
+            for (const char *name : pictures) {
+                auto *widget = page.findChild<QWidget *>(QString::fromLatin1(name));
+                const QRect area(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+                const QSize ink = whiteInk(shot, area).size();
+                QVERIFY2(!ink.isEmpty(), name);
+                if (scale == 1.0f) {
+                    inkAt100.insert(QString::fromLatin1(name), ink);
+                    continue;
+                }
+                const QSize small = inkAt100.value(QString::fromLatin1(name));
+                const QByteArray what = QByteArray(name) + " " + QByteArray::number(small.width()) + "x" +
+                                        QByteArray::number(small.height()) + " -> " + QByteArray::number(ink.width()) +
+                                        "x" + QByteArray::number(ink.height());
+                QVERIFY2(ink.width() >= small.width() * 1.3 && ink.width() <= small.width() * 1.7 + 1, what);
+                QVERIFY2(ink.height() >= small.height() * 1.3 && ink.height() <= small.height() * 1.7 + 1, what);
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestLessonPage)

@@ -124,7 +124,7 @@ private slots:
         QFETCH(int, y);
         QFETCH(int, code);
         QCOMPARE(ShadowFrame::hitCode(ShadowFrame::Strip(strip), y, QRect(50, 100, 400, 300), 10), code);
-        QVERIFY(ShadowFrame::edgesOf(code) != Qt::Edges());
+        QVERIFY(frame_hit::edgesOf(code) != Qt::Edges());
     }
 
     void resizeByDraggingAStrip()

@@ -20,6 +20,27 @@ class TestSetWindow : public QObject
 private slots:
     void initTestCase() { QVERIFY(lesson_test::useBuildSkin()); }
 
+    // The lesson page already carries its own sheet when it creates the
+    // panel; the panel's skin must still reach its buttons there.
+    void skinReachesTheButtonsUnderAStyledParent_data()
+    {
+        QTest::addColumn<QString>("parentSheet");
+        QTest::newRow("no parent sheet") << QString();
+        QTest::newRow("styled parent") << QStringLiteral("#LessonWidgetUi{background:#FFFFFF;}");
+    }
+
+    void skinReachesTheButtonsUnderAStyledParent()
+    {
+        QFETCH(QString, parentSheet);
+        QWidget parent;
+        parent.setObjectName(QStringLiteral("LessonWidgetUi"));
+        parent.setStyleSheet(parentSheet);
+        SetWindow panel(&parent);
+        const QImage button = panel.pushButton_Download->grab().toImage();
+        // Above the text: the skin's blue, not the default grey face.
+        QCOMPARE(QColor(button.pixel(button.width() / 2, 3)).name(), QStringLiteral("#2f7bf5"));
+    }
+
     void devicesFillAndReportTheChoice()
     {
         SetWindow panel(nullptr);

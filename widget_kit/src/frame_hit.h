@@ -1,37 +1,4 @@
 #pragma once
 
-#include <QPoint>
-#include <QRect>
-#include <Qt>
-
-// Where a point lies on a frameless window's border, in the codes a native
-// frame's hit test answers with.
-namespace frame_hit {
-
-enum HitCode {
-    HTNOWHERE = 0,
-    HTLEFT = 10,
-    HTRIGHT = 11,
-    HTTOP = 12,
-    HTTOPLEFT = 13,
-    HTTOPRIGHT = 14,
-    HTBOTTOM = 15,
-    HTBOTTOMLEFT = 16,
-    HTBOTTOMRIGHT = 17,
-};
-
-// The hit code of `point` in `window` (right and bottom exclusive) with a
-// border band of `band` pixels. Only resizable directions have edges.
-int nonClientHitTest(const QRect &window, const QPoint &point, bool widthResizable, bool heightResizable, int band);
-
-// The window edges a hit code stands for (none for HTNOWHERE).
-Qt::Edges edgesOf(int hitCode);
-// The resize cursor of a hit code; Qt::ArrowCursor for HTNOWHERE.
-Qt::CursorShape cursorOf(int hitCode);
-
-// The geometry of a window whose `edges` were dragged from `start` to the
-// global point `to`, never smaller than `minimum`: a side that would cross
-// the minimum stops there, the opposite side stays where it was.
-QRect resizedGeometry(const QRect &start, Qt::Edges edges, const QPoint &to, const QSize &minimum);
-
-} // namespace frame_hit
+// The hit test is public; the library's own sources keep including it here.
+#include <widget_kit/frame_hit.h>

@@ -139,16 +139,8 @@ void ShadowStripWindow::mouseMoveEvent(QMouseEvent *event)
             m_trackStart, m_trackedEdges, event->globalPos() - m_pressPoint, shadow.host->minimumSize()));
         return;
     }
-    const Qt::Edges edges = ShadowFrame::edgesOf(
-        ShadowFrame::hitCode(m_strip, event->globalPos().y(), shadow.lastFrame, shadow.tables.thickness));
-    if (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
-        setCursor(Qt::SizeFDiagCursor);
-    else if (edges == (Qt::TopEdge | Qt::RightEdge) || edges == (Qt::BottomEdge | Qt::LeftEdge))
-        setCursor(Qt::SizeBDiagCursor);
-    else if (edges & (Qt::TopEdge | Qt::BottomEdge))
-        setCursor(Qt::SizeVerCursor);
-    else
-        setCursor(Qt::SizeHorCursor);
+    setCursor(frame_hit::cursorOf(
+        ShadowFrame::hitCode(m_strip, event->globalPos().y(), shadow.lastFrame, shadow.tables.thickness)));
 }
 
 void ShadowStripWindow::mousePressEvent(QMouseEvent *event)
@@ -158,7 +150,7 @@ void ShadowStripWindow::mousePressEvent(QMouseEvent *event)
         return;
     const int code = ShadowFrame::hitCode(m_strip, event->globalPos().y(), shadow.lastFrame, shadow.tables.thickness);
     shadow.host->activateWindow();
-    const Qt::Edges edges = ShadowFrame::edgesOf(code);
+    const Qt::Edges edges = frame_hit::edgesOf(code);
     if (!shadow.host->windowHandle()->startSystemResize(edges)) {
         m_trackedEdges = edges;
         m_trackStart = shadow.host->geometry();
@@ -269,30 +261,6 @@ int ShadowFrame::hitCode(Strip strip, int y, const QRect &frame, int t)
     if (y < frame.y() + t)
         return HitTopLeft;
     return y >= frame.y() + frame.height() - t ? HitBottomLeft : HitLeft;
-}
-
-Qt::Edges ShadowFrame::edgesOf(int code)
-{
-    switch (code) {
-    case HitLeft:
-        return Qt::LeftEdge;
-    case HitRight:
-        return Qt::RightEdge;
-    case HitTop:
-        return Qt::TopEdge;
-    case HitTopLeft:
-        return Qt::TopEdge | Qt::LeftEdge;
-    case HitTopRight:
-        return Qt::TopEdge | Qt::RightEdge;
-    case HitBottom:
-        return Qt::BottomEdge;
-    case HitBottomLeft:
-        return Qt::BottomEdge | Qt::LeftEdge;
-    case HitBottomRight:
-        return Qt::BottomEdge | Qt::RightEdge;
-    default:
-        return {};
-    }
 }
 
 void ShadowFrame::setShadowHost(QWidget *host)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <widget_kit/frame_hit.h>
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -25,16 +27,17 @@ public:
     enum Change { MoveChange = 1, SizeChange = 2, PaintChange = 4, HideChange = 8 };
     enum Strip { Top = 0, Right = 1, Bottom = 2, Left = 3 };
 
-    // Edge and corner codes a strip answers, as the window system's frame.
+    // Edge and corner codes a strip answers: the frame hit test's own codes
+    // (frame_hit::edgesOf and cursorOf read them).
     enum HitCode {
-        HitLeft = 10,
-        HitRight = 11,
-        HitTop = 12,
-        HitTopLeft = 13,
-        HitTopRight = 14,
-        HitBottom = 15,
-        HitBottomLeft = 16,
-        HitBottomRight = 17
+        HitLeft = frame_hit::HTLEFT,
+        HitRight = frame_hit::HTRIGHT,
+        HitTop = frame_hit::HTTOP,
+        HitTopLeft = frame_hit::HTTOPLEFT,
+        HitTopRight = frame_hit::HTTOPRIGHT,
+        HitBottom = frame_hit::HTBOTTOM,
+        HitBottomLeft = frame_hit::HTBOTTOMLEFT,
+        HitBottomRight = frame_hit::HTBOTTOMRIGHT
     };
 
     static constexpr int kCornerSize = 19;
@@ -59,7 +62,6 @@ public:
     static QImage paintStrip(const Tables &tables, Strip strip, const QSize &frameSize, const QColor &colour);
     // The code a strip answers for a point at global height `y`.
     static int hitCode(Strip strip, int y, const QRect &frame, int thickness);
-    static Qt::Edges edgesOf(int hitCode);
     // The host's geometry after its `edges` moved by `moved` from `start`,
     // never below `minimum`.
     static QRect resizedGeometry(const QRect &start, Qt::Edges edges, const QPoint &moved, const QSize &minimum);

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -27,6 +28,7 @@
 #include <QListView>
 #include <QMovie>
 #include <QNetworkAccessManager>
+#include <QPixmap>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -38,6 +40,8 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -340,10 +344,59 @@ void LessonWidgetUi::initScale()
         tabPictures(QStringLiteral("last"), QStringLiteral("hh"));
     ui->tabWidget->setStyleSheet(tabSheet);
 
-    // The bar keeps the height the layout gives it at this size.
-    layout()->activate();
-    ui->widget_top->setFixedHeight(ui->widget_top->height());
+    scaleTopBar(scale);
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
+}
+
+// The top bar grows with the screen like the rest of the page: its height
+// (within the form's 50-90), the logo, the avatar and the button pictures.
+// The skin's pictures are drawn for 100 %, so the buttons show them as icons
+// of the scaled size.
+void LessonWidgetUi::scaleTopBar(float scale)
+{
+    ui->widget_top->setFixedHeight(qBound(50, scaledInt(50 * scale), 90));
+    ui->label_logo->setFixedSize(scaledInt(115 * scale), scaledInt(19 * scale));
+    const int avatar = scaledInt(24 * scale);
+    ui->label_personalIcon->setFixedSize(avatar, avatar);
+
+    const QString folder = QStringLiteral("./resources/ui/skin/MainForm/");
+    const auto scaledPicture = [&folder, scale](const char *name) {
+        const QPixmap picture(folder + QString::fromLatin1(name));
+        if (picture.isNull())
+            return picture;
+        return picture.scaled(picture.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    const int buttonWidth = scaledInt(34 * scale);
+    const std::initializer_list<std::pair<QPushButton *, const char *>> buttons{{ui->pb_mainPage, "top_home.png"},
+                                                                                {ui->pb_setting, "top_setting.png"},
+                                                                                {ui->pb_min, "top_min.png"},
+                                                                                {ui->pb_mainClose, "top_close.png"}};
+    for (const auto &entry : buttons) {
+        const QPixmap picture = scaledPicture(entry.second);
+        entry.first->setIcon(QIcon(picture));
+        entry.first->setIconSize(picture.size());
+        entry.first->setMinimumWidth(buttonWidth);
+    }
+    const QPixmap app = scaledPicture("top_app.png");
+    ui->label_code->setPixmap(app);
+    ui->label_code->setAlignment(Qt::AlignCenter);
+    ui->lb_app->setFixedWidth(buttonWidth);
+
+    // The check box's indicator is the whole button face: the picture is
+    // stretched over an indicator of its scaled size, centred by margins.
+    const int picture = scaledInt(16 * scale);
+    const int faceHeight = scaledInt(30 * scale);
+    ui->pb_max->setMinimumWidth(buttonWidth);
+    ui->pb_max->setStyleSheet(
+        QStringLiteral("QCheckBox#pb_max::indicator{width:%1px;height:%1px;margin:%2px %3px %4px %5px;"
+                       "border-image:url(%6top_max.png);}"
+                       "QCheckBox#pb_max::indicator:checked{border-image:url(%6top_restore.png);}")
+            .arg(picture)
+            .arg((faceHeight - picture) / 2)
+            .arg(buttonWidth - picture - (buttonWidth - picture) / 2)
+            .arg(faceHeight - picture - (faceHeight - picture) / 2)
+            .arg((buttonWidth - picture) / 2)
+            .arg(folder));
 }
 
 // Models ---------------------------------------------------------------------

@@ -214,6 +214,7 @@ private:
     void initConnections();
     void initListViews();
     void initScale();
+    void scaleTopBar(float scale);
     // The looks of the course stack's states, without the model check.
     void applyCourseState(int state);
     void showChapterLoading();

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 PersonnelMenuForm::PersonnelMenuForm(QWidget *)
     : QWidget(nullptr)
 {
@@ -87,6 +89,11 @@ void PersonnelMenuForm::setSessionMode()
 void PersonnelMenuForm::hideRemarkEntry()
 {
     toolButton_remark->hide();
-    widget->setFixedHeight(77);
-    setFixedHeight(87);
+    // Above 100 % the entries' fonts grow: so does the shorter menu (it never
+    // shrinks below its 100 % size).
+    float scale = 1.0f;
+    AutoResize::GetInstance()->getScreenScale(scale);
+    scale = std::max(1.0f, scale);
+    widget->setFixedHeight(int(77 * scale));
+    setFixedHeight(int(87 * scale));
 }

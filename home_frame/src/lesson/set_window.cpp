@@ -41,8 +41,10 @@ QSpacerItem *gap(int height)
 SetWindow::SetWindow(QWidget *parent)
     : BaseWidget(parent)
 {
-    setupUi();
+    // The sheet comes before the children: under the lesson page, whose own
+    // sheet is already set, a sheet set after them never reached the buttons.
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("set_window")));
+    setupUi();
     lineEdit_Title->setMaxLength(30);
     textEdit_content->SetTextMaxLength(300);
     label_feedback_->hide();

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Chapter titles are drawn this far left of their row.
+constexpr int kChapterTitleShift = -10;
+
 int trunc(double value)
 {
     return static_cast<int>(value);
@@ -219,13 +222,16 @@ void ItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         labelArea.setLeft(trunc(g.right() - 13 - metrics.horizontalAdvance(label) - 15 * s));
         painter->drawText(labelArea, Qt::AlignVCenter | Qt::AlignLeft, label);
         titleArea.setTop(row.top() + 9);
+        // The header's text starts where its chapters' texts start: they sit
+        // one indentation further in and are drawn 10 pixels back.
+        titleShift = (m_pView != nullptr ? m_pView->indentation() : 0) + kChapterTitleShift;
         break;
     }
     case RowKind::Chapter:
         painter->fillRect(g, QColor(hovered ? "#edf1f7" : "#ffffff"));
         painter->setPen(QColor("#e1e3e4"));
         painter->drawLine(g.bottomLeft(), g.bottomRight());
-        titleShift = -10;
+        titleShift = kChapterTitleShift;
         break;
     case RowKind::Video:
         painter->fillRect(g, QColor("#f6f6f6"));

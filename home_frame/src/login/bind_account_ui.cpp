@@ -27,6 +27,7 @@ using namespace form_building;
 namespace {
 
 const QPoint kToastPosition(60, 310);
+constexpr int kToastGap = 6;
 
 const char kCodeIdleStyle[] =
     "QPushButton{border-radius:4px;background-color:#43c052;font-family:'微软雅黑';font-size:12px;color:#ffffff;}"
@@ -637,6 +638,17 @@ void BindAccountUI::insertInternationalCode(QMap<QString, QString> codes)
     codePicker->hide();
 }
 
+QPoint BindAccountUI::clearOfCompleteButton(const QPoint &wanted) const
+{
+    // A toast over "完成" would hide the button the student is about to press
+    // again: it moves up until it ends just above the button.
+    const QRect button(pushButtonCompletes->mapTo(this, QPoint(0, 0)), pushButtonCompletes->size());
+    const QRect toast(wanted, errorMsg->size());
+    if (!pushButtonCompletes->isVisibleTo(this) || !toast.intersects(button))
+        return wanted;
+    return QPoint(wanted.x(), button.top() - kToastGap - toast.height());
+}
+
 void BindAccountUI::showErrorMsg(const QPoint &position, const QString &text)
 {
     errorTimer->start(5000);
@@ -715,12 +727,12 @@ void BindAccountUI::slot_pushButtonCode()
     const QString phone = lineEditPhones->text();
     if (phone.isEmpty()) {
         stackedWidget_5->setCurrentIndex(0);
-        showErrorMsg(kToastPosition, tr("手机不能为空"));
+        showErrorMsg(clearOfCompleteButton(kToastPosition), tr("手机不能为空"));
         return;
     }
     if (phone.size() > 11) {
         stackedWidget_2->setCurrentIndex(0);
-        showErrorMsg(kToastPosition, tr("手机长度不能超过11位"));
+        showErrorMsg(clearOfCompleteButton(kToastPosition), tr("手机长度不能超过11位"));
         return;
     }
     countdownTimer->start(1000);
@@ -746,7 +758,7 @@ void BindAccountUI::slot_timer()
 bool BindAccountUI::failSubmit(const QString &message)
 {
     stackedWidget_2->setCurrentIndex(0);
-    showErrorMsg(kToastPosition, message);
+    showErrorMsg(clearOfCompleteButton(kToastPosition), message);
     return false;
 }
 

@@ -77,6 +77,9 @@ public:
     void setPhoneState(int state);
     void insertInternationalCode(QMap<QString, QString> codes);
     void showErrorMsg(const QPoint &position, const QString &text);
+    // `wanted`, or the place just above the "完成" button when a toast there
+    // would cover it.
+    QPoint clearOfCompleteButton(const QPoint &wanted) const;
 
     void setAccountChoiceList(const QVector<BindAccountHelp::Spinner> &accounts);
     void addAccountRow(const BindAccountHelp::Spinner &account);
