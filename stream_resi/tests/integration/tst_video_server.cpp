@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTcpServer>
 #include <QtTest>
@@ -237,10 +238,14 @@ private slots:
                                {"Tone mic", "Audio/Source", "fake/tone", "audiotestsrc is-live=true wave=sine"},
                                {"Desk speaker", "Audio/Sink", "fake/desk", "fakesink sync=true"},
                                {"Head speaker", "Audio/Sink", "fake/head", "fakesink sync=true"}});
+        // Later tests must not meet these devices, also when this one fails.
+        const auto uninstall = qScopeGuard([] { fake_devices::install({}); });
         configure(m_port, QStringLiteral("device"));
         newFacade();
         QVERIFY(startPlay("FakeDevice/fake/head"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("FirstFrame")), 1, 20000);
+        // What the facade reported so far tells a failure's cause.
+        QTRY_VERIFY2_WITH_TIMEOUT(m_log.count(QStringLiteral("FirstFrame")) == 1,
+                                  qPrintable(m_log.lines().join(QStringLiteral(" | "))), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(fake_devices::buffersAt("fake/head") > 0, 20000);
         QCOMPARE(fake_devices::buffersAt("fake/desk"), 0);
 
@@ -253,7 +258,6 @@ private slots:
         QVERIFY2(first >= 0 && first < 100, qPrintable(QStringLiteral("peak %1").arg(first)));
         QVERIFY(m_resident->stopPlay());
         QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("StopPlay")), 1, 20000);
-        fake_devices::install({});
     }
 
     void qualityReportsCountWhatArrives()
