@@ -96,6 +96,7 @@ struct GstBackend::Private
     std::string speakerInUse; // the id of the device the speaker branch ends in ("" default, "none")
     RoomOption room;
     bool joined = false;
+    bool playStarting = false; // set to play, not playing yet
     Succeeded joinOk;
     Failed joinFailed;
     std::function<void(const PushStreamResult &)> pushOk;
@@ -196,9 +197,12 @@ struct GstBackend::Private
 
     // Puts the speaker device in place when it differs from the one in use:
     // the branch is blocked while the old sink goes and the new one comes.
+    // Not while the stream is starting: a sink taken away while it prerolls
+    // can leave the pipeline waiting for it for good, so a speaker opened
+    // then is put in place once the stream plays.
     void applySpeakerDevice()
     {
-        if (!play)
+        if (!play || (playStarting && !joined))
             return;
         std::string wanted;
         {
@@ -429,6 +433,7 @@ struct GstBackend::Private
     {
         stopQuality();
         joined = false;
+        playStarting = false;
         if (play) {
             gst_element_set_state(play, GST_STATE_NULL);
             if (playWatch)
@@ -487,6 +492,7 @@ struct GstBackend::Private
             if (now == GST_STATE_PLAYING) {
                 self->joined = true;
                 self->startQuality();
+                self->applySpeakerDevice();
                 Succeeded ok = std::move(self->joinOk);
                 self->joinFailed = nullptr;
                 if (ok)
@@ -605,6 +611,7 @@ struct GstBackend::Private
         applySpeaker();
         applySpeakerDevice();
         JLOG_INFO("ilive gstreamer: playing {}", address);
+        playStarting = true;
         gst_element_set_state(play, GST_STATE_PLAYING);
     }
 
