@@ -30,6 +30,12 @@
 
 using driver_test::SignalLog;
 
+// How long a stream may take to start, stop or report under the sanitizers:
+// clean-clone runs of the whole suite have seen a start stall for over 20 s
+// (cause not found; never in a run of this test alone). Waits end as soon as
+// what they wait for is there.
+constexpr int kStreamWaitMs = 60000;
+
 class TestVideoServer : public QObject
 {
     Q_OBJECT
@@ -197,8 +203,8 @@ private slots:
         clock.start();
         QVERIFY(startPlay());
         QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StartPlay")),
-                                  QStringList{QStringLiteral("StartPlay(10086, 42, true)")}, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("FirstFrame")), 1, 20000);
+                                  QStringList{QStringLiteral("StartPlay(10086, 42, true)")}, kStreamWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("FirstFrame")), 1, kStreamWaitMs);
         std::printf("video_server: join to first frame report %lld ms\n", static_cast<long long>(clock.elapsed()));
         QTRY_VERIFY_WITH_TIMEOUT(coloursShown() > 8, 10000);
     }
@@ -216,17 +222,17 @@ private slots:
         m_log.clear();
         m_server.kill();
         m_server.waitForFinished();
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("RoomDisconnect")).size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("RoomDisconnect")).size(), 1, kStreamWaitMs);
         QVERIFY(m_log.of(QStringLiteral("Error")).contains(QStringLiteral("Error(1, 8402157)")));
         QVERIFY(m_resident->disconnectFromAVRoomStopPlay());
         QVERIFY(startServer(m_port));
         m_log.clear();
         QVERIFY(startPlay());
         QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StartPlay")),
-                                  QStringList{QStringLiteral("StartPlay(10086, 42, true)")}, 20000);
+                                  QStringList{QStringLiteral("StartPlay(10086, 42, true)")}, kStreamWaitMs);
         QVERIFY(m_resident->stopPlay());
         QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StopPlay")),
-                                  QStringList{QStringLiteral("StopPlay(10086, 42, true)")}, 20000);
+                                  QStringList{QStringLiteral("StopPlay(10086, 42, true)")}, kStreamWaitMs);
     }
 
     void theDevicesTheIdsNameAreUsed()
@@ -245,8 +251,8 @@ private slots:
         QVERIFY(startPlay("FakeDevice/fake/head"));
         // What the facade reported so far tells a failure's cause.
         QTRY_VERIFY2_WITH_TIMEOUT(m_log.count(QStringLiteral("FirstFrame")) == 1,
-                                  qPrintable(m_log.lines().join(QStringLiteral(" | "))), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(fake_devices::buffersAt("fake/head") > 0, 20000);
+                                  qPrintable(m_log.lines().join(QStringLiteral(" | "))), kStreamWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(fake_devices::buffersAt("fake/head") > 0, kStreamWaitMs);
         QCOMPARE(fake_devices::buffersAt("fake/desk"), 0);
 
         const int quiet = publishAndListen("FakeDevice/fake/quiet");
@@ -257,7 +263,7 @@ private slots:
         const int first = publishAndListen(std::string());
         QVERIFY2(first >= 0 && first < 100, qPrintable(QStringLiteral("peak %1").arg(first)));
         QVERIFY(m_resident->stopPlay());
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("StopPlay")), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("StopPlay")), 1, kStreamWaitMs);
     }
 
     void qualityReportsCountWhatArrives()
@@ -278,7 +284,7 @@ private slots:
         std::atomic<int> joined{0};
         backend.joinRoom(
             room, [&] { joined = 1; }, [&](int, const std::string &) { joined = -1; });
-        QTRY_COMPARE_WITH_TIMEOUT(joined.load(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(joined.load(), 1, kStreamWaitMs);
         const auto best = [&](auto figure) {
             std::lock_guard<std::mutex> lock(mutex);
             int value = 0;
@@ -289,13 +295,13 @@ private slots:
         // The teacher's stream: 15 frames a second of 1500 kbit/s video
         // plus the tone; a busy machine may decode fewer frames.
         QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.streams.at(0).bitRate; }) > 300,
-                                 20000);
+                                 kStreamWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.streams.at(0).frameRate; }) >= 50,
-                                 20000);
+                                 kStreamWaitMs);
         QCOMPARE(best([](const ilive::QualityReport &r) { return int(r.lossHundredths); }), 0); // RTSP over TCP
         // The round trip of a request to the server, timed on the stream's
         // connection.
-        QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.roundTrip; }) > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.roundTrip; }) > 0, kStreamWaitMs);
         std::printf("video_server: up to %d kbit/s, round trip up to %d ms\n",
                     best([](const ilive::QualityReport &r) { return r.streams.at(0).bitRate; }),
                     best([](const ilive::QualityReport &r) { return r.roundTrip; }));
@@ -313,7 +319,7 @@ private slots:
         newFacade();
         QVERIFY(startPlay());
         QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StartPlay")),
-                                  QStringList{QStringLiteral("StartPlay(10086, 42, false)")}, 20000);
+                                  QStringList{QStringLiteral("StartPlay(10086, 42, false)")}, kStreamWaitMs);
         QCOMPARE(m_log.of(QStringLiteral("Error")), QStringList{QStringLiteral("Error(1, 8402159)")});
         QVERIFY(!m_resident->GetPlayStatus());
     }
