@@ -134,7 +134,11 @@ int main(int argc, char **argv)
                  "! rtph264pay name=pay0 pt=96 config-interval=1 "
                  "audiotestsrc is-live=true wave=sine volume=0.2 ! audioconvert ! audioresample ! opusenc "
                  "! rtpopuspay name=pay1 pt=97 )");
-    gst_rtsp_media_factory_set_shared(teacher, TRUE);
+    // Each client gets a teacher pipeline of its own (the factory's default,
+    // said here on purpose): with one shared pipeline, a client that joined
+    // while the previous client's pipeline was being torn down could wait for
+    // a stream that never came.
+    gst_rtsp_media_factory_set_shared(teacher, FALSE);
     if (stamp)
         g_signal_connect(teacher, "media-configure", G_CALLBACK(teacherMediaConfigure), nullptr);
     gst_rtsp_media_factory_set_protocols(teacher, GST_RTSP_LOWER_TRANS_TCP);
