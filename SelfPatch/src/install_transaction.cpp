@@ -45,6 +45,10 @@ bool InstallTransaction::keepCopy(const QString &target)
 bool InstallTransaction::keepAside(const QString &target, bool move)
 {
     const QFileInfo info(target);
+    // Only files are replaced: a folder put aside would take everything in it
+    // along, and the commit would delete it.
+    if (info.isDir() && !info.isSymLink())
+        return false;
     const bool exists = info.exists() || info.isSymLink();
     if (m_touched.contains(target)) // what is there now, the run wrote
         return !move || !exists || QFile::remove(target);

@@ -24,7 +24,7 @@ public:
 
     // Before `target` is replaced: moves the file aside, or notes that it did
     // not exist. A target the run already wrote is simply removed. False when
-    // the file cannot be moved.
+    // the file cannot be moved, and for a folder, which is never replaced.
     bool keep(const QString &target);
     // Before `target` is rewritten in place: copies it aside, or notes that it
     // did not exist.

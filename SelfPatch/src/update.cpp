@@ -1,5 +1,6 @@
 #include "update.h"
 
+#include "file_mode.h"
 #include "install_transaction.h"
 #include "process_killer.h"
 #include "safe_path.h"
@@ -417,11 +418,13 @@ bool Update::replaceFile(const QString &path)
         target = path.left(path.size() - kTempSuffix.size());
         copy = path;
     }
+    // The copy takes the mode of the file it will replace before anything
+    // moves, so the client stays executable and a private file stays private.
+    if (!takeModeOf(target, copy))
+        return false;
     // The running updater is never replaced: its ".tmp" copy waits for the
     // client, which swaps it in at its next start.
-    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    if (target == QDir(m_folder).filePath(kUpdaterProgram) ||
-        (!self.isEmpty() && QFileInfo(target).canonicalFilePath() == self))
+    if (isRunningUpdater(target))
         return true;
 
     const bool existed = QFileInfo::exists(target);
@@ -446,6 +449,22 @@ bool Update::replaceFile(const QString &path)
     return true;
 }
 
+bool Update::isRunningUpdater(const QString &path) const
+{
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    return path == QDir(m_folder).filePath(kUpdaterProgram) ||
+           (!self.isEmpty() && QFileInfo(path).canonicalFilePath() == self);
+}
+
+bool Update::takeModeOf(const QString &target, const QString &copy)
+{
+    if (file_mode::give(copy, file_mode::ofFile(target)))
+        return true;
+    setTipText(Update::tr("替换文件失败"));
+    ULOG_ERROR("Update::replace_file error set the mode of {} failed!", copy);
+    return false;
+}
+
 bool Update::unzipFile(const QString &packagePath)
 {
     zipkit::ZipPackage package;
@@ -453,9 +472,25 @@ bool Update::unzipFile(const QString &packagePath)
         ULOG_ERROR("Update::unzipFile error open {} failed!", packagePath);
         return false;
     }
-    const QString folder = dirOfPath(packagePath);
+    QVector<ItemTarget> targets;
+    if (!unpackTargets(package, packagePath, &targets))
+        return false;
+    QByteArray buffer(int(kUnzipPiece), '\0');
+    for (int index = 0; index < package.itemCount(); ++index) {
+        const bool unpacked = package.item(index).isFolder ? createDir(targets.at(index).output)
+                                                           : unpackItem(package, index, targets.at(index), buffer);
+        if (!unpacked)
+            return false;
+    }
+    package.close();
+    return true;
+}
+
+bool Update::unpackTargets(const zipkit::ZipPackage &package, const QString &packagePath,
+                           QVector<ItemTarget> *targets) const
+{
     // Every item must land inside the package's folder before one is written.
-    QStringList outputs;
+    const QString folder = dirOfPath(packagePath);
     for (int index = 0; index < package.itemCount(); ++index) {
         const zipkit::ItemInfo item = package.item(index);
         QString name = item.name;
@@ -466,45 +501,61 @@ bool Update::unzipFile(const QString &packagePath)
             ULOG_ERROR("Update::unzipFile error refused the item {} of {}", item.name, packagePath);
             return false;
         }
-        outputs.append(output);
+        // Like its download, a packed updater waits beside the running one.
+        if (!item.isFolder && isRunningUpdater(output))
+            targets->append({output + kTempSuffix, output});
+        else
+            targets->append({output, output});
     }
-    QByteArray buffer(int(kUnzipPiece), '\0');
-    for (int index = 0; index < package.itemCount(); ++index) {
-        const QString &output = outputs.at(index);
-        if (package.item(index).isFolder) {
-            if (!createDir(output))
-                return false;
-            continue;
-        }
-        if (!createDir(dirOfPath(output)) || !m_transaction->keep(output)) {
-            ULOG_ERROR("Update::unzipFile error cannot write {}", output);
+    return true;
+}
+
+bool Update::unpackItem(zipkit::ZipPackage &package, int index, const ItemTarget &target, QByteArray &buffer)
+{
+    const QString &output = target.output;
+    const auto mode = file_mode::ofFile(target.replaces);
+    if (!createDir(dirOfPath(output)) || !makeRoomForItem(target)) {
+        ULOG_ERROR("Update::unzipFile error cannot write {}", output);
+        return false;
+    }
+    QFile file(output);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file_mode::give(output, mode)) {
+        ULOG_ERROR("Update::unzipFile error create {} failed!", output);
+        return false;
+    }
+    for (;;) {
+        qint64 size = 0;
+        const zipkit::UnpackResult result = package.unpack(index, buffer.data(), kUnzipPiece, &size);
+        if (result == zipkit::UnpackResult::Error) {
+            ULOG_ERROR("Update::unzipFile error unpack {} failed!", output);
             return false;
         }
-        QFile file(output);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            ULOG_ERROR("Update::unzipFile error create {} failed!", output);
-            return false;
-        }
-        for (;;) {
-            qint64 size = 0;
-            const zipkit::UnpackResult result = package.unpack(index, buffer.data(), kUnzipPiece, &size);
-            if (result == zipkit::UnpackResult::Error) {
-                ULOG_ERROR("Update::unzipFile error unpack {} of {} failed!", package.item(index).name, packagePath);
-                return false;
-            }
-            if (size > 0 && file.write(buffer.constData(), size) != size) {
-                ULOG_ERROR("Update::unzipFile error write {} failed!", output);
-                return false;
-            }
-            if (result == zipkit::UnpackResult::Done)
-                break;
-        }
-        if (!file.flush()) {
+        if (size > 0 && file.write(buffer.constData(), size) != size) {
             ULOG_ERROR("Update::unzipFile error write {} failed!", output);
             return false;
         }
+        if (result == zipkit::UnpackResult::Done)
+            break;
     }
-    package.close();
+    if (!file.flush()) {
+        ULOG_ERROR("Update::unzipFile error write {} failed!", output);
+        return false;
+    }
+    return true;
+}
+
+bool Update::makeRoomForItem(const ItemTarget &target)
+{
+    const QString &output = target.output;
+    if (output == target.replaces)
+        return m_transaction->keep(output);
+    // The updater's waiting copy is a file the run made, like its download: a
+    // failed run removes it (and puts back one an earlier run left).
+    if (m_createdFiles.contains(output))
+        return !QFileInfo::exists(output) || QFile::remove(output);
+    if (!m_transaction->keep(output))
+        return false;
+    m_createdFiles.append(output);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +22,9 @@ class QTimer;
 
 namespace Ui {
 class UpdateWidget;
+}
+namespace zipkit {
+class ZipPackage;
 }
 
 // What a run may be given besides its command line; the defaults are the
@@ -97,6 +101,19 @@ private:
     void endProgram(int code);
     void closeLater();
     void abandonInstall();
+    bool isRunningUpdater(const QString &path) const;
+    bool takeModeOf(const QString &target, const QString &copy);
+    // Where a package item is written, and the file it takes the place (and
+    // the mode) of: the same path, except for the updater's waiting copy.
+    struct ItemTarget
+    {
+        QString output;
+        QString replaces;
+    };
+    bool unpackTargets(const zipkit::ZipPackage &package, const QString &packagePath,
+                       QVector<ItemTarget> *targets) const;
+    bool unpackItem(zipkit::ZipPackage &package, int index, const ItemTarget &target, QByteArray &buffer);
+    bool makeRoomForItem(const ItemTarget &target);
 
     std::unique_ptr<Ui::UpdateWidget> ui;
     QPoint m_windowPos;

@@ -1,7 +1,9 @@
 #pragma once
 
 // A temporary program folder for the updater's tests, with the stand-in
-// client copied in as "LUMO".
+// client copied in as "LUMO". The program folder sits alone inside a
+// temporary sandbox, so a file that escapes it lands in the sandbox, where
+// the test sees it and from where it is removed with the rest.
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -16,13 +18,14 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 namespace selfpatch_test {
 
 class ClientFolder
 {
 public:
-    ClientFolder() = default;
+    ClientFolder() { QDir(m_sandbox.path()).mkdir(QStringLiteral("program")); }
     // Stops the clients still running from this folder (and only those: the
     // id must still belong to a program of this folder).
     ~ClientFolder()
@@ -36,8 +39,31 @@ public:
     ClientFolder(const ClientFolder &) = delete;
     ClientFolder &operator=(const ClientFolder &) = delete;
 
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString path() const { return m_sandbox.filePath(QStringLiteral("program")); }
+    QString filePath(const QString &name) const { return QDir(path()).filePath(name); }
+
+    // Where a file that escaped the program folder would land.
+    QString sandboxPath() const { return m_sandbox.path(); }
+    // What lies in the sandbox beside the program folder.
+    QStringList strayFiles() const
+    {
+        QStringList names = QDir(m_sandbox.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.removeOne(QStringLiteral("program"));
+        return names;
+    }
+
+    // The permission bits of a file, as the system keeps them; -1 when absent.
+    int mode(const QString &name) const
+    {
+        struct stat status;
+        if (::stat(QFile::encodeName(filePath(name)).constData(), &status) != 0)
+            return -1;
+        return int(status.st_mode & 07777);
+    }
+    bool setMode(const QString &name, int mode) const
+    {
+        return ::chmod(QFile::encodeName(filePath(name)).constData(), mode_t(mode)) == 0;
+    }
 
     bool write(const QString &name, const QByteArray &content) const
     {
@@ -98,7 +124,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_sandbox;
 };
 
 inline QString md5Hex(const QByteArray &data)

@@ -14,6 +14,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using lumo_test::CannedAnswer;
 using lumo_test::FixtureServer;
 using selfpatch_test::ClientFolder;
@@ -198,6 +200,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // The modes files and folders are created with, whatever the shell had.
+        ::umask(022);
         QApplication::setQuitOnLastWindowClosed(false);
         QDesktopServices::setUrlHandler("https", this, "openPage");
         QDesktopServices::setUrlHandler("http", this, "openPage");
@@ -268,6 +272,80 @@ private slots:
         QCOMPARE(m_answerer->answeredCount(), 0);
     }
 
+    void updatingTheClientRestartsItExecutable()
+    {
+        QFile dummy(qEnvironmentVariable("SELFPATCH_DUMMY_CLIENT"));
+        QVERIFY(dummy.open(QIODevice::ReadOnly));
+        const QByteArray newClient = dummy.readAll() + "4.2.0"; // bytes after the program: it still runs
+        serve("/files/LUMO", newClient);
+        serve("/pc/update.json", documentFor({{"LUMO", url("/files/LUMO"), md5Hex(newClient)}}));
+        const int mode = m_folder->mode("LUMO");
+
+        auto update = run(url("/pc/update.json"));
+
+        QCOMPARE(tip(*update), QStringLiteral("更新完成！-_-"));
+        QCOMPARE(m_folder->read("LUMO"), newClient);
+        QCOMPARE(m_folder->mode("LUMO"), mode);
+        QTRY_COMPARE_WITH_TIMEOUT(restartedClients().size(), 1, 20000);
+    }
+
+    // Replaced files, direct or unpacked, keep their modes; new ones get their
+    // folder's; the updater's waiting copy gets the updater's.
+    void installedFilesKeepTheModeOfWhatTheyReplace()
+    {
+        const QList<QPair<QString, int>> modes{{"a.dat", 0600},     {"lib/libx.so", 0755}, {"shared/", 0750},
+                                               {"pc.bin", 0600},    {"SelfPatch", 0755},   {"res/", 0750},
+                                               {"res/b.txt", 0600}, {"res/tool", 0755}};
+        QVERIFY(m_folder->write("lib/libx.so", "old library"));
+        QVERIFY(m_folder->write("res/tool", "old tool"));
+        QVERIFY(QDir(m_folder->path()).mkdir("shared"));
+        for (const auto &mode : modes)
+            QVERIFY(m_folder->setMode(mode.first, mode.second));
+        const QByteArray package = zipOf({{"b.txt", "new b"}, {"tool", "new tool"}, {"fresh.txt", "new file"}});
+        serve("/files/a.dat", "new a");
+        serve("/files/libx.so", "new library");
+        serve("/files/new.dat", "new file");
+        serve("/files/SelfPatch", "the new updater");
+        serve("/files/skin.zip", package);
+        serve("/pc/update.json", documentFor({
+                                     {"a.dat", url("/files/a.dat"), md5Hex("new a")},
+                                     {"lib/libx.so", url("/files/libx.so"), md5Hex("new library")},
+                                     {"shared/new.dat", url("/files/new.dat"), md5Hex("new file")},
+                                     {"SelfPatch", url("/files/SelfPatch"), md5Hex("the new updater")},
+                                     {"res/skin.zip", url("/files/skin.zip"), md5Hex(package)},
+                                 }));
+
+        auto update = run(url("/pc/update.json"));
+
+        QCOMPARE(tip(*update), QStringLiteral("更新完成！-_-"));
+        QCOMPARE(m_folder->read("res/fresh.txt"), QByteArray("new file"));
+        const QList<QPair<QString, int>> expected{
+            {"a.dat", 0600},          {"lib/libx.so", 0755}, {"pc.bin", 0600},   {"SelfPatch.tmp", 0755},
+            {"shared/new.dat", 0640}, {"res/b.txt", 0600},   {"res/tool", 0755}, {"res/fresh.txt", 0640}};
+        for (const auto &file : expected) {
+            const int mode = m_folder->mode(file.first);
+            QVERIFY2(
+                mode == file.second,
+                qPrintable(QString("%1 has mode %2, not %3").arg(file.first).arg(mode, 0, 8).arg(file.second, 0, 8)));
+        }
+    }
+
+    void aPackedUpdaterWaitsBesideTheRunningOne()
+    {
+        QVERIFY(m_folder->setMode("SelfPatch", 0755));
+        const QByteArray package = zipOf({{"SelfPatch", "the packed updater"}, {"c.txt", "new c"}});
+        serve("/files/tools.zip", package);
+        serve("/pc/update.json", documentFor({{"tools.zip", url("/files/tools.zip"), md5Hex(package)}}));
+
+        auto update = run(url("/pc/update.json"));
+
+        QCOMPARE(tip(*update), QStringLiteral("更新完成！-_-"));
+        QCOMPARE(m_folder->read("c.txt"), QByteArray("new c"));
+        QCOMPARE(m_folder->read("SelfPatch"), QByteArray("the running updater"));
+        QCOMPARE(m_folder->read("SelfPatch.tmp"), QByteArray("the packed updater"));
+        QCOMPARE(m_folder->mode("SelfPatch.tmp"), 0755);
+    }
+
     void nothingNewerRestartsTheClientWithTheSameVersion()
     {
         serve("/pc/update.json",
@@ -312,9 +390,10 @@ private slots:
         QTest::addColumn<QString>("fault");
         for (const char *fault :
              {"wrong md5 of the second file", "parent folder in a name", "absolute name", "zip item escapes",
-              "zip item absolute", "damaged zip after a replacement", "truncated download", "stalled server",
-              "stalled after some data", "untrusted certificate", "plain http file", "plain http document",
-              "unparsable document", "document of another shape", "target cannot be created", "client missing"})
+              "zip item absolute", "a folder as target", "zip item over a folder", "damaged zip after a replacement",
+              "truncated download", "stalled server", "stalled after some data", "untrusted certificate",
+              "plain http file", "plain http document", "unparsable document", "document of another shape",
+              "target cannot be created", "client missing", "packed updater, then the client missing"})
             QTest::newRow(fault) << QString::fromLatin1(fault);
     }
 
@@ -335,12 +414,27 @@ private slots:
         } else if (fault == "parent folder in a name") {
             files << DocumentFile{"../escape.dat", url("/files/b.dat"), md5Hex(newB)};
         } else if (fault == "absolute name") {
-            files << DocumentFile{m_folder->path() + "-escape.dat", url("/files/b.dat"), md5Hex(newB)};
+            files << DocumentFile{m_folder->sandboxPath() + "/escape.dat", url("/files/b.dat"), md5Hex(newB)};
         } else if (fault == "zip item escapes" || fault == "zip item absolute") {
-            const QByteArray bad = fault == "zip item escapes" ? "../../escape.txt" : "/tmp/selfpatch-escape.txt";
+            const QByteArray bad = fault == "zip item escapes"
+                                       ? QByteArray("../../escape.txt")
+                                       : QFile::encodeName(m_folder->sandboxPath()) + "/escape.txt";
             const QByteArray package = zipOf({{"b.txt", "new b"}, {bad, "outside"}});
             serve("/files/skin.zip", package);
             files << DocumentFile{"res/skin.zip", url("/files/skin.zip"), md5Hex(package)};
+        } else if (fault == "a folder as target") {
+            QVERIFY(m_folder->write("res/user/notes.txt", "the user's notes"));
+            files << DocumentFile{"res", url("/files/b.dat"), md5Hex(newB)};
+        } else if (fault == "zip item over a folder") {
+            QVERIFY(m_folder->write("res/user/notes.txt", "the user's notes"));
+            const QByteArray package = zipOf({{"b.txt", "new b"}, {"user", "not a folder"}});
+            serve("/files/skin.zip", package);
+            files << DocumentFile{"res/skin.zip", url("/files/skin.zip"), md5Hex(package)};
+        } else if (fault == "packed updater, then the client missing") {
+            const QByteArray package = zipOf({{"SelfPatch", "the packed updater"}});
+            serve("/files/tools.zip", package);
+            files << DocumentFile{"tools.zip", url("/files/tools.zip"), md5Hex(package)};
+            QVERIFY(QFile::remove(m_folder->filePath("LUMO")));
         } else if (fault == "damaged zip after a replacement") {
             const QByteArray package = damagedZip();
             serve("/files/skin.zip", package);
@@ -386,11 +480,8 @@ private slots:
         QCOMPARE(m_opened, (QStringList{kDownloadPage, kInstaller}));
         const auto after = m_folder->snapshot();
         QCOMPARE(after.keys(), before.keys());
-        QVERIFY(after == before); // byte for byte
-        QVERIFY(!QFile::exists("/tmp/selfpatch-escape.txt"));
-        QVERIFY(!QFileInfo::exists(m_folder->path() + "-escape.dat"));
-        QVERIFY(!QFileInfo::exists(m_folder->filePath("../escape.dat")));
-        QVERIFY(!QFileInfo::exists(m_folder->filePath("../escape.txt")));
+        QVERIFY(after == before);                        // byte for byte
+        QCOMPARE(m_folder->strayFiles(), QStringList()); // nothing escaped the program folder
         QVERIFY(restartedClients().isEmpty());
 
         if (fault == "stalled server") // the document came; the file stalled
