@@ -99,6 +99,8 @@ private slots:
                                    << "text";
         QTest::newRow("elements of other types") << R"({"AtaMsg":[3,"x",[]]})"
                                                  << "text";
+        QTest::newRow("nested too deep") << QString(QStringLiteral("{\"AtaMsg\":")).append(QString(5000, QLatin1Char('[')))
+                                         << "text";
         QTest::newRow("not json") << "{{"
                                   << "text";
         QTest::newRow("empty") << ""

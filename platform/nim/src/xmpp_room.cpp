@@ -153,7 +153,7 @@ void XmppSession::enterRoom(int64_t roomId, const nim_api::ChatRoomEnterArgs &ar
     room.wanted = true;
     room.nick = m_account;
     Json::Value enter;
-    if (xmpp_stanza::parseJson(args.enter_info, enter) && enter.isObject()) {
+    if (nim_json::parseText(args.enter_info, enter) && enter.isObject()) {
         room.avatar = xmpp_stanza::stringAt(enter, "avatar");
         room.notifyExt = xmpp_stanza::stringAt(enter, "notify_ext");
     }
