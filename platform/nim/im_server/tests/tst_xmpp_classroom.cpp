@@ -333,7 +333,9 @@ private slots:
         QVERIFY(raw->join(kRoom, QStringLiteral("王同学")));
         QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("in peer3 王同学")), 15000);
         // The student appears under the display name the bridge entered with.
-        QVERIFY(raw->presenceOf(kRoom, QStringLiteral("小明")).type() == QXmppPresence::Available);
+        const QXmppPresence student = raw->presenceOf(kRoom, QStringLiteral("小明"));
+        QCOMPARE(student.from(), raw->roomJid(kRoom) + QStringLiteral("/小明"));
+        QCOMPARE(student.type(), QXmppPresence::Available);
 
         raw->send(raw->roomMessage(kRoom, QStringLiteral("大家好，我是王同学")));
         QTRY_VERIFY_WITH_TIMEOUT(roomSenders.contains(QStringLiteral("peer3|王同学|大家好，我是王同学")), 15000);
