@@ -35,7 +35,7 @@ fuzz_start() {
   shift 5
   (
     cd "$build"
-    env "$@" "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=30 -report_slow_units=30 \
+    env "$@" "$fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=30 -report_slow_units=30 \
       -print_final_stats=1 -artifact_prefix="$regressions/" "$corpus" "$regressions" >"$log" 2>&1
   ) &
   fuzz_pids+=($!)

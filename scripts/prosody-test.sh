@@ -4,6 +4,7 @@
 #   scripts/prosody-test.sh start  <folder> <client port> <https port>
 #   scripts/prosody-test.sh adduser <folder> <account> <password>
 #   scripts/prosody-test.sh mkroom <folder> <room id> [owner account]
+#   scripts/prosody-test.sh hidejids <folder> <room id>
 #   scripts/prosody-test.sh stop   <folder>
 # "start" writes <folder>/prosody.cfg.lua, starts the server in the
 # background (its process id in <folder>/server.pid) and returns once the
@@ -15,7 +16,7 @@ domain="im.lumo.test"
 muc="conference.$domain"
 command="${1:-}"
 folder="${2:-}"
-[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,10p' "$0"; exit 2; }
+[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,11p' "$0"; exit 2; }
 config="$folder/prosody.cfg.lua"
 
 ctl() { prosodyctl --config "$config" "$@"; }
@@ -56,6 +57,10 @@ mkroom)
     ctl shell "muc:room('$3@$muc'):set_affiliation(true, '$4@$domain', 'owner')" >/dev/null
   fi
   ;;
+hidejids)
+  # Only moderators see the members' real addresses.
+  ctl shell "muc:room('$3@$muc'):set_whois('moderators')" >/dev/null
+  ;;
 stop)
   [ -f "$folder/server.pid" ] || exit 0
   pid="$(cat "$folder/server.pid")"
@@ -67,7 +72,7 @@ stop)
   rm -f "$folder/server.pid"
   ;;
 *)
-  sed -n '2,10p' "$0"
+  sed -n '2,11p' "$0"
   exit 2
   ;;
 esac

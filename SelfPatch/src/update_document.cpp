@@ -36,6 +36,21 @@ bool stringMember(const Json::Value &object, const char *key, QString *out)
     return true;
 }
 
+// JsonCpp throws on some inputs (nesting deeper than its stack limit); such a
+// document counts as one that does not parse.
+bool parseDocument(const QByteArray &text, Json::Value &root)
+{
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        return reader->parse(text.constData(), text.constData() + text.size(), &root, &errors);
+    } catch (const Json::Exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
 UpdateDocument readUpdateDocument(const QByteArray &text, const QString &localVersion)
@@ -43,12 +58,8 @@ UpdateDocument readUpdateDocument(const QByteArray &text, const QString &localVe
     UpdateDocument document;
     document.newVersion = localVersion;
 
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors)) {
+    if (!parseDocument(text, root)) {
         document.problem = QStringLiteral("not JSON");
         return document;
     }

@@ -104,6 +104,8 @@ private slots:
             "{\"info\":[{\"version\":\"9\",\"updatefile\":[{\"filename\":\"a\",\"url\":\"https://h/a\",\"md5\":5}]}]}");
         QTest::newRow("no url") << QByteArray(
             "{\"info\":[{\"version\":\"9\",\"updatefile\":[{\"filename\":\"a\",\"md5\":\"\"}]}]}");
+        // Deeper than the JSON reader's stack limit, which it reports by throwing.
+        QTest::newRow("nested too deep") << QByteArray("{\"info\":") + QByteArray(5000, '[');
     }
 
     void refusesDocumentsOfAnotherShape()

@@ -1,5 +1,7 @@
 #include "classroom_message.h"
 
+#include <nim/nim_json.h>
+
 #include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>
@@ -306,11 +308,8 @@ Json::Value uidData(const std::string &uid)
 
 Json::Value parseOrNull(const std::string &text)
 {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr))
-        return Json::Value();
+    nim_json::parseText(text, root);
     return root;
 }
 

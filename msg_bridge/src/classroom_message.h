@@ -20,7 +20,8 @@ class Value;
 
 namespace classroom_msg {
 
-// Parses a text from another client; a text that does not parse gives null.
+// Parses a text from another client; a text that does not parse (also one
+// JsonCpp refuses by throwing, such as one nested too deep) gives null.
 Json::Value parseOrNull(const std::string &text);
 
 enum class EventKind {

@@ -1,12 +1,16 @@
 // The friend and name-card caches are written on the backend's thread while
-// the GUI thread reads them; under the sanitizer build an unguarded list
-// shows up as a fault here.
+// the GUI thread reads and writes them. AddressSanitizer does not see races,
+// so the first test counts what both threads put in: an unguarded cache loses
+// entries (or breaks its list) when two inserts overlap. The second drives
+// every cache road at once; it fails on what a race makes visible (a crash, a
+// torn read: a card under another account, an alias no writer wrote).
 
 #include "bridge_fixture.h"
 
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace bridge_test;
@@ -18,6 +22,45 @@ class CacheStressTest : public QObject
 
 private slots:
     void initTestCase() { useBuildProgramFolder(); }
+
+    void concurrentAddsAllLand()
+    {
+        auto bridge = makeBridge();
+        QVERIFY(logIn(*bridge));
+        constexpr int kEach = 1500;
+        std::atomic<int> ready{0};
+        std::atomic<bool> backendDone{false};
+        const auto addAll = [&ready](const std::string &prefix) {
+            // Start together (for at most a few seconds), so the inserts overlap.
+            ++ready;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (ready < 2 && std::chrono::steady_clock::now() < until) {
+            }
+            for (int i = 0; i < kEach; ++i) {
+                nim::FriendProfile profile;
+                profile.accid_ = prefix + std::to_string(i);
+                FriendOps::AddCachedFriend(profile);
+            }
+        };
+        backend().post([&] {
+            addAll("backend-");
+            backendDone = true;
+        });
+        addAll("gui-");
+        QTRY_VERIFY_WITH_TIMEOUT(backendDone, 60000);
+        int backendSeen = 0;
+        int guiSeen = 0;
+        for (const nim::FriendProfile &profile : FriendOps::CachedFriends()) {
+            backendSeen += profile.accid_.rfind("backend-", 0) == 0;
+            guiSeen += profile.accid_.rfind("gui-", 0) == 0;
+        }
+        QCOMPARE(backendSeen, kEach);
+        QCOMPARE(guiSeen, kEach);
+        for (int i = 0; i < kEach; i += 97) {
+            QVERIFY(FriendOps::IsCachedFriend("backend-" + std::to_string(i)));
+            QVERIFY(FriendOps::IsCachedFriend("gui-" + std::to_string(i)));
+        }
+    }
 
     void backendWritesWhileTheGuiReads()
     {

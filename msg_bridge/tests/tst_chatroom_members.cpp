@@ -192,6 +192,11 @@ private slots:
         QTest::newRow("301 icon not text")
             << 301 << "stu2"
             << R"({"headIcon":3,"roleType":true})" << false << none << "in stu2|stu2-nick||0|0|0";
+        // An extension nested deeper than the JSON reader's stack limit reads
+        // as none; the member still comes in.
+        QTest::newRow("301 ext nested too deep")
+            << 301 << "stu2" << QString(QStringLiteral("{\"roleType\":")).append(QString(5000, QLatin1Char('[')))
+            << false << none << "in stu2|stu2-nick||0|0|0";
         QTest::newRow("301 self") << 301 << "stu1001"
                                   << "" << false << none << "";
         QTest::newRow("302 out") << 302 << "stu2"

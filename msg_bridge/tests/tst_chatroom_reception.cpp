@@ -99,6 +99,8 @@ private slots:
                                    << "text";
         QTest::newRow("elements of other types") << R"({"AtaMsg":[3,"x",[]]})"
                                                  << "text";
+        QTest::newRow("nested too deep")
+            << QString(QStringLiteral("{\"AtaMsg\":")).append(QString(5000, QLatin1Char('['))) << "text";
         QTest::newRow("not json") << "{{"
                                   << "text";
         QTest::newRow("empty") << ""
@@ -132,14 +134,17 @@ private slots:
         QVERIFY(received.last().endsWith(QStringLiteral(" e1")));
     }
 
-    // Message 301 after the start is dropped, then 300 pass, then the 602nd
-    // is dropped; duplicates do not count; uncounted types do.
-    void floodCounter()
+    // Inside a flood (more than 300 messages within ten seconds) the 301st is
+    // dropped and the count starts again, so the 602nd is dropped too;
+    // duplicates do not count.
+    void floodInsideTheWindow()
     {
-        chatroom_reception::ReceptionFilter filter;
+        int64_t now = 0;
+        chatroom_reception::ReceptionFilter filter([&now] { return now; });
         using Verdict = chatroom_reception::ReceptionFilter::Verdict;
         QStringList dropped;
         for (int i = 1; i <= 602; ++i) {
+            now += 10;
             const Verdict verdict = filter.admit("id" + std::to_string(i));
             if (verdict != Verdict::Pass)
                 dropped << QString::number(i);
@@ -149,15 +154,43 @@ private slots:
         QCOMPARE(dropped, (QStringList{"301", "602"}));
         // The message the counter dropped is remembered: it comes back as a duplicate.
         QCOMPARE(filter.admit("id602"), Verdict::Duplicate);
+    }
 
-        // Through the bridge: type-2 messages count and raise nothing.
+    // A long lesson at a lively pace (a message every 40 ms, 250 within any ten
+    // seconds) loses nothing, however many messages it brings.
+    void noDropAtALessonsPace()
+    {
+        int64_t now = 0;
+        chatroom_reception::ReceptionFilter filter([&now] { return now; });
+        int dropped = 0;
+        for (int i = 1; i <= 2000; ++i) {
+            now += 40;
+            if (filter.admit("id" + std::to_string(i)) != chatroom_reception::ReceptionFilter::Verdict::Pass)
+                ++dropped;
+        }
+        QCOMPARE(dropped, 0);
+    }
+
+    // Through the bridge, in a flood: type-2 messages count and raise nothing;
+    // the teacher's event that comes 301st still passes, the student's text
+    // after it is dropped with the signal, the next one passes.
+    void floodThroughTheBridge()
+    {
+        chatroom_reception::resetProcessFilterForTest([] { return int64_t(0); });
+        QSignalSpy tooMuch(nim_lumoraedu::ChatRoomCallback::GetInstance(),
+                           &nim_lumoraedu::ChatRoomCallback::signal_MsgTooMuchCallBack);
+        QSignalSpy mutes(bridge.get(), &MsgBridge::signal_RecivceRoomAllMemberMute);
         std::vector<nim_chatroom::ChatRoomMessage> messages;
         for (int i = 0; i < 300; ++i)
             messages.push_back(
                 roomMessage(nim_chatroom::kNIMChatRoomMsgTypeAudio, "stu2", "{}", "audio" + std::to_string(i)));
-        messages.push_back(roomMessage(kNIMChatRoomMsgTypeText, "stu2", "dropped", "t301"));
-        messages.push_back(roomMessage(kNIMChatRoomMsgTypeText, "stu2", "passes", "t302"));
+        messages.push_back(roomMessage(kNIMChatRoomMsgTypeCustom, "creator0", R"({"msgType":"classMute","mute":true})",
+                                       "teacher-mute"));
+        messages.push_back(roomMessage(kNIMChatRoomMsgTypeText, "stu2", "dropped", "t302"));
+        messages.push_back(roomMessage(kNIMChatRoomMsgTypeText, "stu2", "passes", "t303"));
         deliver(messages);
+        QCOMPARE(mutes.size(), 1);
+        QCOMPARE(tooMuch.size(), 1);
         QCOMPARE(received.size(), 1);
         QVERIFY(received[0].endsWith(QStringLiteral(" passes")));
     }

@@ -6,13 +6,32 @@
 #include <QByteArray>
 #include <QString>
 
+#include <json/reader.h>
 #include <json/value.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace json_read {
+
+// Parses an answer. JsonCpp throws on some inputs (nesting deeper than its
+// stack limit); such an answer counts as one that does not parse, and `root`
+// is then null.
+inline bool parse(const std::string &text, Json::Value &root)
+{
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        if (reader->parse(text.data(), text.data() + text.size(), &root, &errors))
+            return true;
+    } catch (const Json::Exception &) {
+    }
+    root = Json::Value();
+    return false;
+}
 
 // The member `key` of `object`, or null when `object` is no object or lacks it.
 inline const Json::Value *member(const Json::Value &object, const char *key)

@@ -260,11 +260,8 @@ bool UserCenterInterface::call(const Endpoint &endpoint, const Params &params, O
         setFailure(outcome, texts.codeBase != 0 ? texts.codeBase + 1 : -1, texts.emptyAnswer);
         return false;
     }
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     root = Json::Value();
-    std::string errors;
-    const bool parsed = reader->parse(response.data(), response.data() + response.size(), &root, &errors);
+    const bool parsed = json_read::parse(response, root);
     // A body that does not parse, the text "null", and a root that is not an
     // object are all answers that are not JSON objects.
     if (!parsed || !root.isObject()) {

@@ -4,16 +4,13 @@
 // so a fault that an input once caused fails here.
 
 #include "answer_feed.h"
+#include "json_read.h"
 
 #include <test_support/temp_program_folder.h>
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-
-#include <json/reader.h>
-
-#include <memory>
 
 namespace {
 
@@ -38,11 +35,9 @@ struct Reading
 
 Reading readingOf(const std::string &answer)
 {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     Reading reading;
-    reading.isObject = reader->parse(answer.data(), answer.data() + answer.size(), &root, nullptr) && root.isObject();
+    reading.isObject = json_read::parse(answer, root) && root.isObject();
     if (reading.isObject) {
         const Json::Value &status = root["status"];
         reading.status = status.isInt64() ? int(uint32_t(uint64_t(status.asInt64()))) : 0;

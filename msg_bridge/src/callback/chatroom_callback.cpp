@@ -430,6 +430,18 @@ void readCustomMessage(ChatRoomCallback *self, qint64 room_id, const nim_chatroo
     raiseClassroomEvent(self, room_id, message, event);
 }
 
+// A teacher-side classroom event from a sender privileged to raise it: the
+// flood filter never drops one.
+bool isPrivilegedEvent(qint64 room_id, const nim_chatroom::ChatRoomMessage &message)
+{
+    if (message.msg_type_ != nim_chatroom::kNIMChatRoomMsgTypeCustom)
+        return false;
+    const classroom_msg::ClassroomEvent event = classroom_msg::readClassroomMessage(message.msg_attach_);
+    return classroom_msg::sideOf(event.kind) == classroom_msg::EventSide::Teacher &&
+           classroom_msg::processSenderCheck().check(room_id, event, message.from_id_) ==
+               classroom_msg::SenderCheck::Verdict::Raise;
+}
+
 } // namespace
 
 void ChatRoomCallback::OnReceiveMsgCallBack(qint64 room_id, const nim_chatroom::ChatRoomMessage &message)
@@ -437,7 +449,8 @@ void ChatRoomCallback::OnReceiveMsgCallBack(qint64 room_id, const nim_chatroom::
     guardCallback(__func__, [&] {
         using Verdict = chatroom_reception::ReceptionFilter::Verdict;
         ChatRoomCallback *self = GetInstance();
-        switch (chatroom_reception::processFilter().admit(message.client_msg_id_)) {
+        const bool droppable = !isPrivilegedEvent(room_id, message);
+        switch (chatroom_reception::processFilter().admit(message.client_msg_id_, droppable)) {
         case Verdict::Duplicate:
             JLOG_DEBUG("duplicate messages:{}", message.client_msg_id_);
             return;

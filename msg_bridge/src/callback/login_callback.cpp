@@ -2,6 +2,7 @@
 
 #include "callback/callback_guard.h"
 #include "callback/user_callback.h"
+#include "classroom_message.h"
 #include "service/user_ops.h"
 
 #include <journal_core/journal_core.h>
@@ -154,11 +155,8 @@ void LoginCallback::OnRegisterAccountCallback(bool ok, int code, const std::stri
         int ret = 0;
         std::string message;
         if (ok && code == 200) {
-            Json::Value root;
-            Json::CharReaderBuilder builder;
-            std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-            std::string errors;
-            if (reader->parse(body.data(), body.data() + body.size(), &root, &errors) && root.isObject()) {
+            const Json::Value root = classroom_msg::parseOrNull(body);
+            if (root.isObject()) {
                 ret = root["res"].isInt() ? root["res"].asInt() : 0;
                 message = root["errmsg"].isString() ? root["errmsg"].asString() : std::string();
             } else {

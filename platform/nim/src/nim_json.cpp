@@ -15,14 +15,6 @@ std::string writeCompact(const Json::Value &value)
     return Json::writeString(builder, value);
 }
 
-bool parse(const std::string &text, Json::Value &root)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-}
-
 std::string stringAt(const Json::Value &object, const char *key)
 {
     const Json::Value &value = object[key];
@@ -60,6 +52,20 @@ std::list<std::string> stringsAt(const Json::Value &object, const char *key)
 
 } // namespace
 
+bool parseText(const std::string &text, Json::Value &root)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        if (reader->parse(text.data(), text.data() + text.size(), &root, &errors))
+            return true;
+    } catch (const Json::Exception &) {
+    }
+    root = Json::Value();
+    return false;
+}
+
 std::string chatRoomMessageToJson(const nim_chatroom::ChatRoomMessage &message)
 {
     Json::Value root(Json::objectValue);
@@ -89,7 +95,7 @@ bool chatRoomMessageFromJson(const std::string &text, nim_chatroom::ChatRoomMess
 {
     message = nim_chatroom::ChatRoomMessage();
     Json::Value root;
-    if (!parse(text, root) || !root.isObject())
+    if (!parseText(text, root) || !root.isObject())
         return false;
     message.room_id_ = int64At(root, "room_id");
     message.from_id_ = stringAt(root, "from_id");
@@ -184,7 +190,7 @@ bool imageFromJson(const std::string &text, nim::IMImage &image)
 {
     image = nim::IMImage();
     Json::Value root;
-    if (!parse(text, root) || !root.isObject())
+    if (!parseText(text, root) || !root.isObject())
         return false;
     image.md5_ = stringAt(root, "md5");
     image.size_ = int64At(root, "size");

@@ -8,6 +8,7 @@
 #include <QXmppUtils.h>
 
 #include <QDateTime>
+#include <QUuid>
 
 #include <json/json.h>
 
@@ -153,10 +154,16 @@ void XmppSession::enterRoom(int64_t roomId, const nim_api::ChatRoomEnterArgs &ar
     room.wanted = true;
     room.nick = m_account;
     Json::Value enter;
-    if (xmpp_stanza::parseJson(args.enter_info, enter) && enter.isObject()) {
+    if (nim_json::parseText(args.enter_info, enter) && enter.isObject()) {
         room.avatar = xmpp_stanza::stringAt(enter, "avatar");
         room.notifyExt = xmpp_stanza::stringAt(enter, "notify_ext");
+        // Others see the display name; who sent what stays the real address
+        // the room vouches for.
+        const std::string name = xmpp_stanza::stringAt(enter, "nick");
+        if (!QString::fromStdString(name).trimmed().isEmpty())
+            room.nick = name;
     }
+    room.preferredNick = room.nick;
     if (QString::fromStdString(args.request_enter_data).compare(expected, Qt::CaseInsensitive) != 0) {
         room.wanted = false;
         fire("nim_chatroom_reg_enter_cb",
@@ -184,6 +191,21 @@ void XmppSession::joinRoom(Room &room)
         fire("nim_chatroom_reg_enter_cb",
              nim_api::EnterResult{room.id, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 415, {}, {}});
     }
+}
+
+bool XmppSession::retryWithUniqueNick(Room &room, const QXmppStanza::Error &error)
+{
+    // Two classmates may share a display name, and a name may be no valid
+    // nick: then the name with the account, which no one else has.
+    const QString unique =
+        QStringLiteral("%1 (%2)").arg(QString::fromStdString(room.preferredNick), QString::fromStdString(m_account));
+    const bool nickRefused =
+        error.condition() == QXmppStanza::Error::Conflict || error.condition() == QXmppStanza::Error::JidMalformed;
+    if (!nickRefused || room.preferredNick == m_account || room.nick == unique.toStdString())
+        return false;
+    room.nick = unique.toStdString();
+    joinRoom(room);
+    return true;
 }
 
 void XmppSession::exitRoom(int64_t roomId)
@@ -256,7 +278,7 @@ nim_chatroom::ChatRoomMemberInfo XmppSession::memberInfo(const Room &room, const
     return info;
 }
 
-void XmppSession::notify(const Room &room, int id, const Occupant &subject, const QString &nick)
+void XmppSession::notify(const Room &room, int id, const Occupant &subject, const QString &nick, const QString &actor)
 {
     nim_chatroom::ChatRoomNotification n;
     n.id_ = id;
@@ -265,11 +287,26 @@ void XmppSession::notify(const Room &room, int id, const Occupant &subject, cons
         n.operator_nick_ = nick.toStdString();
         n.ext_ = subject.ext;
         n.muted_ = subject.role == QXmppMucItem::VisitorRole;
-    } else {
+    } else if (id != 312) {
+        // Who acted, as far as the room tells.
+        n.operator_id_ = accountOf(actor);
+        for (const auto &o : room.occupants) {
+            if (!n.operator_id_.empty() && o.second.account.toStdString() == n.operator_id_)
+                n.operator_nick_ = o.first.toStdString();
+        }
         n.target_ids_.push_back(subject.account.toStdString());
         n.target_nick_.push_back(nick.toStdString());
         n.muted_ = id == 305;
     }
+    // Notices reach the room's members as notification messages, the way the
+    // bridge reads them.
+    nim_chatroom::ChatRoomMessage message;
+    message.room_id_ = room.id;
+    message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeNotification;
+    message.msg_attach_ = nim_json::chatRoomNotificationToJson(n);
+    message.client_msg_id_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    message.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    fire("nim_chatroom_reg_receive_msg_cb", nim_api::ReceiveMsgResult{room.id, message});
     fire("nim_chatroom_reg_receive_notification_cb", nim_api::NotificationResult{room.id, n});
 }
 
@@ -292,6 +329,8 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
     const QString nick = QXmppUtils::jidToResource(presence.from());
     const bool self = nick == QString::fromStdString(room.nick);
     if (presence.type() == QXmppPresence::Error) {
+        if (self && !room.reported && retryWithUniqueNick(room, presence.error()))
+            return;
         if (self && !room.reported) {
             room.wanted = false;
             fire("nim_chatroom_reg_enter_cb", nim_api::EnterResult{room.id,
@@ -326,9 +365,9 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
         if (!room.reported || gone.account.isEmpty())
             return;
         if (codes.contains(307))
-            notify(room, 313, gone, nick);
+            notify(room, 313, gone, nick, item.actor());
         else if (codes.contains(301))
-            notify(room, 303, gone, nick);
+            notify(room, 303, gone, nick, item.actor());
         else
             notify(room, 302, gone, nick);
         return;
@@ -345,6 +384,8 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
     // by the occupants themselves.
     if (!item.jid().isEmpty())
         next.account = QString::fromStdString(accountOf(item.jid()));
+    else if (self)
+        next.account = QString::fromStdString(m_account); // a room that hides real addresses
     const QXmppMucItem::Affiliation before = next.affiliation;
     const QXmppMucItem::Role roleBefore = next.role;
     next.affiliation = item.affiliation();
@@ -367,13 +408,13 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
         return;
     }
     if (roleBefore != QXmppMucItem::VisitorRole && next.role == QXmppMucItem::VisitorRole)
-        notify(room, 305, next, nick);
+        notify(room, 305, next, nick, item.actor());
     else if (roleBefore == QXmppMucItem::VisitorRole && next.role != QXmppMucItem::VisitorRole)
-        notify(room, 306, next, nick);
+        notify(room, 306, next, nick, item.actor());
     if (before != QXmppMucItem::AdminAffiliation && next.affiliation == QXmppMucItem::AdminAffiliation)
-        notify(room, 307, next, nick);
+        notify(room, 307, next, nick, item.actor());
     else if (before == QXmppMucItem::AdminAffiliation && next.affiliation != QXmppMucItem::AdminAffiliation)
-        notify(room, 308, next, nick);
+        notify(room, 308, next, nick, item.actor());
 }
 
 void XmppSession::acknowledge(Room &room, const std::string &clientId, int code)
@@ -402,17 +443,10 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     }
     if (message.type() != QXmppMessage::GroupChat)
         return;
-    if (ours.isNull() && message.body().isEmpty()) {
-        // A message without a body is the subject (an empty subject reads as
-        // no subject). It ends the join; later it is the announcement
-        // changing.
-        room.subject = message.subject();
-        if (!room.reported && room.selfSeen)
-            reportEntered(room);
-        else if (room.reported)
-            notify(room, 312, Occupant(), QString());
+    // Subjects come through roomSubject; any other message without a body
+    // (a chat-state notice, a receipt) says nothing to the room.
+    if (ours.isNull() && message.body().isEmpty())
         return;
-    }
     if (nick.isEmpty())
         return; // from the room itself
     if (message.stamp().isValid())
@@ -445,11 +479,30 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     if (type != nim_chatroom::kNIMChatRoomMsgTypeText && type != nim_chatroom::kNIMChatRoomMsgTypeImage &&
         type != nim_chatroom::kNIMChatRoomMsgTypeCustom)
         return;
-    // A text's attachment is its text, which travels once, as the body.
-    if (type == nim_chatroom::kNIMChatRoomMsgTypeText && received.msg_attach_.empty())
+    // A text's attachment is its text, which travels once, as the body; the
+    // sender's own SDK body, when it differs, rides in our element.
+    if (type == nim_chatroom::kNIMChatRoomMsgTypeText) {
         received.msg_attach_ = received.msg_body_;
+        const QXmppElement sdkBody = ours.firstChildElement(QStringLiteral("body"));
+        if (!sdkBody.isNull())
+            received.msg_body_ = sdkBody.value().toStdString();
+    }
     received.msg_type_ = static_cast<nim_chatroom::NIMChatRoomMsgType>(type);
     fire("nim_chatroom_reg_receive_msg_cb", nim_api::ReceiveMsgResult{room.id, received});
+}
+
+void XmppSession::roomSubject(const QString &from, const QString &subject)
+{
+    Room *room = roomByJid(QXmppUtils::jidToBareJid(from));
+    if (room == nullptr)
+        return;
+    // The subject (an empty one reads as no subject) ends the join; later it
+    // is the announcement changing.
+    room->subject = subject;
+    if (!room->reported && room->selfSeen)
+        reportEntered(*room);
+    else if (room->reported)
+        notify(*room, 312, Occupant(), QString());
 }
 
 void XmppSession::sendRoomMessage(const nim_api::ChatRoomSendArgs &args)
@@ -476,14 +529,18 @@ void XmppSession::sendRoomMessage(const nim_api::ChatRoomSendArgs &args)
     stanza.setType(QXmppMessage::GroupChat);
     stanza.setTo(room.jid);
     stanza.setId(QString::fromStdString(message.client_msg_id_));
-    const bool textInBody = type == nim_chatroom::kNIMChatRoomMsgTypeText &&
-                            (message.msg_body_.empty() || message.msg_body_ == message.msg_attach_);
-    stanza.setBody(QString::fromStdString(textInBody ? message.msg_attach_ : message.msg_body_));
+    // A text's words are the <body> every client and the archive show; the
+    // SDK body the sender gave (for the bridge, the extension) travels in our
+    // own element when it is something else.
+    const bool text = type == nim_chatroom::kNIMChatRoomMsgTypeText;
+    stanza.setBody(QString::fromStdString(text ? message.msg_attach_ : message.msg_body_));
     QXmppElement ours = xmpp_stanza::element(QStringLiteral("m"), kRoomNs);
     ours.setAttribute(QStringLiteral("type"), QString::number(type));
     ours.setAttribute(QStringLiteral("cid"), QString::fromStdString(message.client_msg_id_));
-    if (!textInBody)
+    if (!text)
         xmpp_stanza::addChild(ours, QStringLiteral("attach"), message.msg_attach_);
+    else if (message.msg_body_ != message.msg_attach_)
+        xmpp_stanza::addChild(ours, QStringLiteral("body"), message.msg_body_);
     xmpp_stanza::addChild(ours, QStringLiteral("ext"), message.msg_setting_.ext_);
     xmpp_stanza::addChild(ours, QStringLiteral("fromext"), message.from_ext_);
     stanza.setExtensions({ours});

@@ -1,6 +1,7 @@
 // The XMPP worker: connection, login, relogin and the IQ tracker.
 
 #include "xmpp_session.h"
+#include "xmpp_utf8_gate.h"
 
 #include <QXmppConfiguration.h>
 #include <QXmppPingIq.h>
@@ -87,6 +88,20 @@ bool IqTracker::handleStanza(const QDomElement &element)
     return false;
 }
 
+// ---- room subjects ----------------------------------------------------------
+
+bool RoomSubjectReader::handleStanza(const QDomElement &element)
+{
+    if (element.tagName() != QLatin1String("message") ||
+        element.attribute(QStringLiteral("type")) != QLatin1String("groupchat"))
+        return false;
+    const QDomElement subject = element.firstChildElement(QStringLiteral("subject"));
+    if (subject.isNull() || !element.firstChildElement(QStringLiteral("body")).isNull())
+        return false;
+    emit subjectChanged(element.attribute(QStringLiteral("from")), subject.text());
+    return true;
+}
+
 // ---- session ----------------------------------------------------------------
 
 XmppSession::XmppSession(const XmppSettings &settings, XmppSharedState *shared)
@@ -105,6 +120,10 @@ void XmppSession::start()
     m_client = new QXmppClient(this);
     m_iqs = new IqTracker;
     m_client->insertExtension(0, m_iqs);
+    auto *subjects = new RoomSubjectReader;
+    m_client->insertExtension(1, subjects);
+    connect(subjects, &RoomSubjectReader::subjectChanged, this, &XmppSession::roomSubject);
+    Utf8ReadGate::install(m_client);
     m_network = new QNetworkAccessManager(this);
     m_caCertificates = QSslConfiguration::systemCaCertificates();
     if (!m_settings.caBundle.isEmpty())

@@ -68,6 +68,21 @@ private:
     std::map<QString, ArchiveItem> m_archive;
 };
 
+// Picks the room subject changes out of the incoming stanzas. A groupchat
+// message is a subject change only when it carries a <subject/> element and
+// no body; QXmppMessage cannot tell an empty subject from none, so the
+// element is looked for here, before the stanza is parsed.
+class RoomSubjectReader : public QXmppClientExtension
+{
+    Q_OBJECT
+public:
+    bool handleStanza(const QDomElement &element) override;
+
+signals:
+    // `from` is the full address (room/nick, or the room itself).
+    void subjectChanged(const QString &from, const QString &subject);
+};
+
 class XmppSession : public QObject
 {
     Q_OBJECT
@@ -97,6 +112,7 @@ private:
         bool selfSeen = false; // own presence arrived
         bool reported = false; // step 5 reported for this join
         std::string nick, avatar, notifyExt;
+        std::string preferredNick; // the display name asked for at the enter
         QString subject, name;
         std::map<QString, Occupant> occupants; // by nick
         std::map<std::string, nim_chatroom::ChatRoomMessage> unacked;
@@ -133,9 +149,13 @@ private:
     void requestEnter(int64_t roomId, const Reply &reply);
     void enterRoom(int64_t roomId, const nim_api::ChatRoomEnterArgs &args);
     void joinRoom(Room &room);
+    // Joins again under "name (account)" when the room refused the nick;
+    // false when that was tried already or the error is another.
+    bool retryWithUniqueNick(Room &room, const QXmppStanza::Error &error);
     void exitRoom(int64_t roomId);
     void roomPresence(Room &room, const QXmppPresence &presence);
     void roomMessage(Room &room, const QXmppMessage &message);
+    void roomSubject(const QString &from, const QString &subject);
     // Answers our message with this client id, when it waits for an answer.
     void acknowledge(Room &room, const std::string &clientId, int code);
     void reportEntered(Room &room);
@@ -148,7 +168,10 @@ private:
     Room *roomByJid(const QString &bareJid);
     nim_chatroom::ChatRoomInfo roomInfo(const Room &room) const;
     nim_chatroom::ChatRoomMemberInfo memberInfo(const Room &room, const QString &nick, const Occupant &o) const;
-    void notify(const Room &room, int id, const Occupant &subject, const QString &nick);
+    // A member notice, delivered as a notification message; `actor` is the
+    // address of whoever changed a role or removed the member, when known.
+    void notify(const Room &room, int id, const Occupant &subject, const QString &nick,
+                const QString &actor = QString());
 
     // private messages, friends, cards, sessions (xmpp_talk.cpp)
     void handleTalkCall(const Call &call);

@@ -55,16 +55,6 @@ inline int answerCode(const QDomElement &answer)
     return answer.attribute(QStringLiteral("type")) == QLatin1String("error") ? 403 : 200;
 }
 
-inline bool parseJson(const std::string &text, Json::Value &root)
-{
-    if (text.empty())
-        return false;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-}
-
 inline std::string stringAt(const Json::Value &object, const char *key)
 {
     const Json::Value &value = object[key];

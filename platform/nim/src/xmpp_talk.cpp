@@ -4,6 +4,7 @@
 #include "nim/nim_json.h"
 #include "xmpp_session.h"
 #include "xmpp_stanza.h"
+#include "xmpp_upload_slot.h"
 
 #include <QXmppHttpUploadIq.h>
 #include <QXmppRosterManager.h>
@@ -16,7 +17,6 @@
 #include <QMimeDatabase>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 
 #include <memory>
 
@@ -493,26 +493,13 @@ void XmppSession::upload(const QString &path, std::function<void(int, const QStr
             return done(code, QString());
         QXmppHttpUploadSlotIq slot;
         slot.parse(answer);
-        // Only over verified HTTPS.
-        if (slot.putUrl().scheme() != QLatin1String("https") || slot.getUrl().scheme() != QLatin1String("https"))
+        const std::optional<QNetworkRequest> put = uploadRequestFor(slot, contentType, m_caCertificates);
+        if (!put)
             return done(nim::kNIMResForbidden, QString());
         auto file = std::make_unique<QFile>(path);
         if (!file->open(QIODevice::ReadOnly))
             return done(nim::kNIMResParameterError, QString());
-        QNetworkRequest put(slot.putUrl());
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(m_caCertificates);
-        put.setSslConfiguration(tls);
-        put.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-        const QMap<QString, QString> headers = slot.putHeaders();
-        // Only the headers an upload slot may set; never others.
-        for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-            static const QStringList allowed{QStringLiteral("authorization"), QStringLiteral("cookie"),
-                                             QStringLiteral("expires")};
-            if (allowed.contains(it.key().toLower()))
-                put.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-        }
-        QNetworkReply *reply = m_network->put(put, file.get());
+        QNetworkReply *reply = m_network->put(*put, file.get());
         file.release()->setParent(reply);
         const QString getUrl = slot.getUrl().toString();
         connect(reply, &QNetworkReply::finished, this, [reply, getUrl, done] {

@@ -9,6 +9,8 @@
 #include <nim/nim_json.h>
 #include <nim/nim_sdk.h>
 
+#include <json/value.h>
+
 #include <test_support/temp_program_folder.h>
 
 #include <QImage>
@@ -16,6 +18,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSslConfiguration>
+#include <QXmppElement.h>
 
 using namespace xmpp_test;
 using nim_backend::XmppSettings;
@@ -23,6 +26,7 @@ using nim_backend::XmppSettings;
 namespace {
 
 constexpr qint64 kRoom = 1001;
+constexpr qint64 kHiddenRoom = 1002; // shows real addresses to moderators only
 const QString kPassword = QStringLiteral("pw-%1");
 
 std::string password(const char *account)
@@ -51,11 +55,14 @@ class TstXmppClassroom : public QObject
     ProsodyServer server;
     std::unique_ptr<lumo_test::TempProgramFolder> folder;
     std::unique_ptr<Peer> teacher, classmate;
+    std::unique_ptr<RawPeer> raw;
     std::unique_ptr<MsgBridge> bridge;
     int roomEntries = 0;
     int disconnects = 0;
     int loginCode = 0;
     QStringList roomTexts;   // "<from> <text>"
+    QStringList roomSenders; // "<from>|<nick>|<text>"
+    QStringList memberNotices;
     QStringList roomImages;  // attachment JSON
     QStringList agreedHands; // accounts the teacher agreed to
     QList<IM_help::IMMsg> privateMessages;
@@ -74,9 +81,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server.start());
-        for (const char *account : {"teacher1", "stu1", "stu2"})
+        for (const char *account : {"teacher1", "stu1", "stu2", "peer3"})
             QVERIFY(server.addUser(QString::fromLatin1(account), QString::fromStdString(password(account))));
         QVERIFY(server.makeRoom(kRoom, QStringLiteral("teacher1")));
+        QVERIFY(server.makeRoom(kHiddenRoom, QStringLiteral("teacher1")));
+        QVERIFY(server.hideRealJids(kHiddenRoom));
 
         folder = std::make_unique<lumo_test::TempProgramFolder>();
         const XmppSettings s = server.settings();
@@ -128,7 +137,24 @@ private slots:
         connect(bridge.get(), &MsgBridge::signal_ChatRoomRecivceText, this,
                 [this](qint64, qint64, const MessageInfo &info, const std::string &text) {
                     roomTexts << QString::fromStdString(info.fromAccid + " " + text);
+                    roomSenders << QString::fromStdString(info.fromAccid + "|" + info.fromNick + "|" + text);
                 });
+        connect(bridge.get(), &MsgBridge::signal_ChatRoomMemberIn, this, [this](IM_help::ClassRoomMemberInfo m) {
+            memberNotices << QString::fromStdString("in " + m.accid + " " + m.nick);
+        });
+        connect(bridge.get(), &MsgBridge::signal_ChatRoomMemberOut, this, [this](std::string id, std::string nick) {
+            memberNotices << QString::fromStdString("out " + id + " " + nick);
+        });
+        connect(bridge.get(), &MsgBridge::signal_ChatRoomMemberMute, this,
+                [this](std::string, std::string, std::string id, std::string nick, bool mute) {
+                    memberNotices << QString::fromStdString((mute ? "mute " : "unmute ") + id + " " + nick);
+                });
+        connect(bridge.get(), &MsgBridge::signal_ChatRoomMemberKicked, this,
+                [this](std::string, std::string, std::string id, std::string nick) {
+                    memberNotices << QString::fromStdString("kicked " + id + " " + nick);
+                });
+        connect(bridge.get(), &MsgBridge::signal_ChatRoominfoChanged, this,
+                [this] { memberNotices << QStringLiteral("info"); });
         connect(bridge.get(), &MsgBridge::signal_ChatRoomRecivceImage, this,
                 [this](qint64, qint64, const MessageInfo &, const std::string &a) {
                     roomImages << QString::fromStdString(a);
@@ -156,10 +182,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(roomEntries, 1, 15000);
 
         // The teacher sees the student come in, under the account the room
-        // vouches for.
-        QVERIFY(teacher->waitEvent<nim_api::NotificationResult>(
-            "nim_chatroom_reg_receive_notification_cb", 0,
-            [](const auto &n) { return n.notification.id_ == 301 && n.notification.operator_id_ == "stu1"; }));
+        // vouches for and the display name the student entered with, as the
+        // notification message the bridge reads.
+        QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb", 0, [](const auto &r) {
+            if (r.message.msg_type_ != nim_chatroom::kNIMChatRoomMsgTypeNotification)
+                return false;
+            Json::Value root;
+            nim_json::parseText(r.message.msg_attach_, root);
+            const auto n = nim_json::chatRoomNotificationFromJson(root);
+            return n.id_ == 301 && n.operator_id_ == "stu1" && n.operator_nick_ == "小明";
+        }));
     }
 
     void roomMessagesBothWays()
@@ -291,6 +323,210 @@ private slots:
         QCOMPARE(cards.first().iconUrl, card.icon_url_);
     }
 
+    // Another XMPP program joins under a nick that is not its account and
+    // talks with plain bodies; the student's texts reach it as plain bodies
+    // under the student's display name; its notices reach the bridge.
+    void anotherXmppClientInTheClass()
+    {
+        raw = std::make_unique<RawPeer>(server.settings());
+        QVERIFY(raw->login(QStringLiteral("peer3"), QString::fromStdString(password("peer3"))));
+        QVERIFY(raw->join(kRoom, QStringLiteral("王同学")));
+        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("in peer3 王同学")), 15000);
+        // The student appears under the display name the bridge entered with.
+        const QXmppPresence student = raw->presenceOf(kRoom, QStringLiteral("小明"));
+        QCOMPARE(student.from(), raw->roomJid(kRoom) + QStringLiteral("/小明"));
+        QCOMPARE(student.type(), QXmppPresence::Available);
+
+        raw->send(raw->roomMessage(kRoom, QStringLiteral("大家好，我是王同学")));
+        QTRY_VERIFY_WITH_TIMEOUT(roomSenders.contains(QStringLiteral("peer3|王同学|大家好，我是王同学")), 15000);
+        QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb", 0, [](const auto &r) {
+            return r.message.from_id_ == "peer3" && r.message.from_nick_ == "王同学" &&
+                   r.message.msg_attach_ == "大家好，我是王同学";
+        }));
+
+        // On the wire the student's text is the body; the extension rides
+        // beside it, and our own clients still read both.
+        std::string cid = bridge->ChatRoom_GetUUid();
+        QCOMPARE(bridge->ChatRoom_SendTextMsg("王同学你好", 0, cid), 200);
+        const QXmppMessage seen =
+            raw->waitMessage(kRoom, QStringLiteral("小明"), [](const QString &b) { return !b.isEmpty(); });
+        QCOMPARE(seen.body(), QStringLiteral("王同学你好"));
+        QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb", 0, [&](const auto &r) {
+            Json::Value ext;
+            return r.message.client_msg_id_ == cid && r.message.msg_attach_ == "王同学你好" &&
+                   r.message.from_nick_ == "小明" && nim_json::parseText(r.message.msg_setting_.ext_, ext) &&
+                   ext.isObject() && ext["roleType"] == 0;
+        }));
+    }
+
+    // A chat-state notice is no subject; stanzas of ours with a type the room
+    // does not carry (a forged notice, a number that is none) are dropped;
+    // only a real subject change tells the bridge the room info changed.
+    void strayStanzasChangeNothing()
+    {
+        memberNotices.clear();
+        QXmppMessage composing = raw->roomMessage(kRoom);
+        composing.setState(QXmppMessage::Composing);
+        raw->send(composing);
+        for (const QString &type : {QStringLiteral("5"), QStringLiteral("text")}) {
+            QXmppMessage forged = raw->roomMessage(kRoom, QStringLiteral("x"));
+            QXmppElement ours;
+            ours.setTagName(QStringLiteral("m"));
+            ours.setAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:lumo:im:room:0"));
+            ours.setAttribute(QStringLiteral("type"), type);
+            QXmppElement attach;
+            attach.setTagName(QStringLiteral("attach"));
+            attach.setValue(QStringLiteral(R"({"id":301,"data":{"operator":"teacher1","opeNick":"假老师"}})"));
+            ours.appendChild(attach);
+            forged.setExtensions({ours});
+            raw->send(forged);
+        }
+        raw->send(raw->roomMessage(kRoom, QStringLiteral("同步")));
+        QTRY_VERIFY_WITH_TIMEOUT(roomSenders.contains(QStringLiteral("peer3|王同学|同步")), 15000);
+        QCOMPARE(memberNotices, QStringList());
+        QVERIFY(!roomSenders.contains(QStringLiteral("peer3|王同学|x")));
+
+        nim_chatroom::ChatRoomInfo info;
+        info.announcement_ = "请安静";
+        nim_api::RoomCodeResult updated;
+        QVERIFY(teacher->callAndWait("nim_chatroom_update_room_info_async",
+                                     nim_api::UpdateRoomInfoArgs{kRoom, info, true, std::string()}, updated));
+        QCOMPARE(updated.error_code, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(memberNotices, QStringList{QStringLiteral("info")}, 15000);
+        raw->send(composing);
+        raw->send(raw->roomMessage(kRoom, QStringLiteral("同步2")));
+        QTRY_VERIFY_WITH_TIMEOUT(roomSenders.contains(QStringLiteral("peer3|王同学|同步2")), 15000);
+        QCOMPARE(memberNotices, QStringList{QStringLiteral("info")});
+        nim_api::RoomInfoResult room;
+        QVERIFY(classmate->callAndWait("nim_chatroom_get_info_async", nim_api::RoomArgs{kRoom}, room));
+        QCOMPARE(room.info.announcement_, std::string("请安静"));
+    }
+
+    // The teacher mutes and kicks the other program's member; it comes back
+    // and leaves: the bridge hears each under its display name.
+    void memberNoticesReachTheBridge()
+    {
+        memberNotices.clear();
+        nim_api::MemberResult muted;
+        nim_chatroom::ChatRoomSetMemberAttributeParameters mute;
+        mute.account_id_ = "peer3";
+        mute.attribute_ = nim_chatroom::kNIMChatRoomMemberAttributeMuteList;
+        mute.opt_ = true;
+        QVERIFY(teacher->callAndWait("nim_chatroom_set_member_attribute_async",
+                                     nim_api::MemberAttributeArgs{kRoom, mute}, muted));
+        QCOMPARE(muted.error_code, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("mute peer3 王同学")), 15000);
+
+        nim_api::RoomCodeResult kicked;
+        QVERIFY(teacher->callAndWait("nim_chatroom_kick_member_async", nim_api::KickMemberArgs{kRoom, "peer3", ""},
+                                     kicked));
+        QCOMPARE(kicked.error_code, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("kicked peer3 王同学")), 15000);
+
+        QVERIFY(raw->join(kRoom, QStringLiteral("王同学")));
+        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("in peer3 王同学")), 15000);
+        raw->leave(kRoom, QStringLiteral("王同学"));
+        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("out peer3 王同学")), 15000);
+        QCOMPARE(memberNotices, (QStringList{QStringLiteral("mute peer3 王同学"), QStringLiteral("kicked peer3 王同学"),
+                                             QStringLiteral("in peer3 王同学"), QStringLiteral("out peer3 王同学")}));
+    }
+
+    // In a room that hides real addresses nothing a member says can be
+    // vouched for: a nick that names the teacher's account speaks for no one.
+    void aRoomHidingRealJidsVouchesForNoOne()
+    {
+        QVERIFY(classmate->enter(kHiddenRoom));
+        QVERIFY(raw->join(kHiddenRoom, QStringLiteral("teacher1")));
+        raw->send(raw->roomMessage(kHiddenRoom, QStringLiteral("下课了")));
+        QVERIFY(!raw->waitMessage(kHiddenRoom, QStringLiteral("teacher1"),
+                                  [](const QString &b) { return b == QStringLiteral("下课了"); })
+                     .body()
+                     .isEmpty());
+        // What reached the classmate before its own reflection came back.
+        const std::string cid = "s2-hidden-1";
+        nim_chatroom::ChatRoomMessage own = roomMessage(0, cid, std::string(), "我在");
+        classmate->call<nim_api::ChatRoomSendArgs, nim_api::NoResult>(
+            "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{kHiddenRoom, nim_json::chatRoomMessageToJson(own)});
+        QVERIFY(classmate->waitEvent<nim_api::SendAckResult>("nim_chatroom_reg_send_msg_ack_cb", 0, [&](const auto &a) {
+            return a.message.client_msg_id_ == cid && a.error_code == 200;
+        }));
+        for (const auto &r : classmate->events<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb")) {
+            if (r.room_id == kHiddenRoom)
+                QVERIFY2(r.message.msg_type_ == nim_chatroom::kNIMChatRoomMsgTypeNotification ||
+                             r.message.from_id_ != "teacher1",
+                         r.message.msg_attach_.c_str());
+        }
+        raw->leave(kHiddenRoom, QStringLiteral("teacher1"));
+    }
+
+    // Long texts of multi-byte characters cross in both directions byte for
+    // byte, however the stream is cut into reads.
+    void longTextsArriveWhole()
+    {
+        QString text;
+        for (int i = 0; i < 4000; ++i) {
+            text += QChar(0x4E00 + (i * 37) % 0x5000);
+            if (i % 50 == 49)
+                text += QString::fromUcs4(U"😀🎓");
+        }
+        const std::string utf8 = text.toStdString();
+        std::string cid = bridge->ChatRoom_GetUUid();
+        QCOMPARE(bridge->ChatRoom_SendTextMsg(utf8, 0, cid), 200);
+        nim_chatroom::ChatRoomMessage got;
+        QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb", 0, [&](const auto &r) {
+            if (r.message.client_msg_id_ != cid)
+                return false;
+            got = r.message;
+            return true;
+        }));
+        QVERIFY2(got.msg_attach_ == utf8, "the teacher got the student's long text changed");
+
+        roomTexts.clear();
+        sendRoom(*teacher, roomMessage(0, "t-long-1", std::string(), utf8, R"({"roleType":1})"));
+        QTRY_COMPARE_WITH_TIMEOUT(roomTexts.size(), 1, 15000);
+        QVERIFY2(roomTexts.first() == QStringLiteral("teacher1 ") + text,
+                 "the student got the teacher's long text changed");
+    }
+
+    // The backend's enter rules: a room the server does not know gives 404, an
+    // enter token that names another room 414, a banned member 13003.
+    void enterRules()
+    {
+        nim_api::RequestEnterResult token;
+        QVERIFY(classmate->callAndWait("nim_plugin_chatroom_request_enter_async", nim_api::RoomArgs{4040}, token));
+        QCOMPARE(token.error_code, 404);
+
+        QVERIFY(classmate->callAndWait("nim_plugin_chatroom_request_enter_async", nim_api::RoomArgs{kRoom}, token));
+        QCOMPARE(token.error_code, 200);
+        size_t before = classmate->count("nim_chatroom_reg_enter_cb");
+        classmate->call<nim_api::ChatRoomEnterArgs, nim_api::NoResult>(
+            "nim_chatroom_enter", nim_api::ChatRoomEnterArgs{kHiddenRoom + 1, token.result, std::string()});
+        QVERIFY(classmate->waitEvent<nim_api::EnterResult>("nim_chatroom_reg_enter_cb", before, [](const auto &r) {
+            return r.room_id == kHiddenRoom + 1 && r.step == nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver &&
+                   r.error_code == 414;
+        }));
+
+        nim_chatroom::ChatRoomSetMemberAttributeParameters ban;
+        ban.account_id_ = "stu2";
+        ban.attribute_ = nim_chatroom::kNIMChatRoomMemberAttributeBlackList;
+        ban.opt_ = true;
+        nim_api::MemberResult banned;
+        QVERIFY(teacher->callAndWait("nim_chatroom_set_member_attribute_async",
+                                     nim_api::MemberAttributeArgs{kRoom, ban}, banned));
+        QCOMPARE(banned.error_code, 200);
+        QVERIFY(classmate->waitEvent<nim_api::ExitResult>("nim_chatroom_reg_exit_cb", 0, [](const auto &r) {
+            return r.room_id == kRoom && r.exit_reason == nim_chatroom::kNIMChatRoomExitReasonBeBlacklisted;
+        }));
+        QVERIFY(classmate->callAndWait("nim_plugin_chatroom_request_enter_async", nim_api::RoomArgs{kRoom}, token));
+        before = classmate->count("nim_chatroom_reg_enter_cb");
+        classmate->call<nim_api::ChatRoomEnterArgs, nim_api::NoResult>(
+            "nim_chatroom_enter", nim_api::ChatRoomEnterArgs{kRoom, token.result, std::string()});
+        QVERIFY(classmate->waitEvent<nim_api::EnterResult>("nim_chatroom_reg_enter_cb", before, [](const auto &r) {
+            return r.room_id == kRoom && r.step == nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver &&
+                   r.error_code == 13003;
+        }));
+    }
+
     void serverRestartLosesNothingAfterTheReconnect()
     {
         const size_t teacherEntries = teacher->count("nim_chatroom_reg_enter_cb");
@@ -325,6 +561,7 @@ private slots:
     void cleanupTestCase()
     {
         bridge.reset();
+        raw.reset();
         teacher.reset();
         classmate.reset();
         server.stop();

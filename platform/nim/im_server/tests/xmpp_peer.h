@@ -8,8 +8,15 @@
 #include <nim/nim_api.h>
 #include <nim/xmpp_backend.h>
 
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppMessage.h>
+#include <QXmppPresence.h>
+#include <QXmppUtils.h>
+
 #include <QDir>
 #include <QProcess>
+#include <QSslCertificate>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +65,8 @@ public:
     {
         return run({QStringLiteral("mkroom"), m_dir.path(), QString::number(room), owner});
     }
+    // A room that shows members' real addresses to its moderators only.
+    bool hideRealJids(qint64 room) { return run({QStringLiteral("hidejids"), m_dir.path(), QString::number(room)}); }
     ~ProsodyServer() { stop(); }
 
     nim_backend::XmppSettings settings() const
@@ -228,6 +237,125 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<std::any>> m_events;
     nim_backend::XmppBackend m_backend;
+};
+
+// Another XMPP program in the class: QXmpp used directly, not through our
+// backend. It joins under a nick of its own choosing, sends plain bodies and
+// whatever stanza a test builds, and records what reaches it. Lives on the
+// test's thread.
+class RawPeer
+{
+public:
+    explicit RawPeer(const nim_backend::XmppSettings &settings)
+        : m_settings(settings)
+    {
+        QObject::connect(&m_client, &QXmppClient::messageReceived,
+                         [this](const QXmppMessage &m) { m_messages.push_back(m); });
+        QObject::connect(&m_client, &QXmppClient::presenceReceived,
+                         [this](const QXmppPresence &p) { m_presences.push_back(p); });
+        QObject::connect(&m_client, &QXmppClient::connected, [this] { m_online = true; });
+    }
+
+    bool login(const QString &account, const QString &password)
+    {
+        QXmppConfiguration config;
+        config.setUser(account);
+        config.setDomain(m_settings.domain);
+        config.setHost(m_settings.host);
+        config.setPort(m_settings.port);
+        config.setPassword(password);
+        config.setResource(QStringLiteral("other-client"));
+        config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+        config.setCaCertificates(QSslCertificate::fromPath(m_settings.caBundle, QSsl::Pem));
+        config.setAutoReconnectionEnabled(false);
+        m_client.connectToServer(config);
+        // Online once the stream is bound, not merely authenticated.
+        return QTest::qWaitFor([this] { return m_online; }, 15000);
+    }
+
+    QString roomJid(qint64 room) const { return QString::number(room) + QLatin1Char('@') + m_settings.mucService; }
+
+    // Joins with `nick`; true once the room reports this client in.
+    bool join(qint64 room, const QString &nick)
+    {
+        const size_t from = m_presences.size();
+        QXmppPresence presence;
+        presence.setTo(roomJid(room) + QLatin1Char('/') + nick);
+        presence.setMucSupported(true);
+        m_client.sendPacket(presence);
+        const QString self = roomJid(room) + QLatin1Char('/') + nick;
+        const bool joined = QTest::qWaitFor(
+            [&] {
+                for (size_t i = from; i < m_presences.size(); ++i) {
+                    if (m_presences[i].from() == self && m_presences[i].type() == QXmppPresence::Available)
+                        return true;
+                }
+                return false;
+            },
+            15000);
+        if (!joined) {
+            for (size_t i = from; i < m_presences.size(); ++i)
+                qWarning() << "presence from" << m_presences[i].from() << m_presences[i].type();
+        }
+        return joined;
+    }
+
+    void leave(qint64 room, const QString &nick)
+    {
+        QXmppPresence presence(QXmppPresence::Unavailable);
+        presence.setTo(roomJid(room) + QLatin1Char('/') + nick);
+        m_client.sendPacket(presence);
+    }
+
+    // A groupchat message to the room; a body alone unless the caller adds more.
+    QXmppMessage roomMessage(qint64 room, const QString &body = QString()) const
+    {
+        QXmppMessage message;
+        message.setType(QXmppMessage::GroupChat);
+        message.setTo(roomJid(room));
+        message.setId(QXmppUtils::generateStanzaUuid());
+        message.setBody(body);
+        return message;
+    }
+    bool send(const QXmppMessage &message) { return m_client.sendPacket(message); }
+
+    // Waits for a groupchat message from room/nick (any nick when empty) whose
+    // body matches; returns it, or a message without a body.
+    QXmppMessage waitMessage(qint64 room, const QString &nick, std::function<bool(const QString &)> body,
+                             int timeoutMs = 15000)
+    {
+        QXmppMessage found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QXmppMessage &m : m_messages) {
+                    if (QXmppUtils::jidToBareJid(m.from()) == roomJid(room) &&
+                        (nick.isEmpty() || QXmppUtils::jidToResource(m.from()) == nick) && body(m.body())) {
+                        found = m;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    // The latest presence from room/nick, or an empty one.
+    QXmppPresence presenceOf(qint64 room, const QString &nick) const
+    {
+        for (auto it = m_presences.rbegin(); it != m_presences.rend(); ++it) {
+            if (it->from() == roomJid(room) + QLatin1Char('/') + nick)
+                return *it;
+        }
+        return QXmppPresence();
+    }
+
+private:
+    nim_backend::XmppSettings m_settings;
+    QXmppClient m_client;
+    std::vector<QXmppMessage> m_messages;
+    std::vector<QXmppPresence> m_presences;
+    bool m_online = false;
 };
 
 } // namespace xmpp_test

@@ -16,6 +16,11 @@ class Value;
 
 namespace nim_json {
 
+// Parses a JSON text that came from outside (another client, the server, a
+// caller). JsonCpp throws on some inputs (nesting deeper than its stack limit);
+// such a text counts as one that does not parse. False leaves `root` null.
+bool parseText(const std::string &text, Json::Value &root);
+
 std::string chatRoomMessageToJson(const nim_chatroom::ChatRoomMessage &message);
 // False (and a default message) when the text is not a JSON object.
 bool chatRoomMessageFromJson(const std::string &text, nim_chatroom::ChatRoomMessage &message);
