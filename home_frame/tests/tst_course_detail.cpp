@@ -6,6 +6,7 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
 #include <widget_kit/page_animations.h>
 
@@ -148,6 +149,16 @@ private slots:
         c.startTime = QStringLiteral("ab");
         m_page->showCourseInfo(c);
         QCOMPARE(m_ui->DetailCourseTime->text(), QStringLiteral("上课时间：ab 开课"));
+    }
+
+    void namesAndTitlesAreShownAsTyped()
+    {
+        CourseStruct c = course(12);
+        c.title = lumo_test::markupLikeName();
+        c.mainTeacher = QStringLiteral("<b>王</b>");
+        m_page->showCourseInfo(c);
+        QCOMPARE(lumo_test::shownText(m_ui->DetailCourseName), lumo_test::markupLikeName());
+        QCOMPARE(lumo_test::shownText(m_ui->DetailMainTeacher), QStringLiteral("主讲老师：<b>王</b>"));
     }
 
     void aLongTitleIsElidedWithAPlainToolTip()

@@ -143,6 +143,32 @@ private slots:
         QVERIFY(model.index(0).data(CourseRole::Cover).isValid());
     }
 
+    void aCoverAddressWithNonLatinCharactersIsFetched()
+    {
+        lumo_test::FixtureServer server;
+        // The server sees the name percent-encoded as UTF-8.
+        server.setAnswer("GET", "/covers/%E5%B0%81%E9%9D%A2.png", lesson_test::picture(Qt::green));
+        CourselistItemMode model;
+        model.AppendCourseList({course(9, server.baseUrl("localhost") + QStringLiteral("/covers/封面.png"))});
+        QTRY_VERIFY(model.index(0).data(CourseRole::Cover).isValid());
+        QCOMPARE(lesson_test::centreOf(model.index(0).data(CourseRole::Cover).value<QPixmap>()), QColor(Qt::green));
+        QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("pic/封面.png"))));
+    }
+
+    void aDestroyedListCancelsItsDownloads()
+    {
+        lumo_test::FixtureServer server;
+        server.setAnswer("GET", "/covers/late.png", lesson_test::picture(Qt::green).delayed(300));
+        {
+            CourselistItemMode model;
+            model.AppendCourseList({course(7, server.baseUrl("localhost") + "/covers/late.png")});
+            QTRY_COMPARE(server.requestCount(), 1);
+        }
+        // The answer comes after the list is gone: nobody stores it.
+        QTest::qWait(900);
+        QVERIFY(!QFileInfo::exists(m_folder->filePath("pic/late.png")));
+    }
+
     void unsafeCoverNamesAreNotFetched()
     {
         lumo_test::FixtureServer server;

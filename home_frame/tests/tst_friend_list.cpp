@@ -3,10 +3,13 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
 
+#include <QListView>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -159,6 +162,21 @@ private slots:
         QVERIFY(delegate.editorEvent(&twice, &model, option, model.index(0)));
         QCOMPARE(doubled.count(), 1);
         QCOMPARE(delegate.sizeHint(option, model.index(0)), QSize(lesson_test::scaled(288), lesson_test::scaled(48)));
+    }
+
+    void theToolTipShowsTheNameAsTyped()
+    {
+        FriendListModel model;
+        model.addFriend(person("a", lumo_test::markupLikeName()));
+        QListView view;
+        view.setModel(&model);
+        FriendItemDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 288, 48);
+        const QPoint name(80, 14);
+        QHelpEvent event(QEvent::ToolTip, name, view.viewport()->mapToGlobal(name));
+        delegate.helpEvent(&event, &view, option, model.index(0));
+        QCOMPARE(lumo_test::shownToolTip(QToolTip::text()), lumo_test::markupLikeName());
     }
 
 private:

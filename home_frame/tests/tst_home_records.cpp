@@ -8,6 +8,14 @@
 using namespace LessonWigetHelper;
 using UserInfoHelp::UserSelf;
 
+// Emits records the way the home window's signals carry them.
+class RecordCarrier : public QObject
+{
+    Q_OBJECT
+signals:
+    void carry(const UserInfoHelp::UserSelf &user, const BindAccountHelp::Spinner &spinner);
+};
+
 class TestHomeRecords : public QObject
 {
     Q_OBJECT
@@ -141,14 +149,34 @@ private slots:
 
     void recordsTravelThroughQueuedSignals()
     {
-        QVERIFY(QMetaType::type("UserInfoHelp::UserSelf") != QMetaType::UnknownType || qMetaTypeId<UserSelf>() > 0);
+        RecordCarrier carrier;
+        QObject receiver;
+        UserSelf receivedUser;
+        BindAccountHelp::Spinner receivedSpinner;
+        int deliveries = 0;
+        connect(
+            &carrier, &RecordCarrier::carry, &receiver,
+            [&](const UserSelf &user, const BindAccountHelp::Spinner &spinner) {
+                receivedUser = user;
+                receivedSpinner = spinner;
+                ++deliveries;
+            },
+            Qt::QueuedConnection);
         UserSelf user;
         user.account = "a";
-        const QVariant carried = QVariant::fromValue(user);
-        QCOMPARE(carried.value<UserSelf>().account, QStringLiteral("a"));
+        user.uid = 77;
         BindAccountHelp::Spinner spinner;
         spinner.vipCount = 4;
-        QCOMPARE(QVariant::fromValue(spinner).value<BindAccountHelp::Spinner>().vipCount, 4);
+        emit carrier.carry(user, spinner);
+        user.account = "changed after the emit";
+        QCOMPARE(deliveries, 0); // queued, not called directly
+        QTRY_COMPARE(deliveries, 1);
+        QCOMPARE(receivedUser.account, QStringLiteral("a"));
+        QCOMPARE(receivedUser.uid, user.uid);
+        QCOMPARE(receivedSpinner.vipCount, 4);
+        // A connection made by signature finds the records by their names.
+        QVERIFY(QMetaType::type("UserInfoHelp::UserSelf") != QMetaType::UnknownType);
+        QVERIFY(QMetaType::type("BindAccountHelp::Spinner") != QMetaType::UnknownType);
     }
 };
 

@@ -98,16 +98,19 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("file"); // below the cache folder; empty: no path at all
         QTest::addColumn<bool>("saved");
-        QTest::newRow("picture") << "/cover/c1.png" << 200 << true;
-        QTest::newRow("not found") << "/cover/missing.png" << 404 << false;
-        QTest::newRow("no picture suffix") << "/cover/c2" << 200 << false;
+        QTest::newRow("picture") << "/cover/c1.png" << 200 << "c1.png" << true;
+        QTest::newRow("not found") << "/cover/missing.png" << 404 << "missing.png" << false;
+        QTest::newRow("no picture suffix") << "/cover/c2" << 200 << "c2" << false;
+        QTest::newRow("name that climbs out") << "/cover/.." << 200 << "" << false;
     }
 
     void downloadSavesTheFileAndAnnouncesIt()
     {
         QFETCH(QString, path);
         QFETCH(int, status);
+        QFETCH(QString, file);
         QFETCH(bool, saved);
         lumo_test::FixtureServer server;
         auto answer = lesson_test::picture(Qt::red);
@@ -136,9 +139,12 @@ private slots:
         QTRY_COMPARE(order.size(), 2);
         QCOMPARE(order, (QList<QString>{"process", "download"}));
         QCOMPARE(announcedUrl, url);
-        QCOMPARE(QFileInfo(announcedPath).absoluteFilePath(),
-                 QFileInfo(m_folder->filePath("pic/" + path.section('/', -1))).absoluteFilePath());
-        QCOMPARE(QFileInfo::exists(announcedPath), saved);
+        if (file.isEmpty())
+            QCOMPARE(announcedPath, QString());
+        else
+            QCOMPARE(QFileInfo(announcedPath).absoluteFilePath(),
+                     QFileInfo(m_folder->filePath("pic/" + file)).absoluteFilePath());
+        QCOMPARE(QFileInfo(announcedPath).isFile(), saved);
         const auto requests = server.requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().header("content-type"), QByteArray("application/jason"));

@@ -8,10 +8,11 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/browser_catcher.h>
+#include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
 #include <widget_kit/page_animations.h>
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QListView>
 #include <QSignalSpy>
@@ -22,16 +23,6 @@
 #include <memory>
 
 using namespace LessonWigetHelper;
-
-// Receives what the manager would open in the browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 namespace {
 
@@ -253,8 +244,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QString, expected);
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        lumo_test::BrowserCatcher catcher;
         PersonalDataStruct self;
         self.token = QStringLiteral("a+b/c=");
         m_manager->setSelfPersonalData(self);
@@ -269,7 +259,6 @@ private slots:
             emit m_page->signal_LessonWidgetUi_PlayVideo(3, 7);
         else
             emit m_page->signal_LessonWidgetUi_ContactUs();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened.first().toString(QUrl::FullyEncoded), expected);
     }
@@ -336,6 +325,9 @@ private slots:
         self.nickname = QStringLiteral("小红");
         m_manager->setSelfPersonalData(self);
         QCOMPARE(form->lb_nick->text(), QStringLiteral("小红"));
+        self.nickname = lumo_test::markupLikeName();
+        m_manager->setSelfPersonalData(self);
+        QCOMPARE(lumo_test::shownText(form->lb_nick), lumo_test::markupLikeName());
         m_manager->receivedUpdateSelfNick(true, QStringLiteral("小蓝"));
         QCOMPARE(m_manager->lessonWidgetData()->personalData.nickname, QStringLiteral("小蓝"));
         QVERIFY(m_manager->setCurrentVersion(QStringLiteral("4.2.0")));

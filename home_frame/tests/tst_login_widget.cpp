@@ -1,8 +1,9 @@
 #include "login/international_code.h"
 #include "login/login_widget_ui.h"
-#include "login/web_page_opener.h"
 
 #include "lesson_test_support.h"
+
+#include <test_support/browser_catcher.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -283,13 +284,12 @@ private slots:
         page.btnVisble->click();
         QCOMPARE(page.lePassword->echoMode(), QLineEdit::Password);
 
-        QList<QUrl> opened;
-        setWebPageOpenerForTesting([&opened](const QUrl &url) { opened << url; });
+        lumo_test::BrowserCatcher browser;
         page.btnFindPassword->click();
         page.btnRegister->click();
-        setWebPageOpenerForTesting({});
-        QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("https://www.lumora-edu.example/user/resetPassword.html")),
-                                      QUrl(QStringLiteral("https://www.lumora-edu.example/user/register.html"))}));
+        QCOMPARE(browser.opened,
+                 (QList<QUrl>{QUrl(QStringLiteral("https://www.lumora-edu.example/user/resetPassword.html")),
+                              QUrl(QStringLiteral("https://www.lumora-edu.example/user/register.html"))}));
     }
 
     void pickerOpensUnderTheCodeBox()

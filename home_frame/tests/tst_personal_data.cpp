@@ -2,6 +2,7 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
 #include <widget_kit/base_round_label.h>
 
@@ -31,6 +32,8 @@ private slots:
                                 << "stu01"
                                 << "小明"
                                 << "x";
+        QTest::newRow("markup-like") << lumo_test::markupLikeName() << lumo_test::markupLikeName()
+                                     << lumo_test::markupLikeName() << lumo_test::markupLikeName() << "<u>x</u>";
         QTest::newRow("empty") << ""
                                << ""
                                << "未知"
@@ -48,17 +51,17 @@ private slots:
         PersonalDataStruct data;
         data.account = account;
         data.nickname = nickname;
-        if (shownOthers == "x") {
-            data.phone = "x";
-            data.email = "x";
-            data.qq = "x";
+        if (shownOthers != QStringLiteral("未填写")) {
+            data.phone = shownOthers;
+            data.email = shownOthers;
+            data.qq = shownOthers;
         }
         panel.setPersonalData(data);
-        QTEST(panel.labelAccount->text(), "shownAccount");
-        QTEST(panel.labelNick->text(), "shownNick");
-        QCOMPARE(panel.labelPhone->text(), shownOthers);
-        QCOMPARE(panel.labelMailbox->text(), shownOthers);
-        QCOMPARE(panel.labelQQ->text(), shownOthers);
+        QTEST(lumo_test::shownText(panel.labelAccount), "shownAccount");
+        QTEST(lumo_test::shownText(panel.labelNick), "shownNick");
+        QCOMPARE(lumo_test::shownText(panel.labelPhone), shownOthers);
+        QCOMPARE(lumo_test::shownText(panel.labelMailbox), shownOthers);
+        QCOMPARE(lumo_test::shownText(panel.labelQQ), shownOthers);
         QCOMPARE(panel.personalData().account, account);
     }
 

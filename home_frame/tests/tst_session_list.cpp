@@ -3,10 +3,13 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
 
+#include <QListView>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -53,7 +56,8 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("listed");
         QTest::newRow("picture") << "whatever" << 1 << "[图片]";
-        QTest::newRow("text") << "a<b\nc" << 0 << "a&lt;b c";
+        QTest::newRow("text") << "1<2\nc" << 0 << "1<2 c";
+        QTest::newRow("markup-like text") << "<b>x</b> &amp;" << 0 << "<b>x</b> &amp;";
         QTest::newRow("other kind") << "a<b\nc" << 5 << "a<b\nc";
     }
 
@@ -213,6 +217,28 @@ private slots:
         QCOMPARE(deleted.count(), 1);
         QVERIFY(send(QEvent::MouseButtonDblClick, QPoint(150, 20)));
         QCOMPARE(doubled.count(), 1);
+    }
+
+    void toolTipsShowNameAndMessageAsTyped()
+    {
+        SessionListMode model;
+        SessionStruct record = session("a");
+        record.nickname = lumo_test::markupLikeName();
+        record.lastMsgText = QStringLiteral("<i>1<2</i>");
+        model.addSession(record);
+        QListView view;
+        view.setModel(&model);
+        SessionItemDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), delegate.sizeHint(option, model.index(0)));
+        const auto tipAt = [&](const QPoint &at) {
+            QToolTip::hideText();
+            QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+            delegate.helpEvent(&event, &view, option, model.index(0));
+            return lumo_test::shownToolTip(QToolTip::text());
+        };
+        QCOMPARE(tipAt(QPoint(lesson_test::scaled(80), lesson_test::scaled(12) + 5)), lumo_test::markupLikeName());
+        QCOMPARE(tipAt(QPoint(lesson_test::scaled(80), 35)), QStringLiteral("<i>1<2</i>"));
     }
 
 private:

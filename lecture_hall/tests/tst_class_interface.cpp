@@ -10,9 +10,9 @@
 #include <lecture_hall/class_interface.h>
 
 #include <core_kit/course_link_share.h>
+#include <test_support/browser_catcher.h>
 #include <test_support/temp_program_folder.h>
 
-#include <QDesktopServices>
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
@@ -43,27 +43,6 @@ public:
     using ClassInterface::doShareWithSina;
     using ClassInterface::doShareWithWeChat;
     using ClassInterface::doShareWithZoom;
-};
-
-// Catches what the classroom hands to the desktop's browser.
-class BrowserCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    BrowserCatcher()
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~BrowserCatcher() override
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
 };
 
 } // namespace
@@ -231,7 +210,7 @@ private slots:
         std::string expected;
         CCourseLinkShare::GetInstance()->GetCourseShareLink(type, 501, 12, openClass, lesson.coverUrl.toStdString(),
                                                             lesson.title.toStdString(), expected);
-        BrowserCatcher browser;
+        lumo_test::BrowserCatcher browser;
         switch (type) {
         case 0:
             classroom.doShareWithQQ();

@@ -274,6 +274,18 @@ private slots:
             QCOMPARE(chat().last(), QStringLiteral("某人 已被 王老师 解除禁言"));
     }
 
+    // Before the own record is set nobody is the student: an event naming an
+    // empty account mutes nobody.
+    void noAccountIsOwnBeforeTheOwnRecordIsSet()
+    {
+        QList<ClassRoomMember> members{member(QString(), QStringLiteral("无名"), ROLE_STUDENT, true)};
+        classroom()->setChatRoomMemberListIn(members);
+        QVERIFY(!classroom()->isMyselfMute());
+        classroom()->setChatRoomOneMemberMute(QStringLiteral("9001"), QStringLiteral("王老师"), QString(),
+                                              QStringLiteral("某人"), true);
+        QVERIFY(!classroom()->isMyselfMute());
+    }
+
     void aListShowingMeMutedMutesMe()
     {
         enterAs(kMe);

@@ -10,8 +10,10 @@
 #include "class_room_data.h"
 #include "lecture_hall/class_interface.h"
 
+#include <test_support/browser_catcher.h>
 #include <test_support/fixture_server.h>
 #include <test_support/modal_answerer.h>
+#include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
 #include <widget_kit/auto_resize.h>
 
@@ -19,7 +21,6 @@
 
 #include <QBuffer>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QMovie>
@@ -69,16 +70,6 @@ QByteArray pictureBytes(const char *format, QColor colour)
 // A byte string that starts like a GIF but is not one, so that only a file
 // stored byte for byte compares equal.
 const QByteArray kGifBytes = QByteArray("GIF89a") + QByteArray(40, '\x07');
-
-// Opens links into a list instead of a browser.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 } // namespace
 
@@ -150,9 +141,12 @@ private slots:
         const int windowWidth = m_window->width();
         m_window->setClassRoomTitle(title);
         QCOMPARE(label->text(), ClassRoomUI::titleText(metrics, title, windowWidth));
-        QCOMPARE(label->toolTip(), title);
+        QCOMPARE(lumo_test::shownToolTip(label->toolTip()), title);
         m_window->setClassRoomTitle(QStringLiteral("初三数学"));
         QCOMPARE(label->text(), QStringLiteral("初三数学"));
+        m_window->setClassRoomTitle(lumo_test::markupLikeName());
+        QCOMPARE(lumo_test::shownText(label), lumo_test::markupLikeName());
+        QCOMPARE(lumo_test::shownToolTip(label->toolTip()), lumo_test::markupLikeName());
     }
 
     void chapterAndTeacherTexts()
@@ -168,9 +162,13 @@ private slots:
 
         const QString longChapter = QStringLiteral("当前章节：") + QString(120, QChar(0x7AE0));
         m_window->setClassRoomChapter(QString(120, QChar(0x7AE0)));
-        QCOMPARE(course->toolTip(), longChapter);
+        QCOMPARE(lumo_test::shownToolTip(course->toolTip()), longChapter);
         QTRY_VERIFY(course->text().endsWith(QChar(0x2026)));
-        QCOMPARE(course->toolTip(), longChapter);
+        QCOMPARE(lumo_test::shownToolTip(course->toolTip()), longChapter);
+
+        m_window->setClassRoomMainTeacher(QStringLiteral("<b>王</b>"));
+        QTRY_COMPARE(lumo_test::shownText(teacher), QStringLiteral("主讲老师：<b>王</b>"));
+        QCOMPARE(lumo_test::shownToolTip(teacher->toolTip()), QStringLiteral("主讲老师：<b>王</b>"));
         m_window->hide();
     }
 
@@ -421,17 +419,13 @@ private slots:
 
     void shareAndMoreCourses()
     {
-        UrlSink sink;
-        QDesktopServices::setUrlHandler("https", &sink, "open");
-        QDesktopServices::setUrlHandler("http", &sink, "open");
+        lumo_test::BrowserCatcher sink;
         YBClassRoomHelp::MyClassInfo info;
         info.classId = 77;
         info.title = QStringLiteral("初三数学");
         m_interface->getClassRoomDataPtr()->setClassInfo(info);
         child<QPushButton>(left(), "pushButton_moreClass")->click();
         left()->slot_shareWithQQ();
-        QDesktopServices::unsetUrlHandler("https");
-        QDesktopServices::unsetUrlHandler("http");
         QCOMPARE(sink.opened.size(), 2);
         QCOMPARE(sink.opened.at(0), QUrl("https://www.school.test/course/list"));
         QVERIFY(sink.opened.at(1).toString().contains(QStringLiteral("77")));
@@ -604,6 +598,39 @@ private slots:
         QCOMPARE(server.requestCount(), 0);
         QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(!QFileInfo::exists(QFileInfo(m_folder->path() + "/../evil").absoluteFilePath()));
+    }
+
+    void stalledOrUntrustedChatPicturesFail_data()
+    {
+        QTest::addColumn<int>("scheme");
+        QTest::addColumn<bool>("stalls");
+        QTest::newRow("server stalls") << int(lumo_test::FixtureServer::Scheme::Https) << true;
+        QTest::newRow("certificate names another host")
+            << int(lumo_test::FixtureServer::Scheme::HttpsHostNamesOnly) << false;
+    }
+
+    // The row comes with the error picture and no file is kept: neither an
+    // endless wait nor a picture from a server that is not the one addressed.
+    void stalledOrUntrustedChatPicturesFail()
+    {
+        QFETCH(int, scheme);
+        QFETCH(bool, stalls);
+        lumo_test::FixtureServer server{lumo_test::FixtureServer::Scheme(scheme)};
+        QVERIFY(server.isListening());
+        server.setAnswer("GET", "/p/held",
+                         stalls ? lumo_test::CannedAnswer::stall()
+                                : lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::green)));
+        m_window->setDownloadTimeout(300);
+        YBClassRoomHelp::ChatRoomMsgStruct row;
+        row.accid = "t3";
+        row.type = YBClassRoomHelp::MSG_PICTURE;
+        row.content = server.baseUrl() + "/p/held.png";
+        m_window->setChatRoomImage(row, server.baseUrl() + "/p/held", 0);
+        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 1, 10000);
+        QVERIFY(rowHtml(m_window, 0).contains(QStringLiteral("/loaderror.png")));
+        QCOMPARE(m_window->pendingDownloads(), 0);
+        QCOMPARE(server.requestCount(), stalls ? 1 : 0);
+        QCOMPARE(QDir(m_folder->filePath("ChatRoomTeaImage/t3")).entryList(QDir::Files), QStringList());
     }
 
     void pictureLandsInItsSendersFolder()

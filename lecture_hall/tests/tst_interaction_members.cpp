@@ -8,6 +8,7 @@
 #include "interaction_fixture.h"
 #include "member_list_item_model.h"
 
+#include <test_support/shown_text.h>
 #include <widget_kit/my_text_edit.h>
 
 #include <QAbstractItemModel>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QToolTip>
+#include <QWindow>
 
 using interaction_test::Classroom;
 
@@ -280,6 +283,25 @@ private slots:
         QTest::mouseRelease(wheat->itemWidget(wheat->item(0)), Qt::RightButton);
         QVERIFY(room.side->lastWheatMenu() != nullptr);
         QCOMPARE(visibleButtons(room.side->lastWheatMenu()), QList<int>{PersonnelOperatForm::AT});
+    }
+
+    void aLeftPressShowsTheMembersNameAsTyped()
+    {
+        Classroom room;
+        room.iface->getClassRoomDataPtr()->setMemberList({member("2", lumo_test::markupLikeName(), 0)});
+        QWidget *window = room.iface->getClassRoomUIPtr().get();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        room.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+        auto *view = room.child<QListView>("listView_member");
+        QTRY_VERIFY(view->isVisible());
+        const QPoint row = view->visualRect(view->model()->index(0, 0)).center();
+        // Through the window, so the application knows which button is down.
+        const QPoint inWindow = window->windowHandle()->mapFromGlobal(view->viewport()->mapToGlobal(row));
+        QToolTip::hideText();
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow);
+        QCOMPARE(lumo_test::shownToolTip(QToolTip::text()), lumo_test::markupLikeName());
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow);
     }
 
     void searchFiltersAndClears()

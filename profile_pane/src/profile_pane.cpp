@@ -8,6 +8,7 @@
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/base_round_label.h>
 #include <widget_kit/network_tls.h>
+#include <widget_kit/plain_tool_tip.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QDir>
@@ -37,6 +38,16 @@ ProfilePane::ProfilePane(QWidget *parent)
     connectInfo();
     setButNoFocus();
     errorHintUI();
+    showTypedTextPlainly();
+}
+
+void ProfilePane::showTypedTextPlainly()
+{
+    // Names and contact details are typed by the person shown (or whoever
+    // named them): shown as typed, never taken for markup.
+    for (QLabel *typed : {ui->label_DisplayNickOrRemark, ui->label_Nick, ui->label_DisplayAccountOrNick,
+                          ui->label_DisplayUID, ui->label_DisplayPhone, ui->label_DisplayMailbox, ui->label_DisplayQQ})
+        typed->setTextFormat(Qt::PlainText);
 }
 
 ProfilePane::~ProfilePane()
@@ -128,7 +139,7 @@ void ProfilePane::setName(const QString &name)
 {
     ui->label_DisplayNickOrRemark->setText(name);
     ui->label_Nick->setText(name);
-    ui->label_Nick->setToolTip(name);
+    ui->label_Nick->setToolTip(plainToolTip(name));
     ui->lineEdit_ModifyNickOrRemark->setText(name);
 }
 

@@ -4,6 +4,7 @@
 #include "profile_pane/profile_pane.h"
 
 #include <test_support/fixture_server.h>
+#include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
 
 #include <QBuffer>
@@ -99,6 +100,13 @@ private slots:
                                                << "1002"
                                                << "1002"
                                                << "1002" << true << false;
+        QTest::newRow("friend with markup-like names") << person(1, "1002", lumo_test::markupLikeName(), "<i>同桌</i>")
+                                                       << "昵称：" << lumo_test::markupLikeName() << "<i>同桌</i>"
+                                                       << "1002" << true << false;
+        QTest::newRow("stranger with a markup-like name") << person(2, "1003", "<u>路人</u>") << "昵称："
+                                                          << "<u>路人</u>"
+                                                          << "<u>路人</u>"
+                                                          << "1003" << false << false;
         QTest::newRow("stranger") << person(2, "1003", "路人") << "昵称："
                                   << "路人"
                                   << "路人"
@@ -127,7 +135,7 @@ private slots:
         QCOMPARE(text("label_AccountOrNick"), caption);
         QCOMPARE(text("label_DisplayAccountOrNick"), accountOrNick);
         QCOMPARE(text("label_Nick"), name);
-        QCOMPARE(label("label_Nick")->toolTip(), name);
+        QCOMPARE(lumo_test::shownToolTip(label("label_Nick")->toolTip()), name);
         QCOMPARE(text("label_DisplayNickOrRemark"), name);
         QCOMPARE(edit()->text(), name);
         QCOMPARE(text("label_DisplayUID"), uid);
@@ -136,6 +144,18 @@ private slots:
         QCOMPARE(text("label_DisplayQQ"), QStringLiteral("未填写"));
         QCOMPARE(stack()->isVisible(), remarkRow);
         QCOMPARE(m_pane->findChild<QPushButton *>("pushButton_Modify")->isVisible(), modifyButton);
+    }
+
+    void contactDetailsAreShownAsTyped()
+    {
+        PerWindowInfo info = person(2, "1003", "路人");
+        info.phone = QStringLiteral("<b>138</b>");
+        info.mail = QStringLiteral("<a href=\"x\">a@b</a>");
+        info.QQ = QStringLiteral("<i>10001</i>");
+        m_pane->setPersonalInfo(info);
+        QCOMPARE(text("label_DisplayPhone"), info.phone);
+        QCOMPARE(text("label_DisplayMailbox"), info.mail);
+        QCOMPARE(text("label_DisplayQQ"), info.QQ);
     }
 
     void anUnknownTypeChangesNothing()
@@ -281,7 +301,8 @@ private slots:
 
 private:
     QLabel *label(const char *name) { return m_pane->findChild<QLabel *>(QString::fromLatin1(name)); }
-    QString text(const char *name) { return label(name)->text(); }
+    // What a person reads there.
+    QString text(const char *name) { return lumo_test::shownText(label(name)); }
     QLineEdit *edit() { return m_pane->findChild<QLineEdit *>("lineEdit_ModifyNickOrRemark"); }
     QStackedWidget *stack() { return m_pane->findChild<QStackedWidget *>("stackedWidget_Modify"); }
     QColor centre()

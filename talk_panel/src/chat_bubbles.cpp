@@ -27,6 +27,7 @@
 namespace {
 
 int g_sendTimeoutMs = 4600;
+int g_downloadTimeoutMs = picture_store::kTransferTimeoutMs;
 
 constexpr int kRowExtra = 32;
 constexpr int kTailWidth = 9;
@@ -257,6 +258,11 @@ void ChatBubbleBase::hideStatus()
     msgStatus->hide();
 }
 
+void ChatBubbleBase::setDownloadTimeoutForTesting(int milliseconds)
+{
+    g_downloadTimeoutMs = milliseconds;
+}
+
 bool ChatBubbleBase::startDownload()
 {
     releaseManager();
@@ -266,7 +272,7 @@ bool ChatBubbleBase::startDownload()
         return false;
     manager = new QNetworkAccessManager(this);
     connect(manager, &QNetworkAccessManager::finished, this, &ChatBubbleBase::downloadFinished);
-    picture_store::fetch(*manager, msg.content);
+    picture_store::fetch(*manager, msg.content, g_downloadTimeoutMs);
     return true;
 }
 
@@ -316,9 +322,9 @@ void BaseChatWidgetLeft::setImageMsg(ChatInterfaceHelp::ChatRoomMsgStruct m)
     showAvatar(m.senderIcon);
     lineEdit->setText(m.senderNick);
     showPlaceholder();
-    const QString lookup = picture_store::lookupPath(picture_store::folderOf(folderAccount), m.content);
+    const QString lookup = picture_store::storedPicture(folderAccount, m.content);
     setLoadStatus(2);
-    if (!lookup.isEmpty() && QFileInfo(lookup).isFile()) {
+    if (!lookup.isEmpty()) {
         // Kept from an earlier download.
         showPicture(lookup);
         setLoadStatus(0);
@@ -424,9 +430,7 @@ bool BaseChatWidgetRight::setImageMsg(ChatInterfaceHelp::ChatRoomMsgStruct m, bo
     if (!m.content.isEmpty() && QFileInfo(m.content).isFile()) {
         local = m.content;
     } else {
-        const QString lookup = picture_store::lookupPath(picture_store::folderOf(folderAccount), m.content);
-        if (!lookup.isEmpty() && QFileInfo(lookup).isFile())
-            local = lookup;
+        local = picture_store::storedPicture(folderAccount, m.content);
     }
     if (m.sendFailed)
         showFailed(SendFailed);

@@ -33,6 +33,9 @@ public:
     int statusPage() const;
     // The row gives up its list item (the list is about to delete it).
     void forgetItem() { item = nullptr; }
+    // How long a picture download may stall before it fails (30 s); tests
+    // shorten it.
+    static void setDownloadTimeoutForTesting(int milliseconds);
 
 public slots:
     void slot_HeightChanged(int height);

@@ -2,6 +2,8 @@
 
 #include "talk_skin.h"
 
+#include <widget_kit/plain_tool_tip.h>
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -132,7 +134,7 @@ void ChatTableIcon::setupUi()
 void ChatTableIcon::setUserInfo(ChatInterfaceHelp::UserInfo info)
 {
     userInfo = info;
-    label_icon->setToolTip(ChatInterfaceHelp::displayName(info));
+    label_icon->setToolTip(plainToolTip(ChatInterfaceHelp::displayName(info)));
     setHeadIcon(info.headIcon);
     setNickName(info.nickName, info.remark, info.useRemark);
 }
@@ -149,12 +151,12 @@ void ChatTableIcon::showName(const QString &name)
     label_nick->setTextFormat(Qt::PlainText);
     if (name.size() > kNameLength) {
         label_nick->setText(name.left(kNameLength));
-        label_nick->setToolTip(name);
+        label_nick->setToolTip(plainToolTip(name));
     } else {
         label_nick->setText(name);
         label_nick->setToolTip(QString());
     }
-    label_icon->setToolTip(name);
+    label_icon->setToolTip(plainToolTip(name));
 }
 
 void ChatTableIcon::setRemark(QString remark)
@@ -167,7 +169,7 @@ void ChatTableIcon::setRemark(QString remark)
     label_nick->setTextFormat(Qt::PlainText);
     label_nick->setText(name);
     label_nick->setToolTip(QString());
-    label_icon->setToolTip(name);
+    label_icon->setToolTip(plainToolTip(name));
 }
 
 void ChatTableIcon::setNickName(QString nickName, QString remark, bool useRemark)
@@ -177,7 +179,7 @@ void ChatTableIcon::setNickName(QString nickName, QString remark, bool useRemark
     showName(name);
     if (isAccount) {
         label_nick->setText(name.left(kNameLength));
-        label_nick->setToolTip(name);
+        label_nick->setToolTip(plainToolTip(name));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/network_tls.h>
 
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,7 +26,20 @@ QString lastSegment(const QString &url)
 
 QString folderOf(const QString &account)
 {
-    return DeskTopRelevant::GetInstance()->CreateDirPath(QStringLiteral("pic"), account);
+    // Inner name first: the account's folder inside the one picture folder.
+    return DeskTopRelevant::GetInstance()->CreateDirPath(account, QStringLiteral("pic"));
+}
+
+QString storedPicture(const QString &account, const QString &url)
+{
+    const QString earlierFolder = SafePath::childPath(
+        SafePath::childPath(DeskTopRelevant::GetInstance()->GetAppCurrentPath(), account), QStringLiteral("pic"));
+    for (const QString &folder : {folderOf(account), earlierFolder}) {
+        const QString path = lookupPath(folder, url);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
 }
 
 QString acceptedExtension(const QString &ext)
@@ -64,11 +78,12 @@ bool isFetchable(const QString &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-QNetworkReply *fetch(QNetworkAccessManager &manager, const QString &url)
+QNetworkReply *fetch(QNetworkAccessManager &manager, const QString &url, int transferTimeoutMs)
 {
     if (!isFetchable(url))
         return nullptr;
     QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(transferTimeoutMs);
     if (QUrl(url).scheme().toLower() == QLatin1String("https")) {
         request.setSslConfiguration(downloadTlsConfiguration());
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/jason"));

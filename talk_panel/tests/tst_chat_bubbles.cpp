@@ -87,7 +87,11 @@ private slots:
         QVERIFY(m_server->isListening());
     }
 
-    void init() { BaseChatWidgetRight::setSendTimeoutForTesting(4600); }
+    void init()
+    {
+        BaseChatWidgetRight::setSendTimeoutForTesting(4600);
+        ChatBubbleBase::setDownloadTimeoutForTesting(picture_store::kTransferTimeoutMs);
+    }
 
     void rowIs32PixelsTallerThanText()
     {
@@ -224,9 +228,67 @@ private slots:
         QTRY_VERIFY(!bubble->statusShown() || bubble->statusPage() == 0);
         QCOMPARE(bubble->statusShown(), failed);
         QCOMPARE(report.count(), reported ? 1 : 0);
-        const QDir folder(m_folder->filePath(QStringLiteral("partner/pic")));
+        const QDir folder(m_folder->filePath(QStringLiteral("pic/partner")));
         if (!stored.isEmpty())
             QVERIFY2(!QImage(folder.filePath(stored)).isNull(), qPrintable(folder.entryList().join(',')));
+        else
+            QCOMPARE(folder.entryList({QString::fromLatin1(path.mid(path.lastIndexOf('/') + 1)) + '*'}, QDir::Files),
+                     QStringList());
+        // One picture folder for every partner, none beside it.
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("partner"))));
+    }
+
+    void stalledOrUntrustedDownloadsFail_data()
+    {
+        QTest::addColumn<int>("scheme");
+        QTest::addColumn<bool>("stalls");
+        QTest::newRow("server stalls") << int(lumo_test::FixtureServer::Scheme::Https) << true;
+        QTest::newRow("certificate names another host")
+            << int(lumo_test::FixtureServer::Scheme::HttpsHostNamesOnly) << false;
+    }
+
+    // Both bubbles end in their failed state with no file, never an endless
+    // spinner or a picture from a server that is not the one addressed.
+    void stalledOrUntrustedDownloadsFail()
+    {
+        QFETCH(int, scheme);
+        QFETCH(bool, stalls);
+        lumo_test::FixtureServer server{lumo_test::FixtureServer::Scheme(scheme)};
+        QVERIFY(server.isListening());
+        server.setAnswer("GET", "/pics/held", stalls ? lumo_test::CannedAnswer::stall() : picture(pngBytes()));
+        ChatBubbleBase::setDownloadTimeoutForTesting(300);
+        const QString url = server.baseUrl() + "/pics/held";
+        Row row;
+        auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("stranger"));
+        left->setImageMsg(message(1, url, ".png"));
+        auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("stranger"));
+        right->setImageMsg(message(1, url, ".png"), true);
+        QTRY_VERIFY_WITH_TIMEOUT(left->statusShown() && left->statusPage() == 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(right->failureKind(), int(BaseChatWidgetRight::LoadFailed), 10000);
+        QVERIFY(right->statusShown() && right->statusPage() == 0);
+        QTRY_COMPARE(server.requestCount(), stalls ? 2 : 0);
+        QCOMPARE(QDir(m_folder->filePath(QStringLiteral("pic/stranger"))).entryList(QDir::Files), QStringList());
+    }
+
+    void picturesStoredTheEarlierWayAreStillShown()
+    {
+        // Before, each partner had a folder of its own beside the programs.
+        const QString earlier = m_folder->filePath(QStringLiteral("old_friend/pic"));
+        QVERIFY(QDir().mkpath(earlier));
+        QImage kept(20, 20, QImage::Format_RGB32);
+        kept.fill(Qt::green);
+        QVERIFY(kept.save(earlier + QStringLiteral("/kept.png"), "PNG"));
+        m_server->clearRequests();
+        Row row;
+        auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("old_friend"));
+        left->setImageMsg(message(1, m_server->baseUrl() + "/pics/kept.png", ".png"));
+        auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("old_friend"));
+        right->setImageMsg(message(1, m_server->baseUrl() + "/pics/kept.png", ".png"), true);
+        QVERIFY(!left->statusShown());
+        QVERIFY(!right->statusShown());
+        QVERIFY(left->textView()->toHtml().contains(QStringLiteral("old_friend/pic/kept.png")));
+        QVERIFY(right->textView()->toHtml().contains(QStringLiteral("old_friend/pic/kept.png")));
+        QCOMPARE(m_server->requestCount(), 0);
     }
 
     void reloadAfterFailure()
@@ -239,7 +301,7 @@ private slots:
         QTRY_COMPARE(bubble->statusPage(), 0);
         bubble->findChild<QPushButton *>(QStringLiteral("pushButton_msgStatus"))->click();
         QTRY_VERIFY(!bubble->statusShown());
-        QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("partner/pic/flaky.png"))));
+        QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("pic/partner/flaky.png"))));
     }
 
     void refusedAddressesFailAtOnce_data()

@@ -6,6 +6,7 @@
 #include "talk_test_folder.h"
 
 #include <talk_panel/chat_interface_help.h>
+#include <test_support/shown_text.h>
 #include <test_support/widget_shots.h>
 
 #include <QCheckBox>
@@ -96,6 +97,11 @@ private slots:
                                      << "acc"
                                      << "acc_77"
                                      << "acc_77";
+        QTest::newRow("markup-like name") << "<b>小明</b>"
+                                          << ""
+                                          << "<b>"
+                                          << "<b>小明</b>"
+                                          << "<b>小明</b>";
     }
 
     void tileName()
@@ -109,9 +115,9 @@ private slots:
         ChatTableIcon tile(&strip);
         tile.setUserInfo(testUser(QStringLiteral("acc_77"), nick, remark));
         auto *name = tile.findChild<QLabel *>(QStringLiteral("label_nick"));
-        QCOMPARE(name->text(), label);
-        QCOMPARE(name->toolTip(), labelTip);
-        QCOMPARE(tile.findChild<QLabel *>(QStringLiteral("label_icon"))->toolTip(), avatarTip);
+        QCOMPARE(lumo_test::shownText(name), label);
+        QCOMPARE(lumo_test::shownToolTip(name->toolTip()), labelTip);
+        QCOMPARE(lumo_test::shownToolTip(tile.findChild<QLabel *>(QStringLiteral("label_icon"))->toolTip()), avatarTip);
     }
 
     void clearedRemarkShowsWholeNickname()
@@ -122,7 +128,8 @@ private slots:
         QCOMPARE(tile.findChild<QLabel *>(QStringLiteral("label_nick"))->text(), QStringLiteral("阿明"));
         tile.setRemark(QString());
         QCOMPARE(tile.findChild<QLabel *>(QStringLiteral("label_nick"))->text(), QStringLiteral("欧阳小明同学"));
-        QCOMPARE(tile.findChild<QLabel *>(QStringLiteral("label_icon"))->toolTip(), QStringLiteral("欧阳小明同学"));
+        QCOMPARE(lumo_test::shownToolTip(tile.findChild<QLabel *>(QStringLiteral("label_icon"))->toolTip()),
+                 QStringLiteral("欧阳小明同学"));
     }
 
     void hoverShowsDeleteInPlaceOfMark()

@@ -1,7 +1,7 @@
 #include "lesson/app_code.h"
 
+#include "lesson/paint_shadow_frame.h"
 #include "lesson/picture_download.h"
-#include "lesson/shadow_frame.h"
 
 #include <core_kit/client_config.h>
 

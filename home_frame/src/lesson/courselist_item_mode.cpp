@@ -60,7 +60,7 @@ void CourselistItemMode::AppendCourseList(QList<CourseStruct> courses)
             copy->coverUrl = local;
         } else if (!local.isEmpty() && picture_download::isWebAddress(copy->coverUrl)) {
             m_pTask->SetSaveDir(QStringLiteral("pic"));
-            m_pEngine->slot_OrbThreadEngine_AppendNew(this, copy->coverUrl.toLatin1());
+            m_pEngine->slot_OrbThreadEngine_AppendNew(this, copy->coverUrl.toUtf8()); // read back as UTF-8
         }
         loadCover(copy->courseId, copy->coverUrl);
         m_items.push_back(std::move(copy));

@@ -4,6 +4,7 @@
 #include "lesson/text_shortening.h"
 
 #include <widget_kit/auto_resize.h>
+#include <widget_kit/plain_tool_tip.h>
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -232,7 +233,7 @@ bool FriendItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, c
         const QRect &item = option.rect;
         const QRect area(trunc(item.left() + 74 * m), trunc(item.top() + 12 * m), trunc(153 * m), 15);
         if (area.contains(event->pos()))
-            QToolTip::showText(event->globalPos(), FriendListModel::displayName(index), view, area, 1000);
+            QToolTip::showText(event->globalPos(), plainToolTip(FriendListModel::displayName(index)), view, area, 1000);
     }
     return true;
 }

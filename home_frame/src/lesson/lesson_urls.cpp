@@ -17,6 +17,11 @@ QString tokenQuery(const QString &token)
 
 } // namespace
 
+QUrl schoolPage(const QString &path)
+{
+    return onMainHost(path, QString());
+}
+
 QUrl profilePage(const QString &token)
 {
     return onMainHost(QStringLiteral("/i/profile"), tokenQuery(token));

@@ -3,10 +3,15 @@
 #include <QString>
 #include <QUrl>
 
-// The school's web pages that the lesson window opens in the browser. The
-// hosts and the service account come from the deployment configuration; the
-// token is percent-encoded into the query.
+// The school's web pages that the home window opens in the desktop's browser
+// (with QDesktopServices, which tests replace with a URL handler). The hosts
+// and the service account come from the deployment configuration; the token
+// is percent-encoded into the query.
 namespace lesson_urls {
+
+// A page of the main web host that needs no token, such as
+// "/user/register.html".
+QUrl schoolPage(const QString &path);
 
 QUrl profilePage(const QString &token);
 QUrl helpPage(const QString &token);

@@ -859,6 +859,7 @@ void LessonWidgetUi::setSelfPersonalData(LessonWigetHelper::PersonalDataStruct d
 {
     if (!data.avatarUrl.isEmpty())
         ui->label_personalIcon->setUrl(data.avatarUrl);
+    ui->lb_nick->setTextFormat(Qt::PlainText);
     ui->lb_nick->setText(data.nickname);
     m_pPersonalData->setPersonalData(data);
 }

@@ -128,6 +128,7 @@ void LessonWidgetUi::setElidedText(const QString &text, QLabel *label)
 {
     const int limit = static_cast<int>(289 * m_scale);
     const QFontMetrics metrics(label->font());
+    label->setTextFormat(Qt::PlainText); // titles and names the school's staff typed
     if (metrics.horizontalAdvance(text) <= limit) {
         label->setText(text);
         return;

@@ -1,6 +1,6 @@
 #include "lesson/modify_remark.h"
 
-#include "lesson/shadow_frame.h"
+#include "lesson/paint_shadow_frame.h"
 
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/skin_handle.h>

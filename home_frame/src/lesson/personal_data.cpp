@@ -1,6 +1,6 @@
 #include "lesson/personal_data.h"
 
-#include "lesson/shadow_frame.h"
+#include "lesson/paint_shadow_frame.h"
 
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/base_round_label.h>
@@ -167,6 +167,8 @@ void PersonalData::setPersonalData(const LessonWigetHelper::PersonalDataStruct &
     m_data = data;
     const QString unfilled = tr("未填写");
     const auto orUnfilled = [&](const QString &text) { return text.isEmpty() ? unfilled : text; };
+    for (QLabel *typed : {labelNick, labelMailbox, labelPhone, labelQQ, labelAccount})
+        typed->setTextFormat(Qt::PlainText);
     labelNick->setText(orUnfilled(data.nickname));
     labelMailbox->setText(orUnfilled(data.email));
     labelPhone->setText(orUnfilled(data.phone));

@@ -4,6 +4,7 @@
 #include "lesson/text_shortening.h"
 
 #include <widget_kit/auto_resize.h>
+#include <widget_kit/plain_tool_tip.h>
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -36,8 +37,9 @@ QString SessionListMode::listedText(const QString &text, int messageType)
     if (messageType == 1)
         return tr("[图片]");
     if (messageType == 0) {
+        // Kept as received: the row paints plain text and the tool tip escapes
+        // it, so only the line breaks a one-line row cannot show go.
         QString listed = text;
-        listed.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
         listed.replace(QLatin1Char('\n'), QLatin1Char(' '));
         return listed;
     }
@@ -412,9 +414,9 @@ bool SessionItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, 
         const QString text = index.data(SessionRole::LastMsgText).toString();
         const QString shown = SessionListMode::displayName(index);
         if (message.contains(event->pos()) && !text.isEmpty())
-            QToolTip::showText(event->globalPos(), text, view, message, 1000);
+            QToolTip::showText(event->globalPos(), plainToolTip(text), view, message, 1000);
         else if (name.contains(event->pos()) && !shown.isEmpty())
-            QToolTip::showText(event->globalPos(), shown, view, name, 1000);
+            QToolTip::showText(event->globalPos(), plainToolTip(shown), view, name, 1000);
     }
     return true;
 }

@@ -1,14 +1,15 @@
 #include "login/login_widget_ui.h"
 
+#include "lesson/lesson_urls.h"
 #include "login/form_building.h"
 #include "login/international_code.h"
-#include "login/web_page_opener.h"
 
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -528,12 +529,12 @@ void LoginWidgetUi::slot_RememberPassword(bool isRember)
 
 void LoginWidgetUi::slot_FindPassword()
 {
-    openSchoolWebPage(QStringLiteral("/user/resetPassword.html"));
+    QDesktopServices::openUrl(lesson_urls::schoolPage(QStringLiteral("/user/resetPassword.html")));
 }
 
 void LoginWidgetUi::slot_RegisterRemeber()
 {
-    openSchoolWebPage(QStringLiteral("/user/register.html"));
+    QDesktopServices::openUrl(lesson_urls::schoolPage(QStringLiteral("/user/register.html")));
 }
 
 void LoginWidgetUi::slot_QQLogin()

@@ -66,6 +66,7 @@ private:
     void disPlayNomalData(const ProfilePaneHelp::PerWindowInfo &info);
     void disPlayRemarkOrNick(bool isSelf, QString what);
     void setName(const QString &name);
+    void showTypedTextPlainly();
     void loadIcon(QUrl url);
     QString cacheFolder() const;
     void showAvatar(const QPixmap &picture);

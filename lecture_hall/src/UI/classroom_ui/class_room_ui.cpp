@@ -13,6 +13,7 @@
 #include <widget_kit/base_tip_window.h>
 #include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/network_tls.h>
+#include <widget_kit/plain_tool_tip.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QCheckBox>
@@ -44,7 +45,6 @@ namespace {
 // desktop cannot show translucent strips around it.
 constexpr int kInnerShadowBand = 4;
 // A picture download that stalls this long is given up (shown as failed).
-constexpr int kDownloadTimeoutMs = 30000;
 
 bool isWebUrl(const QUrl &url)
 {
@@ -57,6 +57,7 @@ QLabel *titleLabel(const QString &name, const QString &text, QWidget *parent, in
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // titles and names the school typed
     QFont font(QStringLiteral("微软雅黑"));
     if (pointSize > 0)
         font.setPointSize(pointSize);
@@ -294,13 +295,14 @@ QString ClassRoomUI::titleText(const QFontMetrics &metrics, const QString &title
 void ClassRoomUI::setClassRoomTitle(QString title)
 {
     label_classname->setText(titleText(fontMetrics(), title, width()));
-    label_classname->setToolTip(title);
+    label_classname->setToolTip(plainToolTip(title));
 }
 
 void ClassRoomUI::setLabelText(QLabel *label, const QString &text)
 {
+    m_fullLabelTexts.insert(label, text);
     label->setText(text);
-    label->setToolTip(text);
+    label->setToolTip(plainToolTip(text));
     QTimer::singleShot(m_labelAdjustDelay, this, &ClassRoomUI::slot_AdjustLabel);
 }
 
@@ -317,7 +319,7 @@ void ClassRoomUI::setClassRoomMainTeacher(QString name)
 void ClassRoomUI::slot_AdjustLabel()
 {
     for (QLabel *label : {label_className, label_course, label_mainTeacher}) {
-        const QString full = label->toolTip();
+        const QString full = m_fullLabelTexts.value(label);
         const QFontMetrics metrics = label->fontMetrics();
         if (metrics.horizontalAdvance(full) > label->width())
             label->setText(metrics.elidedText(full, Qt::ElideRight, label->width() + 3));
@@ -399,7 +401,7 @@ QNetworkAccessManager *ClassRoomUI::downloadImage(const QString &url)
     QNetworkRequest request(address);
     if (address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         request.setSslConfiguration(downloadTlsConfiguration());
-    request.setTransferTimeout(kDownloadTimeoutMs);
+    request.setTransferTimeout(m_downloadTimeoutMs);
     manager->get(request);
     m_networkManagers.append(manager);
     return manager;
@@ -685,8 +687,8 @@ void ClassRoomUI::showAndRaise()
 bool ClassRoomUI::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == widget_title && event->type() == QEvent::Resize) {
-        label_course->setText(label_course->toolTip());
-        label_mainTeacher->setText(label_mainTeacher->toolTip());
+        label_course->setText(m_fullLabelTexts.value(label_course));
+        label_mainTeacher->setText(m_fullLabelTexts.value(label_mainTeacher));
         QTimer::singleShot(m_labelAdjustDelay, this, &ClassRoomUI::slot_AdjustLabel);
     }
     return BaseWidget::eventFilter(watched, event);

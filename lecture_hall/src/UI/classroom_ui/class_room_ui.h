@@ -6,6 +6,7 @@
 #include <widget_kit/base_tip_window.h>
 #include <widget_kit/base_widget.h>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPoint>
@@ -99,6 +100,8 @@ public:
     ActiveOnWheat *onWheatInvite() const { return m_pActiveOnWheat; }
     // The delay of the title labels' elision after a text change (500 ms).
     void setLabelAdjustDelay(int milliseconds) { m_labelAdjustDelay = milliseconds; }
+    // How long a picture download may stall before it fails (30000 ms).
+    void setDownloadTimeout(int milliseconds) { m_downloadTimeoutMs = milliseconds; }
     // How long a GIF chat picture's write may take (5000 ms).
     void setGifWriteTimeout(int milliseconds) { m_gifWriteTimeout = milliseconds; }
     // Downloads still in flight.
@@ -166,7 +169,10 @@ private:
     QString m_hintText;
     int m_hintDuration = 0;
     int m_labelAdjustDelay = 500;
+    // The whole texts of the title labels, which show them elided.
+    QHash<const QLabel *, QString> m_fullLabelTexts;
     int m_gifWriteTimeout = 5000;
+    int m_downloadTimeoutMs = 30000;
     bool m_bInnerShadow = false; // no compositor: the shadow is drawn inside
 
     QGridLayout *gridLayout_3 = nullptr;

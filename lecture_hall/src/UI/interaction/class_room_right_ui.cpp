@@ -16,6 +16,7 @@
 #include <widget_kit/base_line_edit.h>
 #include <widget_kit/base_tip_window.h>
 #include <widget_kit/my_text_edit.h>
+#include <widget_kit/plain_tool_tip.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -714,7 +715,7 @@ void ClassRoomRightUI::slot_memberListDo(QModelIndex index)
         if (classInterface != nullptr)
             classInterface->doMemberListRightMouseClick(index.data(Qt::UserRole).toString());
     } else if (buttons == Qt::LeftButton) {
-        QToolTip::showText(QCursor::pos(), index.data(Qt::UserRole + 2).toString(), ui->listView_member);
+        QToolTip::showText(QCursor::pos(), plainToolTip(index.data(Qt::UserRole + 2).toString()), ui->listView_member);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "lesson/shadow_frame.h"
+#include "lesson/paint_shadow_frame.h"
 
 #include <QPainter>
 #include <QPixmap>
