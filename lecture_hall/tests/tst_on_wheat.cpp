@@ -4,9 +4,13 @@
 #include "classroom_test_data.h"
 #include "skin_folder.h"
 
+#include <test_support/widget_shots.h>
+#include <widget_kit/auto_resize.h>
+
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,6 +34,30 @@ class TestOnWheat : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(useBuildSkin()); }
+
+    // The invitation and the queue card kept their pixel sizes and pixel
+    // fonts at 150 %, beside a grown classroom.
+    void invitationAndCardGrowWithTheScreen_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::newRow("100 %") << 1.0f;
+        QTest::newRow("150 %") << 1.5f;
+    }
+
+    void invitationAndCardGrowWithTheScreen()
+    {
+        QFETCH(float, scale);
+        float saved = 1.0f;
+        AutoResize::GetInstance()->getScreenScale(saved);
+        AutoResize::GetInstance()->setScale(nullptr, scale);
+        const auto restore = qScopeGuard([saved] { AutoResize::GetInstance()->setScale(nullptr, saved); });
+        ActiveOnWheat dialog;
+        QCOMPARE(dialog.minimumSize(), QSize(int(357 * scale), int(200 * scale)));
+        QCOMPARE(lumo_test::pixelSizedTexts(&dialog), QStringList());
+        WheatWidget card;
+        QCOMPARE(card.minimumSize(), QSize(int(231 * scale), int(50 * scale)));
+        QCOMPARE(lumo_test::pixelSizedTexts(&card), QStringList());
+    }
 
     void countsDownToZeroThenRefuses()
     {
