@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -41,6 +43,23 @@ constexpr int kTextInset = 6;
 // The narrowest width, down to half of `width`, at which `document` is still
 // as tall as at `width`: a wrapped text is spread evenly over its lines
 // instead of leaving a lone character, such as a closing "？", on the last.
+// Whether a line of `document` other than the first starts with a mark that
+// closes what stands before it ("，", "？", ...), as no line may.
+bool lineStartsWithClosingMark(QTextDocument *document)
+{
+    static const QString closing = QStringLiteral("，。、；：？！）》」』”’,.;:?!)");
+    document->size(); // lays the document out
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const int start = layout->lineAt(i).textStart();
+            if (start < block.text().size() && closing.contains(block.text().at(start)))
+                return true;
+        }
+    }
+    return false;
+}
+
 int balancedTextWidth(QTextDocument *document, int width)
 {
     document->setTextWidth(width);
@@ -48,7 +67,7 @@ int balancedTextWidth(QTextDocument *document, int width)
     int fits = width;
     int tooNarrow = width / 2;
     document->setTextWidth(tooNarrow);
-    if (document->size().height() <= height)
+    if (document->size().height() <= height && !lineStartsWithClosingMark(document))
         return tooNarrow;
     while (fits - tooNarrow > 1) {
         const int middle = (fits + tooNarrow) / 2;
@@ -58,6 +77,11 @@ int balancedTextWidth(QTextDocument *document, int width)
         else
             tooNarrow = middle;
     }
+    // Widen again where the narrower width put a closing mark at a line's
+    // start.
+    for (document->setTextWidth(fits); fits < width && lineStartsWithClosingMark(document);
+         document->setTextWidth(fits))
+        fits = qMin(width, fits + 2);
     return fits;
 }
 

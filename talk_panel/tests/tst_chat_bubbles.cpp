@@ -179,7 +179,7 @@ private slots:
         AutoResize::GetInstance()->getScreenScale(saved);
         AutoResize::GetInstance()->setScale(nullptr, scale);
         const auto restore = qScopeGuard([saved] { AutoResize::GetInstance()->setScale(nullptr, saved); });
-        const QString words = QStringLiteral("做完了有一道题不太懂下课后可以问您吗今天的作业在课件最后一页");
+        const QString words = QStringLiteral("做完了，有一道题不太懂，下课后可以问您吗今天的作业在课件最后一页");
         for (int length = 8; length <= words.size(); ++length) {
             const QString text = words.left(length) + QStringLiteral("？");
             Row row;
@@ -199,6 +199,11 @@ private slots:
             QCOMPARE(bubble->textView()->document()->documentMargin(), qreal(int(6 * scale)));
             const QTextLayout *layout = bubble->textView()->document()->begin().layout();
             const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+            // Nor does a line start with a closing mark.
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const QChar first = text.at(layout->lineAt(i).textStart());
+                QVERIFY2(first != QChar(0xFF0C) && first != QChar(0xFF1F), qPrintable(text));
+            }
             QVERIFY2(layout->lineCount() == 1 || last.textLength() > 1,
                      qPrintable(QStringLiteral("%1: %2 lines, the last holds %3")
                                     .arg(text)
