@@ -4,7 +4,7 @@
 #include "local_bytes.h"
 #include "skin_folder.h"
 
-#include <widget_kit/auto_resize.h>
+#include <test_support/screen_scale_override.h>
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -82,10 +82,7 @@ private slots:
     void growsWithTheScreen()
     {
         QFETCH(float, scale);
-        float saved = 1.0f;
-        AutoResize::GetInstance()->getScreenScale(saved);
-        AutoResize::GetInstance()->setScale(nullptr, scale);
-        const auto restore = qScopeGuard([saved] { AutoResize::GetInstance()->setScale(nullptr, saved); });
+        const lumo_test::ScreenScaleOverride screen(scale);
         QWidget page;
         page.resize(320, 500);
         Annoucement announcement(&page);

@@ -4,8 +4,8 @@
 #include "classroom_test_data.h"
 #include "skin_folder.h"
 
+#include <test_support/screen_scale_override.h>
 #include <test_support/widget_shots.h>
-#include <widget_kit/auto_resize.h>
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -47,10 +47,7 @@ private slots:
     void invitationAndCardGrowWithTheScreen()
     {
         QFETCH(float, scale);
-        float saved = 1.0f;
-        AutoResize::GetInstance()->getScreenScale(saved);
-        AutoResize::GetInstance()->setScale(nullptr, scale);
-        const auto restore = qScopeGuard([saved] { AutoResize::GetInstance()->setScale(nullptr, saved); });
+        const lumo_test::ScreenScaleOverride screen(scale);
         ActiveOnWheat dialog;
         QCOMPARE(dialog.minimumSize(), QSize(int(357 * scale), int(200 * scale)));
         QCOMPARE(lumo_test::pixelSizedTexts(&dialog), QStringList());

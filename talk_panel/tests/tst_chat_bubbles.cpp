@@ -6,7 +6,7 @@
 #include "talk_test_folder.h"
 
 #include <test_support/fixture_server.h>
-#include <widget_kit/auto_resize.h>
+#include <test_support/screen_scale_override.h>
 #include <widget_kit/my_text_browser.h>
 
 #include <QBuffer>
@@ -132,10 +132,7 @@ private slots:
         QFETCH(float, scale);
         QFETCH(bool, own);
         QFETCH(QString, text);
-        float saved = 1.0f;
-        AutoResize::GetInstance()->getScreenScale(saved);
-        AutoResize::GetInstance()->setScale(nullptr, scale);
-        const auto restore = qScopeGuard([saved] { AutoResize::GetInstance()->setScale(nullptr, saved); });
+        const lumo_test::ScreenScaleOverride screen(scale);
         Row row;
         row.list.resize(int(400 * scale), 600);
         ChatBubbleBase *bubble = nullptr;
@@ -175,10 +172,7 @@ private slots:
     {
         QFETCH(float, scale);
         QFETCH(bool, own);
-        float saved = 1.0f;
-        AutoResize::GetInstance()->getScreenScale(saved);
-        AutoResize::GetInstance()->setScale(nullptr, scale);
-        const auto restore = qScopeGuard([saved] { AutoResize::GetInstance()->setScale(nullptr, saved); });
+        const lumo_test::ScreenScaleOverride screen(scale);
         const QString words = QStringLiteral("做完了，有一道题不太懂，下课后可以问您吗今天的作业在课件最后一页");
         for (int length = 8; length <= words.size(); ++length) {
             const QString text = words.left(length) + QStringLiteral("？");

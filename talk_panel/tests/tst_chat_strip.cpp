@@ -6,8 +6,8 @@
 #include "talk_test_folder.h"
 
 #include <talk_panel/chat_interface_help.h>
+#include <test_support/screen_scale_override.h>
 #include <test_support/widget_shots.h>
-#include <widget_kit/auto_resize.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -230,10 +230,7 @@ private slots:
     void tileGrowsWithTheScreen()
     {
         QFETCH(float, scale);
-        float saved = 1.0f;
-        AutoResize::GetInstance()->getScreenScale(saved);
-        AutoResize::GetInstance()->setScale(nullptr, scale);
-        const auto restore = qScopeGuard([saved] { AutoResize::GetInstance()->setScale(nullptr, saved); });
+        const lumo_test::ScreenScaleOverride screen(scale);
         QListWidget strip;
         ChatTableIcon tile(&strip);
         tile.setUserInfo(testUser(QStringLiteral("acc_77"), QStringLiteral("小明"), QString()));

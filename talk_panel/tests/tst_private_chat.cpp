@@ -7,7 +7,7 @@
 #include "talk_test_folder.h"
 
 #include <test_support/modal_answerer.h>
-#include <widget_kit/auto_resize.h>
+#include <test_support/screen_scale_override.h>
 #include <widget_kit/base_hint.h>
 #include <widget_kit/my_text_browser.h>
 #include <widget_kit/my_text_edit.h>
@@ -507,10 +507,8 @@ private slots:
     // The tool row's icons kept 20 px at 150 % beside a grown input.
     void toolIconsGrowWithTheScreen()
     {
-        float saved = 1.0f;
-        AutoResize::GetInstance()->getScreenScale(saved);
         for (const float scale : {1.0f, 1.5f}) {
-            AutoResize::GetInstance()->setScale(nullptr, scale);
+            const lumo_test::ScreenScaleOverride screen(scale);
             PrivateChat page(nullptr);
             for (const char *name : {"checkBox_face", "pushButton_cut", "pushButton_img"}) {
                 auto *tool = page.findChild<QAbstractButton *>(QLatin1String(name));
@@ -518,7 +516,6 @@ private slots:
                 QCOMPARE(tool->size(), QSize(int(20 * scale), int(20 * scale)));
             }
         }
-        AutoResize::GetInstance()->setScale(nullptr, saved);
     }
 
 private:
