@@ -126,6 +126,51 @@ private slots:
         QTEST(badge.roundness, "roundness");
     }
 
+    // At 150 % the byte budget alone let a long message run past its box: it
+    // was cut mid-character at the edge, next to the unread badge.
+    void lastMessageFitsBesideTheBadge_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("text");
+        const QString chinese = QStringLiteral("作业已经批改完了，请查看");
+        for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+            for (const bool marked : {false, true}) {
+                const QByteArray tag = QByteArray::number(scale) + (marked ? " marked" : "");
+                QTest::newRow(tag + " chinese") << scale << marked << chinese;
+                QTest::newRow(tag + " latin") << scale << marked << QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+            }
+        }
+    }
+
+    void lastMessageFitsBesideTheBadge()
+    {
+        QFETCH(double, scale);
+        QFETCH(bool, marked);
+        QFETCH(QString, text);
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(SessionItemDelegate::messagePixelSize(scale));
+        const QFontMetrics metrics(font);
+        const QRect row(0, 0, int(288 * scale), int(58 * scale));
+        const QRect box = SessionItemDelegate::messageRect(row, scale, marked);
+        const QString shown = SessionItemDelegate::shownMessage(text, scale, metrics, box.width());
+        QVERIFY2(metrics.horizontalAdvance(shown) <= box.width(), qPrintable(shown));
+        QVERIFY(shown.endsWith(QStringLiteral("...")));
+        QVERIFY(text.startsWith(shown.chopped(3)));
+        // The badge starts after the box, inside the row.
+        const SessionItemDelegate::Badge badge = SessionItemDelegate::badgeFor(120, scale);
+        QVERIFY(box.right() + 5 * scale + badge.width <= row.right());
+    }
+
+    void shortMessageStaysWhole()
+    {
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(SessionItemDelegate::messagePixelSize(1.5));
+        const QRect box = SessionItemDelegate::messageRect(QRect(0, 0, 432, 87), 1.5, false);
+        QCOMPARE(SessionItemDelegate::shownMessage(QStringLiteral("好的"), 1.5, QFontMetrics(font), box.width()),
+                 QStringLiteral("好的"));
+    }
+
     void rowsAndTheUnreadTotal()
     {
         SessionListMode model;

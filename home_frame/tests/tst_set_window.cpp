@@ -2,6 +2,8 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/widget_shots.h>
+
 #include <widget_kit/base_combo_box.h>
 #include <widget_kit/base_line_edit.h>
 #include <widget_kit/simple_text_edit.h>
@@ -39,6 +41,14 @@ private slots:
         const QImage button = panel.pushButton_Download->grab().toImage();
         // Above the text: the skin's blue, not the default grey face.
         QCOMPARE(QColor(button.pixel(button.width() / 2, 3)).name(), QStringLiteral("#2f7bf5"));
+    }
+
+    // Its texts were sized in pixels, so at 150 % the panel stayed at 100 %
+    // beside a grown window.
+    void textsAreSizedInPoints()
+    {
+        SetWindow panel(nullptr);
+        QCOMPARE(lumo_test::pixelSizedTexts(&panel), QStringList());
     }
 
     void devicesFillAndReportTheChoice()

@@ -14,6 +14,7 @@
 
 #include <core_kit/program_folder.h>
 #include <widget_kit/auto_resize.h>
+#include <widget_kit/screen_sized.h>
 
 #include <QCursor>
 #include <QDir>
@@ -210,7 +211,8 @@ private slots:
         shoot(tabs);
         announcement->slot_closeAnnounce();
         const QImage closed = shoot(tabs);
-        QCOMPARE(announcement->geometry(), QRect(chat->width() - 61, 0, 40, 30));
+        QCOMPARE(announcement->geometry(),
+                 QRect(chat->width() - byScreenScale(61), 0, byScreenScale(40), byScreenScale(30)));
         prompt->setGeometry(0, tabs.tabBar()->height(), tabs.width(), 25);
         prompt->show();
         const QImage withPrompt = shoot(tabs);

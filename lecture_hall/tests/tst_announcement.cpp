@@ -4,10 +4,14 @@
 #include "local_bytes.h"
 #include "skin_folder.h"
 
+#include <test_support/screen_scale_override.h>
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QtTest>
@@ -64,6 +68,32 @@ private slots:
         announcement.setAnnounceText(QStringLiteral("第一行\n<b>第二行</b>"));
         QCOMPARE(announcement.textView()->toPlainText(), QStringLiteral("公告信息：第一行\n第二行"));
         QVERIFY(!announcement.textView()->isEnabled()); // nothing to select or click
+    }
+
+    // The text was sized in pixels and the panel kept its 100 % height: at
+    // 150 % the announcement stayed small beside grown chat rows.
+    void growsWithTheScreen_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::newRow("100 %") << 1.0f;
+        QTest::newRow("150 %") << 1.5f;
+    }
+
+    void growsWithTheScreen()
+    {
+        QFETCH(float, scale);
+        const lumo_test::ScreenScaleOverride screen(scale);
+        QWidget page;
+        page.resize(320, 500);
+        Annoucement announcement(&page);
+        QCOMPARE(announcement.size(), QSize(int(40 * scale), int(30 * scale)));
+        announcement.setAnnounceText(QStringLiteral("明天上午九点上课"));
+        QCOMPARE(announcement.geometry(), QRect(0, 0, 320, int(108 * scale)));
+        QTextCursor end(announcement.textView()->document());
+        end.movePosition(QTextCursor::End);
+        const QTextCharFormat format = end.charFormat();
+        QVERIFY(!format.hasProperty(QTextFormat::FontPixelSize));
+        QCOMPARE(format.fontPointSize(), 10.5);
     }
 
     void closingShrinksToTheIcon()

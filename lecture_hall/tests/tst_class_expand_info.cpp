@@ -4,6 +4,7 @@
 #include "skin_folder.h"
 
 #include <core_kit/client_config.h>
+#include <test_support/widget_shots.h>
 #include <widget_kit/base_slider.h>
 
 #include <QCheckBox>
@@ -87,6 +88,14 @@ private slots:
         QCOMPARE(bar.qualityIcon(), icon);
         QCOMPARE(bar.qualityText(), text);
         QVERIFY(!child<QLabel>(bar, "label_network")->pixmap(Qt::ReturnByValue).isNull());
+    }
+
+    // The bar's texts were sized in pixels and stayed at 100 % on a 150 %
+    // screen.
+    void textsAreSizedInPoints()
+    {
+        ClassExpandInfo bar;
+        QCOMPARE(lumo_test::pixelSizedTexts(&bar), QStringList());
     }
 
     void constructionState()

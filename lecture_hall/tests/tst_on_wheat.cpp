@@ -4,9 +4,13 @@
 #include "classroom_test_data.h"
 #include "skin_folder.h"
 
+#include <test_support/screen_scale_override.h>
+#include <test_support/widget_shots.h>
+
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,6 +34,27 @@ class TestOnWheat : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(useBuildSkin()); }
+
+    // The invitation and the queue card kept their pixel sizes and pixel
+    // fonts at 150 %, beside a grown classroom.
+    void invitationAndCardGrowWithTheScreen_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::newRow("100 %") << 1.0f;
+        QTest::newRow("150 %") << 1.5f;
+    }
+
+    void invitationAndCardGrowWithTheScreen()
+    {
+        QFETCH(float, scale);
+        const lumo_test::ScreenScaleOverride screen(scale);
+        ActiveOnWheat dialog;
+        QCOMPARE(dialog.minimumSize(), QSize(int(357 * scale), int(200 * scale)));
+        QCOMPARE(lumo_test::pixelSizedTexts(&dialog), QStringList());
+        WheatWidget card;
+        QCOMPARE(card.minimumSize(), QSize(int(231 * scale), int(50 * scale)));
+        QCOMPARE(lumo_test::pixelSizedTexts(&card), QStringList());
+    }
 
     void countsDownToZeroThenRefuses()
     {

@@ -6,6 +6,7 @@
 #include <photo_lens/photo_lens.h>
 #include <widget_kit/base_round_label.h>
 #include <widget_kit/my_text_browser.h>
+#include <widget_kit/screen_sized.h>
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -19,7 +20,9 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -35,6 +38,53 @@ constexpr int kAvatarSize = 30;
 constexpr int kStatusWidth = 26;
 // Room left free beside the bubble, so that it always reads as one side's.
 constexpr int kFreeBeside = 36;
+// Between the bubble's edge and its text, at 100 %.
+constexpr int kTextInset = 6;
+
+// The narrowest width, down to half of `width`, at which `document` is still
+// as tall as at `width`: a wrapped text is spread evenly over its lines
+// instead of leaving a lone character, such as a closing "？", on the last.
+// Whether a line of `document` other than the first starts with a mark that
+// closes what stands before it ("，", "？", ...), as no line may.
+bool lineStartsWithClosingMark(QTextDocument *document)
+{
+    static const QString closing = QStringLiteral("，。、；：？！）》」』”’,.;:?!)");
+    document->size(); // lays the document out
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const int start = layout->lineAt(i).textStart();
+            if (start < block.text().size() && closing.contains(block.text().at(start)))
+                return true;
+        }
+    }
+    return false;
+}
+
+int balancedTextWidth(QTextDocument *document, int width)
+{
+    document->setTextWidth(width);
+    const qreal height = document->size().height();
+    int fits = width;
+    int tooNarrow = width / 2;
+    document->setTextWidth(tooNarrow);
+    if (document->size().height() <= height && !lineStartsWithClosingMark(document))
+        return tooNarrow;
+    while (fits - tooNarrow > 1) {
+        const int middle = (fits + tooNarrow) / 2;
+        document->setTextWidth(middle);
+        if (document->size().height() <= height)
+            fits = middle;
+        else
+            tooNarrow = middle;
+    }
+    // Widen again where the narrower width put a closing mark at a line's
+    // start.
+    for (document->setTextWidth(fits); fits < width && lineStartsWithClosingMark(document);
+         document->setTextWidth(fits))
+        fits = qMin(width, fits + 2);
+    return fits;
+}
 
 QString chatPicture(const char *name)
 {
@@ -114,6 +164,8 @@ void ChatBubbleBase::setupUi()
     textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    // The text keeps clear of the bubble's edges at every scale.
+    textEdit->document()->setDocumentMargin(byScreenScale(kTextInset));
     textEdit->setStyleSheet(ownSide ? QStringLiteral("QTextEdit\n{\n\tborder-radius:4px;\nbackground:#e4e7e9;\n}")
                                     : QStringLiteral("QTextEdit\n{\n\tborder-radius:4px;\nbackground:#c9e2f7;\n}"));
 
@@ -220,7 +272,9 @@ void ChatBubbleBase::fitText()
     const int frame = 2 * textEdit->frameWidth();
     document->setTextWidth(-1);
     const int natural = qCeil(document->idealWidth()) + frame + 2;
-    const int textWidth = qMax(32, qMin(natural, room));
+    // A text that must wrap is spread evenly over its lines.
+    const int wrapped = natural > room ? balancedTextWidth(document, room - frame - 2) + frame + 2 : natural;
+    const int textWidth = qMax(32, wrapped);
     if (textEdit->width() != textWidth)
         textEdit->setFixedWidth(textWidth);
     document->setTextWidth(textWidth - frame);

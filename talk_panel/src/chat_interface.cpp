@@ -9,6 +9,7 @@
 
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/desk_top_relevant.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QApplication>
@@ -95,7 +96,7 @@ void ChatInterface::setupUi()
 
     widget_top = new QWidget(this);
     widget_top->setObjectName(QStringLiteral("widget_top"));
-    widget_top->setMinimumHeight(115);
+    widget_top->setMinimumHeight(byScreenScale(115));
     widget_top->setMaximumHeight(300);
     verticalLayout_2 = new QVBoxLayout(widget_top);
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
@@ -151,7 +152,7 @@ void ChatInterface::setupUi()
     listWidget = new QListWidget(widget_top);
     listWidget->setObjectName(QStringLiteral("listWidget"));
     listWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    listWidget->setMaximumHeight(88);
+    listWidget->setMaximumHeight(byScreenScale(88));
     listWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     listWidget->setFlow(QListView::LeftToRight);
@@ -290,7 +291,7 @@ void ChatInterface::addChatTableIcon(const UserInfo &info)
     item->setData(NameRole, ChatInterfaceHelp::displayName(info));
     listWidget->addItem(item);
     listWidget->setItemWidget(item, tile);
-    item->setSizeHint(QSize(72, 95));
+    item->setSizeHint(QSize(byScreenScale(72), byScreenScale(95)));
     if (listWidget->count() > 4)
         listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

@@ -3,6 +3,7 @@
 #include "talk_skin.h"
 
 #include <widget_kit/plain_tool_tip.h>
+#include <widget_kit/screen_sized.h>
 
 #include <QEvent>
 #include <QGridLayout>
@@ -85,16 +86,16 @@ ChatTableIcon::ChatTableIcon(QListWidget *parent)
     pushButton_delete->hide();
     label_newMsg->hide();
     pushButton_delete->installEventFilter(this);
-    setFixedWidth(72);
-    setFixedHeight(95);
+    setFixedWidth(byScreenScale(72));
+    setFixedHeight(byScreenScale(95));
     connect(label_icon, &chatIcon::signal_clickChatIcon, this, &ChatTableIcon::slot_selectChatObject);
 }
 
 void ChatTableIcon::setupUi()
 {
     setObjectName(QStringLiteral("ChatTableIcon"));
-    resize(112, 95);
-    setMaximumHeight(95);
+    resize(byScreenScale(112), byScreenScale(95));
+    setMaximumHeight(byScreenScale(95));
     gridLayout = new QGridLayout(this);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     gridLayout->setSpacing(0);
@@ -104,7 +105,7 @@ void ChatTableIcon::setupUi()
     widget = new QWidget(this);
     widget->setObjectName(QStringLiteral("widget"));
     // The form's maximum (68) is below its minimum (72); the minimum wins.
-    widget->setFixedSize(72, 95);
+    widget->setFixedSize(byScreenScale(72), byScreenScale(95));
     widget->setFont(font);
     widget->setCursor(Qt::PointingHandCursor);
     gridLayout->addWidget(widget, 0, 0);
@@ -112,21 +113,21 @@ void ChatTableIcon::setupUi()
 
     widget_icon = new QWidget(widget);
     widget_icon->setObjectName(QStringLiteral("widget_icon"));
-    widget_icon->setGeometry(0, 0, 72, 72);
+    widget_icon->setGeometry(0, 0, byScreenScale(72), byScreenScale(72));
     label_icon = new chatIcon(widget_icon);
     label_icon->setObjectName(QStringLiteral("label_icon"));
-    label_icon->setGeometry(10, 10, 52, 52);
+    label_icon->setGeometry(byScreenScale(10), byScreenScale(10), byScreenScale(52), byScreenScale(52));
     label_icon->setFont(font);
     label_newMsg = new QLabel(widget);
     label_newMsg->setObjectName(QStringLiteral("label_newMsg"));
-    label_newMsg->setGeometry(50, 6, 14, 14);
+    label_newMsg->setGeometry(byScreenScale(50), byScreenScale(6), byScreenScale(14), byScreenScale(14));
     pushButton_delete = new QPushButton(widget);
     pushButton_delete->setObjectName(QStringLiteral("pushButton_delete"));
-    pushButton_delete->setGeometry(50, 6, 14, 14);
+    pushButton_delete->setGeometry(byScreenScale(50), byScreenScale(6), byScreenScale(14), byScreenScale(14));
     pushButton_delete->setCursor(Qt::PointingHandCursor);
     label_nick = new QLabel(widget);
     label_nick->setObjectName(QStringLiteral("label_nick"));
-    label_nick->setGeometry(0, 65, 72, 15);
+    label_nick->setGeometry(0, byScreenScale(65), byScreenScale(72), byScreenScale(15));
     label_nick->setAlignment(Qt::AlignCenter);
     label_nick->setText(QStringLiteral("jjjj"));
 }

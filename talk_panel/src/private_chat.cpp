@@ -11,6 +11,7 @@
 #include <widget_kit/base_hint.h>
 #include <widget_kit/base_tip_window.h>
 #include <widget_kit/my_text_edit.h>
+#include <widget_kit/screen_sized.h>
 
 #include <QCheckBox>
 #include <QCursor>
@@ -59,7 +60,7 @@ Button *toolButton(QWidget *parent, const char *name, const QString &tip = QStri
 {
     auto *button = new Button(parent);
     button->setObjectName(QLatin1String(name));
-    button->setFixedSize(20, 20);
+    button->setFixedSize(byScreenScale(20), byScreenScale(20));
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(tip);
     return button;

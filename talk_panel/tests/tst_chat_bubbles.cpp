@@ -6,6 +6,7 @@
 #include "talk_test_folder.h"
 
 #include <test_support/fixture_server.h>
+#include <test_support/screen_scale_override.h>
 #include <widget_kit/my_text_browser.h>
 
 #include <QBuffer>
@@ -13,7 +14,10 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 using ChatInterfaceHelp::ChatRoomMsgStruct;
@@ -108,6 +112,102 @@ private slots:
         QVERIFY(longer->textView()->height() > text);
         QCOMPARE(longer->height(), longer->textView()->height() + 32);
         QVERIFY(longer->textView()->width() < row.list.viewport()->width());
+    }
+
+    // A short message is one line on either side and at either scale; at
+    // 150 % an own "？" used to fall onto a second line with room to spare.
+    void shortTextStaysOnOneLine_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<QString>("text");
+        for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
+            for (const bool own : {true, false}) {
+                const QByteArray tag = QByteArray::number(scale) + (own ? " own " : " received ");
+                QTest::newRow(tag + "question") << scale << own << QStringLiteral("明天的课几点开始？");
+                QTest::newRow(tag + "thanks") << scale << own << QStringLiteral("好的，谢谢老师！");
+                QTest::newRow(tag + "latin") << scale << own << QStringLiteral("see you tomorrow?");
+            }
+        }
+    }
+
+    void shortTextStaysOnOneLine()
+    {
+        QFETCH(float, scale);
+        QFETCH(bool, own);
+        QFETCH(QString, text);
+        const lumo_test::ScreenScaleOverride screen(scale);
+        Row row;
+        row.list.resize(int(400 * scale), 600);
+        ChatBubbleBase *bubble = nullptr;
+        if (own) {
+            auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
+            right->setTextMsg(message(0, text), true);
+            bubble = right;
+        } else {
+            auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+            left->setTextMsg(message(0, text));
+            bubble = left;
+        }
+        bubble->resize(row.list.viewport()->width(), bubble->height());
+        QVERIFY(QTest::qWaitForWindowExposed(&row.list));
+        QApplication::processEvents();
+        QTextDocument *document = bubble->textView()->document();
+        int lines = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            lines += block.layout()->lineCount();
+        QCOMPARE(lines, 1);
+    }
+
+    // A wrapped message ends in a line of its own words, not in a lone "？":
+    // at 150 % the own bubble's question mark fell onto a line of its own
+    // while the row had room to spare.
+    void wrappedTextLeavesNoLoneCharacter_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<bool>("own");
+        for (const float scale : {1.0f, 1.5f}) {
+            QTest::newRow(QByteArray::number(scale) + " own") << scale << true;
+            QTest::newRow(QByteArray::number(scale) + " received") << scale << false;
+        }
+    }
+
+    void wrappedTextLeavesNoLoneCharacter()
+    {
+        QFETCH(float, scale);
+        QFETCH(bool, own);
+        const lumo_test::ScreenScaleOverride screen(scale);
+        const QString words = QStringLiteral("做完了，有一道题不太懂，下课后可以问您吗今天的作业在课件最后一页");
+        for (int length = 8; length <= words.size(); ++length) {
+            const QString text = words.left(length) + QStringLiteral("？");
+            Row row;
+            row.list.resize(int(416 * scale), 600);
+            ChatBubbleBase *bubble = nullptr;
+            if (own) {
+                auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
+                right->setTextMsg(message(0, text), true);
+                bubble = right;
+            } else {
+                auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+                left->setTextMsg(message(0, text));
+                bubble = left;
+            }
+            QApplication::processEvents();
+            // The text keeps clear of the bubble's edge as the text grows.
+            QCOMPARE(bubble->textView()->document()->documentMargin(), qreal(int(6 * scale)));
+            const QTextLayout *layout = bubble->textView()->document()->begin().layout();
+            const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+            // Nor does a line start with a closing mark.
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const QChar first = text.at(layout->lineAt(i).textStart());
+                QVERIFY2(first != QChar(0xFF0C) && first != QChar(0xFF1F), qPrintable(text));
+            }
+            QVERIFY2(layout->lineCount() == 1 || last.textLength() > 1,
+                     qPrintable(QStringLiteral("%1: %2 lines, the last holds %3")
+                                    .arg(text)
+                                    .arg(layout->lineCount())
+                                    .arg(last.textLength())));
+        }
     }
 
     void sendStates()

@@ -7,12 +7,14 @@
 
 #include <talk_panel/chat_interface_help.h>
 #include <test_support/shown_text.h>
+#include <test_support/screen_scale_override.h>
 #include <test_support/widget_shots.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -220,6 +222,31 @@ private slots:
             order << list.item(row)->text();
         QCOMPARE(order, QStringList({QString::number(-(qint64(1) << 40)), "5", "7", QString::number(qint64(1) << 33),
                                      QString::number((qint64(1) << 33) + 1)}));
+    }
+
+    // At 150 % the tiles kept their 100 % size and their names their pixel
+    // size, while the rest of the window grew.
+    void tileGrowsWithTheScreen_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::newRow("100 %") << 1.0f;
+        QTest::newRow("150 %") << 1.5f;
+        QTest::newRow("200 %") << 2.0f;
+    }
+
+    void tileGrowsWithTheScreen()
+    {
+        QFETCH(float, scale);
+        const lumo_test::ScreenScaleOverride screen(scale);
+        QListWidget strip;
+        ChatTableIcon tile(&strip);
+        tile.setUserInfo(testUser(QStringLiteral("acc_77"), QStringLiteral("小明"), QString()));
+        QCOMPARE(tile.width(), int(72 * scale));
+        QCOMPARE(tile.height(), int(95 * scale));
+        auto *name = tile.findChild<QLabel *>(QStringLiteral("label_nick"));
+        QCOMPARE(name->geometry(), QRect(0, int(65 * scale), int(72 * scale), int(15 * scale)));
+        QCOMPARE(tile.findChild<QLabel *>(QStringLiteral("label_icon"))->width(), int(52 * scale));
+        QCOMPARE(lumo_test::pixelSizedTexts(&tile), QStringList());
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "talk_test_folder.h"
 
 #include <test_support/modal_answerer.h>
+#include <test_support/screen_scale_override.h>
 #include <widget_kit/base_hint.h>
 #include <widget_kit/my_text_browser.h>
 #include <widget_kit/my_text_edit.h>
@@ -501,6 +502,20 @@ private slots:
         chat.page.slot_scrollBarValueChange(0);
         QVERIFY(!chat.historyArea()->isHidden());
         QCOMPARE(state->currentIndex(), 0);
+    }
+
+    // The tool row's icons kept 20 px at 150 % beside a grown input.
+    void toolIconsGrowWithTheScreen()
+    {
+        for (const float scale : {1.0f, 1.5f}) {
+            const lumo_test::ScreenScaleOverride screen(scale);
+            PrivateChat page(nullptr);
+            for (const char *name : {"checkBox_face", "pushButton_cut", "pushButton_img"}) {
+                auto *tool = page.findChild<QAbstractButton *>(QLatin1String(name));
+                QVERIFY2(tool != nullptr, name);
+                QCOMPARE(tool->size(), QSize(int(20 * scale), int(20 * scale)));
+            }
+        }
     }
 
 private:

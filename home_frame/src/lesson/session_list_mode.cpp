@@ -309,6 +309,25 @@ SessionItemDelegate::Badge SessionItemDelegate::badgeFor(int count, double scale
     return Badge{trunc(29 * scale), QStringLiteral("99+"), 50};
 }
 
+QRect SessionItemDelegate::messageRect(const QRect &item, double scale, bool marked)
+{
+    const int markWidth = marked ? 12 : 0;
+    return QRect(trunc(item.left() + 74 * scale + markWidth), trunc(item.top() + 30 * scale),
+                 trunc(133 * scale - markWidth * scale), trunc(21 * scale));
+}
+
+int SessionItemDelegate::messagePixelSize(double scale)
+{
+    return qMax(12, trunc(12 * scale));
+}
+
+QString SessionItemDelegate::shownMessage(const QString &text, double scale, const QFontMetrics &metrics, int width)
+{
+    // Cut by bytes as every list row is, and then to the pixels the row has:
+    // at a larger scale the byte budget alone lets the text run past its box.
+    return text_shortening::truncateToFit(text, trunc(18 * scale), metrics, width);
+}
+
 QRect SessionItemDelegate::deleteSquare(const QRect &row) const
 {
     const int left = trunc(row.left() + 7 * m_scale);
@@ -350,17 +369,16 @@ void SessionItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     const int state = index.data(SessionRole::LastMsgState).toInt();
     const QPixmap *mark = state == 1 ? &m_sending : state == 2 ? &m_failed : nullptr;
-    const int markWidth = mark != nullptr ? 12 : 0;
-    const QRect message(trunc(left + 74 * s + markWidth), trunc(top + 30 * s), trunc(133 * s - markWidth * s),
-                        trunc(21 * s));
-    font.setPixelSize(qMax(12, trunc(12 * s)));
+    const QRect message = messageRect(item, s, mark != nullptr);
+    font.setPixelSize(messagePixelSize(s));
     painter->setFont(font);
     painter->setPen(QColor(183, 184, 187));
     if (mark != nullptr)
         painter->drawPixmap(trunc(left + 74 * s), trunc(top + 35 * s),
                             mark->scaled(12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    painter->drawText(message, Qt::AlignLeft | Qt::AlignVCenter,
-                      text_shortening::truncateText(index.data(SessionRole::LastMsgText).toString(), trunc(18 * s)));
+    painter->drawText(
+        message, Qt::AlignLeft | Qt::AlignVCenter,
+        shownMessage(index.data(SessionRole::LastMsgText).toString(), s, QFontMetrics(font), message.width()));
     painter->drawText(
         QRect(trunc(row.right() - 85 * s), trunc(top + 12 * qMin(s, 1.0) - 1), trunc(55 * s), trunc(14 * s)),
         Qt::AlignLeft | Qt::AlignVCenter,

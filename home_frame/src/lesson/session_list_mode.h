@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QItemDelegate>
 #include <QPixmap>
 
@@ -96,6 +97,12 @@ public:
     // The unread badge for `count` at scale `scale`.
     static Badge badgeFor(int count, double scale);
     QRect deleteSquare(const QRect &row) const;
+    // Where the last message of a row at `scale` goes (after the sending or
+    // failed mark when `marked`); the unread badge follows its right edge.
+    static QRect messageRect(const QRect &item, double scale, bool marked);
+    static int messagePixelSize(double scale);
+    // The last message as the row shows it in a box `width` pixels wide.
+    static QString shownMessage(const QString &text, double scale, const QFontMetrics &metrics, int width);
 
 signals:
     void signal_SessionItemDelegate_DeleteSessionItem(QModelIndex index);

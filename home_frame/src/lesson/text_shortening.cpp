@@ -41,4 +41,19 @@ QString truncateText(const QString &text, int budget)
     return text;
 }
 
+QString truncateToFit(const QString &text, int budget, const QFontMetrics &metrics, int width)
+{
+    const QString shortened = truncateText(text, budget);
+    if (metrics.horizontalAdvance(shortened) <= width)
+        return shortened;
+    const QString dots = QStringLiteral("...");
+    QString kept = shortened.endsWith(dots) ? shortened.left(shortened.size() - dots.size()) : shortened;
+    while (!kept.isEmpty() && metrics.horizontalAdvance(kept + dots) > width) {
+        kept.chop(1);
+        if (!kept.isEmpty() && kept.at(kept.size() - 1).isHighSurrogate())
+            kept.chop(1);
+    }
+    return kept + dots;
+}
+
 } // namespace text_shortening

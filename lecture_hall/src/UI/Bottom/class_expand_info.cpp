@@ -4,6 +4,7 @@
 
 #include <core_kit/client_config.h>
 #include <widget_kit/base_slider.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QCheckBox>
@@ -141,8 +142,8 @@ void ClassExpandInfo::setupUi()
 {
     setObjectName(QStringLiteral("ClassExpandInfo"));
     setWindowTitle(QStringLiteral("ClassExpandInfo"));
-    resize(1004, 49);
-    setFixedHeight(49);
+    resize(1004, byScreenScale(49));
+    setFixedHeight(byScreenScale(49));
     auto *row = new QHBoxLayout(this);
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->setSpacing(6);
@@ -170,7 +171,7 @@ void ClassExpandInfo::setupUi()
     feedGrid->setContentsMargins(5, 0, 10, 0);
     pushButton_classPhone = pointingButton(widget_feed, "pushButton_classPhone");
     pushButton_classPhone->setMinimumSize(30, 28);
-    pushButton_classPhone->setMaximumWidth(220);
+    pushButton_classPhone->setMaximumWidth(byScreenScale(220));
     pushButton_classPhone->setCursor(Qt::ArrowCursor);
     feedGrid->addWidget(pushButton_classPhone, 0, 0);
     row->addWidget(widget_feed);

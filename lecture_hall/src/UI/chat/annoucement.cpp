@@ -3,6 +3,7 @@
 #include "local_bytes.h"
 #include "skin_pictures.h"
 
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QEvent>
@@ -18,6 +19,8 @@ constexpr int kIconWidth = 40;
 constexpr int kIconHeight = 30;
 constexpr int kPanelHeight = 108;
 constexpr int kIconRightGap = 61; // icon's left edge from the parent's right edge
+// The sizes above are at 100 %; the text is sized in points, so they are
+// taken at the screen's scale.
 } // namespace
 
 Annoucement::Annoucement(QWidget *parent)
@@ -44,13 +47,13 @@ Annoucement::Annoucement(QWidget *parent)
 
     m_pIconButton = new QPushButton(this);
     m_pIconButton->setObjectName(QStringLiteral("m_pIconButton"));
-    m_pIconButton->setGeometry(0, 0, kIconWidth, kIconHeight);
+    m_pIconButton->setGeometry(0, 0, byScreenScale(kIconWidth), byScreenScale(kIconHeight));
     m_pIconButton->setCursor(Qt::PointingHandCursor);
     connect(m_pIconButton, &QPushButton::clicked, this, &Annoucement::slot_showAnnounce);
     m_pIconButton->show();
 
     m_pPanel->hide();
-    resize(kIconWidth, kIconHeight);
+    resize(byScreenScale(kIconWidth), byScreenScale(kIconHeight));
     // No layout places the announcement: it follows its page's width itself
     // (the page widens with the screen's scale and the window's size).
     if (parent != nullptr)
@@ -87,7 +90,7 @@ QString Annoucement::announcementHtml(QString text)
         text = tr("暂无公告");
     text.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
     const QString span = QStringLiteral("<span style=\"dir:ltr;background-color:transparent;color:%1;"
-                                        "font-family:'Microsoft YaHei';font-size:14px;\">%2</span>");
+                                        "font-family:'Microsoft YaHei';font-size:10.5pt;\">%2</span>");
     return span.arg(QStringLiteral("#3073f4"), tr(" 公告信息") + QStringLiteral("：")) +
            span.arg(QStringLiteral("#55595c"), text);
 }
@@ -102,11 +105,11 @@ void Annoucement::setAnnounceText(QString text)
 void Annoucement::slot_showAnnounce()
 {
     m_pIconButton->hide();
-    resize(parentWidth(), kPanelHeight);
+    resize(parentWidth(), byScreenScale(kPanelHeight));
     move(0, 0);
     // Otherwise the panel would only get its size the next time the
     // announcement itself is shown, and open at its old size until then.
-    m_pPanel->resize(parentWidth(), kPanelHeight);
+    m_pPanel->resize(parentWidth(), byScreenScale(kPanelHeight));
     m_pPanel->show();
 }
 
@@ -114,19 +117,19 @@ void Annoucement::slot_closeAnnounce()
 {
     m_pPanel->hide();
     resize(m_pIconButton->size());
-    move(parentWidth() - kIconRightGap, 0);
+    move(parentWidth() - byScreenScale(kIconRightGap), 0);
     m_pIconButton->show();
 }
 
 void Annoucement::fitToParent()
 {
     if (m_pPanel->isHidden()) {
-        move(parentWidth() - kIconRightGap, 0);
+        move(parentWidth() - byScreenScale(kIconRightGap), 0);
         return;
     }
-    resize(parentWidth(), kPanelHeight);
+    resize(parentWidth(), byScreenScale(kPanelHeight));
     move(0, 0);
-    m_pPanel->resize(parentWidth(), kPanelHeight);
+    m_pPanel->resize(parentWidth(), byScreenScale(kPanelHeight));
 }
 
 bool Annoucement::eventFilter(QObject *watched, QEvent *event)
@@ -139,7 +142,7 @@ bool Annoucement::eventFilter(QObject *watched, QEvent *event)
 void Annoucement::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    move(parentWidth() - kIconRightGap, 0);
+    move(parentWidth() - byScreenScale(kIconRightGap), 0);
     m_pButton->resize(16, 16);
     m_pButton->move(width() - 16, height() - 16);
     m_pTextEdit->resize(width(), height() - 16);
@@ -149,9 +152,9 @@ void Annoucement::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_pPanel->isHidden()) {
-        move(parentWidth() - kIconRightGap, 0);
+        move(parentWidth() - byScreenScale(kIconRightGap), 0);
     } else {
-        m_pPanel->resize(parentWidth(), kPanelHeight);
+        m_pPanel->resize(parentWidth(), byScreenScale(kPanelHeight));
         move(0, 0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <widget_kit/base_line_edit.h>
 #include <widget_kit/my_text_edit.h>
+#include <widget_kit/screen_sized.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -67,8 +68,8 @@ void ClassRoomRightForm::setupUi(QWidget *side)
     // The on-microphone panel.
     widget_onWheat = new QWidget(side);
     widget_onWheat->setObjectName(QStringLiteral("widget_onWheat"));
-    widget_onWheat->setMinimumSize(235, 100);
-    widget_onWheat->setMaximumSize(500, 100);
+    widget_onWheat->setMinimumSize(235, byScreenScale(100));
+    widget_onWheat->setMaximumSize(500, byScreenScale(100));
     auto *wheatLayout = new QVBoxLayout(widget_onWheat);
     wheatLayout->setSpacing(0);
     wheatLayout->setContentsMargins(0, 0, 0, 0);
@@ -80,19 +81,19 @@ void ClassRoomRightForm::setupUi(QWidget *side)
     label_wheat = new QLabel(widget_onWheat);
     label_wheat->setObjectName(QStringLiteral("label_wheat"));
     label_wheat->setMinimumSize(13, 16);
-    label_wheat->setMaximumHeight(16);
+    label_wheat->setMaximumHeight(byScreenScale(16));
     titleRow->addWidget(label_wheat);
     label_text = new QLabel(widget_onWheat);
     label_text->setObjectName(QStringLiteral("label_text"));
     label_text->setMinimumHeight(10);
-    label_text->setMaximumHeight(15);
+    label_text->setMaximumHeight(byScreenScale(15));
     label_text->setFont(yaHei());
     titleRow->addWidget(label_text);
     titleRow->addItem(hStretch());
     wheatColumn->addLayout(titleRow);
     WheatListWidget = new QListWidget(widget_onWheat);
     WheatListWidget->setObjectName(QStringLiteral("WheatListWidget"));
-    WheatListWidget->setFixedHeight(52);
+    WheatListWidget->setFixedHeight(byScreenScale(52));
     WheatListWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     WheatListWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     WheatListWidget->setFlow(QListView::LeftToRight);

@@ -4,6 +4,7 @@
 #include "skin_pictures.h"
 
 #include <widget_kit/base_round_label.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QHBoxLayout>
@@ -60,9 +61,9 @@ void ActiveOnWheat::setupUi()
 {
     setObjectName(QStringLiteral("ActiveOnWheat"));
     setWindowTitle(QStringLiteral("ActiveOnWheat"));
-    resize(357, 200);
-    setMinimumSize(357, 200);
-    setMaximumSize(357, 204);
+    resize(byScreenScale(357), byScreenScale(200));
+    setMinimumSize(byScreenScale(357), byScreenScale(200));
+    setMaximumSize(byScreenScale(357), byScreenScale(204));
     // The skin paints the window's background through the style sheet.
     setAttribute(Qt::WA_StyledBackground);
 
@@ -73,8 +74,8 @@ void ActiveOnWheat::setupUi()
 
     widget_title = new QWidget(this);
     widget_title->setObjectName(QStringLiteral("widget_title"));
-    widget_title->setMinimumWidth(302);
-    widget_title->setFixedHeight(34);
+    widget_title->setMinimumWidth(byScreenScale(302));
+    widget_title->setFixedHeight(byScreenScale(34));
     widget_title->setAttribute(Qt::WA_StyledBackground);
     auto *horizontalLayout_3 = new QHBoxLayout(widget_title);
     horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
@@ -83,7 +84,7 @@ void ActiveOnWheat::setupUi()
     horizontalLayout_3->addItem(expanding(10, 20));
     pushButton_close = new QPushButton(widget_title);
     pushButton_close->setObjectName(QStringLiteral("pushButton_close"));
-    pushButton_close->setFixedSize(37, 34);
+    pushButton_close->setFixedSize(byScreenScale(37), byScreenScale(34));
     pushButton_close->setCursor(Qt::PointingHandCursor);
     horizontalLayout_3->addWidget(pushButton_close);
     verticalLayout_2->addWidget(widget_title);
@@ -95,7 +96,7 @@ void ActiveOnWheat::setupUi()
     const auto textLabel = [this](const char *name, const QString &text) {
         auto *l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
-        l->setMinimumHeight(20);
+        l->setMinimumHeight(byScreenScale(20));
         l->setFont(formFont());
         l->setAlignment(Qt::AlignCenter);
         l->setText(text);
@@ -114,15 +115,15 @@ void ActiveOnWheat::setupUi()
     horizontalLayout_2->addItem(expanding(40, 20));
     label_timer = new QLabel(this);
     label_timer->setObjectName(QStringLiteral("label_timer"));
-    label_timer->setFixedSize(30, 40);
+    label_timer->setFixedSize(byScreenScale(30), byScreenScale(40));
     label_timer->setFont(formFont());
     label_timer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label_timer->setText(QStringLiteral("15"));
     horizontalLayout_2->addWidget(label_timer);
     label_timer_2 = new QLabel(this);
     label_timer_2->setObjectName(QStringLiteral("label_timer_2"));
-    label_timer_2->setMinimumSize(30, 40);
-    label_timer_2->setMaximumWidth(30);
+    label_timer_2->setMinimumSize(byScreenScale(30), byScreenScale(40));
+    label_timer_2->setMaximumWidth(byScreenScale(30));
     label_timer_2->setFont(formFont());
     label_timer_2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_timer_2->setText(tr(" 秒"));
@@ -137,7 +138,7 @@ void ActiveOnWheat::setupUi()
     const auto button = [this](const char *name, const QString &text) {
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setFixedSize(66, 27);
+        b->setFixedSize(byScreenScale(66), byScreenScale(27));
         b->setCursor(Qt::PointingHandCursor);
         b->setText(text);
         return b;
@@ -198,9 +199,9 @@ void WheatWidget::setupUi()
 {
     setObjectName(QStringLiteral("WheatWidget"));
     setWindowTitle(QStringLiteral("WheatWidget"));
-    resize(231, 50);
-    setMinimumSize(231, 50);
-    setMaximumSize(231, 53);
+    resize(byScreenScale(231), byScreenScale(50));
+    setMinimumSize(byScreenScale(231), byScreenScale(50));
+    setMaximumSize(byScreenScale(231), byScreenScale(53));
     auto *horizontalLayout = new QHBoxLayout(this);
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(0);
@@ -218,7 +219,7 @@ void WheatWidget::setupUi()
     // the status icon is set before the card is first shown.
     label_icon = new BaseRoundLabel(widget);
     label_icon->setObjectName(QStringLiteral("label_icon"));
-    label_icon->setFixedSize(35, 35);
+    label_icon->setFixedSize(byScreenScale(35), byScreenScale(35));
     showPlaceholderAvatar();
     horizontalLayout_2->addWidget(label_icon);
     label_nick = new QLabel(widget);
@@ -229,7 +230,7 @@ void WheatWidget::setupUi()
     horizontalLayout_2->addItem(new QSpacerItem(66, 14, QSizePolicy::Expanding, QSizePolicy::Minimum));
     label_status = new QLabel(widget);
     label_status->setObjectName(QStringLiteral("label_status"));
-    label_status->setFixedSize(16, 16);
+    label_status->setFixedSize(byScreenScale(16), byScreenScale(16));
     label_status->setScaledContents(true);
     horizontalLayout_2->addWidget(label_status);
     label_text = new QLabel(widget);

@@ -4,15 +4,19 @@
 // delivered straight to a widget (the offscreen platform moves no real
 // pointer), and the grey sheet a screenshot is saved on. Header-only.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -48,6 +52,29 @@ inline bool saveScreenshot(const QImage &shot)
     }
     const QString path = qEnvironmentVariable("LUMO_SCREENSHOT");
     return !path.isEmpty() && QDir().mkpath(QFileInfo(path).path()) && sheet.save(path);
+}
+
+// The object names of the labels, buttons and fields in `window` whose text
+// is sized in pixels once the style sheets have been applied. Such a text
+// stays the same size on a screen of 144 DPI as on one of 96; a text sized in
+// points grows with the screen.
+inline QStringList pixelSizedTexts(QWidget *window)
+{
+    QStringList found;
+    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        const auto *label = qobject_cast<QLabel *>(child);
+        const auto *button = qobject_cast<QAbstractButton *>(child);
+        const bool showsText = (label != nullptr && label->pixmap() == nullptr && !label->text().isEmpty()) ||
+                               (button != nullptr && !button->text().isEmpty()) ||
+                               qobject_cast<QLineEdit *>(child) != nullptr;
+        if (!showsText)
+            continue;
+        child->ensurePolished();
+        if (child->font().pixelSize() > 0)
+            found << child->objectName();
+    }
+    return found;
 }
 
 } // namespace lumo_test
