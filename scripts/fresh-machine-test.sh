@@ -156,8 +156,11 @@ say "scripts/install-deps.sh took $install_s s"
 
 step=$(date +%s)
 status=0
+# In the background and waited for, so that a signal to this script is
+# handled at once (its trap ends what runs in the root and unmounts).
 unshare --net -- bash -c 'ip link set lo up && exec "$@"' unshare-net \
-  chroot "$rootfs" "${root_env[@]}" bash -c "cd /ci/$name && bash .ci/run" </dev/null || status=$?
+  chroot "$rootfs" "${root_env[@]}" bash -c "cd /ci/$name && bash .ci/run" </dev/null &
+wait $! || status=$?
 run_s=$(elapsed "$step")
 
 build_s=$(sed -n 's/^test\.sh: build took \([0-9]*\) s$/\1/p' "$log" | tail -1)
