@@ -13,6 +13,7 @@ packages=(
   libxcb1-dev libxcb-shm0-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-x # timeoverlay, which the test media server draws
   gstreamer1.0-pulseaudio gstreamer1.0-rtsp pulseaudio
   libqxmpp-dev prosody
   qtwebengine5-dev

@@ -349,6 +349,13 @@ void startPushStream(int kind, int value, bool flag)
     option.encoding = 6;
     option.value = value;
     option.flag = flag;
+    const auto pushFailed = [](int code, const std::string &text) {
+        std::map<int, std::string> urls;
+        if (AVPushStartCallback callback = g_registry.pushStart.load())
+            callback(code, text.c_str(), &urls);
+    };
+    // A push lost after it started reaches the host as a failed push does.
+    option.onLost = pushFailed;
     backend->startPushStream(
         option,
         [](const ilive::PushStreamResult &result) {
@@ -358,11 +365,7 @@ void startPushStream(int kind, int value, bool flag)
             if (AVPushStartCallback callback = g_registry.pushStart.load())
                 callback(0, nullptr, &urls);
         },
-        [](int code, const std::string &text) {
-            std::map<int, std::string> urls;
-            if (AVPushStartCallback callback = g_registry.pushStart.load())
-                callback(code, text.c_str(), &urls);
-        });
+        pushFailed);
 }
 
 void stopPushStream(std::int64_t channelId, int kind)

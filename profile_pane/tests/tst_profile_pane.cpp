@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QValidator>
 #include <QtTest>
 
@@ -297,6 +298,27 @@ private slots:
         info.headIcon = QStringLiteral("file:///etc/passwd"); // only http and https are fetched
         m_pane->setPersonalInfo(info);
         QCOMPARE(server.requestCount(), 1);
+    }
+
+    // Only http and https addresses are fetched: a picture behind a file or
+    // inline-data address is neither shown nor cached.
+    void onlyWebAvatarsAreFetched()
+    {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString file = outside.filePath(QStringLiteral("red.png"));
+        QVERIFY(QImage::fromData(png(Qt::red)).save(file));
+        const QStringList addresses{QUrl::fromLocalFile(file).toString(),
+                                    QStringLiteral("data:image/png;base64,") +
+                                        QString::fromLatin1(png(Qt::red).toBase64())};
+        for (const QString &address : addresses) {
+            PerWindowInfo info = person(1, "1002", "小红");
+            info.headIcon = address;
+            m_pane->setPersonalInfo(info);
+            QTest::qWait(500); // a fetched picture would be shown by now
+            QVERIFY2(centre() != QColor(Qt::red), qPrintable(address.left(48)));
+            QVERIFY(!QFileInfo::exists(m_folder->filePath("icon/red.png")));
+        }
     }
 
 private:

@@ -18,8 +18,8 @@ if(LUMO_BUILD_TESTS)
 endif()
 
 # The GStreamer backend against the RTSP media server on 127.0.0.1, under
-# their own label. GStreamer keeps its plug-in registry for the whole process,
-# which the leak checker would report.
+# their own label, with the leak checker on: what GStreamer keeps for the
+# whole process is named in scripts/lsan.supp.
 if(LUMO_BUILD_TESTS AND TARGET lumo_media_server)
   set(integration stream_resi_tst_video_server)
   add_executable(${integration} tests/integration/tst_video_server.cpp)
@@ -35,5 +35,5 @@ if(LUMO_BUILD_TESTS AND TARGET lumo_media_server)
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${integration} PROPERTIES
     LABELS video_server RUN_SERIAL TRUE TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_rtsp.png")
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_rtsp.png")
 endif()

@@ -4,8 +4,12 @@
 // switches.
 
 #include "facade_fixture.h"
+#include "tx_stu_media.h"
 
+#include <QThread>
 #include <QtTest>
+
+#include <mutex>
 
 using driver_test::Facade;
 using Request = ilive::TestBackend::Request;
@@ -70,6 +74,28 @@ private slots:
         // The road starts afresh (the reset forgot the user: log in again).
         QVERIFY(f->login());
         QVERIFY(f->play(43));
+    }
+
+    // The SDK's answers are handled on the driver's own callback thread: not
+    // on the backend's thread that delivers them, nor on the caller's.
+    void answersAreHandledOnTheDriversThread()
+    {
+        txStudentMedia *driver = txStudentMedia::current();
+        QVERIFY(driver);
+        std::mutex mutex;
+        QStringList threads;
+        const auto record = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            threads << QThread::currentThread()->objectName();
+        };
+        QObject receiver; // disconnects before what `record` writes to goes
+        connect(driver, &txStudentMedia::signal_TxStartPlayStatus, &receiver, record, Qt::DirectConnection);
+        connect(driver, &txStudentMedia::signal_TxPlayFirstVideoFrameSuc, &receiver, record, Qt::DirectConnection);
+        QVERIFY(f->play());
+        f->deliverFrameRates({150});
+        f->settle();
+        std::lock_guard<std::mutex> lock(mutex);
+        QCOMPARE(threads, repeated(2, QStringLiteral("txStudentMedia callbacks")));
     }
 
     void qualityEveryThirdReport()

@@ -4,6 +4,9 @@
 //       and a tone (Opus), what a student plays;
 //   rtsp://127.0.0.1:<port>/room/<room>/student   accepts what a student
 //       publishes (Opus audio).
+// Before it listens it builds each of its pipelines once: an element that is
+// not installed makes it exit with status 3 and a line naming the element, in
+// place of answering every client with "service unavailable".
 // It prints "ready <port>" once it listens and, for every publish, one line
 // "student audio peak <n>" when half a second of decoded audio has arrived
 // (<n>: the largest sample magnitude in it, 0..32767, so a caller can tell a
@@ -103,6 +106,61 @@ void teacherMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer)
     gst_object_unref(bin);
 }
 
+const std::string kTeacherVideo =
+    "videotestsrc is-live=true pattern=smpte "
+    "! video/x-raw,format=I420,width=1280,height=720,framerate=15/1 ! identity name=stamp "
+    "! timeoverlay halignment=left valignment=bottom font-desc=\"Sans 40\" ! videoconvert "
+    "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=15 bitrate=1500 "
+    "! rtph264pay name=pay0 pt=96 config-interval=1";
+const std::string kTeacherAudio = "audiotestsrc is-live=true wave=sine volume=0.2 ! audioconvert ! audioresample "
+                                  "! opusenc ! rtpopuspay name=pay1 pt=97";
+const std::string kTeacherLaunch = "( " + kTeacherVideo + " " + kTeacherAudio + " )";
+
+const char *const kStudentLaunch = "( rtpopusdepay name=depay0 ! opusdec ! audio/x-raw,format=S16LE,channels=1 ! "
+                                   "fakesink name=received signal-handoffs=true async=false )";
+
+// Builds the pipeline once and throws it away; false, with the reason on
+// standard error, when an element is missing or the description is wrong.
+bool pipelineBuilds(const char *what, const char *launch)
+{
+    GstParseContext *context = gst_parse_context_new();
+    GError *error = nullptr;
+    GstElement *pipeline = gst_parse_launch_full(launch, context, GST_PARSE_FLAG_FATAL_ERRORS, &error);
+    gchar **missing = gst_parse_context_get_missing_elements(context);
+    const bool built = pipeline && !error;
+    if (missing && missing[0]) {
+        gchar *names = g_strjoinv(", ", missing);
+        std::fprintf(stderr, "lumo_media_server: the %s stream needs GStreamer elements that are not installed: %s\n",
+                     what, names);
+        g_free(names);
+    } else if (!built) {
+        std::fprintf(stderr, "lumo_media_server: the %s stream cannot be built: %s\n", what,
+                     error ? error->message : "no pipeline");
+    }
+    g_strfreev(missing);
+    if (error)
+        g_error_free(error);
+    if (pipeline)
+        gst_object_unref(pipeline);
+    gst_parse_context_free(context);
+    return built;
+}
+
+GstRTSPMediaFactory *teacherFactory(const std::string &launch, bool stamp)
+{
+    GstRTSPMediaFactory *teacher = gst_rtsp_media_factory_new();
+    gst_rtsp_media_factory_set_launch(teacher, launch.c_str());
+    // Each client gets a teacher pipeline of its own (the factory's default,
+    // said here on purpose): with one shared pipeline, a client that joined
+    // while the previous client's pipeline was being torn down could wait for
+    // a stream that never came.
+    gst_rtsp_media_factory_set_shared(teacher, FALSE);
+    if (stamp)
+        g_signal_connect(teacher, "media-configure", G_CALLBACK(teacherMediaConfigure), nullptr);
+    gst_rtsp_media_factory_set_protocols(teacher, GST_RTSP_LOWER_TRANS_TCP);
+    return teacher;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,36 +178,22 @@ int main(int argc, char **argv)
             room = argv[++i];
     }
 
+    bool builds = pipelineBuilds("teacher", kTeacherLaunch.c_str());
+    builds = pipelineBuilds("student", kStudentLaunch) && builds;
+    if (!builds)
+        return 3;
+
     GstRTSPServer *server = gst_rtsp_server_new();
     gst_rtsp_server_set_address(server, "127.0.0.1");
     gst_rtsp_server_set_service(server, port.c_str());
     GstRTSPMountPoints *mounts = gst_rtsp_server_get_mount_points(server);
 
-    GstRTSPMediaFactory *teacher = gst_rtsp_media_factory_new();
-    gst_rtsp_media_factory_set_launch(
-        teacher, "( videotestsrc is-live=true pattern=smpte "
-                 "! video/x-raw,format=I420,width=1280,height=720,framerate=15/1 ! identity name=stamp "
-                 "! timeoverlay halignment=left valignment=bottom font-desc=\"Sans 40\" ! videoconvert "
-                 "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=15 bitrate=1500 "
-                 "! rtph264pay name=pay0 pt=96 config-interval=1 "
-                 "audiotestsrc is-live=true wave=sine volume=0.2 ! audioconvert ! audioresample ! opusenc "
-                 "! rtpopuspay name=pay1 pt=97 )");
-    // Each client gets a teacher pipeline of its own (the factory's default,
-    // said here on purpose): with one shared pipeline, a client that joined
-    // while the previous client's pipeline was being torn down could wait for
-    // a stream that never came.
-    gst_rtsp_media_factory_set_shared(teacher, FALSE);
-    if (stamp)
-        g_signal_connect(teacher, "media-configure", G_CALLBACK(teacherMediaConfigure), nullptr);
-    gst_rtsp_media_factory_set_protocols(teacher, GST_RTSP_LOWER_TRANS_TCP);
     const std::string base = "/room/" + room;
-    gst_rtsp_mount_points_add_factory(mounts, (base + "/teacher").c_str(), teacher);
+    gst_rtsp_mount_points_add_factory(mounts, (base + "/teacher").c_str(), teacherFactory(kTeacherLaunch, stamp));
 
     GstRTSPMediaFactory *student = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_transport_mode(student, GST_RTSP_TRANSPORT_MODE_RECORD);
-    gst_rtsp_media_factory_set_launch(student,
-                                      "( rtpopusdepay name=depay0 ! opusdec ! audio/x-raw,format=S16LE,channels=1 ! "
-                                      "fakesink name=received signal-handoffs=true async=false )");
+    gst_rtsp_media_factory_set_launch(student, kStudentLaunch);
     gst_rtsp_media_factory_set_protocols(student, GST_RTSP_LOWER_TRANS_TCP);
     g_signal_connect(student, "media-configure", G_CALLBACK(studentMediaConfigure), nullptr);
     gst_rtsp_mount_points_add_factory(mounts, (base + "/student").c_str(), student);

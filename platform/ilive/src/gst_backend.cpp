@@ -91,16 +91,18 @@ struct GstBackend::Private
     guint playWatch = 0;
     guint publishWatch = 0;
     GSource *qualityTimer = nullptr;
-    RtpTotals lastPlayTotals;
-    gint64 lastQualityTime = 0;
+    GSource *joinDeadline = nullptr;
+    std::atomic<int> joinDeadlineMs{40000};
+    IntervalMeter playMeter;
     std::string speakerInUse; // the id of the device the speaker branch ends in ("" default, "none")
     RoomOption room;
     bool joined = false;
-    bool playStarting = false; // set to play, not playing yet
+    bool playing = false; // the whole pipeline plays, the speaker branch too
     Succeeded joinOk;
     Failed joinFailed;
     std::function<void(const PushStreamResult &)> pushOk;
     Failed pushFailed;
+    Failed publishLost; // the push option's report of a started publish that fails
     std::string publishAddress;
     std::atomic<int> framesThisSecond{0};
     std::vector<std::uint8_t> packed; // frame rows without padding (streaming thread only)
@@ -202,7 +204,7 @@ struct GstBackend::Private
     // then is put in place once the stream plays.
     void applySpeakerDevice()
     {
-        if (!play || (playStarting && !joined))
+        if (!play || !playing)
             return;
         std::string wanted;
         {
@@ -375,18 +377,20 @@ struct GstBackend::Private
         gst_object_unref(source);
     }
 
-    QualityReport readQuality()
+    RtpTotals playTotals()
     {
-        QualityReport report;
-        const gint64 now = g_get_monotonic_time();
-        const double seconds = lastQualityTime ? (now - lastQualityTime) / 1e6 : 1.0;
-        lastQualityTime = now;
         GstElement *manager = managerRef(&Private::playManager);
         const RtpTotals totals = readRtpTotals(manager);
         if (manager)
             gst_object_unref(manager);
-        const IntervalFigures figures = intervalFigures(lastPlayTotals, totals, seconds);
-        lastPlayTotals = totals;
+        return totals;
+    }
+
+    QualityReport readQuality()
+    {
+        QualityReport report;
+        double seconds = 1.0;
+        const IntervalFigures figures = playMeter.next(playTotals(), g_get_monotonic_time(), seconds);
         const int roundTrip = rtspRoundTrip->load();
         const int frames = framesThisSecond.exchange(0);
         report.lossHundredths = figures.lossHundredths;
@@ -409,8 +413,7 @@ struct GstBackend::Private
     {
         stopQuality();
         framesThisSecond = 0;
-        lastPlayTotals = RtpTotals{};
-        lastQualityTime = g_get_monotonic_time();
+        playMeter.start(playTotals(), g_get_monotonic_time());
         qualityTicks = 0;
         rtspRoundTrip = std::make_shared<std::atomic<int>>(-1);
         qualityTimer = g_timeout_source_new(1000);
@@ -429,11 +432,14 @@ struct GstBackend::Private
         g_source_attach(qualityTimer, context);
     }
 
-    void stopPlay()
+    // Ends the play; a join still waiting for its answer gets it now, a
+    // failure with `code` and `text`, once the stream is gone.
+    void stopPlay(int code, const std::string &text)
     {
         stopQuality();
+        stopJoinDeadline();
         joined = false;
-        playStarting = false;
+        playing = false;
         if (play) {
             gst_element_set_state(play, GST_STATE_NULL);
             if (playWatch)
@@ -442,8 +448,61 @@ struct GstBackend::Private
             play = nullptr;
             playWatch = 0;
         }
-        std::lock_guard<std::mutex> lock(mutex);
-        dropManager(playManager);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            dropManager(playManager);
+        }
+        answerJoin(code, text);
+    }
+
+    // Calls the pending join's completion, if any: success for code 0.
+    void answerJoin(int code, const std::string &text)
+    {
+        Succeeded ok = std::move(joinOk);
+        Failed failed = std::move(joinFailed);
+        joinOk = nullptr;
+        joinFailed = nullptr;
+        if (code == 0 && ok)
+            ok();
+        else if (code != 0 && failed)
+            failed(code, text);
+    }
+
+    // The whole stream plays.
+    void completeJoin()
+    {
+        if (!play || joined)
+            return;
+        joined = true;
+        stopJoinDeadline();
+        startQuality();
+        answerJoin(0, std::string());
+    }
+
+    void startJoinDeadline()
+    {
+        joinDeadline = g_timeout_source_new(static_cast<guint>(std::max(0, joinDeadlineMs.load())));
+        g_source_set_callback(
+            joinDeadline,
+            [](gpointer data) -> gboolean {
+                auto *self = static_cast<Private *>(data);
+                const std::string text =
+                    "the stream did not start within " + std::to_string(self->joinDeadlineMs) + " ms";
+                JLOG_WARN("ilive gstreamer: play stream: {}", text);
+                self->stopPlay(kStreamUnreachable, text); // destroys this source
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach(joinDeadline, context);
+    }
+
+    void stopJoinDeadline()
+    {
+        if (joinDeadline) {
+            g_source_destroy(joinDeadline);
+            g_source_unref(joinDeadline);
+            joinDeadline = nullptr;
+        }
     }
 
     void removeSource(guint id)
@@ -452,8 +511,14 @@ struct GstBackend::Private
             g_source_destroy(source);
     }
 
-    void stopPublish()
+    // Ends the publish; a push still waiting for its answer gets a failure
+    // with `text` once the stream is gone.
+    void stopPublish(const std::string &text)
     {
+        Failed failed = std::move(pushFailed);
+        pushFailed = nullptr;
+        pushOk = nullptr;
+        publishLost = nullptr;
         if (publish) {
             gst_element_set_state(publish, GST_STATE_NULL);
             if (publishWatch)
@@ -462,6 +527,8 @@ struct GstBackend::Private
             publish = nullptr;
             publishWatch = 0;
         }
+        if (failed)
+            failed(kPublishFailed, text);
     }
 
     guint watch(GstElement *pipeline, GstBusFunc function)
@@ -485,18 +552,14 @@ struct GstBackend::Private
             gst_bin_recalculate_latency(GST_BIN(self->play));
             break;
         case GST_MESSAGE_STATE_CHANGED: {
-            if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->play) || self->joined)
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->play) || self->playing)
                 break;
             GstState old, now, pending;
             gst_message_parse_state_changed(message, &old, &now, &pending);
             if (now == GST_STATE_PLAYING) {
-                self->joined = true;
-                self->startQuality();
+                self->playing = true;
+                self->completeJoin();
                 self->applySpeakerDevice();
-                Succeeded ok = std::move(self->joinOk);
-                self->joinFailed = nullptr;
-                if (ok)
-                    ok();
             }
             break;
         }
@@ -506,16 +569,10 @@ struct GstBackend::Private
                 GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS ? "the stream ended" : errorText(message);
             const bool wasJoined = self->joined;
             RoomDisconnectCallback lost = self->room.onDisconnect;
-            Failed failed = std::move(self->joinFailed);
-            self->joinOk = nullptr;
             JLOG_WARN("ilive gstreamer: play stream: {}", text);
-            self->stopPlay(); // removes this watch
-            if (wasJoined) {
-                if (lost)
-                    lost(kStreamLost, text.c_str());
-            } else if (failed) {
-                failed(kStreamUnreachable, text);
-            }
+            self->stopPlay(kStreamUnreachable, text); // removes this watch; fails a pending join
+            if (wasJoined && lost)
+                lost(kStreamLost, text.c_str());
             return G_SOURCE_REMOVE;
         }
         default:
@@ -547,13 +604,15 @@ struct GstBackend::Private
             break;
         }
         case GST_MESSAGE_ERROR: {
+            // Before the push was answered this is its failure; after, the
+            // started publish is lost.
             const std::string text = errorText(message);
             JLOG_WARN("ilive gstreamer: publish stream: {}", text);
-            Failed failed = std::move(self->pushFailed);
-            self->pushOk = nullptr;
-            self->stopPublish();
-            if (failed)
-                failed(kPublishFailed, text);
+            const bool started = !self->pushFailed;
+            Failed lost = started ? std::move(self->publishLost) : Failed();
+            self->stopPublish(text); // removes this watch; fails a pending push
+            if (lost)
+                lost(kPublishFailed, text);
             return G_SOURCE_REMOVE;
         }
         default:
@@ -570,7 +629,7 @@ struct GstBackend::Private
 
     void startPlay(const RoomOption &option, Succeeded ok, Failed failed)
     {
-        stopPlay();
+        stopPlay(kRequestOvertaken, "a new join replaced this one");
         room = option;
         const std::string address = addressFor(&Private::playPattern);
         if (address.empty()) {
@@ -611,7 +670,7 @@ struct GstBackend::Private
         applySpeaker();
         applySpeakerDevice();
         JLOG_INFO("ilive gstreamer: playing {}", address);
-        playStarting = true;
+        startJoinDeadline();
         gst_element_set_state(play, GST_STATE_PLAYING);
     }
 
@@ -631,9 +690,9 @@ struct GstBackend::Private
         return deviceElement(findDevice("Audio/Source", id), "micsource", "autoaudiosrc");
     }
 
-    void startPublish(std::function<void(const PushStreamResult &)> ok, Failed failed)
+    void startPublish(const PushStreamOption &option, std::function<void(const PushStreamResult &)> ok, Failed failed)
     {
-        stopPublish();
+        stopPublish("a new push replaced this one");
         publishAddress = addressFor(&Private::publishPattern);
         if (publishAddress.empty()) {
             failed(kPublishFailed, "video/publishUrl is not an rtsp address");
@@ -666,6 +725,7 @@ struct GstBackend::Private
         gst_object_unref(sink);
         pushOk = std::move(ok);
         pushFailed = std::move(failed);
+        publishLost = option.onLost;
         publishWatch = watch(publish, &Private::publishMessage);
         applyMicVolume();
         JLOG_INFO("ilive gstreamer: publishing to {}", publishAddress);
@@ -708,6 +768,11 @@ GstBackend::~GstBackend()
     g_main_context_unref(d->context);
 }
 
+void GstBackend::setJoinDeadline(int milliseconds)
+{
+    d->joinDeadlineMs = milliseconds;
+}
+
 std::string GstBackend::name() const
 {
     return "gstreamer";
@@ -733,12 +798,8 @@ void GstBackend::release()
         d->speakerOn = false;
     }
     d->runAndWait([this] {
-        d->stopPlay();
-        d->stopPublish();
-        d->joinOk = nullptr;
-        d->joinFailed = nullptr;
-        d->pushOk = nullptr;
-        d->pushFailed = nullptr;
+        d->stopPlay(kRequestOvertaken, "the backend was released");
+        d->stopPublish("the backend was released");
         d->room = RoomOption{};
     });
 }
@@ -805,8 +866,8 @@ void GstBackend::joinRoom(const RoomOption &option, Succeeded ok, Failed failed)
 void GstBackend::quitRoom(Succeeded ok, Failed)
 {
     d->post([this, ok] {
-        d->stopPublish();
-        d->stopPlay();
+        d->stopPublish("the room was left");
+        d->stopPlay(kRequestOvertaken, "the room was left");
         if (ok)
             ok();
     });
@@ -820,16 +881,16 @@ void GstBackend::changeRole(const std::string &, Succeeded ok, Failed)
     });
 }
 
-void GstBackend::startPushStream(const PushStreamOption &, std::function<void(const PushStreamResult &)> ok,
+void GstBackend::startPushStream(const PushStreamOption &option, std::function<void(const PushStreamResult &)> ok,
                                  Failed failed)
 {
-    d->post([this, ok, failed] { d->startPublish(ok, failed); });
+    d->post([this, option, ok, failed] { d->startPublish(option, ok, failed); });
 }
 
 void GstBackend::stopPushStream(std::int64_t, bool, Succeeded ok, Failed)
 {
     d->post([this, ok] {
-        d->stopPublish();
+        d->stopPublish("the push was stopped");
         if (ok)
             ok();
     });

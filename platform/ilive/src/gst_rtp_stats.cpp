@@ -76,4 +76,18 @@ IntervalFigures intervalFigures(const RtpTotals &before, const RtpTotals &now, d
     return figures;
 }
 
+void IntervalMeter::start(const RtpTotals &now, std::int64_t nowMicros)
+{
+    m_last = now;
+    m_lastMicros = nowMicros;
+}
+
+IntervalFigures IntervalMeter::next(const RtpTotals &now, std::int64_t nowMicros, double &seconds)
+{
+    seconds = nowMicros > m_lastMicros ? double(nowMicros - m_lastMicros) / 1e6 : 1.0;
+    const IntervalFigures figures = intervalFigures(m_last, now, seconds);
+    start(now, nowMicros);
+    return figures;
+}
+
 } // namespace ilive

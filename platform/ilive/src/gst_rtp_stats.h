@@ -31,4 +31,19 @@ struct IntervalFigures
 // (a new session) count as starting from zero.
 IntervalFigures intervalFigures(const RtpTotals &before, const RtpTotals &now, double seconds);
 
+// The figures of successive quality reports: each covers what arrived since
+// the reading before, the first what arrived since the meter started, not
+// what the stream received while it was starting.
+class IntervalMeter
+{
+public:
+    void start(const RtpTotals &now, std::int64_t nowMicros);
+    // `seconds` receives the length of the interval (1 when none passed).
+    IntervalFigures next(const RtpTotals &now, std::int64_t nowMicros, double &seconds);
+
+private:
+    RtpTotals m_last;
+    std::int64_t m_lastMicros = 0;
+};
+
 } // namespace ilive

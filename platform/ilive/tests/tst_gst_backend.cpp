@@ -1,6 +1,7 @@
 // The GStreamer backend's own arithmetic and device mapping, without a
-// server: quality figures from two RTCP readings, and the device monitor's
-// list turned into the layer's device records with ids that pick a device.
+// server: quality figures from two RTCP readings and from a meter's start,
+// and the device monitor's list turned into the layer's device records with
+// ids that pick a device.
 
 #include "fake_devices.h"
 #include "gst_devices.h"
@@ -66,6 +67,22 @@ private slots:
         const ilive::IntervalFigures figures = ilive::intervalFigures(before, now, seconds);
         QTEST(figures.kilobitsPerSecond, "kilobits");
         QTEST(int(figures.lossHundredths), "lossHundredths");
+    }
+
+    // The first report covers only what arrived after the meter started:
+    // bytes the stream received while starting are not counted.
+    void aMeterCountsFromItsStart()
+    {
+        ilive::IntervalMeter meter;
+        meter.start(RtpTotals{125000, 100, 2}, 5000000);
+        double seconds = 0;
+        const ilive::IntervalFigures first = meter.next(RtpTotals{250000, 200, 2}, 6000000, seconds);
+        QCOMPARE(seconds, 1.0);
+        QCOMPARE(first.kilobitsPerSecond, 1000);
+        QCOMPARE(int(first.lossHundredths), 0);
+        const ilive::IntervalFigures second = meter.next(RtpTotals{500000, 300, 2}, 8000000, seconds);
+        QCOMPARE(seconds, 2.0);
+        QCOMPARE(second.kilobitsPerSecond, 1000);
     }
 
     void noManagerCountsNothing()

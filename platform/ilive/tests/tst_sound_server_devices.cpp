@@ -6,6 +6,7 @@
 #include "gst_devices.h"
 
 #include <core_kit/media_device.h>
+#include <test_support/wait_for.h>
 
 #include <QFileInfo>
 #include <QProcess>
@@ -53,7 +54,7 @@ private slots:
                         QStringLiteral("--load=module-null-sink sink_name=lumo_desk_speaker"),
                         QStringLiteral("--load=module-null-sink sink_name=lumo_usb_speaker")});
         QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
+        LUMO_WAIT_VERIFY(QFileInfo::exists(socket), 20000, QStringLiteral("the sound server made no socket"));
         // Both the desktop's list (Qt Multimedia) and GStreamer reach the
         // server through this; set before either connects.
         qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());

@@ -1,24 +1,32 @@
 // The live-video facade over the GStreamer backend against the RTSP media
-// server on 127.0.0.1, which the test starts itself on a free port: joining
-// draws the teacher's stream into a window, the published microphone is heard
+// server on 127.0.0.1, which the test starts itself on a free port (and first
+// checks that it can play its own stream): joining draws the teacher's stream
+// into a window, the published microphone is heard
 // by the server, quality reports count what arrives, the devices the ids name
 // are the ones used, a server that goes away is reported as a room disconnect
-// after which the play starts again, and an unreachable server is a failed
-// join, without hanging. Needs an X server (xvfb-run).
+// and a failed publish after which the play starts again, an unreachable
+// server is a failed join, and every join is answered once, also when it
+// runs out of time or something overtakes it. Every wait fails at its
+// time-out with what it waited for. Needs an X server (xvfb-run).
 
 #include "../driver_fixture.h"
 #include "fake_devices.h"
 #include "player_window.h"
 
 #include <ilive/gst_backend.h>
+#include <test_support/wait_for.h>
 
 #include <stream_resi/stream_resident.h>
+
+#include <gst/gst.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -35,6 +43,47 @@ using driver_test::SignalLog;
 // (cause not found; never in a run of this test alone). Waits end as soon as
 // what they wait for is there.
 constexpr int kStreamWaitMs = 60000;
+
+namespace {
+
+// The answers one request got, written from the backend's threads.
+struct Answers
+{
+    std::mutex mutex;
+    QStringList lines;
+
+    ilive::Succeeded ok()
+    {
+        return [this] { add(QStringLiteral("ok")); };
+    }
+    ilive::Failed failed()
+    {
+        return [this](int code, const std::string &text) {
+            std::printf("video_server: failed %d: %s\n", code, text.c_str());
+            add(QStringLiteral("failed %1").arg(code));
+        };
+    }
+    void add(const QString &line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines << line;
+    }
+    QStringList all()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+};
+
+ilive::RoomOption joinOption()
+{
+    ilive::RoomOption room;
+    room.mode = ilive::RoomOption::Join;
+    room.roomId = 42;
+    return room;
+}
+
+} // namespace
 
 class TestVideoServer : public QObject
 {
@@ -68,39 +117,74 @@ private:
     int waitForPublishPeak()
     {
         int peak = -1;
-        for (int i = 0; i < 200 && peak < 0; ++i) {
-            QTest::qWait(100);
-            peak = nextPublishPeak();
-        }
+        lumo_test::waitFor([&] { return (peak = nextPublishPeak()) >= 0; }, 20000);
         return peak;
     }
 
-    bool startServer(int port)
+    static QString serverProgram()
     {
-        m_server.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/lumo_media_server"));
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/lumo_media_server");
+    }
+
+    // Empty when the server listens; else why not, with what it said.
+    QString startServer(int port)
+    {
+        m_server.setProgram(serverProgram());
         m_server.setArguments(
             {QStringLiteral("--port"), QString::number(port), QStringLiteral("--room"), QStringLiteral("42")});
         m_serverOutput.clear();
         m_server.start();
         if (!m_server.waitForStarted(10000))
-            return false;
-        for (int i = 0; i < 100 && !m_server.canReadLine(); ++i)
-            m_server.waitForReadyRead(100);
+            return QStringLiteral("the media server did not start: ") + m_server.errorString();
+        // A first start builds GStreamer's plug-in registry, which takes a
+        // while on a busy machine.
+        const bool said = lumo_test::waitFor(
+            [&] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }, kStreamWaitMs);
         const QByteArray line = m_server.readLine().trimmed();
-        if (!line.startsWith("ready "))
-            return false;
-        m_port = line.mid(6).toInt();
-        return m_port > 0;
+        m_port = line.startsWith("ready ") ? line.mid(6).toInt() : 0;
+        if (m_port > 0)
+            return QString();
+        if (!said)
+            m_server.kill();
+        m_server.waitForFinished(5000);
+        return QStringLiteral("the media server is not ready (%1): %2")
+            .arg(said ? QStringLiteral("it said \"%1\"").arg(QString::fromUtf8(line))
+                      : QStringLiteral("nothing within %1 ms").arg(kStreamWaitMs),
+                 QString::fromUtf8(m_server.readAllStandardError()).trimmed());
     }
 
-    void configure(int port, const QString &devices = QStringLiteral("test"))
+    // Asks the server to describe the teacher's stream, which makes it build
+    // the stream: empty when it can, else its answer.
+    QString serverPlaysTheTeachersStream()
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        if (!socket.waitForConnected(10000))
+            return QStringLiteral("no connection to the media server: ") + socket.errorString();
+        socket.write(QStringLiteral("DESCRIBE rtsp://127.0.0.1:%1/room/42/teacher RTSP/1.0\r\nCSeq: 1\r\n"
+                                    "Accept: application/sdp\r\n\r\n")
+                         .arg(m_port)
+                         .toLatin1());
+        lumo_test::waitFor([&] { return socket.canReadLine() || socket.state() != QAbstractSocket::ConnectedState; },
+                           kStreamWaitMs);
+        const QString status = QString::fromLatin1(socket.readLine()).trimmed();
+        if (status == QLatin1String("RTSP/1.0 200 OK"))
+            return QString();
+        m_server.kill();
+        m_server.waitForFinished();
+        return QStringLiteral("the media server cannot play its own teacher stream (\"%1\"): %2")
+            .arg(status, QString::fromUtf8(m_server.readAllStandardError()).trimmed());
+    }
+
+    void configure(int port, const QString &devices = QStringLiteral("test"),
+                   const QString &teacher = QStringLiteral("teacher"))
     {
         const QString base = QStringLiteral("rtsp://127.0.0.1:%1/room/{room}/").arg(port);
         m_folder.writeConfig(
             {{QStringLiteral("video/backend"), QStringLiteral("gstreamer")},
              {QStringLiteral("video/appId"), QStringLiteral("1400000001")},
              {QStringLiteral("video/accountType"), QStringLiteral("12345")},
-             {QStringLiteral("video/playUrl"), base + QStringLiteral("teacher")},
+             {QStringLiteral("video/playUrl"), base + teacher},
              {QStringLiteral("video/publishUrl"), base + QStringLiteral("student")},
              {QStringLiteral("video/micSource"), devices == QLatin1String("test") ? devices : QStringLiteral("device")},
              {QStringLiteral("video/speakerSink"),
@@ -125,7 +209,7 @@ private:
         m_log.watch(r, &StreamResident::signal_StreamResident_SendErrorCode, QStringLiteral("Error"));
         QVERIFY(m_resident->initTx());
         m_resident->loginTx(10086, "video-signature");
-        QTRY_COMPARE(m_log.of(QStringLiteral("Login")), QStringList{QStringLiteral("Login(10086, true)")});
+        LUMO_WAIT_COMPARE(m_log.of(QStringLiteral("Login")), QStringList{QStringLiteral("Login(10086, true)")}, 10000);
         m_log.clear();
     }
 
@@ -156,8 +240,7 @@ private:
                                                                     QStringLiteral("StartPublish(5, 10086, 42, true)")};
         if (!m_resident->stopPublish())
             return -1;
-        for (int i = 0; i < 200 && m_log.count(QStringLiteral("StopPublish")) == 0; ++i)
-            QTest::qWait(100);
+        lumo_test::waitFor([&] { return m_log.count(QStringLiteral("StopPublish")) > 0; }, 20000);
         const bool stopped =
             m_log.of(QStringLiteral("StopPublish")) == QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")};
         return started && stopped ? peak : -1;
@@ -178,10 +261,25 @@ private:
         return static_cast<int>(colours.size());
     }
 
+    // What the facade reported so far, for a failed wait's message.
+    QString reported() const { return m_log.lines().join(QStringLiteral(" | ")); }
+
+    // Whether the play's one start report came and says `success`.
+    bool playStarted(bool success)
+    {
+        const QStringList wanted{QStringLiteral("StartPlay(10086, 42, %1)").arg(success ? "true" : "false")};
+        return lumo_test::waitFor([&] { return m_log.of(QStringLiteral("StartPlay")) == wanted; }, kStreamWaitMs);
+    }
+
 private slots:
     void initTestCase()
     {
-        QVERIFY(startServer(0));
+        // Everything below needs a server that can play its own stream: a
+        // missing GStreamer element fails here, named.
+        const QString notReady = startServer(0);
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
+        const QString cannotPlay = serverPlaysTheTeachersStream();
+        QVERIFY2(cannotPlay.isEmpty(), qPrintable(cannotPlay));
         configure(m_port);
         m_player.resize(640, 360);
         m_player.show();
@@ -202,11 +300,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(startPlay());
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StartPlay")),
-                                  QStringList{QStringLiteral("StartPlay(10086, 42, true)")}, kStreamWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("FirstFrame")), 1, kStreamWaitMs);
+        QVERIFY2(playStarted(true), qPrintable(reported()));
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("FirstFrame")) == 1, kStreamWaitMs, reported());
         std::printf("video_server: join to first frame report %lld ms\n", static_cast<long long>(clock.elapsed()));
-        QTRY_VERIFY_WITH_TIMEOUT(coloursShown() > 8, 10000);
+        LUMO_WAIT_VERIFY(coloursShown() > 8, 10000, QStringLiteral("the window shows no test picture"));
     }
 
     void publishingReachesTheServer()
@@ -217,22 +314,36 @@ private slots:
         QVERIFY2(peak > 10000, qPrintable(QStringLiteral("peak %1").arg(peak)));
     }
 
-    void aServerThatGoesAwayIsADisconnectAndPlayStartsAgain()
+    void aServerThatGoesAwayIsADisconnectAndAFailedPublish()
     {
+        m_log.clear();
+        PublishParam publish;
+        publish.classId = 42;
+        publish.micVolume = 80;
+        QVERIFY(m_resident->startPublish(5, publish));
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StartPublish")) == 2, kStreamWaitMs, reported());
         m_log.clear();
         m_server.kill();
         m_server.waitForFinished();
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("RoomDisconnect")).size(), 1, kStreamWaitMs);
-        QVERIFY(m_log.of(QStringLiteral("Error")).contains(QStringLiteral("Error(1, 8402157)")));
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("RoomDisconnect")) == 1, kStreamWaitMs, reported());
+        // The publish that died is reported as a failed one, and is over.
+        LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StartPublish")) ==
+                             QStringList{QStringLiteral("StartPublish(5, 10086, 42, false)")},
+                         kStreamWaitMs, reported());
+        QVERIFY2(m_log.of(QStringLiteral("Error")).contains(QStringLiteral("Error(1, 8402157)")),
+                 qPrintable(reported()));
+        QVERIFY2(m_log.of(QStringLiteral("Error")).contains(QStringLiteral("Error(1, 8402164)")),
+                 qPrintable(reported()));
         QVERIFY(m_resident->disconnectFromAVRoomStopPlay());
-        QVERIFY(startServer(m_port));
+        const QString notReady = startServer(m_port);
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
         m_log.clear();
         QVERIFY(startPlay());
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StartPlay")),
-                                  QStringList{QStringLiteral("StartPlay(10086, 42, true)")}, kStreamWaitMs);
+        QVERIFY2(playStarted(true), qPrintable(reported()));
         QVERIFY(m_resident->stopPlay());
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StopPlay")),
-                                  QStringList{QStringLiteral("StopPlay(10086, 42, true)")}, kStreamWaitMs);
+        LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StopPlay")) ==
+                             QStringList{QStringLiteral("StopPlay(10086, 42, true)")},
+                         kStreamWaitMs, reported());
     }
 
     void theDevicesTheIdsNameAreUsed()
@@ -249,10 +360,9 @@ private slots:
         configure(m_port, QStringLiteral("device"));
         newFacade();
         QVERIFY(startPlay("FakeDevice/fake/head"));
-        // What the facade reported so far tells a failure's cause.
-        QTRY_VERIFY2_WITH_TIMEOUT(m_log.count(QStringLiteral("FirstFrame")) == 1,
-                                  qPrintable(m_log.lines().join(QStringLiteral(" | "))), kStreamWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(fake_devices::buffersAt("fake/head") > 0, kStreamWaitMs);
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("FirstFrame")) == 1, kStreamWaitMs, reported());
+        LUMO_WAIT_VERIFY(fake_devices::buffersAt("fake/head") > 0, kStreamWaitMs,
+                         QStringLiteral("no sound reached the chosen speaker"));
         QCOMPARE(fake_devices::buffersAt("fake/desk"), 0);
 
         const int quiet = publishAndListen("FakeDevice/fake/quiet");
@@ -263,28 +373,27 @@ private slots:
         const int first = publishAndListen(std::string());
         QVERIFY2(first >= 0 && first < 100, qPrintable(QStringLiteral("peak %1").arg(first)));
         QVERIFY(m_resident->stopPlay());
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.count(QStringLiteral("StopPlay")), 1, kStreamWaitMs);
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPlay")) == 1, kStreamWaitMs, reported());
     }
 
     void qualityReportsCountWhatArrives()
     {
+        // What the backend's threads write to; declared before the backend
+        // so that they outlive it also when a check below fails.
+        std::mutex mutex;
+        std::vector<ilive::QualityReport> reports;
+        Answers join;
         // A backend of its own beside the facade's, reading the same
         // configuration, so its reports can be looked at whole.
         ilive::GstBackend backend;
         QCOMPARE(backend.init(0, 0, 0), 0);
-        std::mutex mutex;
-        std::vector<ilive::QualityReport> reports;
-        ilive::RoomOption room;
-        room.mode = ilive::RoomOption::Join;
-        room.roomId = 42;
+        ilive::RoomOption room = joinOption();
         room.qualityHandler = [&](const ilive::QualityReport &report) {
             std::lock_guard<std::mutex> lock(mutex);
             reports.push_back(report);
         };
-        std::atomic<int> joined{0};
-        backend.joinRoom(
-            room, [&] { joined = 1; }, [&](int, const std::string &) { joined = -1; });
-        QTRY_COMPARE_WITH_TIMEOUT(joined.load(), 1, kStreamWaitMs);
+        backend.joinRoom(room, join.ok(), join.failed());
+        LUMO_WAIT_COMPARE(join.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
         const auto best = [&](auto figure) {
             std::lock_guard<std::mutex> lock(mutex);
             int value = 0;
@@ -292,19 +401,77 @@ private slots:
                 value = std::max(value, figure(report));
             return value;
         };
+        const auto bitRate = [](const ilive::QualityReport &r) { return r.streams.at(0).bitRate; };
+        const auto frameRate = [](const ilive::QualityReport &r) { return r.streams.at(0).frameRate; };
+        const auto roundTrip = [](const ilive::QualityReport &r) { return r.roundTrip; };
         // The teacher's stream: 15 frames a second of 1500 kbit/s video
         // plus the tone; a busy machine may decode fewer frames.
-        QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.streams.at(0).bitRate; }) > 300,
-                                 kStreamWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.streams.at(0).frameRate; }) >= 50,
-                                 kStreamWaitMs);
+        LUMO_WAIT_VERIFY(best(bitRate) > 300, kStreamWaitMs, QStringLiteral("best %1 kbit/s").arg(best(bitRate)));
+        LUMO_WAIT_VERIFY(best(frameRate) >= 50, kStreamWaitMs, QStringLiteral("best %1").arg(best(frameRate)));
         QCOMPARE(best([](const ilive::QualityReport &r) { return int(r.lossHundredths); }), 0); // RTSP over TCP
         // The round trip of a request to the server, timed on the stream's
         // connection.
-        QTRY_VERIFY_WITH_TIMEOUT(best([](const ilive::QualityReport &r) { return r.roundTrip; }) > 0, kStreamWaitMs);
-        std::printf("video_server: up to %d kbit/s, round trip up to %d ms\n",
-                    best([](const ilive::QualityReport &r) { return r.streams.at(0).bitRate; }),
-                    best([](const ilive::QualityReport &r) { return r.roundTrip; }));
+        LUMO_WAIT_VERIFY(best(roundTrip) > 0, kStreamWaitMs, QStringLiteral("no round trip measured"));
+        std::printf("video_server: up to %d kbit/s, round trip up to %d ms\n", best(bitRate), best(roundTrip));
+        backend.release();
+    }
+
+    // Every join gets exactly one answer: what overtakes a join still
+    // waiting answers it, and so does its deadline.
+    void aWaitingJoinIsAnsweredOnce_data()
+    {
+        QTest::addColumn<QString>("overtaker");
+        QTest::addColumn<QStringList>("answers");
+        const QString overtaken = QStringLiteral("failed %1").arg(ilive::GstBackend::kRequestOvertaken);
+        const QString unreachable = QStringLiteral("failed %1").arg(ilive::GstBackend::kStreamUnreachable);
+        QTest::newRow("a new join") << "join" << QStringList{overtaken};
+        QTest::newRow("leaving the room") << "quit" << QStringList{overtaken};
+        QTest::newRow("a release") << "release" << QStringList{overtaken};
+        QTest::newRow("the deadline") << "deadline" << QStringList{unreachable};
+    }
+
+    void aWaitingJoinIsAnsweredOnce()
+    {
+        QFETCH(QString, overtaker);
+        QFETCH(QStringList, answers);
+        Answers first;
+        Answers second;
+        ilive::GstBackend backend;
+        QCOMPARE(backend.init(0, 0, 0), 0);
+        if (overtaker == QLatin1String("deadline"))
+            backend.setJoinDeadline(1);
+        backend.joinRoom(joinOption(), first.ok(), first.failed());
+        if (overtaker == QLatin1String("join"))
+            backend.joinRoom(joinOption(), second.ok(), second.failed());
+        else if (overtaker == QLatin1String("quit"))
+            backend.quitRoom(second.ok(), second.failed());
+        else if (overtaker == QLatin1String("release"))
+            backend.release();
+        LUMO_WAIT_VERIFY(!first.all().isEmpty(), kStreamWaitMs, QStringLiteral("the first join was not answered"));
+        // A second answer would come when the stream plays: give it the time.
+        if (overtaker != QLatin1String("release"))
+            LUMO_WAIT_VERIFY(!second.all().isEmpty() || overtaker == QLatin1String("deadline"), kStreamWaitMs,
+                             QStringLiteral("what overtook the join was not answered"));
+        QTest::qWait(2000);
+        QCOMPARE(first.all(), answers);
+        if (overtaker == QLatin1String("join") || overtaker == QLatin1String("quit"))
+            QCOMPARE(second.all(), QStringList{QStringLiteral("ok")});
+        backend.release();
+    }
+
+    void aPushStillWaitingIsAnsweredWhenStopped()
+    {
+        Answers push;
+        Answers stop;
+        ilive::GstBackend backend;
+        QCOMPARE(backend.init(0, 0, 0), 0);
+        backend.startPushStream(
+            ilive::PushStreamOption{}, [&](const ilive::PushStreamResult &) { push.add(QStringLiteral("ok")); },
+            push.failed());
+        backend.stopPushStream(42, false, stop.ok(), stop.failed());
+        LUMO_WAIT_COMPARE(stop.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
+        QTest::qWait(1000);
+        QCOMPARE(push.all(), QStringList{QStringLiteral("failed %1").arg(ilive::GstBackend::kPublishFailed)});
         backend.release();
     }
 
@@ -318,10 +485,37 @@ private slots:
         configure(closedPort);
         newFacade();
         QVERIFY(startPlay());
-        QTRY_COMPARE_WITH_TIMEOUT(m_log.of(QStringLiteral("StartPlay")),
-                                  QStringList{QStringLiteral("StartPlay(10086, 42, false)")}, kStreamWaitMs);
+        QVERIFY2(playStarted(false), qPrintable(reported()));
         QCOMPARE(m_log.of(QStringLiteral("Error")), QStringList{QStringLiteral("Error(1, 8402159)")});
         QVERIFY(!m_resident->GetPlayStatus());
+    }
+
+    // Run last: it stops the shared server. The server builds its streams
+    // before it listens, and names an element that is not installed.
+    void theServerNamesAMissingElement()
+    {
+        QTemporaryDir plugins;
+        QVERIFY(plugins.isValid());
+        GstPlugin *core = gst_registry_find_plugin(gst_registry_get(), "coreelements");
+        QVERIFY(core);
+        const QDir installed = QFileInfo(QString::fromUtf8(gst_plugin_get_filename(core))).dir();
+        gst_object_unref(core);
+        // Every plug-in but the one with timeoverlay.
+        for (const QFileInfo &plugin : installed.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+            if (plugin.fileName() != QLatin1String("libgstpango.so"))
+                QVERIFY(QFile::link(plugin.absoluteFilePath(), plugins.filePath(plugin.fileName())));
+        QProcess server;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0"), plugins.path());
+        environment.insert(QStringLiteral("GST_PLUGIN_PATH_1_0"), QString());
+        environment.insert(QStringLiteral("GST_REGISTRY_1_0"), plugins.filePath(QStringLiteral("registry.bin")));
+        server.setProcessEnvironment(environment);
+        server.start(serverProgram(), {QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY2(server.waitForFinished(kStreamWaitMs), "the server did not stop");
+        const QString said = QString::fromUtf8(server.readAllStandardError());
+        QCOMPARE(server.exitCode(), 3);
+        QVERIFY2(said.contains(QStringLiteral("not installed: timeoverlay")), qPrintable(said));
+        QVERIFY(!server.readAllStandardOutput().contains("ready"));
     }
 };
 

@@ -1,8 +1,10 @@
 #include <test_support/log_capture.h>
 #include <test_support/modal_answerer.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -50,6 +52,26 @@ private slots:
         connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(answerer.answeredNames(), QStringList{QStringLiteral("question")});
+    }
+
+    void waitingEndsWhenTheConditionHolds()
+    {
+        bool fired = false;
+        QTimer::singleShot(50, [&] { fired = true; });
+        QVERIFY(lumo_test::waitFor([&] { return fired; }, 30000));
+    }
+
+    // A miss costs its time-out once: QTRY_*_WITH_TIMEOUT would go on for up
+    // to twice as long again.
+    void aMissedWaitEndsAtItsTimeout()
+    {
+        int polls = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!lumo_test::waitFor([&] { return ++polls < 0; }, 500));
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited >= 500 && waited < 1200, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+        QVERIFY(polls > 1);
     }
 };
 

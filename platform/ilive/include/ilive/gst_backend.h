@@ -20,7 +20,9 @@
 // - joinRoom: plays <playUrl> over RTSP/TCP, decodes the video into 24-bit
 //   blue-green-red frames for the remote frame handler (source camera) and the
 //   audio into the speaker branch; succeeds once the stream plays, fails with
-//   kStreamUnreachable and GStreamer's text when it cannot be opened;
+//   kStreamUnreachable and GStreamer's text when it cannot be opened or has
+//   not started within the join deadline (40 s); leaving the room, a new join
+//   or a release fail a join still waiting with kRequestOvertaken;
 // - a stream that ends or fails after that is a room disconnect
 //   (kStreamLost);
 // - quality, once a second, one stream of kind 0: the frames decoded in the
@@ -36,7 +38,10 @@
 // - openMic(id) / closeMic: choose and open, or silence, the microphone;
 //   startPushStream sends it (Opus) to <publishUrl> over RTSP/TCP from the
 //   device openMic named (empty: the system's default), stopPushStream stops
-//   that;
+//   that; a push fails with kPublishFailed when it cannot start, and a push
+//   that fails after it started is reported to the push option's onLost with
+//   kPublishFailed; a push still waiting when it is stopped, replaced or the
+//   room is left fails with kPublishFailed;
 // - device lists: GStreamer's device monitor (Audio/Source, Audio/Sink,
 //   Video/Source); the names are the devices' display names, the ids stay the
 //   same from run to run ("<device type>/<sound server name, device path or
@@ -62,9 +67,14 @@ public:
     static constexpr int kStreamLost = 8002;
     static constexpr int kPublishFailed = 8003;
     static constexpr int kNotSupported = 8004;
+    static constexpr int kRequestOvertaken = 8005;
 
     GstBackend();
     ~GstBackend() override;
+
+    // How long a join may take to start playing before it fails (tests and
+    // tools; the default is 40 s). Applies to joins asked for after it.
+    void setJoinDeadline(int milliseconds);
 
     std::string name() const override;
     int init(int appId, int accountType, int thirdValue) override;

@@ -8,7 +8,9 @@
 // Rules every backend keeps:
 // - Answers are delivered on the backend's own threads, never inside the call
 //   that asked (a host may hold a non-recursive lock while it asks).
-// - Every asynchronous request calls exactly one of its two completions.
+// - Every asynchronous request calls exactly one of its two completions, and
+//   in bounded time: a request that a later one (leaving the room, a new
+//   join, a release) overtakes is answered with a failure then.
 // - Frames, quality reports, device-operation results and disconnects arrive
 //   on the backend's threads too.
 // - After `release()` nothing more is called back until `init()` runs again.
@@ -102,6 +104,9 @@ struct PushStreamOption
     int encoding = 6;
     int value = 0; // passed through from the host
     bool flag = false;
+    // Called by the backend when a push stream that started fails later (the
+    // push is then over); the request itself was answered when it started.
+    std::function<void(int code, const std::string &text)> onLost;
 };
 
 // The addresses under which a pushed stream can be watched.

@@ -12,6 +12,7 @@
 #include <json/value.h>
 
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -176,10 +177,10 @@ private slots:
         connect(bridge.get(), &MsgBridge::signal_LoginCallback, this,
                 [this](nim::NIMResCode code) { loginCode = code; });
         QCOMPARE(bridge->Login_DoLogin("stu1", password("stu1")), 200);
-        QTRY_COMPARE_WITH_TIMEOUT(loginCode, 200, 15000);
+        LUMO_WAIT_COMPARE(loginCode, 200, 15000);
         bridge->ChatRoom_setChatRoomEnterInfo(QStringLiteral("小明"), QString(), 0);
         QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
-        QTRY_COMPARE_WITH_TIMEOUT(roomEntries, 1, 15000);
+        LUMO_WAIT_COMPARE(roomEntries, 1, 15000);
 
         // The teacher sees the student come in, under the account the room
         // vouches for and the display name the student entered with, as the
@@ -198,7 +199,7 @@ private slots:
     {
         // Teacher → student: a text.
         sendRoom(*teacher, roomMessage(0, "t-text-1", std::string(), "同学们好", R"({"roleType":1})"));
-        QTRY_VERIFY_WITH_TIMEOUT(roomTexts.contains(QStringLiteral("teacher1 同学们好")), 15000);
+        LUMO_WAIT_VERIFY(roomTexts.contains(QStringLiteral("teacher1 同学们好")), 15000, QString());
 
         // Student → teacher: a text, acknowledged by the room's reflection.
         std::string cid = bridge->ChatRoom_GetUUid();
@@ -230,14 +231,14 @@ private slots:
         tls.addCaCertificates(server.settings().caBundle);
         get.setSslConfiguration(tls);
         QScopedPointer<QNetworkReply> download(network.get(get));
-        QTRY_VERIFY_WITH_TIMEOUT(download->isFinished(), 15000);
+        LUMO_WAIT_VERIFY(download->isFinished(), 15000, QString());
         QFile original(path);
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(download->readAll(), original.readAll());
 
         // The teacher's picture reaches the student as a picture.
         sendRoom(*teacher, roomMessage(1, "t-pic-1", std::string(), picture.msg_attach_));
-        QTRY_COMPARE_WITH_TIMEOUT(roomImages.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(roomImages.size(), 1, 15000);
         QVERIFY(roomImages.first().contains(QString::fromStdString(attachment.url_)));
     }
 
@@ -247,11 +248,11 @@ private slots:
         // A plain member forges the teacher's event, then says something.
         sendRoom(*classmate, roomMessage(100, "forged-1", std::string(), agree));
         sendRoom(*classmate, roomMessage(0, "s2-text-1", std::string(), "举手了吗", R"({"roleType":0})"));
-        QTRY_VERIFY_WITH_TIMEOUT(roomTexts.contains(QStringLiteral("stu2 举手了吗")), 15000);
+        LUMO_WAIT_VERIFY(roomTexts.contains(QStringLiteral("stu2 举手了吗")), 15000, QString());
         QVERIFY(agreedHands.isEmpty());
         // The room owner's event counts.
         sendRoom(*teacher, roomMessage(100, "t-agree-1", std::string(), agree));
-        QTRY_COMPARE_WITH_TIMEOUT(agreedHands, QStringList{QStringLiteral("stu1")}, 15000);
+        LUMO_WAIT_COMPARE(agreedHands, QStringList{QStringLiteral("stu1")}, 15000);
     }
 
     void privateChatWithHistory()
@@ -265,13 +266,13 @@ private slots:
         QVERIFY(teacher->waitEvent<nim::SendMessageArc>("nim_talk_reg_ack_cb", 0, [](const auto &a) {
             return a.msg_id_ == "t-p2p-1" && a.rescode_ == nim::kNIMResSuccess;
         }));
-        QTRY_COMPARE_WITH_TIMEOUT(privateMessages.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(privateMessages.size(), 1, 15000);
         QCOMPARE(privateMessages.first().senderId, std::string("teacher1"));
         QCOMPARE(privateMessages.first().content, fromTeacher.content_);
 
         std::string text = "写完了";
         QVERIFY(bridge->Talk_SendTextMsg("teacher1", "小明", "", text, "s1-p2p-1"));
-        QTRY_COMPARE_WITH_TIMEOUT(privateAcks.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(privateAcks.size(), 1, 15000);
         QCOMPARE(int(privateAcks.first().rescode_), 200);
         QVERIFY(teacher->waitEvent<nim::IMMessage>("nim_talk_reg_receive_cb", 0, [](const auto &m) {
             return m.sender_accid_ == "stu1" && m.content_ == "写完了";
@@ -279,7 +280,7 @@ private slots:
 
         // The history comes back from the server archive, newest first.
         QVERIFY(bridge->MsgLog_QueryMsgAsync("teacher1", nim::kNIMSessionTypeP2P, 10, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(histories.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(histories.size(), 1, 15000);
         QStringList contents;
         for (const IM_help::IMMsg &m : histories.first())
             contents << QString::fromStdString(m.senderId + ":" + m.content);
@@ -299,7 +300,7 @@ private slots:
         QVERIFY(classmate->waitEvent<nim::FriendChangeEvent>("nim_friend_reg_changed_cb", 0, [](const auto &e) {
             return e.type_ == nim::kNIMFriendChangeTypeRequest && e.add_.accid_ == "stu1";
         }));
-        QTRY_COMPARE_WITH_TIMEOUT(friendsAdded, QStringList{QStringLiteral("stu2")}, 15000);
+        LUMO_WAIT_COMPARE(friendsAdded, QStringList{QStringLiteral("stu2")}, 15000);
         nim_api::FriendListResult list;
         QVERIFY(classmate->callAndWait("nim_friend_get_list", nim_api::NoArgs(), list));
         QCOMPARE(list.profiles.size(), size_t(1));
@@ -316,7 +317,7 @@ private slots:
         QVERIFY(teacher->callAndWait("nim_user_update_my_user_name_card", nim_api::UpdateMyNameCardArgs{card}, saved));
         QCOMPARE(int(saved.res_code), 200);
         QVERIFY(bridge->User_GetUserNameCard("teacher1"));
-        QTRY_COMPARE_WITH_TIMEOUT(cards.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(cards.size(), 1, 15000);
         QCOMPARE(cards.first().accid, std::string("teacher1"));
         QCOMPARE(cards.first().nickname, card.nickname_);
         QCOMPARE(cards.first().signature, card.signature_);
@@ -531,10 +532,10 @@ private slots:
     {
         const size_t teacherEntries = teacher->count("nim_chatroom_reg_enter_cb");
         QVERIFY(server.stop());
-        QTRY_COMPARE_WITH_TIMEOUT(disconnects, 1, 30000);
+        LUMO_WAIT_COMPARE(disconnects, 1, 30000);
         QVERIFY(server.start());
         // Relogin and re-enter on their own, for the bridge and the peer.
-        QTRY_COMPARE_WITH_TIMEOUT(roomEntries, 2, 60000);
+        LUMO_WAIT_COMPARE(roomEntries, 2, 60000);
         QVERIFY(teacher->waitEvent<nim_api::EnterResult>(
             "nim_chatroom_reg_enter_cb", teacherEntries,
             [](const auto &r) { return r.step == 5 && r.error_code == 200; }, 60000));
@@ -548,7 +549,7 @@ private slots:
                      roomMessage(0, "t-after-" + std::to_string(i), std::string(), text, R"({"roleType":1})"));
             expected << QStringLiteral("teacher1 ") + QString::fromStdString(text);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(roomTexts.size(), kMessages, 30000);
+        LUMO_WAIT_COMPARE(roomTexts.size(), kMessages, 30000);
         QCOMPARE(roomTexts, expected);
         // And the student's own message still goes out.
         std::string cid = bridge->ChatRoom_GetUUid();
