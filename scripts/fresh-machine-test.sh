@@ -11,7 +11,8 @@
 # Environment:
 #   LUMO_JOBS            parallel build and test jobs (default: all cores)
 #   LUMO_FRESH_DIR       parent folder of the work folder (default: /var/tmp)
-#   LUMO_FRESH_MIRROR    Debian mirror (default: http://deb.debian.org/debian)
+#   LUMO_FRESH_MIRROR    Debian mirror (default: the first one this machine's
+#                        apt sources name)
 #   LUMO_FRESH_VARIANT   debootstrap variant (default: minbase)
 #   LUMO_FRESH_SHARED    shared folder copied beside the clone
 #                        (default: ../shared next to the repository, if any)
@@ -27,7 +28,16 @@ set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ref="${1:-HEAD}"
 jobs="${LUMO_JOBS:-$(nproc)}"
-mirror="${LUMO_FRESH_MIRROR:-http://deb.debian.org/debian}"
+# The mirror this machine already installs from, so the bare root reaches
+# packages the same way the host does.
+host_mirror() {
+  {
+    grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
+    grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+      sed -E 's/^deb (\[[^]]*\] )?//' | awk '{print $1}'
+  } | grep -v -- '-security' | head -n 1
+}
+mirror="${LUMO_FRESH_MIRROR:-$(host_mirror)}"
 variant="${LUMO_FRESH_VARIANT:-minbase}"
 shared="${LUMO_FRESH_SHARED:-$(dirname "$repo")/shared}"
 name="$(basename "$repo")"
@@ -42,6 +52,7 @@ fail() {
 for tool in debootstrap unshare ip chroot findmnt git; do
   command -v "$tool" >/dev/null || fail "needs '$tool' on this machine"
 done
+[ -n "$mirror" ] || fail "no Debian mirror in this machine's apt sources: set LUMO_FRESH_MIRROR"
 commit="$(git -C "$repo" rev-parse --verify "$ref^{commit}")" || fail "no commit '$ref' in $repo"
 
 work="$(mktemp -d "${LUMO_FRESH_DIR:-/var/tmp}/lumo-fresh.XXXXXX")"
