@@ -1,0 +1,436 @@
+#pragma once
+
+// The main program's one adapter: it owns one facade of each library, wires
+// their signals to its slots and turns each library's results and each user
+// request into calls on the others. One class, split over one source file per
+// area (adapter_<area>.cpp), so each area can be read and changed alone.
+//
+// Every slot begins with `if (!enterSlot(__func__)) return;`: after the
+// teardown (releaseAllAdapters) no slot does anything, and a slot that shows a
+// box re-checks `m_tornDown` when showTipWindow returns, because the box's
+// nested event loop may have run the teardown.
+
+#include <lumo_shell/lumo_shell_export.h>
+#include <lumo_shell/process_launcher.h>
+#include <lumo_shell/tip_presenter.h>
+
+#include <home_frame/home_records.h>
+#include <lecture_hall/yb_class_room_help.h>
+#include <msg_bridge/im_help.h>
+#include <net_gate/net_gate_helper.h>
+#include <nim/nim_records.h>
+
+#include <QMap>
+#include <QObject>
+#include <QSharedMemory>
+#include <QString>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Cupdateskin;
+class HomeFrame;
+class MsgBridge;
+class NetGate;
+class ProfilePane;
+class StreamResident;
+class TrayIconAdapter;
+
+class LUMO_SHELL_EXPORT MainApapter : public QObject
+{
+    Q_OBJECT
+
+public:
+    static MainApapter *GetInstance();
+    ~MainApapter() override;
+
+    QString getCurVersion() const;
+    void LoginFormShow();
+
+    bool showTipWindow(QString message, int page, QString title = QString(), QString cancelText = QString(),
+                       QString okText = QString(), bool closeHide = false);
+    int getRetryCount(const QString &name) const;
+    void setRetryCount(const QString &name, int value);
+    void ClientWantQuit(bool quit);
+    void SwitchLogin();
+
+    // The two seams: how boxes are shown and how programs are started. The
+    // adapter owns what it is given; null restores the real one.
+    void setTipPresenter(std::unique_ptr<TipPresenter> presenter);
+    void setProcessLauncher(std::unique_ptr<ProcessLauncher> launcher);
+
+    // Test-only: drop the singleton (with its teardown), choose the launch
+    // timer's delay for the next construction, and watch slot entries. The
+    // watcher sees each slot's name as it is entered; returning false keeps
+    // the slot's body from running.
+    static void resetForTesting();
+    static void setLaunchDelayForTesting(int milliseconds);
+    using SlotWatcher = std::function<bool(const char *slotName)>;
+    void setSlotWatcherForTesting(SlotWatcher watcher);
+
+signals:
+    void signal_requestLatestVison(QString url, bool updateFlag);
+
+public slots:
+    // Adapter core and lifecycle (adapter_core.cpp)
+    void slot_http_BindInternationalCodeFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void
+    slot_http_BindInternationalCodeSucc(std::vector<NetGateHelper::Bind_InternationalCode_Info> InternationalCodeInfo);
+    void slot_send_errocode(int code, int level);
+    void slot_STimeOut_Lunch_Init();
+
+    // Sign-in (adapter_sign_in.cpp)
+    void slot_HomeFrame_Login(const QString &account, const QString &password);
+    void slot_HomeFrame_LoginOnMobile(QString phone, QString MobileCode);
+    void slot_HomeFrame_RemberPassWord(bool remember);
+    void slot_HomeFrame_ThirdLogin(login_def::ThirdLoginType type);
+    void slot_HomeFrame_thirdLoginFinished(const UserInfoHelp::UserSelf &str);
+    void slot_HomeFrame_thirdLoginToken(const UserInfoHelp::UserSelf &str, QString state);
+    void slot_HomeFrame_UpdatePhoneCode(const QString &phoneNumb);
+    void slot_http_CheckLoginFailed(int type, int errCode, std::string errMsg, std::string err_msgId);
+    void slot_http_CheckLoginSucc(const NetGateHelper::User_Base_Data &stUserBaseData);
+    void slot_http_DisableAccount(std::string errmsg);
+    void slot_http_PhoneIsAvailableFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_PhoneIsAvailableSucc(bool isAvailabe);
+    void slot_http_SendSMSIdentifyComdResultFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_SendSMSIdentifyComdResultSucc();
+    void slot_http_ThirdQQLoginFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_ThirdQQLoginSucc(std::string url);
+    void slot_http_ThirdWeiBoLoginFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_ThirdWeiBoLoginSucc(std::string url);
+    void slot_http_ThirdWeiXinLoginFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_ThirdWeiXinLoginSucc(std::string url);
+
+    // Services started after sign-in (adapter_services.cpp)
+    void slot_http_GetSigFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetSigSucc(std::string strSig);
+    void slot_http_GetUserRoleFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetUserRoleSucc(int isTeacher);
+    void slot_IM_LoginCallback(nim::NIMResCode login_res);
+    void slot_IM_LogoutCallback(nim::NIMResCode res_code);
+    void slot_IM_MultispotLogin(const nim::MultiSpotLoginRes &res);
+    void slot_STimeOut_LoginSucces_Init();
+
+    // Account binding (adapter_binding.cpp)
+    void slot_HomeFrame_BindAccountLogin();
+    void slot_HomeFrame_BindAccountOk(BindAccountHelp::Spinner &account);
+    void slot_HomeFrame_BindAccountOnMobile(QString phoneNumber, QString Code, QString password, QString nick);
+    void slot_HomeFrame_BindAccountPhoneNumber(QString phoneNumber);
+    void slot_http_AccountLoginMultipleAccount(int errcode, std::vector<NetGateHelper::Account_Info> bindlist);
+    void slot_http_PhoneBindFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_PhoneBindSucc();
+    void slot_http_PhoneLoginMotifyAccount(int errcode, int status, std::vector<NetGateHelper::Account_Info> bindlist);
+    void slot_http_QQBindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_QQBindPhoneSucc(std::string token);
+    void slot_http_QueryByPhoneFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_QueryByPhoneSucc(std::vector<NetGateHelper::Account_Info> vecAccountInfo);
+    void slot_http_QueryCurrentAccountBindingStatusFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_QueryCurrentAccountBindingStatusSucc(int count, std::string phone);
+    void slot_http_SelectAccountFailed(int type, int errCode, std::string errMsg, std::string err_msgId);
+    void slot_http_ThirdFirstLoginFailed(int type, int rescode, std::string errMsg, std::string err_msgId);
+    void slot_http_WeiBoBindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_WeiBoBindPhoneSucc(std::string token);
+    void slot_http_WeiXinBindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_WeiXinBindPhoneSucc(std::string token);
+
+    // Course lists, chapters and public courses (adapter_courses.cpp)
+    void slot_HomeFrame_Course(QString text);
+    void slot_HomeFrame_DeleteCourse(int courseId);
+    void slot_HomeFrame_GetClassChapterList(int courseId, int classId);
+    void slot_HomeFrame_GetStudentCourse();
+    void slot_HomeFrame_GetStudentCourseDetail(int courseId, bool isPublic);
+    void slot_http_GetChapterInfoFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetChapterInfoSucc(std::vector<NetGateHelper::User_Chapter_Info> vecUserChapterInfo);
+    void slot_http_GetStudentPublicClassFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetStudentPublicClassSucc(NetGateHelper::Course_Result courseResult);
+    void slot_http_GetUserStuChapterInfoFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetUserStuChapterInfoSucc(NetGateHelper::Course_Info stCourseInfo,
+                                             std::vector<NetGateHelper::User_Chapter_Info> vecUserChapterInfo);
+    void slot_http_QueryHotCourseFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_QueryHotCourseSucc(std::list<NetGateHelper::Course_Link> CourseLink);
+    void slot_http_RemoveClassFailed(std::string errMsg, std::string errMsgId);
+    void slot_http_RemoveClassSucc();
+    void slot_http_RequestStudentClassFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_RequestStudentClassSucc(int totalCount, std::vector<NetGateHelper::Course_Info> CourseInfo);
+    void slot_http_SignUpPublicClassFailed(std::string errMsg, std::string errMsgId, int errCode);
+    void slot_http_SignUpPublicClassSucc();
+
+    // Classroom entry, leaving and classroom requests (adapter_classroom.cpp)
+    void slot_classRoom_close();
+    void slot_classRoom_FeedBack(QString title, QString coment);
+    void slot_classRoom_Loved(bool loved);
+    void slot_classRoom_ReflashMember();
+    void slot_classRoom_ReloginChatRoom(qint64 chatroomID);
+    void slot_classRoom_SendFile(QString myuid, QString filePath, QString ext);
+    void slot_classRoom_SendImage(QString myuid, QString path, QString ext);
+    void slot_classRoom_SendSpecialTextMsg(QString myuid, QString msg, QMap<QString, QString> &extend, QString &uuid,
+                                           bool isAta);
+    void slot_classRoom_SendTextMsg(QString myuid, QString msg, QString &ex);
+    void slot_classRoom_TeacherAddFriend(QString uid);
+    void slot_classRoom_wantClose();
+    void slot_HomeFrame_EnterClass(LessonWigetHelper::DetailCourseStruct &course, int chapterid);
+    void slot_http_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_Live_Classroom_Data stUserLiveClassroomData);
+    void slot_http_ReqMsgFilterConfig(const NetGateHelper::RspMsgFilterConfig &rspInfo);
+    void slot_IM_ChatRoomBackCodeInfo(int code, std::string text);
+    void slot_IM_EnterChatRoomErrCode(int error_code);
+    void slot_STimeOut_EnterChatRoomErrCode();
+
+    // Chat-room events (adapter_chat_room.cpp)
+    void slot_http_ActivateMuteFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_ActivateMuteSucc();
+    void slot_http_CancelMuteFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_CancelMuteSucc();
+    void slot_http_GetChatRoomInfoFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetChatRoomInfoSucc(NetGateHelper::ChatRoom_Info stUserBaseData);
+    void slot_http_ModifyChatroomAnnouncementFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_ModifyChatroomAnnouncementSucc();
+    void slot_IM_ChatRoomAllowJoinQQGroup(qint64 room_id, bool flag);
+    void slot_IM_ChatRoomAllowRaiseHand(qint64 room_id, bool flag);
+    void slot_IM_ChatRoomAllowSendPicture(qint64 room_id, bool flag);
+    void slot_IM_ChatRoomAllowShowSysNotice(qint64 room_id, bool flag);
+    void slot_IM_ChatRoomExit(qint64 room_id, nim_chatroom::NIMChatRoomExitReason reason);
+    void slot_IM_ChatRoominfoChanged();
+    void slot_IM_ChatRoomMemberAddBlack(std::string operate_id, std::string operate_nick, std::string target_id,
+                                        std::string target_nick, bool isAdd);
+    void slot_IM_ChatRoomMemberIn(IM_help::ClassRoomMemberInfo info);
+    void slot_IM_ChatRoomMemberKicked(std::string operate_id, std::string operate_nick, std::string target_id,
+                                      std::string target_nick);
+    void slot_IM_ChatRoomMemberMute(std::string operate_id, std::string operate_nick, std::string target_id,
+                                    std::string target_nick, bool is_mute);
+    void slot_IM_ChatRoomMemberOut(std::string uid, std::string nick);
+    void slot_IM_ChatRoomMembers(qint64 room_id, const std::list<IM_help::ClassRoomMemberInfo> &infos);
+    void slot_IM_ChatRoomMoreThanTwoHours(qint64 room_id, qint64 courseId);
+    void slot_IM_ChatRoomOnlineNumber(int count);
+    void slot_IM_ChatRoomRecivceCustomText(qint64 room_id, qint64 timetag, const MessageInfo &messageInfo,
+                                           const std::string &text);
+    void slot_IM_ChatRoomRecivceFlower(qint64 room_id, std::string accid, std::string nickname);
+    void slot_IM_ChatRoomRecivceImage(qint64 room_id, qint64 timetag, const MessageInfo &messageInfo,
+                                      const std::string &attachment);
+    void slot_IM_ChatRoomRecivceSpecialText(qint64 room_id, qint64 timetag, const MessageInfo &messageInfo,
+                                            const std::string &text, const QMap<QString, QString> &extend);
+    void slot_IM_ChatRoomRecivceText(qint64 room_id, qint64 timetag, const MessageInfo &messageInfo,
+                                     const std::string &text);
+    void slot_IM_ChatRoomUpdateAnnoutcement(qint64 room_id, std::string content, std::string accid,
+                                            std::string nickname);
+    void slot_IM_DisconnectCallback();
+    void slot_IM_LinkCondition(qint64 room_id, IM_help::NIMChatRoomLinkCondition condition);
+    void slot_IM_MessageFilterBack(int ret, std::string &text, bool status);
+    void slot_IM_RecivceRoomAllMemberMute(qint64 room_id, bool isMute);
+    void slot_IMChatRoomDelRecallMsgInfo(qint64 room_id, std::string student_id, std::string msg_id,
+                                         std::string operate_teacher_id);
+
+    // Live video control (adapter_video.cpp)
+    void slot_classRoom_ClickRefish();
+    void slot_classroom_setMicVolume(int nVolume);
+    void slot_classroom_setMicVStatus(bool bMute);
+    void slot_classroom_setPlayerVolume(int nVolume);
+    void slot_classroom_setPlayerVStatus(bool isMute);
+    void slot_http_GetPublishTypeFromServerFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishType publishType);
+    void slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom);
+    void slot_IM_ChatRoomClassStart(qint64 room_id, qint64 id, int publishType, qint64 courseId, std::string nickname,
+                                    std::string headIcon);
+    void slot_StreamResident_ForceOffline(qulonglong nUserId);
+    void slot_StreamResident_LoginStatus(qulonglong nUserId, bool bSuccess);
+    void slot_StreamResident_LogoutStatus(qulonglong nUserId, bool bSuccess);
+    void slot_StreamResident_PlayFirstVideoFrameSuc();
+    void slot_StreamResident_RoomDisconnect();
+    void slot_StreamResident_StartPlayStatus(qulonglong nUserId, int nClassId, bool bSuccess);
+    void slot_StreamResident_StartPublishStatus(int publishType, qulonglong nUserId, int nClassId, bool bSuccess);
+    void slot_StreamResident_StopPlayStatus(qulonglong nUserId, int nClassId, bool bSuccess);
+    void slot_StreamResident_StopPublishStatus(int publishType, qulonglong nUserId, int nClassId, bool bSuccess);
+    void slot_StreamResident_StudentPlayBreakoff();
+    void slot_StreamResident_StudentPlayQuality(int fps, float lossRate);
+
+    // Raise hand, invitations and push reports (adapter_on_mic.cpp)
+    void slot_classRoom_Flower(QString accid);
+    void slot_classRoom_RaiseHand(QString accid);
+    void slot_classRoom_ReqWheatData();
+    void slot_classRoom_StudentDelOnWheat(QString accid);
+    void slot_classRoom_StuOnWheatInvite(QString accid, bool bAgree);
+    void slot_http_AgreeInChannelFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_AgreeInChannelSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo);
+    void slot_http_InviteStudentFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_InviteStudentSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo);
+    void slot_http_KickStudentFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_KickStudentSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo);
+    void slot_http_OutChannelFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_OutChannelSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo);
+    void slot_http_QueryRaiseHandListFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_QueryRaiseHandListSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo);
+    void slot_http_RaiseHandFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_RaiseHandSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo);
+    void slot_http_SendFlowerImFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_SendFlowerImSucc();
+    void slot_http_StudentAgreeWheatInviteFailed(NetGateHelper::StudentWheat_Result result);
+    void slot_http_StudentAgreeWheatInviteSucc(NetGateHelper::StudentWheat_Result result);
+    void slot_http_StudentRefuseWheatInviteFailed(NetGateHelper::StudentWheat_Result result);
+    void slot_http_StudentRefuseWheatInviteSucc(NetGateHelper::StudentWheat_Result result);
+    void slot_http_StudentSendPushFailFailed(NetGateHelper::StudentWheat_Result result);
+    void slot_http_StudentSendPushFailSucc(NetGateHelper::StudentWheat_Result result);
+    void slot_http_StudentSendPushSucResponseFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_StudentSendPushSucResponseSuc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo);
+    void slot_IM_ChatRoomAgreeRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+    void slot_IM_ChatRoomEndRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+    void slot_IM_ChatRoomMixStreamFail(qint64 room_id, std::string accid);
+    void slot_IM_ChatRoompushStreamFail(qint64 room_id, std::string accid);
+    void slot_IM_ChatRoomRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+    void slot_IM_ChatRoomStuAcceptWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+    void slot_IM_ChatRoomStuConnectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+    void slot_IM_ChatRoomStuRejectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+    void slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::string accid, std::string nickname,
+                                              std::string headIcon);
+    void slot_IM_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string accid, std::string nickname,
+                                          std::string headIcon);
+
+    // Private chat routing (adapter_private_chat.cpp)
+    void slot_ChatInterfaceAdapter_Delete();
+    void slot_ChatInterfaceAdapter_GetMoreHistoryMsg(QString userID, int count, qint64 timeflag);
+    void slot_ChatinterfaceAdapter_MainHisChatFailed(QString receiverID, QString receiverNick, QString receiverIcon,
+                                                     QString content, int type);
+    void slot_ChatInterfaceAdapter_RequestIsChatCloseHintStatus();
+    void slot_ChatInterfaceAdapter_SecretlySendFile(QString senderID, QString filePath, QString uuid, QString ext);
+    void slot_ChatInterfaceAdapter_SecretlySendImage(QString receiverID, QString receiverNick, QString receiverICon,
+                                                     QString img, QString uuid, QString ext);
+    void slot_ChatInterfaceAdapter_SecretlySendText(QString receiverID, QString receiverNick, QString receiverICon,
+                                                    QString text, QString uuid, QString ext);
+    void slot_ChatInterfaceAdapter_SetChatCloseHintStatus(bool status);
+    void slot_ChatInterfaceAdapter_SetMsgStatusRead(QString userID);
+    void slot_classRoom_StartChat(YBClassRoomHelp::ClassRoomMember member);
+    void slot_HomeFrame_StartChat(QString accid, QString nick, QString url, QString remark);
+    void slot_IM_GetMsgLogByP2P(const std::string &id, std::list<IM_help::IMMsg> msgs);
+    void slot_IM_ReceiveMsgAck(const IM_help::IMMsg &msg);
+    void slot_IM_SendMsgBack(const nim::SendMessageArc &arc);
+
+    // Friends, sessions and profiles (adapter_friends.cpp)
+    void slot_classRoom_ShowPersonalData(QString accid);
+    void slot_HomeFrame_AddFriend(QString accid);
+    void slot_HomeFrame_CheckPersonInfo(QString accid);
+    void slot_HomeFrame_DeleteFriend(QString accid);
+    void slot_HomeFrame_DeleteSession(QString accid);
+    void slot_HomeFrame_MotifyRemark(QString accid, QString remark);
+    void slot_HomeFrame_RefreshFriend();
+    void slot_HomeFrame_RefreshSession();
+    void slot_HomeFrame_SetSessionHasRead(QString accid);
+    void slot_http_GetOthersInfoFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetOthersInfoSucc(NetGateHelper::User_Base_Data stUserBaseData);
+    void slot_IM_DeleteRecentSessionCallBack(nim::NIMResCode res_code, const nim::SessionData &session, int count);
+    void slot_IM_FriendAdd(IM_help::YBIMResCode res_code);
+    void slot_IM_FriendAddSucces(std::string accid);
+    void slot_IM_FriendDelete(IM_help::YBIMResCode res_code);
+    void slot_IM_FriendDeleteSucces(std::string accid);
+    void slot_IM_FriendUpdate(IM_help::YBIMResCode res_code);
+    void slot_IM_FriendUpdateSucces(std::string accid, std::string alias);
+    void slot_IM_GetFriendNameCards(const std::list<IM_help::UserInfo> &cards);
+    void slot_IM_GetNewFriendCard(IM_help::UserInfo card);
+    void slot_IM_QueryAllRecentSession(std::list<nim::SessionData> sessions);
+    void slot_IM_QueryMsgCallBack(int unread_count, const std::list<nim::SysMessage> &result);
+    void slot_IM_ReceiveSysmsgAddFriend(const nim::SysMessage &msg);
+    void slot_IM_ReceiveSysmsgDelFriend(const nim::SysMessage &msg);
+    void slot_IM_SessionChange(nim::NIMResCode res_code, nim::SessionData session);
+    void slot_IM_SetUnreadCountZeroAsyncCallBack(nim::NIMResCode res_code, const nim::SessionData &session, int count);
+    void slot_IM_UserNameCard(IM_help::UserInfo card);
+    void slot_PersonalData_ChangeRemark(std::string accid, std::string &remark);
+    void slot_PersonalData_ModifyMySelfInfo();
+
+    // Update check, settings and home-window requests (adapter_settings.cpp)
+    void slot_HomeFrame_GetCurDev();
+    void slot_HomeFrame_LogoutCurrentAccount();
+    void slot_HomeFrame_mic(QString name);
+    void slot_HomeFrame_play(QString name);
+    void slot_HomeFrame_Quit();
+    void slot_HomeFrame_RefreshNick();
+    void slot_HomeFrame_requestLatestVer();
+    void slot_HomeFrame_requestUpdate();
+    void slot_HomeFrame_SendFeedback(QString title, QString content);
+    void slot_http_GetUserInfoFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetUserInfoSucc(const NetGateHelper::User_Base_Data &stUserBaseData);
+    void slot_http_ModPersonalInfoFailed(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_ModPersonalInfoSucc(std::string change);
+    void slot_http_SuggestFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_SuggestSucc();
+    void slot_SelfPatch_getLastVersion(QString vison);
+    void slot_SelfPatch_networkError(int error);
+    void slot_SelfPatch_serverDataError(QString streoor);
+    void slot_SelfPatch_startUpdate(bool bForce, const QString &currentVersion, const QString &updateFileUrl,
+                                    const QString &downloadUrl, const QString &updateinfo);
+
+    // Tray icon and tray menu (adapter_tray.cpp)
+    void slot_TrayIcon_appQuit();
+    void slot_TrayIcon_showMainForm();
+
+private:
+    friend class MainApapterTestAccess;
+
+    MainApapter();
+
+    // The entry of every slot: tells a watching test, then answers whether
+    // the slot may run (not after the teardown).
+    bool enterSlot(const char *slotName);
+
+    // Core (adapter_core.cpp)
+    bool CheckVerInfo();
+    void UpdateAdaConstruction();
+    void UpdateAdaDestruction();
+    void readInterCodeToFile(QMap<QString, QString> &codes);
+    void saveInterCodeToFile(QMap<QString, QString> codes);
+    void releaseAllAdapters();
+
+    // Wiring (adapter_wiring.cpp)
+    void UserCenterAdaConstruction();
+    void UserCenterAdaDestruction();
+    void ImAdaConstruction();
+    void ImAdaDestruction();
+    void HomeFrameConstruction();
+    void HomeFrameDestruction();
+
+    // Teardown steps of the later areas (each in its area's file).
+    void StreamResAdaDestruction();
+    void TrayIconAdaDestruction();
+    void PersonalDataDestruction();
+    void ChatAdaInstanceDestruction();
+    void ClassRoomAdaDestruction();
+
+    NetGate *m_pUserCenterAdapter = nullptr;
+    TrayIconAdapter *m_pTrayIconAdapter = nullptr;
+    ProfilePane *m_pProfilePane = nullptr;
+    StreamResident *m_pStreamResAdapter = nullptr;
+    MsgBridge *m_pImAdapter = nullptr;
+    UserInfoHelp::UserSelf *m_pUserSelf = nullptr;
+    Cupdateskin *m_pUpdateSkin = nullptr; // a Qt child of the adapter
+    HomeFrame *m_pHomeFrame = nullptr;
+    QString m_publicCourseKey;
+    QSharedMemory m_accountGuard;
+    QString m_curVersion;
+    QString m_typedAccount;
+    QString m_typedPassword;
+    std::string m_phone;
+    std::string m_smsCode;
+    QString m_socialLoginState;
+    bool m_phoneChoice = false;
+    bool m_accountChoice = false;
+    bool m_codeRequested = false;
+    bool m_stopPlayAfterPublish = false;
+    bool m_quitAfterStopPlay = false;
+    bool m_IMResEnterSuccess = false;
+    bool m_pendingProfile = false;
+    NetGateHelper::RspMsgFilterConfig m_msgFilterConfig;
+    int m_coursePage = 1;
+    int m_publicCoursePage = 1;
+    int m_loginKind = 0;
+    QMap<QString, int> m_retryCounters;
+    std::string m_lastOutgoingMessageId;
+
+    // Set by the teardown; from then on no slot runs.
+    bool m_tornDown = false;
+    std::unique_ptr<TipPresenter> m_tipPresenter;
+    std::unique_ptr<ProcessLauncher> m_processLauncher;
+    SlotWatcher m_slotWatcher;
+
+    static MainApapter *s_instance;
+    static int s_launchDelayMs;
+};

@@ -1,0 +1,159 @@
+#pragma once
+
+// What the shell's tests share: a temporary program folder whose
+// configuration points the web API, the name resolver and the update check at
+// fixture servers on 127.0.0.1, access to the adapter's private state, and
+// stand-ins for the two seams.
+
+#include <lumo_shell/main_apapter.h>
+
+#include <core_kit/system_information.h>
+#include <test_support/fixture_server.h>
+#include <test_support/temp_program_folder.h>
+
+#include <QMetaMethod>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class MainApapterTestAccess
+{
+public:
+    static NetGate *net(MainApapter &a) { return a.m_pUserCenterAdapter; }
+    static MsgBridge *im(MainApapter &a) { return a.m_pImAdapter; }
+    static HomeFrame *home(MainApapter &a) { return a.m_pHomeFrame; }
+    static UserInfoHelp::UserSelf *userSelf(MainApapter &a) { return a.m_pUserSelf; }
+    static bool tornDown(const MainApapter &a) { return a.m_tornDown; }
+    static void buildNet(MainApapter &a) { a.UserCenterAdaConstruction(); }
+    static void buildHome(MainApapter &a) { a.HomeFrameConstruction(); }
+    static void buildIm(MainApapter &a) { a.ImAdaConstruction(); }
+    static void releaseAll(MainApapter &a) { a.releaseAllAdapters(); }
+    static void setTray(MainApapter &a, TrayIconAdapter *tray) { a.m_pTrayIconAdapter = tray; }
+    static void setProfilePane(MainApapter &a, ProfilePane *pane) { a.m_pProfilePane = pane; }
+    static void putRetryCounter(MainApapter &a, const QString &name, int value)
+    {
+        a.m_retryCounters.insert(name, value);
+    }
+};
+
+namespace shell_test {
+
+using lumo_test::CannedAnswer;
+using lumo_test::FixtureServer;
+
+// The path of the dialling codes on the resource host.
+constexpr const char *kDiallingCodesPath = "/res/code/state-region-code.json";
+constexpr const char *kUpdateDocumentPath = "/update/pc/update.json";
+
+struct ShellFixture
+{
+    lumo_test::TempProgramFolder folder;
+    FixtureServer api{FixtureServer::Scheme::Https};
+    FixtureServer plain{FixtureServer::Scheme::Http};
+
+    ShellFixture()
+    {
+        const QString port = QString::number(api.port());
+        folder.writeConfig({
+            {QStringLiteral("api/main"), QStringLiteral("api.lumo.test:") + port},
+            {QStringLiteral("api/classroom"), QStringLiteral("live.lumo.test:") + port},
+            {QStringLiteral("api/login"), QStringLiteral("passport.lumo.test:") + port},
+            {QStringLiteral("api/resource"), QStringLiteral("res.lumo.test:") + port},
+            {QStringLiteral("net/resolver"), QStringLiteral("127.0.0.1:") + QString::number(plain.port())},
+            {QStringLiteral("net/logCollector"), QStringLiteral("127.0.0.1:") + QString::number(plain.port())},
+            {QStringLiteral("tls/caBundle"), FixtureServer::caCertificatePath()},
+            {QStringLiteral("update/document"), api.baseUrl() + QLatin1String(kUpdateDocumentPath)},
+        });
+        plain.setAnswer("GET", "/d", CannedAnswer::text("127.0.0.1"));
+        api.setAnswer("GET", kUpdateDocumentPath, CannedAnswer::json(R"({"version":"4.1.7.4300"})"));
+        SystemInformation::resetForTesting();
+    }
+
+    ~ShellFixture()
+    {
+        MainApapter::resetForTesting();
+        SystemInformation::resetForTesting();
+    }
+
+    int requestsTo(const QByteArray &path) const
+    {
+        int count = 0;
+        for (const auto &request : api.requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
+};
+
+// Answers every box at once with a scripted result and records what it
+// showed; `during` runs while the "box" is open, where a nested event loop
+// would run.
+class ScriptedTips : public TipPresenter
+{
+public:
+    struct State
+    {
+        QVector<TipRequest> shown;
+        bool answer = false;
+        std::function<void()> during;
+    };
+    explicit ScriptedTips(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    {}
+    bool present(const TipRequest &request) override
+    {
+        m_state->shown << request;
+        if (m_state->during)
+            m_state->during();
+        return m_state->answer;
+    }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Records what would start instead of starting it.
+class RecordingLauncher : public ProcessLauncher
+{
+public:
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+    };
+    explicit RecordingLauncher(std::shared_ptr<QVector<Start>> starts)
+        : m_starts(std::move(starts))
+    {}
+    bool startDetached(const QString &program, const QStringList &arguments, const QString &) override
+    {
+        *m_starts << Start{program, arguments};
+        return true;
+    }
+
+private:
+    std::shared_ptr<QVector<Start>> m_starts;
+};
+
+// Whether a signal of `sender` has a receiver (QObject keeps that question
+// for the sender itself; a member pointer taken through a subclass may ask).
+inline bool hasReceiver(const QObject *sender, const QMetaMethod &signal)
+{
+    struct Peek : QObject
+    {
+        static auto question() { return &Peek::isSignalConnected; }
+    };
+    return (sender->*Peek::question())(signal);
+}
+
+// The adapter singleton with both seams replaced.
+inline MainApapter *adapterWithSeams(const std::shared_ptr<ScriptedTips::State> &tips,
+                                     const std::shared_ptr<QVector<RecordingLauncher::Start>> &starts)
+{
+    MainApapter *adapter = MainApapter::GetInstance();
+    adapter->setTipPresenter(std::make_unique<ScriptedTips>(tips));
+    adapter->setProcessLauncher(std::make_unique<RecordingLauncher>(starts));
+    return adapter;
+}
+
+} // namespace shell_test
