@@ -12,21 +12,15 @@ using namespace nim_lumoraedu;
 
 namespace {
 
-constexpr int kSdkNotLoggedIn = 2;
 // Friends' name cards are asked for in batches of this many accounts.
 constexpr int kNameCardBatch = 150;
-
-bool loggedIn()
-{
-    return LoginOps::GetLoginState() != kSdkNotLoggedIn;
-}
 
 } // namespace
 
 bool MsgBridge::Friend_FriendAdd(const std::string &accid)
 {
     JLOG_DEBUG("Friend_FriendAdd: account_id_={}", accid);
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     return FriendOps::RequestFriend(accid, nim::kNIMVerifyTypeAdd, std::string());
 }
@@ -34,7 +28,7 @@ bool MsgBridge::Friend_FriendAdd(const std::string &accid)
 bool MsgBridge::Friend_FriendDelete(const std::string &accid)
 {
     JLOG_DEBUG("Friend_FriendDelete: account_id_={}", accid);
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     return FriendOps::DeleteFriend(accid);
 }
@@ -44,7 +38,7 @@ bool MsgBridge::Friend_ChangeFriendAlias(const std::string &accid, std::string &
     JLOG_DEBUG("Friend_ChangeFriendAlias: accid={}", accid);
     if (!FriendOps::IsCachedFriend(accid))
         return false;
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     const std::optional<nim::FriendProfile> before = FriendOps::SetCachedFriendAlias(accid, alias);
     if (!before)
@@ -71,7 +65,7 @@ bool MsgBridge::Friend_GetFriendAlias(const std::string &accid, std::string &ali
 bool MsgBridge::Friend_GetFriendList()
 {
     JLOG_DEBUG("Friend_GetFriendList:");
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     FriendOps::GetFriendList();
     return true;
@@ -156,7 +150,7 @@ void MsgBridge::slot_GetNewFriendCardCallBack(const nim::UserNameCard &card)
 bool MsgBridge::User_GetUserNameCard(std::string accid)
 {
     JLOG_DEBUG("User_GetUserNameCard: accid={}", accid);
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     return UserOps::GetUserNameCards(std::list<std::string>{accid});
 }

@@ -10,17 +10,10 @@
 
 using namespace nim_lumoraedu;
 
-namespace {
-
-constexpr int kSdkLoggedIn = 1;
-constexpr int kSdkNotLoggedIn = 2;
-
-} // namespace
-
 int MsgBridge::Login_DoLogin(std::string account, std::string password)
 {
     JLOG_DEBUG("Login_DoLogin: user={}", account);
-    if (LoginOps::GetLoginState() != kSdkNotLoggedIn || (m_nLoginState != -1 && m_nLoginState != 3))
+    if (LoginOps::IsLoggedIn() || (m_nLoginState != -1 && m_nLoginState != 3))
         return 20002; // a refused login keeps the stored account and password
     m_strAccount = account;
     m_strPassword = password;
@@ -34,7 +27,7 @@ int MsgBridge::Login_DoLogin(std::string account, std::string password)
 int MsgBridge::Login_DoLogout(nim::NIMLogoutType type)
 {
     JLOG_DEBUG("Login_DoLogin: type={}", static_cast<int>(type));
-    if (LoginOps::GetLoginState() == kSdkLoggedIn && m_nLoginState == 1) {
+    if (LoginOps::GetLoginState() == nim::kNIMLoginStateLogin && m_nLoginState == 1) {
         LoginOps::Logout(type);
         m_nLoginState = 2;
         return 200;

@@ -10,21 +10,10 @@
 
 using namespace nim_lumoraedu;
 
-namespace {
-
-constexpr int kSdkNotLoggedIn = 2;
-
-bool loggedIn()
-{
-    return LoginOps::GetLoginState() != kSdkNotLoggedIn;
-}
-
-} // namespace
-
 bool MsgBridge::Session_QueryAllRecentSessionAsync()
 {
     JLOG_DEBUG("Session_QueryAllRecentSessionAsync:");
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     SessionOps::QueryAllRecentSessions();
     return true;
@@ -33,14 +22,14 @@ bool MsgBridge::Session_QueryAllRecentSessionAsync()
 bool MsgBridge::Session_DeleteRecentSession(const std::string &id)
 {
     JLOG_DEBUG("Session_DeleteRecentSession: id={}", id);
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     return SessionOps::DeleteRecentSession(nim::kNIMSessionTypeP2P, id);
 }
 
 bool MsgBridge::Session_SetSessionHasRead(const std::string &id, nim::NIMSessionType type)
 {
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     SessionOps::SetUnreadCountZero(type, id);
     MsgLogOps::BatchStatusRead(id, type);
@@ -50,14 +39,14 @@ bool MsgBridge::Session_SetSessionHasRead(const std::string &id, nim::NIMSession
 bool MsgBridge::SysMsg_QueryMsgAsync(int limit)
 {
     JLOG_DEBUG("SysMsg_QueryMsgAsync: limit_count={}", limit);
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     return SysMsgOps::QueryMsg(limit, 0);
 }
 
 bool MsgBridge::SysMsg_DeleteAsync(qint64 msg_id)
 {
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     SysMsgOps::Delete(msg_id);
     return true;

@@ -17,13 +17,6 @@ using namespace nim_lumoraedu;
 
 namespace {
 
-constexpr int kSdkNotLoggedIn = 2;
-
-bool loggedIn()
-{
-    return LoginOps::GetLoginState() != kSdkNotLoggedIn;
-}
-
 IM_help::IMMsg toIMMsg(const nim::IMMessage &msg)
 {
     IM_help::IMMsg out;
@@ -81,7 +74,7 @@ nim::MessageSetting senderSetting(const std::string &icon, const std::string &ni
 bool MsgBridge::Talk_SendTextMsg(std::string receiver, std::string, std::string icon, std::string &text,
                                  std::string clientMsgId)
 {
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     const nim::MessageSetting setting = senderSetting(icon, m_myMemberInfo.nick_);
     TalkOps::SendMsg(TalkOps::CreateTextMessage(receiver, nim::kNIMSessionTypeP2P, clientMsgId, text, setting, 0));
@@ -91,7 +84,7 @@ bool MsgBridge::Talk_SendTextMsg(std::string receiver, std::string, std::string 
 bool MsgBridge::Talk_SendImageMsg(std::string receiver, std::string, std::string icon, std::string &path,
                                   std::string clientMsgId)
 {
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     const std::optional<nim::IMImage> image = describePicture(QString::fromStdString(path));
     if (!image) {
@@ -107,7 +100,7 @@ bool MsgBridge::Talk_SendImageMsg(std::string receiver, std::string, std::string
 bool MsgBridge::MsgLog_QueryMsgAsync(const std::string &id, nim::NIMSessionType type, int limit, qint64 time)
 {
     JLOG_DEBUG("MsgLog_QueryMsgAsync: accid={} limit_count={}", id, limit);
-    if (!loggedIn())
+    if (!LoginOps::IsLoggedIn())
         return false;
     MsgLogOps::QueryMsg(id, type, limit, time);
     return true;

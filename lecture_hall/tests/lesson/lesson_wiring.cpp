@@ -49,6 +49,14 @@ WheatListStruct wheatEntry(const std::string &accid, const std::string &nick, co
     return entry;
 }
 
+// The live-video service numbers its rooms with 32 bits: a class's live room
+// is the low 32 bits of its chat-room id. The chat room itself keeps the
+// whole 64-bit id; only the video parameters take this number.
+int liveRoomOf(qint64 chatRoomId)
+{
+    return static_cast<int>(static_cast<quint32>(chatRoomId));
+}
+
 } // namespace
 
 LessonWiring::LessonWiring(MsgBridge &bridge, StreamResident &video, const Student &student)
@@ -273,7 +281,7 @@ void LessonWiring::connectVideo()
 void LessonWiring::startPlay(int publishType)
 {
     PlayParam play;
-    play.classId = static_cast<int>(m_classroom->getClassRoomId());
+    play.classId = liveRoomOf(m_classroom->getClassRoomId());
     const auto window = reinterpret_cast<std::uintptr_t>(m_classroom->getChatRoomPlayerWinID());
     (publishType == 1 ? play.cameraWindow : play.screenWindow) = window;
     play.speakerVolume = 60;
@@ -283,7 +291,7 @@ void LessonWiring::startPlay(int publishType)
 void LessonWiring::startPublish()
 {
     PublishParam publish;
-    publish.classId = static_cast<int>(m_classroom->getClassRoomId());
+    publish.classId = liveRoomOf(m_classroom->getClassRoomId());
     publish.micVolume = 70;
     m_video.startPublish(5, publish);
 }

@@ -36,7 +36,10 @@
 
 namespace {
 
-constexpr qint64 kRoom = 4242;
+// Beyond 32 bits: the chat room must get the whole id, the live video (whose
+// rooms are 32-bit numbers) its low 32 bits.
+constexpr qint64 kRoom = (qint64(1) << 32) + 4242;
+const std::string kLiveRoom = "4242";
 const QString kStudent = QStringLiteral("1001");
 const QString kClassmate = QStringLiteral("1002");
 const std::string kTeacher = "9001";
@@ -238,6 +241,8 @@ private slots:
         QCOMPARE(probe().cardText(), QStringLiteral("老师不在教室"));
 
         QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, 5000));
+        QCOMPARE(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id, kRoom);
+        QCOMPARE(im().lastArgs<nim_api::ChatRoomEnterArgs>("nim_chatroom_enter").room_id, kRoom);
         nim_api::EnterResult entered;
         entered.room_id = kRoom;
         entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
@@ -267,6 +272,7 @@ private slots:
                 return video->inRoom();
             },
             10000));
+        QCOMPARE(videoRequests("joinRoom 2 " + kLiveRoom + " "), 1);
         QVERIFY(probe().loading());
         // The teacher's stream reports its first frames: the player shows.
         ilive::QualityReport report;

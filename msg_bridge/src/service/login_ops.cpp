@@ -43,6 +43,11 @@ int GetLoginState()
     return nim::Client::GetLoginState();
 }
 
+bool IsLoggedIn()
+{
+    return GetLoginState() != nim::kNIMLoginStateUnLogin;
+}
+
 void Cleanup()
 {
     nim::Client::RegReloginCb(nim::LoginCallback());

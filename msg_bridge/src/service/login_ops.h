@@ -21,6 +21,8 @@ void Login(const std::string &appKey, const std::string &account, const std::str
 void Relogin();
 void Logout(nim::NIMLogoutType type);
 int GetLoginState();
+// Any state but "not logged in": a login under way counts as logged in.
+bool IsLoggedIn();
 // Releases the stored client callbacks and cleans the client SDK up.
 void Cleanup();
 } // namespace LoginOps

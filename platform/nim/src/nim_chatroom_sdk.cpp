@@ -15,8 +15,6 @@ void async(const char *name, const Args &args, const Callback<Result> &cb)
     nim::detail::callAsync(lib(), name, args, cb);
 }
 
-constexpr int kNotInRoom = 2;
-
 } // namespace
 
 bool ChatRoom::Init(const std::string &app_install_dir, const std::string &json_extension)
@@ -82,7 +80,7 @@ void ChatRoom::Exit(int64_t room_id, const std::string &)
 
 int ChatRoom::GetLoginState(int64_t room_id, const std::string &)
 {
-    int state = kNotInRoom;
+    int state = kNIMChatRoomLoginStateUnLogin;
     nim::detail::call<nim_api::NoResult>(lib(), "nim_chatroom_get_login_state", nim_api::RoomArgs{room_id}, &state,
                                          Callback<nim_api::NoResult>());
     return state;

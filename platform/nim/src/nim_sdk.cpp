@@ -35,8 +35,6 @@ const char *const kClientFunctions[] = {NIM_CLIENT_FUNCTIONS(NIM_NAME_OF)};
 const char *const kChatRoomFunctions[] = {NIM_CHATROOM_FUNCTIONS(NIM_NAME_OF)};
 #undef NIM_NAME_OF
 
-constexpr int kNotLoggedIn = 2;
-
 } // namespace
 
 SdkLibrary::SdkLibrary(Kind kind)
@@ -180,7 +178,7 @@ void Client::Logout(NIMLogoutType type, const Callback<nim_api::LogoutResult> &c
 
 int Client::GetLoginState(const std::string &)
 {
-    int state = kNotLoggedIn;
+    int state = kNIMLoginStateUnLogin;
     detail::call<nim_api::NoResult>(lib(), "nim_client_get_login_state", nim_api::NoArgs(), &state,
                                     Callback<nim_api::NoResult>());
     return state;

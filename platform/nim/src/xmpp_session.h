@@ -19,11 +19,15 @@
 #include <QSslCertificate>
 #include <QTimer>
 
+class QXmppRosterManager;
+
 #include <atomic>
 #include <functional>
 #include <list>
 #include <map>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace nim_backend {
 
@@ -174,7 +178,37 @@ private:
                 const QString &actor = QString());
 
     // private messages, friends, cards, sessions (xmpp_talk.cpp)
+    using TalkHandler = void (XmppSession::*)(const Call &call);
+    static const std::unordered_map<std::string, TalkHandler> &talkHandlers();
     void handleTalkCall(const Call &call);
+    void sendPrivateMessage(const Call &call);
+    void queryHistory(const Call &call);
+    void markTalkRead(const Call &call);
+    void refuseTalkDelete(const Call &call);
+    void refuseMessageDelete(const Call &call);
+    void listSessions(const Call &call);
+    void resetSession(const Call &call);
+    void deleteAllSessions(const Call &call);
+    void listFriends(const Call &call);
+    void getFriendProfile(const Call &call);
+    void requestFriend(const Call &call);
+    void deleteFriend(const Call &call);
+    void updateFriend(const Call &call);
+    void getNameCards(const Call &call);
+    void updateOwnNameCard(const Call &call);
+    void refuseRelation(const Call &call);
+    void querySystemMessages(const Call &call);
+    void changeSystemMessage(const Call &call);
+    void deleteAllSystemMessages(const Call &call);
+    void readAllSystemMessages(const Call &call);
+    void countUnreadSystemMessages(const Call &call);
+    void uploadFile(const Call &call);
+    void filterAntispam(const Call &call);
+    void listTeams(const Call &call);
+    QXmppRosterManager *roster() const;
+    // Answers the result code of a ping: the server has handled what was sent before.
+    void pingThenAnswer(const Reply &reply);
+    int totalUnread() const;
     void sendTalk(const nim::IMMessage &message);
     void chatMessage(const QXmppMessage &message);
     void queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs,

@@ -46,233 +46,342 @@ bool isKnownMessageType(int type)
 
 } // namespace
 
+// The calls of private messages, history, sessions, friends, name cards,
+// system messages and tools, by name. A name the table lacks
+// (nim_global_set_proxy, nim_talk_stop_send_msg, custom notifications and
+// anything else) has no counterpart on this server: the call is taken and
+// never answered.
+const std::unordered_map<std::string, XmppSession::TalkHandler> &XmppSession::talkHandlers()
+{
+    static const std::unordered_map<std::string, TalkHandler> handlers{
+        {"nim_talk_send_msg", &XmppSession::sendPrivateMessage},
+        {"nim_msglog_query_msg_async", &XmppSession::queryHistory},
+        {"nim_msglog_query_msg_online_async", &XmppSession::queryHistory},
+        {"nim_msglog_batch_status_read_async", &XmppSession::markTalkRead},
+        {"nim_msglog_batch_status_delete_async", &XmppSession::refuseTalkDelete},
+        {"nim_msglog_delete_async", &XmppSession::refuseMessageDelete},
+        {"nim_session_query_all_recent_session_async", &XmppSession::listSessions},
+        {"nim_session_delete_recent_session_async", &XmppSession::resetSession},
+        {"nim_session_set_unread_count_zero_async", &XmppSession::resetSession},
+        {"nim_session_delete_all_recent_session_async", &XmppSession::deleteAllSessions},
+        {"nim_friend_get_list", &XmppSession::listFriends},
+        {"nim_friend_get_profile", &XmppSession::getFriendProfile},
+        {"nim_friend_request", &XmppSession::requestFriend},
+        {"nim_friend_delete", &XmppSession::deleteFriend},
+        {"nim_friend_update", &XmppSession::updateFriend},
+        {"nim_user_get_user_name_card_online", &XmppSession::getNameCards},
+        {"nim_user_get_user_name_card", &XmppSession::getNameCards},
+        {"nim_user_update_my_user_name_card", &XmppSession::updateOwnNameCard},
+        {"nim_user_set_black", &XmppSession::refuseRelation},
+        {"nim_user_set_mute", &XmppSession::refuseRelation},
+        {"nim_sysmsg_query_msg_async", &XmppSession::querySystemMessages},
+        {"nim_sysmsg_delete_async", &XmppSession::changeSystemMessage},
+        {"nim_sysmsg_set_status_async", &XmppSession::changeSystemMessage},
+        {"nim_sysmsg_delete_all_async", &XmppSession::deleteAllSystemMessages},
+        {"nim_sysmsg_read_all_async", &XmppSession::readAllSystemMessages},
+        {"nim_sysmsg_query_unread_count", &XmppSession::countUnreadSystemMessages},
+        {"nim_nos_upload", &XmppSession::uploadFile},
+        {"nim_tool_filter_client_antispam_async", &XmppSession::filterAntispam},
+        {"nim_team_query_all_my_teams_info_async", &XmppSession::listTeams},
+    };
+    return handlers;
+}
+
 void XmppSession::handleTalkCall(const Call &call)
 {
-    const std::string &f = call.function;
-    const Reply &reply = call.reply;
-    auto *roster = m_client->findExtension<QXmppRosterManager>();
+    const auto &handlers = talkHandlers();
+    const auto it = handlers.find(call.function);
+    if (it == handlers.end())
+        return; // no counterpart: never answered
+    (this->*(it->second))(call);
+}
 
-    // ---- private messages and history -----------------------------------
-    if (f == "nim_talk_send_msg")
-        return sendTalk(call.argsAs<nim_api::TalkSendArgs>().message);
-    if (f == "nim_msglog_query_msg_async" || f == "nim_msglog_query_msg_online_async") {
-        std::string id;
-        int limit = 0;
-        int64_t start = 0, end = 0;
-        if (f == "nim_msglog_query_msg_async") {
-            const auto &args = call.argsAs<nim_api::MsgLogQueryArgs>();
-            id = args.id;
-            limit = args.limit;
-            end = args.anchor_time;
-        } else {
-            const auto &args = call.argsAs<nim_api::MsgLogQueryOnlineArgs>();
-            id = args.id;
-            limit = args.limit;
-            start = args.from_time;
-            end = args.end_time;
-        }
-        queryArchive(jidOf(id), limit, start, end, [reply, id](int code, std::list<nim::IMMessage> messages) {
-            nim_api::MsgLogQueryResult result;
-            result.res_code = static_cast<nim::NIMResCode>(code);
-            result.id = id;
-            result.result.count_ = static_cast<int>(messages.size());
-            result.result.source_ = 1;
-            result.result.msglogs_ = std::move(messages);
-            reply.send(result);
-        });
-        return;
-    }
-    if (f == "nim_msglog_batch_status_read_async") {
-        const auto &args = call.argsAs<nim_api::MsgLogBatchArgs>();
-        auto it = m_sessions.find(args.id);
-        if (it != m_sessions.end())
-            it->second.data.unread_count_ = 0;
-        return reply.send(nim_api::MsgLogBatchResult{nim::kNIMResSuccess, args.id, args.type});
-    }
-    if (f == "nim_msglog_batch_status_delete_async") {
-        // The server archive cannot be deleted from the client.
-        const auto &args = call.argsAs<nim_api::MsgLogBatchArgs>();
-        return reply.send(nim_api::MsgLogBatchResult{nim::kNIMResParameterError, args.id, args.type});
-    }
-    if (f == "nim_msglog_delete_async") {
-        const auto &args = call.argsAs<nim_api::MsgLogDeleteArgs>();
-        return reply.send(nim_api::MsgLogDeleteResult{nim::kNIMResParameterError, args.client_msg_id});
-    }
+QXmppRosterManager *XmppSession::roster() const
+{
+    return m_client->findExtension<QXmppRosterManager>();
+}
 
-    // ---- sessions ----------------------------------------------------------
-    auto totalUnread = [this] {
-        int total = 0;
-        for (const auto &s : m_sessions)
-            total += s.second.data.unread_count_;
-        return total;
-    };
-    if (f == "nim_session_query_all_recent_session_async") {
-        nim_api::SessionListResult result;
-        std::list<nim::SessionData> sessions;
-        for (const auto &s : m_sessions)
-            sessions.push_back(s.second.data);
-        sessions.sort([](const auto &a, const auto &b) { return a.msg_timetag_ > b.msg_timetag_; });
-        result.sessions.sessions_ = sessions;
-        result.sessions.count_ = static_cast<int>(sessions.size());
-        result.unread_count = result.sessions.unread_count_ = totalUnread();
-        return reply.send(result);
-    }
-    if (f == "nim_session_delete_recent_session_async" || f == "nim_session_set_unread_count_zero_async") {
-        const auto &args = call.argsAs<nim_api::SessionArgs>();
-        nim_api::SessionChangeResult result;
-        auto it = m_sessions.find(args.id);
-        if (it == m_sessions.end()) {
-            result.res_code = nim::kNIMResNotExist;
-        } else {
-            it->second.data.unread_count_ = 0;
-            result.session = it->second.data;
-            if (f == "nim_session_delete_recent_session_async")
-                m_sessions.erase(it);
-        }
-        result.total_unread_count = totalUnread();
-        return reply.send(result);
-    }
-    if (f == "nim_session_delete_all_recent_session_async") {
-        m_sessions.clear();
-        return reply.send(nim_api::SessionChangeResult{});
-    }
+void XmppSession::pingThenAnswer(const Reply &reply)
+{
+    pingThen([reply](int code) { reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(code)}); });
+}
 
-    // ---- friends -----------------------------------------------------------
-    if (f == "nim_friend_get_list") {
-        nim_api::FriendListResult result;
-        for (const QString &jid : roster->getRosterBareJids()) {
-            if (isFriend(jid))
-                result.profiles.push_back(friendProfile(jid));
-        }
-        return reply.send(result);
+// ---- private messages and history -------------------------------------------
+
+void XmppSession::sendPrivateMessage(const Call &call)
+{
+    sendTalk(call.argsAs<nim_api::TalkSendArgs>().message);
+}
+
+void XmppSession::queryHistory(const Call &call)
+{
+    std::string id;
+    int limit = 0;
+    int64_t start = 0, end = 0;
+    if (call.function == "nim_msglog_query_msg_async") {
+        const auto &args = call.argsAs<nim_api::MsgLogQueryArgs>();
+        id = args.id;
+        limit = args.limit;
+        end = args.anchor_time;
+    } else {
+        const auto &args = call.argsAs<nim_api::MsgLogQueryOnlineArgs>();
+        id = args.id;
+        limit = args.limit;
+        start = args.from_time;
+        end = args.end_time;
     }
-    if (f == "nim_friend_get_profile") {
-        const std::string accid = call.argsAs<nim_api::AccountArgs>().accid;
-        return reply.send(nim_api::FriendProfileResult{accid, friendProfile(jidOf(accid))});
+    const Reply reply = call.reply;
+    queryArchive(jidOf(id), limit, start, end, [reply, id](int code, std::list<nim::IMMessage> messages) {
+        nim_api::MsgLogQueryResult result;
+        result.res_code = static_cast<nim::NIMResCode>(code);
+        result.id = id;
+        result.result.count_ = static_cast<int>(messages.size());
+        result.result.source_ = 1;
+        result.result.msglogs_ = std::move(messages);
+        reply.send(result);
+    });
+}
+
+void XmppSession::markTalkRead(const Call &call)
+{
+    const auto &args = call.argsAs<nim_api::MsgLogBatchArgs>();
+    auto it = m_sessions.find(args.id);
+    if (it != m_sessions.end())
+        it->second.data.unread_count_ = 0;
+    call.reply.send(nim_api::MsgLogBatchResult{nim::kNIMResSuccess, args.id, args.type});
+}
+
+// The server archive cannot be deleted from the client.
+void XmppSession::refuseTalkDelete(const Call &call)
+{
+    const auto &args = call.argsAs<nim_api::MsgLogBatchArgs>();
+    call.reply.send(nim_api::MsgLogBatchResult{nim::kNIMResParameterError, args.id, args.type});
+}
+
+void XmppSession::refuseMessageDelete(const Call &call)
+{
+    const auto &args = call.argsAs<nim_api::MsgLogDeleteArgs>();
+    call.reply.send(nim_api::MsgLogDeleteResult{nim::kNIMResParameterError, args.client_msg_id});
+}
+
+// ---- sessions ----------------------------------------------------------------
+
+int XmppSession::totalUnread() const
+{
+    int total = 0;
+    for (const auto &s : m_sessions)
+        total += s.second.data.unread_count_;
+    return total;
+}
+
+void XmppSession::listSessions(const Call &call)
+{
+    nim_api::SessionListResult result;
+    std::list<nim::SessionData> sessions;
+    for (const auto &s : m_sessions)
+        sessions.push_back(s.second.data);
+    sessions.sort([](const auto &a, const auto &b) { return a.msg_timetag_ > b.msg_timetag_; });
+    result.sessions.sessions_ = sessions;
+    result.sessions.count_ = static_cast<int>(sessions.size());
+    result.unread_count = result.sessions.unread_count_ = totalUnread();
+    call.reply.send(result);
+}
+
+// Zeroes a session's unread count, and deletes it when that was asked.
+void XmppSession::resetSession(const Call &call)
+{
+    const auto &args = call.argsAs<nim_api::SessionArgs>();
+    nim_api::SessionChangeResult result;
+    auto it = m_sessions.find(args.id);
+    if (it == m_sessions.end()) {
+        result.res_code = nim::kNIMResNotExist;
+    } else {
+        it->second.data.unread_count_ = 0;
+        result.session = it->second.data;
+        if (call.function == "nim_session_delete_recent_session_async")
+            m_sessions.erase(it);
     }
-    if (f == "nim_friend_request") {
-        const auto &args = call.argsAs<nim_api::FriendRequestArgs>();
-        const QString jid = jidOf(args.accid);
-        const QString text = QString::fromStdString(args.msg);
-        switch (args.verify_type) {
-        case nim::kNIMVerifyTypeAdd:
-        case nim::kNIMVerifyTypeAgree:
-            // Approve the peer's subscription (or approve it in advance) and
-            // ask for theirs: both ways make a friend.
-            roster->acceptSubscription(jid);
-            roster->subscribe(jid, text);
+    result.total_unread_count = totalUnread();
+    call.reply.send(result);
+}
+
+void XmppSession::deleteAllSessions(const Call &call)
+{
+    m_sessions.clear();
+    call.reply.send(nim_api::SessionChangeResult{});
+}
+
+// ---- friends -------------------------------------------------------------------
+
+void XmppSession::listFriends(const Call &call)
+{
+    nim_api::FriendListResult result;
+    for (const QString &jid : roster()->getRosterBareJids()) {
+        if (isFriend(jid))
+            result.profiles.push_back(friendProfile(jid));
+    }
+    call.reply.send(result);
+}
+
+void XmppSession::getFriendProfile(const Call &call)
+{
+    const std::string accid = call.argsAs<nim_api::AccountArgs>().accid;
+    call.reply.send(nim_api::FriendProfileResult{accid, friendProfile(jidOf(accid))});
+}
+
+void XmppSession::requestFriend(const Call &call)
+{
+    const auto &args = call.argsAs<nim_api::FriendRequestArgs>();
+    const QString jid = jidOf(args.accid);
+    const QString text = QString::fromStdString(args.msg);
+    QXmppRosterManager *friends = roster();
+    switch (args.verify_type) {
+    case nim::kNIMVerifyTypeAdd:
+    case nim::kNIMVerifyTypeAgree:
+        // Approve the peer's subscription (or approve it in advance) and
+        // ask for theirs: both ways make a friend.
+        friends->acceptSubscription(jid);
+        friends->subscribe(jid, text);
+        break;
+    case nim::kNIMVerifyTypeAsk:
+        friends->subscribe(jid, text);
+        break;
+    case nim::kNIMVerifyTypeReject:
+        friends->refuseSubscription(jid, text);
+        break;
+    }
+    pingThenAnswer(call.reply);
+}
+
+void XmppSession::deleteFriend(const Call &call)
+{
+    roster()->removeItem(jidOf(call.argsAs<nim_api::AccountArgs>().accid));
+    pingThenAnswer(call.reply);
+}
+
+void XmppSession::updateFriend(const Call &call)
+{
+    const nim::FriendProfile &profile = call.argsAs<nim_api::FriendUpdateArgs>().profile;
+    const QString jid = jidOf(profile.accid_);
+    if (!isFriend(jid))
+        return call.reply.send(nim_api::ResCodeResult{nim::kNIMResNotExist});
+    roster()->renameItem(jid, QString::fromStdString(profile.alias_));
+    pingThenAnswer(call.reply);
+}
+
+// ---- name cards ------------------------------------------------------------------
+
+void XmppSession::getNameCards(const Call &call)
+{
+    nameCards(call.argsAs<nim_api::AccountListArgs>().accids, call.reply);
+}
+
+void XmppSession::updateOwnNameCard(const Call &call)
+{
+    const nim::UserNameCard &card = call.argsAs<nim_api::UpdateMyNameCardArgs>().card;
+    QXmppVCardIq iq;
+    iq.setType(QXmppIq::Set);
+    iq.setNickName(QString::fromStdString(card.nickname_));
+    iq.setUrl(QString::fromStdString(card.icon_url_));
+    iq.setDescription(QString::fromStdString(card.signature_));
+    iq.setEmail(QString::fromStdString(card.email_));
+    iq.setBirthday(QDate::fromString(QString::fromStdString(card.birth_), Qt::ISODate));
+    if (!card.mobile_.empty()) {
+        QXmppVCardPhone phone;
+        phone.setNumber(QString::fromStdString(card.mobile_));
+        iq.setPhones({phone});
+    }
+    const Reply reply = call.reply;
+    m_iqs->send(iq, [reply](const QDomElement &answer) {
+        reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(xmpp_stanza::answerCode(answer))});
+    });
+}
+
+// Black lists and mutes are not kept on this server.
+void XmppSession::refuseRelation(const Call &call)
+{
+    const auto &args = call.argsAs<nim_api::SetRelationArgs>();
+    call.reply.send(nim_api::SetRelationResult{nim::kNIMResParameterError, args.accid, args.set});
+}
+
+// ---- system messages ----------------------------------------------------------------
+
+void XmppSession::querySystemMessages(const Call &call)
+{
+    const auto &args = call.argsAs<nim_api::SysMsgQueryArgs>();
+    nim_api::SysMsgQueryResult result;
+    for (auto it = m_systemMessages.rbegin(); it != m_systemMessages.rend(); ++it) {
+        if (args.last_time > 0 && it->timetag_ >= args.last_time)
+            continue;
+        if (args.limit > 0 && int(result.messages.size()) >= args.limit)
             break;
-        case nim::kNIMVerifyTypeAsk:
-            roster->subscribe(jid, text);
-            break;
-        case nim::kNIMVerifyTypeReject:
-            roster->refuseSubscription(jid, text);
-            break;
-        }
-        return pingThen([reply](int code) { reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(code)}); });
+        result.messages.push_back(*it);
     }
-    if (f == "nim_friend_delete") {
-        roster->removeItem(jidOf(call.argsAs<nim_api::AccountArgs>().accid));
-        return pingThen([reply](int code) { reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(code)}); });
-    }
-    if (f == "nim_friend_update") {
-        const nim::FriendProfile &profile = call.argsAs<nim_api::FriendUpdateArgs>().profile;
-        const QString jid = jidOf(profile.accid_);
-        if (!isFriend(jid))
-            return reply.send(nim_api::ResCodeResult{nim::kNIMResNotExist});
-        roster->renameItem(jid, QString::fromStdString(profile.alias_));
-        return pingThen([reply](int code) { reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(code)}); });
-    }
+    result.count = static_cast<int>(result.messages.size());
+    result.unread_count = unreadSystemMessages();
+    call.reply.send(result);
+}
 
-    // ---- name cards ----------------------------------------------------------
-    if (f == "nim_user_get_user_name_card_online" || f == "nim_user_get_user_name_card")
-        return nameCards(call.argsAs<nim_api::AccountListArgs>().accids, reply);
-    if (f == "nim_user_update_my_user_name_card") {
-        const nim::UserNameCard &card = call.argsAs<nim_api::UpdateMyNameCardArgs>().card;
-        QXmppVCardIq iq;
-        iq.setType(QXmppIq::Set);
-        iq.setNickName(QString::fromStdString(card.nickname_));
-        iq.setUrl(QString::fromStdString(card.icon_url_));
-        iq.setDescription(QString::fromStdString(card.signature_));
-        iq.setEmail(QString::fromStdString(card.email_));
-        iq.setBirthday(QDate::fromString(QString::fromStdString(card.birth_), Qt::ISODate));
-        if (!card.mobile_.empty()) {
-            QXmppVCardPhone phone;
-            phone.setNumber(QString::fromStdString(card.mobile_));
-            iq.setPhones({phone});
-        }
-        m_iqs->send(iq, [reply](const QDomElement &answer) {
-            reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(xmpp_stanza::answerCode(answer))});
-        });
-        return;
+// Deletes one system message, or sets its status.
+void XmppSession::changeSystemMessage(const Call &call)
+{
+    const bool remove = call.function == "nim_sysmsg_delete_async";
+    const int64_t id =
+        remove ? call.argsAs<nim_api::SysMsgIdArgs>().msg_id : call.argsAs<nim_api::SysMsgSetStatusArgs>().msg_id;
+    nim_api::SysMsgStatusResult result{nim::kNIMResNotExist, id, 0};
+    for (auto it = m_systemMessages.begin(); it != m_systemMessages.end(); ++it) {
+        if (it->id_ != id)
+            continue;
+        result.res_code = nim::kNIMResSuccess;
+        if (remove)
+            m_systemMessages.erase(it);
+        else
+            it->status_ = call.argsAs<nim_api::SysMsgSetStatusArgs>().status;
+        break;
     }
-    if (f == "nim_user_set_black" || f == "nim_user_set_mute") {
-        const auto &args = call.argsAs<nim_api::SetRelationArgs>();
-        return reply.send(nim_api::SetRelationResult{nim::kNIMResParameterError, args.accid, args.set});
-    }
+    result.unread_count = unreadSystemMessages();
+    call.reply.send(result);
+}
 
-    // ---- system messages ------------------------------------------------------
-    if (f == "nim_sysmsg_query_msg_async") {
-        const auto &args = call.argsAs<nim_api::SysMsgQueryArgs>();
-        nim_api::SysMsgQueryResult result;
-        for (auto it = m_systemMessages.rbegin(); it != m_systemMessages.rend(); ++it) {
-            if (args.last_time > 0 && it->timetag_ >= args.last_time)
-                continue;
-            if (args.limit > 0 && int(result.messages.size()) >= args.limit)
-                break;
-            result.messages.push_back(*it);
-        }
-        result.count = static_cast<int>(result.messages.size());
-        result.unread_count = unreadSystemMessages();
-        return reply.send(result);
-    }
-    if (f == "nim_sysmsg_delete_async" || f == "nim_sysmsg_set_status_async") {
-        const bool remove = f == "nim_sysmsg_delete_async";
-        const int64_t id =
-            remove ? call.argsAs<nim_api::SysMsgIdArgs>().msg_id : call.argsAs<nim_api::SysMsgSetStatusArgs>().msg_id;
-        nim_api::SysMsgStatusResult result{nim::kNIMResNotExist, id, 0};
-        for (auto it = m_systemMessages.begin(); it != m_systemMessages.end(); ++it) {
-            if (it->id_ != id)
-                continue;
-            result.res_code = nim::kNIMResSuccess;
-            if (remove)
-                m_systemMessages.erase(it);
-            else
-                it->status_ = call.argsAs<nim_api::SysMsgSetStatusArgs>().status;
-            break;
-        }
-        result.unread_count = unreadSystemMessages();
-        return reply.send(result);
-    }
-    if (f == "nim_sysmsg_delete_all_async") {
-        m_systemMessages.clear();
-        return reply.send(nim_api::SysMsgUnreadResult{nim::kNIMResSuccess, 0});
-    }
-    if (f == "nim_sysmsg_read_all_async") {
-        for (nim::SysMessage &m : m_systemMessages)
-            m.status_ = m.status_ == 0 ? 1 : m.status_;
-        return reply.send(nim_api::SysMsgUnreadResult{nim::kNIMResSuccess, 0});
-    }
-    if (f == "nim_sysmsg_query_unread_count")
-        return reply.send(nim_api::SysMsgUnreadResult{nim::kNIMResSuccess, unreadSystemMessages()});
+void XmppSession::deleteAllSystemMessages(const Call &call)
+{
+    m_systemMessages.clear();
+    call.reply.send(nim_api::SysMsgUnreadResult{nim::kNIMResSuccess, 0});
+}
 
-    // ---- tools and uploads --------------------------------------------------------
-    if (f == "nim_nos_upload") {
-        return upload(QString::fromStdString(call.argsAs<nim_api::FilePathArgs>().path),
-                      [reply](int code, const QString &url) {
-                          reply.send(nim_api::UploadResult{static_cast<nim::NIMResCode>(code), url.toStdString()});
-                      });
-    }
-    if (f == "nim_tool_filter_client_antispam_async") {
-        // The server keeps no client word list: nothing is filtered.
-        const auto &args = call.argsAs<nim_api::AntispamArgs>();
-        return reply.send(nim_api::AntispamResult{true, 0, args.text});
-    }
-    if (f == "nim_team_query_all_my_teams_info_async")
-        return reply.send(nim_api::TeamInfoListResult{}); // there are no teams here
+void XmppSession::readAllSystemMessages(const Call &call)
+{
+    for (nim::SysMessage &m : m_systemMessages)
+        m.status_ = m.status_ == 0 ? 1 : m.status_;
+    call.reply.send(nim_api::SysMsgUnreadResult{nim::kNIMResSuccess, 0});
+}
 
-    // nim_global_set_proxy, nim_talk_stop_send_msg, custom notifications and
-    // anything else have no counterpart: never answered.
+void XmppSession::countUnreadSystemMessages(const Call &call)
+{
+    call.reply.send(nim_api::SysMsgUnreadResult{nim::kNIMResSuccess, unreadSystemMessages()});
+}
+
+// ---- tools and uploads ------------------------------------------------------------------
+
+void XmppSession::uploadFile(const Call &call)
+{
+    const Reply reply = call.reply;
+    upload(QString::fromStdString(call.argsAs<nim_api::FilePathArgs>().path), [reply](int code, const QString &url) {
+        reply.send(nim_api::UploadResult{static_cast<nim::NIMResCode>(code), url.toStdString()});
+    });
+}
+
+// The server keeps no client word list: nothing is filtered.
+void XmppSession::filterAntispam(const Call &call)
+{
+    const auto &args = call.argsAs<nim_api::AntispamArgs>();
+    call.reply.send(nim_api::AntispamResult{true, 0, args.text});
+}
+
+// There are no teams here.
+void XmppSession::listTeams(const Call &call)
+{
+    call.reply.send(nim_api::TeamInfoListResult{});
 }
 
 // ---- private messages --------------------------------------------------------
