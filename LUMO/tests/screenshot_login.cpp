@@ -9,12 +9,22 @@
 #include <test_support/widget_shots.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // A program folder of its own (whatever the shell writes stays there)
+    // that shows the built skin, as the program's folder does.
     lumo_test::TempProgramFolder folder;
+    const QString skinFolder = qEnvironmentVariable("LUMO_SKIN_FOLDER");
+    if (!QFileInfo(skinFolder + QStringLiteral("/resources/ui/skin/LoginForm")).isDir() ||
+        !QFile::link(skinFolder + QStringLiteral("/resources"), folder.filePath(QStringLiteral("resources")))) {
+        qCritical("no built skin under LUMO_SKIN_FOLDER (%s)", qPrintable(skinFolder));
+        return 1;
+    }
     MainApapter::setLaunchDelayForTesting(24 * 3600 * 1000); // no network in a screenshot
     MainApapter *adapter = MainApapter::GetInstance();
     start_up::setAppState(app);

@@ -9,7 +9,6 @@
 #include <lecture_hall/class_room_manager.h>
 #include <msg_bridge/msg_bridge.h>
 #include <net_gate/net_gate.h>
-#include <nim/nim_sdk.h>
 #include <profile_pane/profile_pane.h>
 #include <self_patch/self_patch.h>
 #include <talk_panel/chat_interface_adapter.h>
@@ -51,12 +50,6 @@ class LifecycleTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        nim::SdkLibrary::setProgramFolderForTesting(
-            QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toStdString());
-    }
-
     void init()
     {
         shell = std::make_unique<ShellFixture>();

@@ -1,18 +1,16 @@
 // The IM facade that cannot initialise: one notice, a restart, and every
-// facade released. A program of its own: it runs with a program folder whose
-// chat-room library is missing, and each SDK library is loaded once per
-// process.
+// facade released. A program of its own: its program folder holds the IM
+// client library but not the chat-room library (the build puts it there), and
+// each SDK library is loaded once per process.
 
 #include "shell_fixture.h"
 
 #include <msg_bridge/msg_bridge.h>
-#include <nim/nim_sdk.h>
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace shell_test;
@@ -21,15 +19,13 @@ class ImInitFailureTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir sdkFolder;
-
 private slots:
     void initTestCase()
     {
         // The client library without the chat-room library: Init fails.
-        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/libnim.so"),
-                            sdkFolder.filePath(QStringLiteral("libnim.so"))));
-        nim::SdkLibrary::setProgramFolderForTesting(sdkFolder.path().toStdString());
+        const QDir programFolder(QCoreApplication::applicationDirPath());
+        QVERIFY(programFolder.exists(QStringLiteral("libnim.so")));
+        QVERIFY(!programFolder.exists(QStringLiteral("libnim_chatroom.so")));
         MainApapter::setLaunchDelayForTesting(24 * 3600 * 1000);
     }
 

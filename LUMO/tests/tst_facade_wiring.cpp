@@ -7,10 +7,8 @@
 #include <home_frame/home_frame.h>
 #include <msg_bridge/msg_bridge.h>
 #include <net_gate/net_gate.h>
-#include <nim/nim_sdk.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
@@ -266,8 +264,6 @@ class FacadeWiringTest : public QObject
 private slots:
     void initTestCase()
     {
-        nim::SdkLibrary::setProgramFolderForTesting(
-            QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toStdString());
         MainApapter::setLaunchDelayForTesting(24 * 3600 * 1000); // no launch tick in this test
         shell = std::make_unique<ShellFixture>();
         adapter = MainApapter::GetInstance();
