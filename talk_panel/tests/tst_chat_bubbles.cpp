@@ -74,6 +74,18 @@ struct Row
         list.setItemWidget(item, bubble);
         return bubble;
     }
+    // A text bubble of the own side (right) or the partner's (left).
+    ChatBubbleBase *addText(bool own, const ChatInterfaceHelp::ChatRoomMsgStruct &text)
+    {
+        if (own) {
+            auto *right = add<BaseChatWidgetRight>(QStringLiteral("me"));
+            right->setTextMsg(text, true);
+            return right;
+        }
+        auto *left = add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+        left->setTextMsg(text);
+        return left;
+    }
 };
 
 } // namespace
@@ -139,16 +151,7 @@ private slots:
         const lumo_test::ScreenScaleOverride screen(scale);
         Row row;
         row.list.resize(int(400 * scale), 600);
-        ChatBubbleBase *bubble = nullptr;
-        if (own) {
-            auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
-            right->setTextMsg(message(0, text), true);
-            bubble = right;
-        } else {
-            auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
-            left->setTextMsg(message(0, text));
-            bubble = left;
-        }
+        ChatBubbleBase *bubble = row.addText(own, message(0, text));
         bubble->resize(row.list.viewport()->width(), bubble->height());
         QVERIFY(QTest::qWaitForWindowExposed(&row.list));
         QApplication::processEvents();
@@ -182,16 +185,7 @@ private slots:
             const QString text = words.left(length) + QStringLiteral("？");
             Row row;
             row.list.resize(int(416 * scale), 600);
-            ChatBubbleBase *bubble = nullptr;
-            if (own) {
-                auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
-                right->setTextMsg(message(0, text), true);
-                bubble = right;
-            } else {
-                auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
-                left->setTextMsg(message(0, text));
-                bubble = left;
-            }
+            ChatBubbleBase *bubble = row.addText(own, message(0, text));
             QApplication::processEvents();
             // The text keeps clear of the bubble's edge as the text grows.
             QCOMPARE(bubble->textView()->document()->documentMargin(), qreal(int(6 * scale)));
