@@ -55,17 +55,10 @@ struct ShellFixture
 
     ShellFixture()
     {
-        const QString port = QString::number(api.port());
-        folder.writeConfig({
-            {QStringLiteral("api/main"), QStringLiteral("api.lumo.test:") + port},
-            {QStringLiteral("api/classroom"), QStringLiteral("live.lumo.test:") + port},
-            {QStringLiteral("api/login"), QStringLiteral("passport.lumo.test:") + port},
-            {QStringLiteral("api/resource"), QStringLiteral("res.lumo.test:") + port},
-            {QStringLiteral("net/resolver"), QStringLiteral("127.0.0.1:") + QString::number(plain.port())},
-            {QStringLiteral("net/logCollector"), QStringLiteral("127.0.0.1:") + QString::number(plain.port())},
-            {QStringLiteral("tls/caBundle"), FixtureServer::caCertificatePath()},
-            {QStringLiteral("update/document"), api.baseUrl() + QLatin1String(kUpdateDocumentPath)},
-        });
+        QMap<QString, QString> config =
+            lumo_test::webApiConfig(api, plain, FixtureServer::caCertificatePath());
+        config.insert(QStringLiteral("update/document"), api.baseUrl() + QLatin1String(kUpdateDocumentPath));
+        folder.writeConfig(config);
         plain.setAnswer("GET", "/d", CannedAnswer::text("127.0.0.1"));
         api.setAnswer("GET", kUpdateDocumentPath, CannedAnswer::json(R"({"version":"4.1.7.4300"})"));
         SystemInformation::resetForTesting();

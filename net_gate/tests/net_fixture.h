@@ -35,16 +35,7 @@ struct NetFixture
     // 127.0.0.1 for every host.
     void configure(const QString &caBundle)
     {
-        const QString port = QString::number(api.port());
-        folder.writeConfig({
-            {QStringLiteral("api/main"), QStringLiteral("api.lumo.test:") + port},
-            {QStringLiteral("api/classroom"), QStringLiteral("live.lumo.test:") + port},
-            {QStringLiteral("api/login"), QStringLiteral("passport.lumo.test:") + port},
-            {QStringLiteral("api/resource"), QStringLiteral("res.lumo.test:") + port},
-            {QStringLiteral("net/resolver"), QStringLiteral("127.0.0.1:") + QString::number(plain.port())},
-            {QStringLiteral("net/logCollector"), QStringLiteral("127.0.0.1:") + QString::number(plain.port())},
-            {QStringLiteral("tls/caBundle"), caBundle},
-        });
+        folder.writeConfig(lumo_test::webApiConfig(api, plain, caBundle));
         plain.setAnswer("GET", "/d", CannedAnswer::text("127.0.0.1"));
         CHttpClient::GetInstance()->clearAddressCache();
     }

@@ -86,4 +86,23 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// The client configuration that sends the four web API hosts to `api` and the
+// name resolver and log collector to `plain`, trusting `caBundle`. The
+// resolver still has to be told to answer 127.0.0.1 ("/d" on `plain`).
+inline QMap<QString, QString> webApiConfig(const FixtureServer &api, const FixtureServer &plain,
+                                           const QString &caBundle)
+{
+    const QString apiPort = QString::number(api.port());
+    const QString plainAddress = QStringLiteral("127.0.0.1:") + QString::number(plain.port());
+    return {
+        {QStringLiteral("api/main"), QStringLiteral("api.lumo.test:") + apiPort},
+        {QStringLiteral("api/classroom"), QStringLiteral("live.lumo.test:") + apiPort},
+        {QStringLiteral("api/login"), QStringLiteral("passport.lumo.test:") + apiPort},
+        {QStringLiteral("api/resource"), QStringLiteral("res.lumo.test:") + apiPort},
+        {QStringLiteral("net/resolver"), plainAddress},
+        {QStringLiteral("net/logCollector"), plainAddress},
+        {QStringLiteral("tls/caBundle"), caBundle},
+    };
+}
+
 } // namespace lumo_test
