@@ -190,11 +190,15 @@ UserCenterInterface *UserCenterInterface::GetInstance()
 
 UserCenterInterface::UserCenterInterface()
 {
-    m_resourceBase = ClientConfig::instance().apiBaseUrl(ClientConfig::ApiHost::Resource).toStdString() + "/";
     const LocalDevice device = localDevice();
     m_localIpNumber = device.ipNumber;
     m_macText = device.mac;
     m_clientVersion = CThreadManageObj::GetInstance()->GetCurVersion();
+}
+
+std::string UserCenterInterface::resourceBase() const
+{
+    return ClientConfig::instance().apiBaseUrl(ClientConfig::ApiHost::Resource).toStdString() + "/";
 }
 
 int64_t UserCenterInterface::ipv4Number(const std::string &dotted)
@@ -222,7 +226,7 @@ std::string UserCenterInterface::baseOf(HostRole role) const
     case HostRole::Login:
         return config.apiBaseUrl(ClientConfig::ApiHost::Login).toStdString();
     case HostRole::Resource:
-        return m_resourceBase.substr(0, m_resourceBase.size() - 1);
+        return config.apiBaseUrl(ClientConfig::ApiHost::Resource).toStdString();
     case HostRole::Collector:
         return "http://" + config.logCollector().authority().toStdString();
     }

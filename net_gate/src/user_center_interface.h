@@ -39,7 +39,9 @@ class UserCenterInterface
 public:
     static UserCenterInterface *GetInstance();
 
-    const std::string &resourceBase() const { return m_resourceBase; }
+    // Read from the configuration on each use, so a changed configuration
+    // (a test's new fixture) is followed like the other hosts are.
+    std::string resourceBase() const;
     int64_t localIpNumber() const { return m_localIpNumber; }
     const std::string &macText() const { return m_macText; }
     const std::string &clientVersion() const { return m_clientVersion; }
@@ -186,7 +188,6 @@ private:
 
     std::string baseOf(HostRole role) const;
 
-    std::string m_resourceBase;
     int64_t m_localIpNumber = 0;
     std::string m_macText;
     std::string m_clientVersion;

@@ -6,6 +6,22 @@
 
 using namespace net_test;
 
+namespace {
+
+// The stacks of every thread of a process that hangs, so a rare hang says
+// where it waits (gdb is part of every development machine here).
+QString threadsOf(qint64 pid)
+{
+    QProcess gdb;
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                      QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")});
+    if (!gdb.waitForFinished(60000))
+        return QStringLiteral("(gdb did not answer)");
+    return QString::fromLocal8Bit(gdb.readAllStandardOutput());
+}
+
+} // namespace
+
 // A program that quits with requests in flight must end cleanly: transfers are
 // aborted, the workers are waited for, and nothing they use (the logger, the
 // configuration) is gone while they finish. Runs under the sanitizer build,
@@ -29,7 +45,8 @@ private slots:
             QVERIFY2(fixture.api.waitForRequests(21, 60000), qPrintable(QString::number(fixture.api.requestCount())));
             program.write("quit\n");
             program.closeWriteChannel();
-            QVERIFY(program.waitForFinished(120000));
+            if (!program.waitForFinished(60000))
+                QFAIL(qPrintable("the program did not end; its threads:\n" + threadsOf(program.processId())));
             const QByteArray errors = program.readAllStandardError();
             QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
             QVERIFY2(program.exitCode() == 0, errors.constData());
