@@ -142,3 +142,29 @@ void MainApapter::slot_STimeOut_EnterChatRoomErrCode()
         return;
     // Empty until the classroom issue fills it.
 }
+
+void MainApapter::ClassRoomAdaConstruction()
+{
+    // Empty until the classroom issue fills it.
+}
+
+void MainApapter::classMediaSet(bool, bool)
+{
+    // Empty until the classroom issue fills it.
+}
+
+bool MainApapter::IMEnterClassRoom(qint64, int, bool)
+{
+    // Empty until the classroom issue fills it.
+    return false;
+}
+
+void MainApapter::StudentOutClassRoom()
+{
+    // Empty until the classroom issue fills it.
+}
+
+void MainApapter::StudentDisconnectFromAVRoom()
+{
+    // Empty until the classroom issue fills it.
+}

@@ -220,3 +220,13 @@ void MainApapter::slot_PersonalData_ModifyMySelfInfo()
         return;
     // Empty until the friends issue fills it.
 }
+
+void MainApapter::PersonalDataConstruction()
+{
+    // Empty until the friends issue fills it.
+}
+
+void MainApapter::showFriendInfo(const IM_help::UserInfo &)
+{
+    // Empty until the friends issue fills it.
+}

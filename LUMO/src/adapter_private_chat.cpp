@@ -117,3 +117,13 @@ void MainApapter::slot_IM_SendMsgBack(const nim::SendMessageArc & /*arc*/)
         return;
     // Empty until the private chat issue fills it.
 }
+
+void MainApapter::ChatAdaInstanceConstruction()
+{
+    // Empty until the private-chat issue fills it.
+}
+
+void MainApapter::ChatAdaInitInfo()
+{
+    // Empty until the private-chat issue fills it.
+}

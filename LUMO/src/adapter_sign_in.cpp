@@ -143,3 +143,40 @@ void MainApapter::slot_http_ThirdWeiXinLoginSucc(std::string /*url*/)
         return;
     // Empty until the sign-in issue fills it.
 }
+
+bool MainApapter::LoginSuccess()
+{
+    // Empty until the sign-in issue fills it.
+    return true;
+}
+
+void MainApapter::RequestClassFromServer()
+{
+    // Empty until the sign-in issue fills it.
+}
+
+void MainApapter::SetMainAdaSelfPersonalData()
+{
+    // Empty until the sign-in issue fills it.
+}
+
+bool MainApapter::CheckLoginVaild(qint64, int)
+{
+    // Empty until the sign-in issue fills it.
+    return false;
+}
+
+void MainApapter::IsFristThirdLogin(QString)
+{
+    // Empty until the sign-in issue fills it.
+}
+
+void MainApapter::IsPhonePswLogin(bool)
+{
+    // Empty until the sign-in issue fills it.
+}
+
+void MainApapter::fillOwnUserRecord(UserInfoHelp::UserSelf *, const NetGateHelper::User_Base_Data &)
+{
+    // Empty until the sign-in issue fills it.
+}

@@ -29,3 +29,8 @@ void MainApapter::slot_TrayIcon_showMainForm()
         return;
     // Empty until the tray issue fills it.
 }
+
+void MainApapter::TrayIconAdaConstruction()
+{
+    // Empty until the tray issue fills it.
+}

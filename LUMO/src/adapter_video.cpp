@@ -162,3 +162,26 @@ void MainApapter::slot_StreamResident_StudentPlayQuality(int /*fps*/, float /*lo
         return;
     // Empty until the video issue fills it.
 }
+
+void MainApapter::StreamResAdaConstruction()
+{
+    // Empty until the live-video issue fills it.
+}
+
+bool MainApapter::StreamResStartPlay(int)
+{
+    // Empty until the live-video issue fills it.
+    return false;
+}
+
+bool MainApapter::StreamResStartPublish()
+{
+    // Empty until the live-video issue fills it.
+    return false;
+}
+
+bool MainApapter::StreamResStopPublish()
+{
+    // Empty until the live-video issue fills it.
+    return false;
+}

@@ -395,6 +395,35 @@ private:
     void ChatAdaInstanceDestruction();
     void ClassRoomAdaDestruction();
 
+    // Operations that several areas call, each defined in its area's file.
+    // Sign-in (adapter_sign_in.cpp)
+    bool LoginSuccess();
+    void RequestClassFromServer();
+    void SetMainAdaSelfPersonalData();
+    bool CheckLoginVaild(qint64 uid, int kind);
+    void IsFristThirdLogin(QString state);
+    void IsPhonePswLogin(bool isPhone);
+    static void fillOwnUserRecord(UserInfoHelp::UserSelf *own, const NetGateHelper::User_Base_Data &data);
+    // Classroom (adapter_classroom.cpp)
+    void ClassRoomAdaConstruction();
+    void classMediaSet(bool spectator, bool mute);
+    bool IMEnterClassRoom(qint64 roomId, int permission, bool showStatus);
+    void StudentOutClassRoom();
+    void StudentDisconnectFromAVRoom();
+    // Live video (adapter_video.cpp)
+    void StreamResAdaConstruction();
+    bool StreamResStartPlay(int publishType);
+    bool StreamResStartPublish();
+    bool StreamResStopPublish();
+    // Tray (adapter_tray.cpp)
+    void TrayIconAdaConstruction();
+    // Private chat (adapter_private_chat.cpp)
+    void ChatAdaInstanceConstruction();
+    void ChatAdaInitInfo();
+    // Friends and profiles (adapter_friends.cpp)
+    void PersonalDataConstruction();
+    void showFriendInfo(const IM_help::UserInfo &card);
+
     NetGate *m_pUserCenterAdapter = nullptr;
     TrayIconAdapter *m_pTrayIconAdapter = nullptr;
     ProfilePane *m_pProfilePane = nullptr;
