@@ -4,7 +4,12 @@
 #include "dialling_code_cache.h"
 #include "shell_fixture.h"
 
+#include <test_support/wait_for.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QFile>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +29,26 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// The regions the login window's dialling-code list offers, as "name=code"
+// (its model gives the name in role 1 and the code in role 2).
+QStringList offeredRegions()
+{
+    QStringList rows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != QLatin1String("InternationalCode"))
+            continue;
+        const auto *list = window->findChild<QListView *>(QStringLiteral("listView"));
+        if (list == nullptr || list->model() == nullptr)
+            continue;
+        const QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data(1).toString() + QLatin1Char('=') + model->index(row, 0).data(2).toString();
+    }
+    return rows;
+}
+
+constexpr const char *kRegionsDocument = R"({"zoneList":[{"name":"中国","code":"86"},{"name":"英国","code":"44"}]})";
 
 } // namespace
 
@@ -78,6 +103,56 @@ private slots:
         for (auto it = read.cbegin(); it != read.cend(); ++it)
             pairs << it.key() + QLatin1Char('=') + it.value();
         QCOMPARE(pairs.join(QLatin1Char(' ')), codes);
+    }
+
+    // A missing or unreadable cache asks the web API once at the launch tick;
+    // the answer is kept in the cache and offered on the login window.
+    void launchTickWithoutAUsableCache_data()
+    {
+        QTest::addColumn<QByteArray>("cache");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("broken") << QByteArray("[{\"中国\":");
+        QTest::newRow("empty list") << QByteArray("[]");
+    }
+    void launchTickWithoutAUsableCache()
+    {
+        QFETCH(QByteArray, cache);
+        ShellFixture shell;
+        const QString path = shell.folder.filePath(QStringLiteral("interCode.json"));
+        if (!cache.isEmpty())
+            writeFile(path, cache);
+        shell.api.setAnswer("GET", kDiallingCodesPath, CannedAnswer::json(QByteArray(kRegionsDocument)));
+
+        auto tips = std::make_shared<ScriptedTips::State>();
+        auto starts = std::make_shared<QVector<RecordingLauncher::Start>>();
+        adapterWithSeams(tips, starts);
+
+        const QMap<QString, QString> expected{{QStringLiteral("中国"), QStringLiteral("86")},
+                                              {QStringLiteral("英国"), QStringLiteral("44")}};
+        LUMO_WAIT_COMPARE(dialling_code_cache::read(path), expected, 20000);
+        QVERIFY2(offeredRegions().contains(QStringLiteral("英国=44")), qPrintable(offeredRegions().join(QLatin1Char('|'))));
+        // Nothing asks a second time.
+        QTest::qWait(600);
+        QCOMPARE(shell.requestsTo(kDiallingCodesPath), 1);
+        QVERIFY(tips->shown.isEmpty());
+    }
+
+    // A good cache is offered as it is and nothing is asked.
+    void launchTickWithAGoodCache()
+    {
+        ShellFixture shell;
+        dialling_code_cache::write(shell.folder.filePath(QStringLiteral("interCode.json")),
+                                   {{QStringLiteral("法国"), QStringLiteral("33")}});
+        auto tips = std::make_shared<ScriptedTips::State>();
+        auto starts = std::make_shared<QVector<RecordingLauncher::Start>>();
+        adapterWithSeams(tips, starts);
+
+        // The update check is asked at the same tick, just before the cache is read.
+        LUMO_WAIT_VERIFY(shell.requestsTo(kUpdateDocumentPath) == 1, 20000, QStringLiteral("no update check"));
+        LUMO_WAIT_VERIFY(offeredRegions().contains(QStringLiteral("法国=33")), 5000,
+                         offeredRegions().join(QLatin1Char('|')));
+        QTest::qWait(600);
+        QCOMPARE(shell.requestsTo(kDiallingCodesPath), 0);
     }
 };
 

@@ -34,8 +34,6 @@ class TestDiallingCodes : public QObject
 {
     Q_OBJECT
 
-    // One fixture for the whole program: the resource host's address is fixed
-    // when the first request builds the request context.
     std::unique_ptr<NetFixture> net;
 
 private slots:
@@ -43,12 +41,6 @@ private slots:
     {
         CHttpClient::setTimeoutsForTesting(3000, 3000);
         net = std::make_unique<NetFixture>();
-        // The resource host is reached by its own name, never through the
-        // name resolver, so it has to be one this machine knows.
-        net->folder.writeConfig({
-            {QStringLiteral("api/resource"), QStringLiteral("localhost:") + QString::number(net->api.port())},
-            {QStringLiteral("tls/caBundle"), lumo_test::FixtureServer::caCertificatePath()},
-        });
     }
 
     void init() { net->api.clearRequests(); }

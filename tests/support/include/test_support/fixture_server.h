@@ -98,7 +98,9 @@ inline QMap<QString, QString> webApiConfig(const FixtureServer &api, const Fixtu
         {QStringLiteral("api/main"), QStringLiteral("api.lumo.test:") + apiPort},
         {QStringLiteral("api/classroom"), QStringLiteral("live.lumo.test:") + apiPort},
         {QStringLiteral("api/login"), QStringLiteral("passport.lumo.test:") + apiPort},
-        {QStringLiteral("api/resource"), QStringLiteral("res.lumo.test:") + apiPort},
+        // The resource host is reached by its own name, never through the
+        // name resolver, so it has to be a name this machine knows.
+        {QStringLiteral("api/resource"), QStringLiteral("localhost:") + apiPort},
         {QStringLiteral("net/resolver"), plainAddress},
         {QStringLiteral("net/logCollector"), plainAddress},
         {QStringLiteral("tls/caBundle"), caBundle},
