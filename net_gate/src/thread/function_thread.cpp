@@ -7,6 +7,8 @@
 #include <core_kit/url_coding.h>
 #include <journal_core/journal_core.h>
 
+#include <openssl/crypto.h>
+
 #include <mutex>
 #include <utility>
 
@@ -80,6 +82,13 @@ void CFunctionThread::run()
         }
     }
     clearSecrets();
+    // The TLS library keeps per-thread state that it would otherwise free in
+    // a thread-exit handler, after QThread::wait() has already returned: a
+    // program that quits right after waiting for its workers would run its
+    // exit-time cleanup of that library at the same moment, and the late
+    // handler would touch freed state. Freed here, the worker ends owning
+    // nothing of it. Each transfer sets the state up again on its own.
+    OPENSSL_thread_stop();
 }
 
 bool CFunctionThread::CheckAccountDisabled(int status, std::string message)
