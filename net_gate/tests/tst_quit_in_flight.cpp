@@ -38,8 +38,10 @@ TransferEnds transferEndsIn(const QString &path, const QTime &quitAt)
         ends.unexpected = "no log";
         return ends;
     }
-    // A time-out logged a moment after the quit raced with it.
-    const QTime lastTimeOut = quitAt.addMSecs(500);
+    // A time-out logged shortly after the quit raced with it: the abort is
+    // seen at the next progress call, about once a second, and a loaded
+    // machine adds its own delay.
+    const QTime lastTimeOut = quitAt.addMSecs(2000);
     for (const QByteArray &line : log.readAll().split('\n')) {
         if (!line.contains("Faild!"))
             continue;
