@@ -154,8 +154,8 @@ private slots:
     // Courses off sale or without an id leave the student's own list only.
     void listFilters()
     {
-        const std::vector<NetGateHelper::Course_Info> page{course(1), course(2, 0, 5310, 1411), course(0),
-                                                           course(-4), course(5)};
+        const std::vector<NetGateHelper::Course_Info> page{course(1), course(2, 0, 5310, 1411), course(0), course(-4),
+                                                           course(5)};
         QCOMPARE(ids(toOwnCourseList(page)), (QList<int>{1, 5}));
         QCOMPARE(ids(toPublicCourseList(page)), (QList<int>{1, 2, 0, -4, 5}));
     }

@@ -81,8 +81,7 @@ ChapterStruct toChapter(const NetGateHelper::User_Chapter_Info &chapter, int cla
 
 } // namespace
 
-QList<ChapterStruct> toChapters(const std::vector<NetGateHelper::User_Chapter_Info> &chapters,
-                                const int *courseClassId)
+QList<ChapterStruct> toChapters(const std::vector<NetGateHelper::User_Chapter_Info> &chapters, const int *courseClassId)
 {
     QList<ChapterStruct> out;
     for (const NetGateHelper::User_Chapter_Info &chapter : chapters) {
