@@ -630,6 +630,13 @@ private slots:
         QVERIFY(!uuid.isEmpty());
         QVERIFY(onScreen(QStringLiteral("你好")));
 
+        emit room()->signal_ClassRoom_AddFriend(QStringLiteral("2002"));
+        QVERIFY(imIdle());
+        QCOMPARE(im().lastArgs<nim_api::FriendRequestArgs>("nim_friend_request").accid, std::string("2002"));
+
+        adapter->slot_classRoom_FeedBack(QStringLiteral("标题"), QStringLiteral("内容"));
+        QTRY_COMPARE(requestsTo("/api/system/suggest"), 1);
+
         slotsEntered.clear();
         emit room()->signal_ClassRoom_ReloginChatRoom(4242);
         QVERIFY(slotsEntered.contains(QStringLiteral("slot_classRoom_ReqWheatData")));

@@ -7,6 +7,8 @@
 #include <home_frame/home_frame.h>
 #include <net_gate/net_gate.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -57,6 +59,15 @@ QByteArray coursePage(int total, int firstId, int count)
 QString queryValue(const lumo_test::RecordedRequest &request, const char *key)
 {
     return QUrlQuery(QString::fromLatin1(request.query)).queryItemValue(QLatin1String(key));
+}
+
+bool labelShows(const QString &text)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->text().contains(text))
+            return true;
+    }
+    return false;
 }
 
 constexpr const char *kOwnCourses = "/api/course/queryByStudent";
@@ -265,6 +276,27 @@ private slots:
         QTRY_VERIFY(pagesAsked(path).size() >= 4);
         QCOMPARE(pagesAsked(path).mid(0, 4), (QStringList{"1", "2", "1", "2"}));
         QTest::qWait(1600); // let the hanging page come back before the teardown
+    }
+
+    // Only a detail with the student's role reaches the lesson page.
+    void courseDetailNeedsTheStudentRole_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("student") << 5706 << true;
+        QTest::newRow("other") << 5705 << false;
+    }
+    void courseDetailNeedsTheStudentRole()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, shown);
+        HomeFrame *home = MainApapterTestAccess::home(*adapter);
+        home->showStudentInitUi();
+        NetGateHelper::Course_Info detail = course(7);
+        detail.title = "线性代数精讲";
+        detail.roleType = role;
+        emit MainApapterTestAccess::net(*adapter)->signal_http_GetStudentClassDetailSucc(detail, {chapter(5, 7)});
+        QCOMPARE(labelShows(QStringLiteral("线性代数精讲")), shown);
     }
 
     void chapterAndDetailRequests()
