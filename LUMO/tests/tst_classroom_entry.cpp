@@ -153,6 +153,8 @@ class ClassroomEntryTest : public QObject
     // the answer it is about.
     bool entryAnswerFromTest = false;
     bool webEntryAnswers = false;
+    // Only which slot a signal reaches counts, not what the slot does.
+    bool slotBodiesOff = false;
 
     void giveAnswer(const NetGateHelper::User_Live_Classroom_Data &data)
     {
@@ -218,9 +220,12 @@ private slots:
         slotsEntered.clear();
         entryAnswerFromTest = false;
         webEntryAnswers = false;
+        slotBodiesOff = false;
         adapter->setSlotWatcherForTesting([this](const char *slot) {
             const QString name = QString::fromLatin1(slot);
             slotsEntered << name;
+            if (slotBodiesOff)
+                return false;
             if (name.startsWith(QLatin1String("slot_http_GetLiveClassroomChatroomId")))
                 return entryAnswerFromTest || webEntryAnswers;
             return true;
@@ -285,6 +290,51 @@ private slots:
         QCOMPARE(room()->getClassRoomClassId(), openAfter);
         QTest::qWait(300);
         QCOMPARE(requestsTo(kEnterPath), entryRequests);
+    }
+
+    // The classroom's 19 requests, each to its slot, once, however often the
+    // student entered.
+    void classroomWiring()
+    {
+        enter(7);
+        enter(7);
+        enter(8);
+        slotBodiesOff = true;
+        ClassRoomManager *c = room();
+        QString text;
+        QMap<QString, QString> mentions;
+        const YBClassRoomHelp::ClassRoomMember member;
+        const QList<QPair<std::function<void()>, QString>> rows{
+            {[&] { emit c->signal_ClassRoom_RefreshMember(); }, "slot_classRoom_ReflashMember"},
+            {[&] { emit c->signal_ClassRoom_ReqWheatData(); }, "slot_classRoom_ReqWheatData"},
+            {[&] { emit c->signal_ClassRoom_Exit(); }, "slot_classRoom_close"},
+            {[&] { emit c->signal_ClassRoom_SendText(QString(), QString(), text); }, "slot_classRoom_SendTextMsg"},
+            {[&] { emit c->signal_ClassRoom_SendImage(QString(), QString(), QString()); }, "slot_classRoom_SendImage"},
+            {[&] { emit c->signal_ClassRoom_SendSpecialText(QString(), QString(), mentions, text, true); },
+             "slot_classRoom_SendSpecialTextMsg"},
+            {[&] { emit c->signal_ClassRoom_StartChat(member); }, "slot_classRoom_StartChat"},
+            {[&] { emit c->signal_ClassRoom_ViewPersonData(QString()); }, "slot_classRoom_ShowPersonalData"},
+            {[&] { emit c->signal_ClassRoom_ReloginChatRoom(1); }, "slot_classRoom_ReloginChatRoom"},
+            {[&] { emit c->signal_ClassRoom_SetPlayerVolume(1); }, "slot_classroom_setPlayerVolume"},
+            {[&] { emit c->signal_ClassRoom_SetPlayerVStatus(true); }, "slot_classroom_setPlayerVStatus"},
+            {[&] { emit c->signal_ClassRoom_SetMicVolume(1); }, "slot_classroom_setMicVolume"},
+            {[&] { emit c->signal_ClassRoom_SetMicVStatus(true); }, "slot_classroom_setMicVStatus"},
+            {[&] { emit c->signal_ClassRoom_RefreshTXPlayer(); }, "slot_classRoom_ClickRefish"},
+            {[&] { emit c->signal_ClassRoom_SendFlower(QString()); }, "slot_classRoom_Flower"},
+            {[&] { emit c->signal_ClassRoom_RaiseHand(QString()); }, "slot_classRoom_RaiseHand"},
+            {[&] { emit c->signal_ClassRoom_StuDelOnWheat(QString()); }, "slot_classRoom_StudentDelOnWheat"},
+            {[&] { emit c->signal_ClassRoom_OnWheatInvite(QString(), true); }, "slot_classRoom_StuOnWheatInvite"},
+            {[&] { emit c->signal_ClassRoom_AddFriend(QString()); }, "slot_classRoom_TeacherAddFriend"},
+        };
+        QCOMPARE(rows.size(), 19);
+        for (const auto &row : rows) {
+            slotsEntered.clear();
+            row.first();
+            QCOMPARE(slotsEntered, QStringList{row.second});
+        }
+        slotsEntered.clear();
+        emit c->signal_ClassRoom_SendMsgFiter(QString());
+        QVERIFY(slotsEntered.isEmpty());
     }
 
     // ---- the entry answer ----------------------------------------------------------
@@ -590,10 +640,9 @@ private slots:
         LessonWigetHelper::DetailCourseStruct detail = lesson(7);
         detail.course.isPublic = openClass;
         emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_EnterClass(detail, 101);
-        adapter->slot_http_ReqMsgFilterConfig(filter);
         QVERIFY(logIn());
         QVERIFY(answerEntry(answer("4242"), 4242));
-        adapter->slot_http_ReqMsgFilterConfig(filter); // the answer replaced the settings
+        adapter->slot_http_ReqMsgFilterConfig(filter);
         im().clearCalls();
         QString extension = ex;
         emit room()->signal_ClassRoom_SendText(QString(), text, extension);
