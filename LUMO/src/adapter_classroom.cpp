@@ -2,9 +2,98 @@
 
 #include <lumo_shell/main_apapter.h>
 
+#include "classroom/classroom_records.h"
+
+#include <core_kit/system_information.h>
+#include <home_frame/home_frame.h>
 #include <lecture_hall/class_room_manager.h>
+#include <msg_bridge/msg_bridge.h>
+#include <net_gate/net_gate.h>
+#include <stream_resi/stream_resident.h>
 
 #include <journal_core/journal_core.h>
+
+#include <QTimer>
+
+namespace {
+
+constexpr int kEnterStarted = 200;
+constexpr int kAlreadyInRoom = 13009;
+constexpr int kImNotLoggedIn = 20001;
+constexpr int kRoomLeft = 13008;
+constexpr int kRoomConnected = 10;
+constexpr int kBannedFromRoom = 13003;
+constexpr int kRegularMembers = 1;
+constexpr int kTemporaryMembers = 2;
+
+ClassRoomManager *classroom()
+{
+    return ClassRoomManager::GetInstance();
+}
+
+// The drop-out page's text for a lost or refused chat room; empty for codes
+// that change nothing.
+QString dropOutHint(int code)
+{
+    switch (code) {
+    case 404:
+        return MainApapter::tr("聊天室不存在,请退出教室重新进入!!！");
+    case 408:
+        return MainApapter::tr("进入聊天室超时，请立即重连!!！");
+    case 415:
+    case 13001:
+        return MainApapter::tr("网络连接出错，请立即重连!!！");
+    case 13002:
+        return MainApapter::tr("聊天室出现异常，请立即重连!!！");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+// ---- wiring -------------------------------------------------------------
+
+void MainApapter::ClassRoomAdaConstruction()
+{
+    JLOG_TRACE("MainApapter::ClassRoomAdaConstruction begin...");
+    ClassRoomManager *room = classroom();
+    // Unique: the wiring runs at every entry and must add nothing the second
+    // time.
+    const auto unique = Qt::UniqueConnection;
+    connect(room, &ClassInterface::signal_ClassRoom_RefreshMember, this, &MainApapter::slot_classRoom_ReflashMember,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_ReqWheatData, this, &MainApapter::slot_classRoom_ReqWheatData,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_Exit, this, &MainApapter::slot_classRoom_close, unique);
+    connect(room, &ClassInterface::signal_ClassRoom_SendText, this, &MainApapter::slot_classRoom_SendTextMsg, unique);
+    connect(room, &ClassInterface::signal_ClassRoom_SendImage, this, &MainApapter::slot_classRoom_SendImage, unique);
+    connect(room, &ClassInterface::signal_ClassRoom_SendSpecialText, this,
+            &MainApapter::slot_classRoom_SendSpecialTextMsg, unique);
+    connect(room, &ClassInterface::signal_ClassRoom_StartChat, this, &MainApapter::slot_classRoom_StartChat, unique);
+    connect(room, &ClassInterface::signal_ClassRoom_ViewPersonData, this, &MainApapter::slot_classRoom_ShowPersonalData,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_ReloginChatRoom, this, &MainApapter::slot_classRoom_ReloginChatRoom,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_SetPlayerVolume, this, &MainApapter::slot_classroom_setPlayerVolume,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_SetPlayerVStatus, this,
+            &MainApapter::slot_classroom_setPlayerVStatus, unique);
+    connect(room, &ClassInterface::signal_ClassRoom_SetMicVolume, this, &MainApapter::slot_classroom_setMicVolume,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_SetMicVStatus, this, &MainApapter::slot_classroom_setMicVStatus,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_RefreshTXPlayer, this, &MainApapter::slot_classRoom_ClickRefish,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_SendFlower, this, &MainApapter::slot_classRoom_Flower, unique);
+    connect(room, &ClassInterface::signal_ClassRoom_RaiseHand, this, &MainApapter::slot_classRoom_RaiseHand, unique);
+    connect(room, &ClassInterface::signal_ClassRoom_StuDelOnWheat, this, &MainApapter::slot_classRoom_StudentDelOnWheat,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_OnWheatInvite, this, &MainApapter::slot_classRoom_StuOnWheatInvite,
+            unique);
+    connect(room, &ClassInterface::signal_ClassRoom_AddFriend, this, &MainApapter::slot_classRoom_TeacherAddFriend,
+            unique);
+}
 
 void MainApapter::ClassRoomAdaDestruction()
 {
@@ -13,158 +102,392 @@ void MainApapter::ClassRoomAdaDestruction()
     ClassRoomManager::Destory();
 }
 
-void MainApapter::slot_classRoom_close()
+// ---- entering -------------------------------------------------------------
+
+void MainApapter::slot_HomeFrame_EnterClass(LessonWigetHelper::DetailCourseStruct &course, int chapterid)
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the classroom issue fills it.
+    ClassRoomAdaConstruction();
+    JLOG_TRACE("EnterClassRoom courseId={}, classID={},chapterId ={}, ", course.course.courseId, course.course.classId,
+               chapterid);
+    const qint64 openClassId = classroom()->getClassRoomClassId();
+    if (openClassId == qint64(course.course.courseId)) {
+        // The same course, whatever the chapter: only to the front.
+        classroom()->showClassRoomUI();
+        return;
+    }
+    if (openClassId != 0) {
+        const bool closeOpen = showTipWindow(tr("您已经在教室内，是否关闭之前的教室!"), 0);
+        if (m_tornDown || !closeOpen)
+            return;
+        slot_classRoom_close();
+    }
+    classroom()->showClassRoomUI();
+    m_pUserCenterAdapter->DoGetLiveClassroomChatroomId(ownToken(), course.course.courseId, course.course.classId, false,
+                                                       false, chapterid);
+
+    YBClassRoomHelp::MySelfInfo self = classroom_records::mySelfInfo(*m_pUserSelf);
+    classroom()->setClassRoomMySelfInfo(self);
+
+    YBClassRoomHelp::MyClassInfo classInfo = classroom_records::myClassInfo(course);
+    const int ended = course.course.endChapterNumber;
+    if (ended >= 0 && ended + 1 < course.chapters.size()) {
+        QString nextStart = course.chapters.at(ended + 1).startText;
+        classroom()->setClassRoomNextChapterTimer(nextStart);
+    }
+    classroom()->setClassRoomClassInfo(classInfo);
 }
 
-void MainApapter::slot_classRoom_FeedBack(QString /*title*/, QString /*coment*/)
+void MainApapter::slot_http_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId)
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the classroom issue fills it.
+    JLOG_ERROR(" Faild errCode={},errMsg={} msg_id={}", errCode, errMsg, errMsgId);
+    m_pHomeFrame->setLessonWidgetErrorMsg(QString::fromStdString(errMsg));
+    classroom()->Reset();
 }
 
-void MainApapter::slot_classRoom_Loved(bool /*loved*/)
+void MainApapter::slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_Live_Classroom_Data data)
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the classroom issue fills it.
+    JLOG_TRACE(" publishUser={} publishType={}", data.publishUser, int(data.publishType));
+    JLOG_TRACE(" Succ chatroomId={} role={} permission={}", data.roomInfo.chatroomId, data.roomInfo.role,
+               data.permission);
+    const qint64 roomId = classroom_records::chatRoomIdFromText(data.roomInfo.chatroomId);
+    if (classroom_records::accessExpired(data.permission)) {
+        m_pHomeFrame->setLessonWidgetErrorMsg(tr("您的上课权限已到期，请联系班级老师"));
+        classroom()->Reset();
+        return;
+    }
+    JLOG_TRACE("stUserLiveClassroomData.permission  = 0");
+    classMediaSet(classroom_records::isSpectator(data.permission), data.mute);
+    ClassRoomManager *room = classroom();
+    room->setClassRoomId(roomId);
+    for (const NetGateHelper::TeachQuality_Info &supervisor : data.teachQualityInfo)
+        room->addChatRoomManager(QString::fromStdString(supervisor.userId), YBClassRoomHelp::ROLE_SUPERVISOR);
+    showLessonState(data);
+    if (m_tornDown) // the play's error box may have run the teardown
+        return;
+    applyRoomSettings(data);
+    // The teacher's control events count from the accounts the school names
+    // for this class, and from nobody else.
+    if (m_pImAdapter != nullptr)
+        m_pImAdapter->ChatRoom_SetPrivilegedAccounts(classroom_records::privilegedAccounts(data));
+    IMEnterClassRoom(roomId, data.permission, false);
+
+    const int scheduleId = room->GetIsPublicClass() ? -1 : room->getClasssScheduleId();
+    m_pUserCenterAdapter->DoGetMsgFilterConfig(ownToken(), room->GetCourseID(), scheduleId);
 }
 
-void MainApapter::slot_classRoom_ReflashMember()
+void MainApapter::showLessonState(const NetGateHelper::User_Live_Classroom_Data &data)
 {
-    if (!enterSlot(__func__))
+    if (data.publishUser > 0 || int(data.publishType) > 0) {
+        slot_http_GetPublishTypeFromServerSucc(data.publishType);
+        if (m_tornDown)
+            return;
+        YBClassRoomHelp::MyClassTeacherData teacher = classroom_records::teacherData(data.teacherInfo);
+        classroom()->setClassRoomStartClass(QString::number(data.publishUser), teacher);
         return;
-    // Empty until the classroom issue fills it.
+    }
+    if (data.chapterTime == 1)
+        classroom()->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_NOT_IN_CLASS_TIME);
+    else if (data.chapterTime == 0)
+        classroom()->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_TEACHER_ABSENT);
 }
 
-void MainApapter::slot_classRoom_ReloginChatRoom(qint64 /*chatroomID*/)
+void MainApapter::applyRoomSettings(const NetGateHelper::User_Live_Classroom_Data &data)
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
+    ClassRoomManager *room = classroom();
+    room->setClassRoomSendImageEnable(data.roomInfo.allowSendPicture);
+    room->setClassRoomRaiseHandEnable(data.roomInfo.allowRaiseHand);
+    room->setClassRoomSystemMsgEnable(data.roomInfo.allowShowSysNotice);
+    QString unused1;
+    QString unused2;
+    QString announcement = QString::fromStdString(data.roomInfo.announcement);
+    room->updateChatRoomAnnoucement(unused1, unused2, announcement);
+    for (const NetGateHelper::Manager_Info &manager : data.managers) {
+        YBClassRoomHelp::MyRoleType role;
+        if (classroom_records::managerRole(manager.role, &role))
+            room->addChatRoomManager(QString::number(manager.accid), role);
+    }
+    QString nextChapterTime = QString::fromStdString(data.nextChapter.timeText);
+    room->setClassRoomNextChapterTimer(nextChapterTime);
+    room->setSupervisionPhone(QString::fromStdString(data.supervisoryTelephone));
 }
 
-void MainApapter::slot_classRoom_SendFile(QString /*myuid*/, QString /*filePath*/, QString /*ext*/)
+void MainApapter::classMediaSet(bool spectator, bool mute)
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
+    SystemInformation *settings = SystemInformation::getInstance();
+    if (spectator) {
+        JLOG_TRACE("ClassRoomManager::GetInstance()->SetClassSpectre()");
+        classroom()->setClassSpectre();
+        settings->SpeackMute = false;
+        settings->MicMute = false;
+        settings->SpeakerVolume = 100;
+        settings->MicVolume = 100;
+        settings->WriteSysConfINI();
+    }
+    ClassRoomManager *room = classroom();
+    room->showClassRoomUI();
+    room->setChatRoomAllMemberMute(mute);
+    room->setClassRoomPlayerVolumeStatus(settings->SpeackMute);
+    room->setClassRoomMicVolumeStatus(settings->MicMute);
+    room->setClassRoomPlayerVolumeValue(settings->SpeakerVolume);
+    room->setClassRoomMicVolumeValue(settings->MicVolume);
 }
 
-void MainApapter::slot_classRoom_SendImage(QString /*myuid*/, QString /*path*/, QString /*ext*/)
+// ---- the chat room ----------------------------------------------------------
+
+bool MainApapter::IMEnterClassRoom(qint64 roomId, int, bool showStatus)
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
+    JLOG_TRACE("***START***");
+    if (m_pImAdapter == nullptr)
+        return false;
+    m_pImAdapter->ChatRoom_setChatRoomEnterInfo(m_pUserSelf->nickname, m_pUserSelf->headImg, 0);
+    const int code = m_pImAdapter->ChatRoom_Enter(roomId);
+    switch (code) {
+    case kEnterStarted:
+        if (showStatus)
+            classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
+        JLOG_INFO("MainApapter::IMEnterClassRoom Execute ChatRoom_Enter Success");
+        return true;
+    case kAlreadyInRoom:
+        classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
+        return true;
+    case kImNotLoggedIn:
+        // One login now; the student re-enters through the reconnect button.
+        JLOG_ERROR("MainApapter::IMEnterClassRoom UnLogin");
+        m_pImAdapter->Login_DoLogin(std::to_string(m_pUserSelf->uid), m_pUserSelf->imPassword.toStdString());
+        return false;
+    default:
+        return false;
+    }
 }
 
-void MainApapter::slot_classRoom_SendSpecialTextMsg(QString /*myuid*/, QString /*msg*/,
-                                                    QMap<QString, QString> & /*extend*/, QString & /*uuid*/,
-                                                    bool /*isAta*/)
+void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the classroom issue fills it.
+    JLOG_TRACE("MainApapter::slot_IM_ChatRoomBackCodeInfo error_code={} error={}", code, text);
+    m_IMResEnterSuccess = false;
+    if (code == kEnterStarted) {
+        classroom()->setClassRoomReloginChatRoomStatus(true, false, tr("聊天室正在连接中..."));
+    } else if (code == kRoomConnected) {
+        classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
+        requestMemberPages();
+        m_IMResEnterSuccess = true;
+    } else if (code == kBannedFromRoom) {
+        closeClassroomBanned();
+    } else {
+        const QString hint = dropOutHint(code);
+        if (!hint.isEmpty())
+            classroom()->setChatRoomDisconnectHint(hint);
+    }
 }
 
-void MainApapter::slot_classRoom_SendTextMsg(QString /*myuid*/, QString /*msg*/, QString & /*ex*/)
+void MainApapter::slot_IM_EnterChatRoomErrCode(int error_code)
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the classroom issue fills it.
-}
-
-void MainApapter::slot_classRoom_TeacherAddFriend(QString /*uid*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
-}
-
-void MainApapter::slot_classRoom_wantClose()
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
-}
-
-void MainApapter::slot_HomeFrame_EnterClass(LessonWigetHelper::DetailCourseStruct & /*course*/, int /*chapterid*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
-}
-
-void MainApapter::slot_http_GetLiveClassroomChatroomIdFail(int /*errCode*/, std::string /*errMsg*/,
-                                                           std::string /*errMsgId*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
-}
-
-void MainApapter::slot_http_GetLiveClassroomChatroomIdSucc(
-    NetGateHelper::User_Live_Classroom_Data /*stUserLiveClassroomData*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
-}
-
-void MainApapter::slot_http_ReqMsgFilterConfig(const NetGateHelper::RspMsgFilterConfig & /*rspInfo*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
-}
-
-void MainApapter::slot_IM_ChatRoomBackCodeInfo(int /*code*/, std::string /*text*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
-}
-
-void MainApapter::slot_IM_EnterChatRoomErrCode(int /*error_code*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the classroom issue fills it.
+    if (error_code == kBannedFromRoom)
+        QTimer::singleShot(m_bannedNoticeDelayMs, this, &MainApapter::slot_STimeOut_EnterChatRoomErrCode);
 }
 
 void MainApapter::slot_STimeOut_EnterChatRoomErrCode()
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the classroom issue fills it.
+    closeClassroomBanned();
 }
 
-void MainApapter::ClassRoomAdaConstruction()
+void MainApapter::closeClassroomBanned()
 {
-    // Empty until the classroom issue fills it.
+    slot_classRoom_close();
+    showTipWindow(tr("您被禁止进入聊天室，请联系管理员!!！"), 1);
 }
 
-void MainApapter::classMediaSet(bool, bool)
+void MainApapter::requestMemberPages()
 {
-    // Empty until the classroom issue fills it.
+    m_pImAdapter->ChatRoom_GetMembersOnlineAsync(0, kRegularMembers);
+    m_pImAdapter->ChatRoom_GetMembersOnlineAsync(0, kTemporaryMembers);
 }
 
-bool MainApapter::IMEnterClassRoom(qint64, int, bool)
+void MainApapter::slot_http_ReqMsgFilterConfig(const NetGateHelper::RspMsgFilterConfig &rspInfo)
 {
-    // Empty until the classroom issue fills it.
-    return false;
+    if (!enterSlot(__func__))
+        return;
+    if (rspInfo.code != 0) {
+        JLOG_TRACE("{}", rspInfo.msg);
+        return;
+    }
+    m_msgFilterConfig = rspInfo;
+    classroom()->SetSendMsgTime(classroom_records::sendInterval(m_msgFilterConfig, classroom()->GetIsPublicClass()));
+}
+
+void MainApapter::slot_classRoom_SendTextMsg(QString /*myuid*/, QString msg, QString &ex)
+{
+    if (!enterSlot(__func__))
+        return;
+    m_lastOutgoingMessageId = m_pImAdapter->ChatRoom_GetUUid();
+    showOwnText(msg);
+    const bool publicClass = classroom()->GetIsPublicClass();
+    if (classroom_records::wireForm(m_msgFilterConfig, publicClass, msg) == classroom_records::WireForm::Plain) {
+        m_pImAdapter->ChatRoom_SendTextMsg(msg.toStdString(), 0, m_lastOutgoingMessageId);
+    } else if (ex == QLatin1String("1")) {
+        m_pImAdapter->ChatRoom_SendFllowOneText(ex.toStdString(), m_lastOutgoingMessageId);
+    } else {
+        m_pImAdapter->ChatRoom_SendCustomText(msg.toStdString(), m_lastOutgoingMessageId);
+    }
+}
+
+void MainApapter::slot_classRoom_SendSpecialTextMsg(QString /*myuid*/, QString msg, QMap<QString, QString> &extend,
+                                                    QString &uuid, bool isAta)
+{
+    if (!enterSlot(__func__))
+        return;
+    m_lastOutgoingMessageId = m_pImAdapter->ChatRoom_GetUUid();
+    uuid = QString::fromStdString(m_lastOutgoingMessageId);
+    showOwnText(msg);
+    m_pImAdapter->ChatRoom_SendSpecialTextMsg(msg.toStdString(), extend, isAta, 0, m_lastOutgoingMessageId);
+}
+
+void MainApapter::showOwnText(const QString &text)
+{
+    YBClassRoomHelp::ChatRoomMessageInfo own =
+        classroom_records::ownMessageInfo(*m_pUserSelf, QString::fromStdString(m_lastOutgoingMessageId));
+    classroom()->setChatRoomText(0, own, text, QString());
+}
+
+void MainApapter::slot_classRoom_SendImage(QString /*myuid*/, QString path, QString /*ext*/)
+{
+    if (!enterSlot(__func__))
+        return;
+    if (m_pImAdapter->ChatRoom_SendImageMsg(path) == kRoomLeft)
+        JLOG_ERROR("ClassRoomApapter: ChatRoom Not Enter...");
+}
+
+void MainApapter::slot_classRoom_SendFile(QString /*myuid*/, QString /*filePath*/, QString /*ext*/)
+{
+    if (!enterSlot(__func__))
+        return;
+    // Files are not sent to the classroom's chat room.
+}
+
+void MainApapter::slot_classRoom_ReloginChatRoom(qint64 chatroomID)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_classRoom_ReloginChatRoom ReloginChatRoom chatroomID={}", chatroomID);
+    IMEnterClassRoom(chatroomID, 0, true);
+}
+
+void MainApapter::slot_classRoom_ReflashMember()
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_classRoom_ReflashMember Being Called...m_IMResEnterSuccess={}", m_IMResEnterSuccess);
+    if (m_IMResEnterSuccess)
+        requestMemberPages();
+    else
+        classroom()->setChatRoomDisconnectHint(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
+}
+
+void MainApapter::slot_classRoom_TeacherAddFriend(QString uid)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_classRoom_TeacherAddFriend TeacherAddFriend accid={}", uid.toStdString());
+    m_pImAdapter->Friend_FriendAdd(uid.toStdString());
+}
+
+void MainApapter::slot_classRoom_FeedBack(QString title, QString coment)
+{
+    if (!enterSlot(__func__))
+        return;
+    m_pUserCenterAdapter->DoSuggest(title.toStdString(), coment.toStdString());
+}
+
+void MainApapter::slot_classRoom_Loved(bool /*loved*/)
+{
+    if (!enterSlot(__func__))
+        return;
+    // Nothing is connected to it and nothing follows from it.
+}
+
+// ---- leaving ------------------------------------------------------------------
+
+void MainApapter::slot_classRoom_close()
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_classRoom_close Being Called...");
+    leaveMicrophone();
+    classroom()->Reset();
+    StudentOutClassRoom();
+}
+
+void MainApapter::slot_classRoom_wantClose()
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_classRoom_wantClose Being Called...");
+    leaveMicrophone();
+    JLOG_TRACE("MainApapter::slot_classRoom_wantClose stopPublish and resetParam Being Called...");
+    if (m_pStreamResAdapter != nullptr) {
+        m_pStreamResAdapter->stopPublish();
+        m_pStreamResAdapter->resetParam();
+    }
+    leaveChatRoom();
+    classroom()->Reset();
+}
+
+void MainApapter::leaveMicrophone()
+{
+    ClassRoomManager *room = classroom();
+    if (room->isLinkWheat())
+        m_pUserCenterAdapter->DoOutChannel(ownToken(), int(room->getClassRoomClassId()), room->getClasssScheduleId());
+}
+
+void MainApapter::leaveChatRoom()
+{
+    if (m_pImAdapter == nullptr)
+        return;
+    m_pImAdapter->ChatRoom_Exit();
+    // The next class names its own teacher and managers.
+    m_pImAdapter->ChatRoom_SetPrivilegedAccounts({});
 }
 
 void MainApapter::StudentOutClassRoom()
 {
-    // Empty until the classroom issue fills it.
+    JLOG_TRACE("MainApapter:: StudentOutClassRoom");
+    if (stopPublishOnLeave()) {
+        // The play stops when the publish-stopped status arrives.
+        JLOG_TRACE("MainApapter:: StudentOutClassRoom stopPublish Sucess");
+    } else {
+        JLOG_TRACE("MainApapter:: StudentOutClassRoom stopPlay");
+        if (m_pStreamResAdapter != nullptr)
+            m_pStreamResAdapter->stopPlay();
+    }
+    leaveChatRoom();
 }
 
 void MainApapter::StudentDisconnectFromAVRoom()
 {
-    // Empty until the classroom issue fills it.
+    JLOG_ERROR("START");
+    if (stopPublishOnLeave()) {
+        JLOG_ERROR("MainApapter::StudentDisconnectFromAVRoom stopPublish Sucess...");
+    } else {
+        JLOG_ERROR("MainApapter::StudentDisconnectFromAVRoom StudentOutClassRoom Being Called...");
+        if (m_pStreamResAdapter != nullptr)
+            m_pStreamResAdapter->disconnectFromAVRoomStopPlay();
+    }
+    leaveChatRoom();
+}
+
+bool MainApapter::stopPublishOnLeave()
+{
+    m_stopPlayAfterPublish = m_pStreamResAdapter != nullptr && m_pStreamResAdapter->stopPublish();
+    return m_stopPlayAfterPublish;
 }

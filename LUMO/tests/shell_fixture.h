@@ -36,6 +36,17 @@ public:
     {
         a.m_retryCounters.insert(name, value);
     }
+    // Courses and classroom.
+    static int coursePage(const MainApapter &a) { return a.m_coursePage; }
+    static int publicCoursePage(const MainApapter &a) { return a.m_publicCoursePage; }
+    static void setStream(MainApapter &a, StreamResident *stream) { a.m_pStreamResAdapter = stream; }
+    static bool stopPlayAfterPublish(const MainApapter &a) { return a.m_stopPlayAfterPublish; }
+    static bool imEnterSuccess(const MainApapter &a) { return a.m_IMResEnterSuccess; }
+    static void setBannedNoticeDelay(MainApapter &a, int ms) { a.m_bannedNoticeDelayMs = ms; }
+    static bool enterChatRoom(MainApapter &a, qint64 room, bool showStatus)
+    {
+        return a.IMEnterClassRoom(room, 0, showStatus);
+    }
 };
 
 namespace shell_test {

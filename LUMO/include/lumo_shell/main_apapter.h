@@ -462,4 +462,17 @@ private:
 
     static MainApapter *s_instance;
     static int s_launchDelayMs;
+
+    // Courses and classroom (adapter_courses.cpp, adapter_classroom.cpp)
+    std::string ownToken() const;
+    void showLessonState(const NetGateHelper::User_Live_Classroom_Data &data);
+    void applyRoomSettings(const NetGateHelper::User_Live_Classroom_Data &data);
+    void closeClassroomBanned();
+    void requestMemberPages();
+    void showOwnText(const QString &text);
+    void leaveMicrophone();
+    void leaveChatRoom();
+    bool stopPublishOnLeave();
+    // The wait between a refused chat-room entry (banned) and its notice.
+    int m_bannedNoticeDelayMs = 1000;
 };

@@ -1,0 +1,771 @@
+// Entering a live classroom from the lesson page, the entry answer, the chat
+// room's progress, the classroom's chat requests and both ways out, through
+// the real adapter on the IM and video test backends.
+
+#include "classroom/classroom_records.h"
+#include "shell_fixture.h"
+
+#include <home_frame/home_frame.h>
+#include <lecture_hall/class_room_manager.h>
+#include <msg_bridge/msg_bridge.h>
+#include <net_gate/net_gate.h>
+#include <stream_resi/stream_resident.h>
+
+#include <ilive/ilive_sdk.h>
+#include <ilive/test_backend.h>
+#include <nim/test_backend.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace shell_test;
+
+namespace {
+
+constexpr qint64 kOwnUid = 1001;
+constexpr const char *kTeacher = "88001";
+constexpr const char *kEnterPath = "/api/live/enter";
+constexpr const char *kFilterPath = "/api/interaction/getMsgFilterConfig";
+
+nim_backend::TestBackend &im()
+{
+    return nim_backend::TestBackend::instance();
+}
+
+bool imIdle()
+{
+    const bool idle = QTest::qWaitFor([] { return im().waitUntilIdle(0); }, 10000);
+    QCoreApplication::processEvents();
+    return idle;
+}
+
+LessonWigetHelper::DetailCourseStruct lesson(int courseId, int classId = 30)
+{
+    LessonWigetHelper::DetailCourseStruct detail;
+    detail.course.courseId = courseId;
+    detail.course.classId = classId;
+    detail.course.title = QStringLiteral("高等数学");
+    detail.course.period = QStringLiteral("3");
+    detail.course.endChapterNumber = 1;
+    for (int i = 0; i < 3; ++i) {
+        LessonWigetHelper::ChapterStruct chapter;
+        chapter.chapterId = 100 + i;
+        chapter.title = QStringLiteral("第%1讲").arg(i + 1);
+        chapter.startText = QStringLiteral("2018-06-1%1 19:30").arg(i + 1);
+        detail.chapters << chapter;
+    }
+    return detail;
+}
+
+NetGateHelper::User_Live_Classroom_Data answer(const std::string &roomId = "4242", int permission = 0)
+{
+    NetGateHelper::User_Live_Classroom_Data data;
+    data.roomInfo.chatroomId = roomId;
+    data.permission = permission;
+    data.teacherInfo.teacherIMAccount = kTeacher;
+    data.teacherInfo.teacherNickName = "王老师";
+    return data;
+}
+
+nim_api::EnterResult entered(qint64 room)
+{
+    nim_api::EnterResult result;
+    result.room_id = room;
+    result.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
+    result.error_code = 200;
+    result.info.id_ = room;
+    result.info.creator_id_ = "creator0";
+    result.info.ext_ = "{}";
+    result.my_info.room_id_ = room;
+    result.my_info.account_id_ = std::to_string(kOwnUid);
+    result.my_info.type_ = nim_chatroom::kNIMChatRoomMemberTypeCommon;
+    return result;
+}
+
+nim_chatroom::ChatRoomMessage customMessage(qint64 room, const std::string &from, const std::string &attach)
+{
+    static int serial = 0;
+    nim_chatroom::ChatRoomMessage message;
+    message.room_id_ = room;
+    message.from_id_ = from;
+    message.from_nick_ = from;
+    message.timetag_ = 1700000000123;
+    message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
+    message.msg_attach_ = attach;
+    message.client_msg_id_ = "m" + std::to_string(++serial);
+    return message;
+}
+
+// Whether any widget on screen shows `text` (labels, text views).
+bool onScreen(const QString &text)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->text().contains(text))
+            return true;
+        if (auto *view = qobject_cast<QTextEdit *>(widget); view && view->toPlainText().contains(text))
+            return true;
+    }
+    return false;
+}
+
+QString queryValue(const lumo_test::RecordedRequest &request, const char *key)
+{
+    return QUrlQuery(QString::fromLatin1(request.query)).queryItemValue(QLatin1String(key));
+}
+
+// The composed room messages handed to the IM layer since the last
+// clearCalls.
+QStringList sentMessages()
+{
+    QStringList sent;
+    for (const auto &call : im().calls()) {
+        if (call.function == "nim_chatroom_send_msg")
+            sent << QString::fromStdString(std::any_cast<nim_api::ChatRoomSendArgs>(call.args).msg_json);
+    }
+    return sent;
+}
+
+// How a composed message travels: the school's custom kinds or plain text.
+QString kindOf(const QString &message)
+{
+    for (const char *custom : {"normalText", "followOne"}) {
+        if (message.contains(QLatin1String(custom)))
+            return QLatin1String(custom);
+    }
+    return QStringLiteral("plain");
+}
+
+} // namespace
+
+class ClassroomEntryTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShellFixture> shell;
+    std::shared_ptr<ScriptedTips::State> tips;
+    MainApapter *adapter = nullptr;
+    QStringList slotsEntered;
+    // The web API's own entry answers are held back, so that each test gives
+    // the answer it is about.
+    bool entryAnswerFromTest = false;
+    bool webEntryAnswers = false;
+    // Only which slot a signal reaches counts, not what the slot does.
+    bool slotBodiesOff = false;
+
+    void giveAnswer(const NetGateHelper::User_Live_Classroom_Data &data)
+    {
+        entryAnswerFromTest = true;
+        adapter->slot_http_GetLiveClassroomChatroomIdSucc(data);
+        entryAnswerFromTest = false;
+    }
+
+    MsgBridge *bridge() const { return MainApapterTestAccess::im(*adapter); }
+    ClassRoomManager *room() const { return ClassRoomManager::GetInstance(); }
+    int requestsTo(const char *path) const { return shell->requestsTo(path); }
+
+    bool logIn()
+    {
+        im().scriptLogin(nim::kNIMResSuccess);
+        bool answered = false;
+        const auto connection = connect(bridge(), &MsgBridge::signal_LoginCallback, this,
+                                        [&answered](nim::NIMResCode) { answered = true; });
+        const bool accepted = bridge()->Login_DoLogin(std::to_string(kOwnUid), "pw") == 200;
+        const bool done = accepted && QTest::qWaitFor([&answered] { return answered; }, 5000);
+        disconnect(connection);
+        if (!done)
+            return false;
+        im().clearLoginScript();
+        return imIdle();
+    }
+
+    // The answer of the web API to the entry, with the chat room entered on
+    // the IM backend when the adapter asks for it.
+    bool answerEntry(const NetGateHelper::User_Live_Classroom_Data &data, qint64 roomId)
+    {
+        im().scriptRequestEnter(200, "enter-token");
+        giveAnswer(data);
+        if (!QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, 5000))
+            return false;
+        im().enterStep(entered(roomId));
+        return imIdle();
+    }
+
+    void enter(int courseId)
+    {
+        LessonWigetHelper::DetailCourseStruct detail = lesson(courseId);
+        emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_EnterClass(detail, 101);
+    }
+
+private slots:
+    void init()
+    {
+        MainApapter::setLaunchDelayForTesting(24 * 3600 * 1000);
+        shell = std::make_unique<ShellFixture>();
+        shell->api.setAnswer("GET", kEnterPath, CannedAnswer::json(R"({"status":1,"message":"later"})"));
+        tips = std::make_shared<ScriptedTips::State>();
+        im().reset();
+        adapter = adapterWithSeams(tips, std::make_shared<QVector<RecordingLauncher::Start>>());
+        UserInfoHelp::UserSelf *own = MainApapterTestAccess::userSelf(*adapter);
+        own->uid = kOwnUid;
+        own->uidText = QString::number(kOwnUid);
+        own->nickname = QStringLiteral("小林");
+        own->token = QStringLiteral("tok");
+        own->imPassword = QStringLiteral("im-pw");
+        MainApapterTestAccess::buildIm(*adapter);
+        QVERIFY(bridge());
+        slotsEntered.clear();
+        entryAnswerFromTest = false;
+        webEntryAnswers = false;
+        slotBodiesOff = false;
+        adapter->setSlotWatcherForTesting([this](const char *slot) {
+            const QString name = QString::fromLatin1(slot);
+            slotsEntered << name;
+            if (slotBodiesOff)
+                return false;
+            if (name.startsWith(QLatin1String("slot_http_GetLiveClassroomChatroomId")))
+                return entryAnswerFromTest || webEntryAnswers;
+            return true;
+        });
+    }
+
+    void cleanup()
+    {
+        imIdle();
+        shell.reset(); // the adapter's teardown destroys the classroom
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // ---- entering from the lesson page ------------------------------------------
+
+    void entryAsksTheWebApiAndOpensTheWindow()
+    {
+        webEntryAnswers = true;
+        enter(7);
+        QTRY_COMPARE(requestsTo(kEnterPath), 1);
+        const auto request = shell->api.requests().constLast();
+        QCOMPARE(queryValue(request, "courseId"), QStringLiteral("7"));
+        QCOMPARE(queryValue(request, "classId"), QStringLiteral("30"));
+        QCOMPARE(queryValue(request, "token"), QStringLiteral("tok"));
+        QCOMPARE(room()->getClassRoomClassId(), qint64(7));
+        QCOMPARE(room()->getClasssScheduleId(), 30);
+        QVERIFY(onScreen(QStringLiteral("高等数学")));
+        // The failed answer: the lesson page says so, the classroom closes.
+        QTRY_VERIFY(slotsEntered.contains(QStringLiteral("slot_http_GetLiveClassroomChatroomIdFail")));
+        QCOMPARE(room()->getClassRoomClassId(), qint64(0));
+    }
+
+    // The open course again: only to the front. Another course: asked first;
+    // "返回" keeps the open one, OK closes it and enters the new one.
+    void enteringWhileAClassIsOpen_data()
+    {
+        QTest::addColumn<int>("course");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<qint64>("openAfter");
+        QTest::addColumn<int>("entryRequests");
+        QTest::newRow("same course") << 7 << true << 0 << qint64(7) << 1;
+        QTest::newRow("other course, cancel") << 8 << false << 1 << qint64(7) << 1;
+        QTest::newRow("other course, OK") << 8 << true << 1 << qint64(8) << 2;
+    }
+    void enteringWhileAClassIsOpen()
+    {
+        QFETCH(int, course);
+        QFETCH(bool, ok);
+        QFETCH(int, asked);
+        QFETCH(qint64, openAfter);
+        QFETCH(int, entryRequests);
+        enter(7);
+        QTRY_COMPARE(requestsTo(kEnterPath), 1);
+        slotsEntered.clear();
+        tips->answer = ok;
+        enter(course);
+        QCOMPARE(tips->shown.size(), asked);
+        if (asked)
+            QCOMPARE(tips->shown[0].message, QStringLiteral("您已经在教室内，是否关闭之前的教室!"));
+        QCOMPARE(slotsEntered.contains(QStringLiteral("slot_classRoom_close")), ok && asked);
+        QCOMPARE(room()->getClassRoomClassId(), openAfter);
+        QTest::qWait(300);
+        QCOMPARE(requestsTo(kEnterPath), entryRequests);
+    }
+
+    // The classroom's 19 requests, each to its slot, once, however often the
+    // student entered.
+    void classroomWiring()
+    {
+        enter(7);
+        enter(7);
+        enter(8);
+        slotBodiesOff = true;
+        ClassRoomManager *c = room();
+        QString text;
+        QMap<QString, QString> mentions;
+        const YBClassRoomHelp::ClassRoomMember member;
+        const QList<QPair<std::function<void()>, QString>> rows{
+            {[&] { emit c->signal_ClassRoom_RefreshMember(); }, "slot_classRoom_ReflashMember"},
+            {[&] { emit c->signal_ClassRoom_ReqWheatData(); }, "slot_classRoom_ReqWheatData"},
+            {[&] { emit c->signal_ClassRoom_Exit(); }, "slot_classRoom_close"},
+            {[&] { emit c->signal_ClassRoom_SendText(QString(), QString(), text); }, "slot_classRoom_SendTextMsg"},
+            {[&] { emit c->signal_ClassRoom_SendImage(QString(), QString(), QString()); }, "slot_classRoom_SendImage"},
+            {[&] { emit c->signal_ClassRoom_SendSpecialText(QString(), QString(), mentions, text, true); },
+             "slot_classRoom_SendSpecialTextMsg"},
+            {[&] { emit c->signal_ClassRoom_StartChat(member); }, "slot_classRoom_StartChat"},
+            {[&] { emit c->signal_ClassRoom_ViewPersonData(QString()); }, "slot_classRoom_ShowPersonalData"},
+            {[&] { emit c->signal_ClassRoom_ReloginChatRoom(1); }, "slot_classRoom_ReloginChatRoom"},
+            {[&] { emit c->signal_ClassRoom_SetPlayerVolume(1); }, "slot_classroom_setPlayerVolume"},
+            {[&] { emit c->signal_ClassRoom_SetPlayerVStatus(true); }, "slot_classroom_setPlayerVStatus"},
+            {[&] { emit c->signal_ClassRoom_SetMicVolume(1); }, "slot_classroom_setMicVolume"},
+            {[&] { emit c->signal_ClassRoom_SetMicVStatus(true); }, "slot_classroom_setMicVStatus"},
+            {[&] { emit c->signal_ClassRoom_RefreshTXPlayer(); }, "slot_classRoom_ClickRefish"},
+            {[&] { emit c->signal_ClassRoom_SendFlower(QString()); }, "slot_classRoom_Flower"},
+            {[&] { emit c->signal_ClassRoom_RaiseHand(QString()); }, "slot_classRoom_RaiseHand"},
+            {[&] { emit c->signal_ClassRoom_StuDelOnWheat(QString()); }, "slot_classRoom_StudentDelOnWheat"},
+            {[&] { emit c->signal_ClassRoom_OnWheatInvite(QString(), true); }, "slot_classRoom_StuOnWheatInvite"},
+            {[&] { emit c->signal_ClassRoom_AddFriend(QString()); }, "slot_classRoom_TeacherAddFriend"},
+        };
+        QCOMPARE(rows.size(), 19);
+        for (const auto &row : rows) {
+            slotsEntered.clear();
+            row.first();
+            QCOMPARE(slotsEntered, QStringList{row.second});
+        }
+        slotsEntered.clear();
+        emit c->signal_ClassRoom_SendMsgFiter(QString());
+        QVERIFY(slotsEntered.isEmpty());
+    }
+
+    // ---- the entry answer ----------------------------------------------------------
+
+    // The chat-room id keeps its whole width up to the IM entry.
+    void chatRoomIdReachesTheImEntryWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("digits then letters") << "12abc" << qint64(12);
+        QTest::newRow("no digit") << "abc" << qint64(0);
+        QTest::newRow("above 2^31-1") << "3000000000" << qint64(3000000000LL);
+        QTest::newRow("largest") << "9223372036854775807" << qint64(9223372036854775807LL);
+        QTest::newRow("too large") << "9223372036854775808" << qint64(0);
+    }
+    void chatRoomIdReachesTheImEntryWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, id);
+        QCOMPARE(classroom_records::chatRoomIdFromText(text.toStdString()), id);
+        QVERIFY(logIn());
+        QVERIFY(answerEntry(answer(text.toStdString()), id));
+        QCOMPARE(room()->getClassRoomId(), id);
+        QCOMPARE(qint64(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id), id);
+        QCOMPARE(qint64(im().lastArgs<nim_api::ChatRoomEnterArgs>("nim_chatroom_enter").room_id), id);
+    }
+
+    void expiredAccess_data()
+    {
+        QTest::addColumn<int>("permission");
+        QTest::newRow("-1") << -1;
+        QTest::newRow("9") << 9;
+    }
+    void expiredAccess()
+    {
+        QFETCH(int, permission);
+        enter(7);
+        giveAnswer(answer("4242", permission));
+        QCOMPARE(room()->getClassRoomClassId(), qint64(0));
+        QTest::qWait(200);
+        QCOMPARE(requestsTo(kFilterPath), 0);
+        QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+    }
+
+    // Spectators get both mute flags off and both volumes at 100, written to
+    // the settings file; members keep theirs.
+    void spectatorSettings_data()
+    {
+        QTest::addColumn<int>("permission");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("spectator") << 7 << true;
+        QTest::newRow("member") << 0 << false;
+    }
+    void spectatorSettings()
+    {
+        QFETCH(int, permission);
+        QFETCH(bool, reset);
+        SystemInformation *settings = SystemInformation::getInstance();
+        settings->SpeackMute = true;
+        settings->MicMute = true;
+        settings->SpeakerVolume = 30;
+        settings->MicVolume = 40;
+        enter(7);
+        giveAnswer(answer("4242", permission));
+        QSettings file(shell->folder.filePath(QStringLiteral("systemSetting.ini")), QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("systemSetting"));
+        if (reset) {
+            QCOMPARE(file.value(QStringLiteral("SpeackMute")).toBool(), false);
+            QCOMPARE(file.value(QStringLiteral("MicMute")).toBool(), false);
+            QCOMPARE(file.value(QStringLiteral("SpeakerVolume")).toInt(), 100);
+            QCOMPARE(file.value(QStringLiteral("MicVolume")).toInt(), 100);
+        } else {
+            QCOMPARE(settings->SpeakerVolume, 30);
+            QVERIFY(!file.contains(QStringLiteral("SpeakerVolume")));
+        }
+        QTRY_COMPARE(requestsTo(kFilterPath), 1);
+        const auto filter = shell->api.requests().constLast();
+        QCOMPARE(queryValue(filter, "courseId"), QStringLiteral("7"));
+        QCOMPARE(queryValue(filter, "classId"), QStringLiteral("30"));
+    }
+
+    void managersAndSupervisors()
+    {
+        enter(7);
+        NetGateHelper::User_Live_Classroom_Data data = answer();
+        data.managers = {{5703, 5703}, {5704, 5704}, {5702, 5702}, {3000, 3000}, {4000, 4000}};
+        data.teachQualityInfo = {{"q", "42"}};
+        giveAnswer(data);
+        for (const char *manager : {"5703", "5704", "5702", "3000", "42"})
+            QVERIFY2(room()->getIsManager(QString::fromLatin1(manager)), manager);
+        QVERIFY(!room()->getIsManager(QStringLiteral("4000")));
+        QCOMPARE(classroom_records::privilegedAccounts(data),
+                 (std::list<std::string>{kTeacher, "5703", "5704", "5702", "3000"}));
+    }
+
+    // A running class starts the play; one not started shows its lesson page.
+    void startedOrNot_data()
+    {
+        QTest::addColumn<qint64>("publishUser");
+        QTest::addColumn<int>("publishType");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("publisher known") << qint64(5000000000LL) << 0 << true;
+        QTest::newRow("publish type known") << qint64(0) << 1 << true;
+        QTest::newRow("not started") << qint64(0) << 0 << false;
+    }
+    void startedOrNot()
+    {
+        QFETCH(qint64, publishUser);
+        QFETCH(int, publishType);
+        QFETCH(bool, plays);
+        enter(7);
+        NetGateHelper::User_Live_Classroom_Data data = answer();
+        data.publishUser = publishUser;
+        data.publishType = NetGateHelper::PublishType(publishType);
+        data.chapterTime = 1;
+        slotsEntered.clear();
+        giveAnswer(data);
+        QCOMPARE(slotsEntered.contains(QStringLiteral("slot_http_GetPublishTypeFromServerSucc")), plays);
+    }
+
+    // The answer names the teacher: the teacher's control events count, the
+    // same event from a classmate is dropped; the next class names its own.
+    void privilegedAccountsFromTheAnswer()
+    {
+        QVERIFY(logIn());
+        enter(7);
+        QVERIFY(answerEntry(answer("4242"), 4242));
+        QSignalSpy over(bridge(), &MsgBridge::signal_ChatRoomClassOver);
+        const std::string classOver = R"({"msgType":"classOver","courseId":7})";
+        im().receiveRoomMessage(4242, customMessage(4242, "2002", classOver));
+        QVERIFY(imIdle());
+        QCOMPARE(over.size(), 0);
+        im().receiveRoomMessage(4242, customMessage(4242, kTeacher, classOver));
+        QVERIFY(imIdle());
+        QCOMPARE(over.size(), 1);
+
+        // Leave, then the same room again without a named teacher.
+        room()->setLinkWheat(false);
+        adapter->slot_classRoom_close();
+        QVERIFY(imIdle());
+        QCOMPARE(im().callCount("nim_chatroom_exit"), 1);
+        nim_api::ExitResult left;
+        left.room_id = 4242;
+        left.error_code = 200;
+        im().exitRoom(left);
+        QVERIFY(imIdle());
+        im().clearCalls();
+        enter(7);
+        NetGateHelper::User_Live_Classroom_Data unnamed = answer("4242");
+        unnamed.teacherInfo.teacherIMAccount.clear();
+        QVERIFY(answerEntry(unnamed, 4242));
+        im().receiveRoomMessage(4242, customMessage(4242, kTeacher, classOver));
+        QVERIFY(imIdle());
+        QCOMPARE(over.size(), 1);
+    }
+
+    // ---- the chat room -------------------------------------------------------------
+
+    // Not logged in: one login with the own account and IM password, and no
+    // entry until the student reconnects.
+    void enterWhileNotLoggedIn()
+    {
+        QVERIFY(!MainApapterTestAccess::enterChatRoom(*adapter, 4242, true));
+        QVERIFY(imIdle());
+        const auto login = im().lastArgs<nim_api::ClientLoginArgs>("nim_client_login");
+        QCOMPARE(login.account, std::string("1001"));
+        QCOMPARE(login.password, std::string("im-pw"));
+        QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+    }
+
+    // Already in the room (13009): "connected" even when no status was asked
+    // for; the classroom then asks for its on-mic list again.
+    void enterTheRoomAlreadyIn()
+    {
+        QVERIFY(logIn());
+        enter(7);
+        QVERIFY(answerEntry(answer("4242"), 4242));
+        slotsEntered.clear();
+        QVERIFY(MainApapterTestAccess::enterChatRoom(*adapter, 4242, false));
+        QVERIFY(slotsEntered.contains(QStringLiteral("slot_classRoom_ReqWheatData")));
+        QVERIFY(onScreen(QStringLiteral("聊天室连接成功")));
+    }
+
+    void progressCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("membersAsked");
+        QTest::newRow("200") << 200 << "聊天室正在连接中..." << false;
+        QTest::newRow("10") << 10 << "聊天室连接成功" << true;
+        QTest::newRow("404") << 404 << "聊天室不存在,请退出教室重新进入!!！" << false;
+        QTest::newRow("408") << 408 << "进入聊天室超时，请立即重连!!！" << false;
+        QTest::newRow("415") << 415 << "网络连接出错，请立即重连!!！" << false;
+        QTest::newRow("13001") << 13001 << "网络连接出错，请立即重连!!！" << false;
+        QTest::newRow("13002") << 13002 << "聊天室出现异常，请立即重连!!！" << false;
+        QTest::newRow("13009") << 13009 << "" << false;
+    }
+    void progressCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, shown);
+        QFETCH(bool, membersAsked);
+        QVERIFY(logIn());
+        enter(7);
+        QVERIFY(answerEntry(answer("4242"), 4242));
+        im().clearCalls();
+        slotsEntered.clear();
+        emit bridge()->signal_ChatRoomBackCodeInfo(code, "text");
+        QCOMPARE(slotsEntered.contains(QStringLiteral("slot_classRoom_ReqWheatData")), membersAsked);
+        if (!shown.isEmpty())
+            QVERIFY2(onScreen(shown), qPrintable(shown));
+        QVERIFY(imIdle());
+        QCOMPARE(im().callCount("nim_chatroom_get_members_online_async"), membersAsked ? 2 : 0);
+        QCOMPARE(MainApapterTestAccess::imEnterSuccess(*adapter), membersAsked);
+        QVERIFY(tips->shown.isEmpty());
+        QCOMPARE(room()->getClassRoomClassId(), qint64(7));
+
+        // The member refresh asks only while connected.
+        im().clearCalls();
+        emit room()->signal_ClassRoom_RefreshMember();
+        QVERIFY(imIdle());
+        QCOMPARE(im().callCount("nim_chatroom_get_members_online_async"), membersAsked ? 2 : 0);
+        if (!membersAsked)
+            QVERIFY(onScreen(QStringLiteral("很抱歉您已掉出聊天室，请尝试重连呦~")));
+    }
+
+    // Banned (13003): the classroom closes, then the student is told; at once
+    // from the progress, a second later from the request-enter refusal.
+    void banned()
+    {
+        MainApapterTestAccess::setBannedNoticeDelay(*adapter, 50);
+        for (const bool fromProgress : {true, false}) {
+            enter(7);
+            tips->shown.clear();
+            if (fromProgress)
+                emit bridge()->signal_ChatRoomBackCodeInfo(13003, "banned");
+            else
+                emit bridge()->signal_EnterChatRoomErrCode(13003);
+            QTRY_COMPARE(tips->shown.size(), 1);
+            QCOMPARE(tips->shown[0].message, QStringLiteral("您被禁止进入聊天室，请联系管理员!!！"));
+            QCOMPARE(tips->shown[0].page, 1);
+            QCOMPARE(room()->getClassRoomClassId(), qint64(0));
+        }
+        tips->shown.clear();
+        emit bridge()->signal_EnterChatRoomErrCode(13002);
+        QTest::qWait(150);
+        QVERIFY(tips->shown.isEmpty());
+    }
+
+    // ---- sending ---------------------------------------------------------------------
+
+    // Which IM send carries a typed text, by the filter settings and the
+    // class kind; the text shows in the own chat at once.
+    void textWireForm_data()
+    {
+        QTest::addColumn<bool>("global");
+        QTest::addColumn<bool>("vip");
+        QTest::addColumn<bool>("whitelist");
+        QTest::addColumn<bool>("openClass");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ex");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<int>("interval");
+        const QString plain = QStringLiteral("plain");
+        QTest::newRow("filter off") << false << false << false << true << "你好"
+                                    << "" << plain << 0;
+        QTest::newRow("filter off, +1") << false << false << false << true << "1"
+                                        << "1" << plain << 0;
+        QTest::newRow("paid class, vip off") << true << false << false << false << "长长长长长长"
+                                             << ""
+                                             << "normalText" << 0;
+        QTest::newRow("whitelist") << true << true << true << true << "长长长长长长"
+                                   << ""
+                                   << "normalText" << 0;
+        QTest::newRow("open, 5 chars") << true << false << false << true << "一二三四五"
+                                       << ""
+                                       << "normalText" << 10;
+        QTest::newRow("open, 6 chars") << true << false << false << true << "一二三四五六"
+                                       << "" << plain << 10;
+        QTest::newRow("open, +1") << true << false << false << true << "1"
+                                  << "1"
+                                  << "followOne" << 10;
+    }
+    void textWireForm()
+    {
+        QFETCH(bool, global);
+        QFETCH(bool, vip);
+        QFETCH(bool, whitelist);
+        QFETCH(bool, openClass);
+        QFETCH(QString, text);
+        QFETCH(QString, ex);
+        QFETCH(QString, sent);
+        QFETCH(int, interval);
+        NetGateHelper::RspMsgFilterConfig filter;
+        filter.openGlobalFilter = global;
+        filter.openVipFilter = vip;
+        filter.isWhitelist = whitelist;
+        QCOMPARE(classroom_records::sendInterval(filter, openClass), interval);
+        const auto form = classroom_records::wireForm(filter, openClass, text);
+        QCOMPARE(form == classroom_records::WireForm::Plain, sent == QLatin1String("plain"));
+
+        // Through the adapter: the filter answer, then a typed text.
+        LessonWigetHelper::DetailCourseStruct detail = lesson(7);
+        detail.course.isPublic = openClass;
+        emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_EnterClass(detail, 101);
+        QVERIFY(logIn());
+        QVERIFY(answerEntry(answer("4242"), 4242));
+        adapter->slot_http_ReqMsgFilterConfig(filter);
+        im().clearCalls();
+        QString extension = ex;
+        emit room()->signal_ClassRoom_SendText(QString(), text, extension);
+        QVERIFY(imIdle());
+        QVERIFY(onScreen(text));
+        const QStringList messages = sentMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(kindOf(messages[0]), sent);
+        QCOMPARE(extension, ex); // not written back
+    }
+
+    // A failed settings answer changes nothing; a picture after leaving only
+    // logs; a mention takes a fresh id back to the classroom.
+    void otherRequests()
+    {
+        NetGateHelper::RspMsgFilterConfig refused;
+        refused.code = 1;
+        refused.openGlobalFilter = true;
+        refused.isWhitelist = false;
+        adapter->slot_http_ReqMsgFilterConfig(refused);
+        QVERIFY(logIn());
+        enter(7);
+        QVERIFY(answerEntry(answer("4242"), 4242));
+        im().clearCalls();
+        QString ex;
+        emit room()->signal_ClassRoom_SendText(QString(), QStringLiteral("hi"), ex);
+        QVERIFY(imIdle());
+        QCOMPARE(sentMessages().size(), 1);
+        QCOMPARE(kindOf(sentMessages()[0]), QStringLiteral("plain"));
+
+        QMap<QString, QString> mentions{{QStringLiteral("2002"), QStringLiteral("小红")}};
+        QString uuid;
+        emit room()->signal_ClassRoom_SendSpecialText(QString(), QStringLiteral("@小红 你好"), mentions, uuid, true);
+        QVERIFY(!uuid.isEmpty());
+        QVERIFY(onScreen(QStringLiteral("你好")));
+
+        emit room()->signal_ClassRoom_AddFriend(QStringLiteral("2002"));
+        QVERIFY(imIdle());
+        QCOMPARE(im().lastArgs<nim_api::FriendRequestArgs>("nim_friend_request").accid, std::string("2002"));
+
+        adapter->slot_classRoom_FeedBack(QStringLiteral("标题"), QStringLiteral("内容"));
+        QTRY_COMPARE(requestsTo("/api/system/suggest"), 1);
+
+        slotsEntered.clear();
+        emit room()->signal_ClassRoom_ReloginChatRoom(4242);
+        QVERIFY(slotsEntered.contains(QStringLiteral("slot_classRoom_ReqWheatData")));
+    }
+
+    // ---- leaving ---------------------------------------------------------------------
+
+    // With a publish running, leaving stops the publish and leaves the play
+    // to the publish-stopped status; without one the play stops at once.
+    void leaving_data()
+    {
+        QTest::addColumn<bool>("publishing");
+        QTest::newRow("publishing") << true;
+        QTest::newRow("only playing") << false;
+    }
+    void leaving()
+    {
+        QFETCH(bool, publishing);
+        QMap<QString, QString> config =
+            lumo_test::webApiConfig(shell->api, shell->plain, FixtureServer::caCertificatePath());
+        config.insert(QStringLiteral("video/appId"), QStringLiteral("1400000001"));
+        config.insert(QStringLiteral("video/accountType"), QStringLiteral("12345"));
+        shell->folder.writeConfig(config);
+        auto backend = std::make_unique<ilive::TestBackend>();
+        backend->setQualityInterval(0);
+        ilive::TestBackend *video = backend.get();
+        ilive::replaceBackend(std::move(backend));
+        auto *stream = new StreamResident; // the adapter's from here on
+        MainApapterTestAccess::setStream(*adapter, stream);
+        QVERIFY(stream->initTx());
+        QSignalSpy login(stream, &StreamResident::signal_StreamResident_LoginStatus);
+        stream->loginTx(quint64(kOwnUid), "signature");
+        QVERIFY(login.wait(5000));
+        QSignalSpy played(stream, &StreamResident::signal_StreamResident_StartPlayStatus);
+        PlayParam play;
+        play.classId = 30;
+        QVERIFY(stream->startPlay(play));
+        QVERIFY(played.wait(5000));
+        if (publishing) {
+            QSignalSpy published(stream, &StreamResident::signal_StreamResident_StartPublishStatus);
+            PublishParam publish;
+            publish.classId = 30;
+            QVERIFY(stream->startPublish(5, publish));
+            QVERIFY(published.wait(5000));
+        }
+        QVERIFY(logIn());
+        enter(7);
+        QVERIFY(answerEntry(answer("4242"), 4242));
+        room()->setLinkWheat(true);
+        video->clearRequests();
+
+        emit room()->signal_ClassRoom_Exit();
+        QVERIFY(imIdle());
+        QCOMPARE(MainApapterTestAccess::stopPlayAfterPublish(*adapter), publishing);
+        QCOMPARE(room()->getClassRoomClassId(), qint64(0));
+        QCOMPARE(im().callCount("nim_chatroom_exit"), 1);
+        QTRY_COMPARE(requestsTo("/api/interaction/out-channel"), 1);
+        video->waitUntilIdle();
+        QTest::qWait(100);
+        QCOMPARE(stream->GetPlayStatus(), publishing);
+
+        // The teardown takes the stream; the backend goes after it.
+        shell.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ilive::replaceBackend(nullptr);
+    }
+
+    // The forced road: stop the publish, reset, leave the chat room, never
+    // stop the play.
+    void wantCloseNeverStopsThePlay()
+    {
+        QVERIFY(logIn());
+        enter(7);
+        QVERIFY(answerEntry(answer("4242"), 4242));
+        adapter->slot_classRoom_wantClose();
+        QVERIFY(imIdle());
+        QCOMPARE(im().callCount("nim_chatroom_exit"), 1);
+        QCOMPARE(room()->getClassRoomClassId(), qint64(0));
+    }
+};
+
+QTEST_MAIN(ClassroomEntryTest)
+#include "tst_classroom_entry.moc"
