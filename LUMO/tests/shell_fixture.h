@@ -36,6 +36,7 @@ public:
     {
         a.m_retryCounters.insert(name, value);
     }
+    static void buildUpdateCheck(MainApapter &a) { a.UpdateAdaConstruction(); }
 };
 
 namespace shell_test {

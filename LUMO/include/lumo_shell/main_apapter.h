@@ -462,4 +462,9 @@ private:
 
     static MainApapter *s_instance;
     static int s_launchDelayMs;
+
+    // Settings and home-window requests (adapter_settings.cpp)
+    // Set while the settings window's device lists are filled: the selection
+    // changes the filling makes there are not the student's choice.
+    bool m_fillingDeviceLists = false;
 };
