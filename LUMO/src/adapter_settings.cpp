@@ -18,8 +18,8 @@ void MainApapter::slot_SelfPatch_startUpdate(bool bForce, const QString &current
     // The close button stays hidden: only the page's buttons end the box. A
     // forced update offers "确定" alone and starts the updater however the
     // box was closed.
-    const QString message = bForce ? tr("发现新版本，请升级\n %1").arg(updateinfo)
-                                   : tr("发现新版本，是否升级\n %1").arg(updateinfo);
+    const QString message =
+        bForce ? tr("发现新版本，请升级\n %1").arg(updateinfo) : tr("发现新版本，是否升级\n %1").arg(updateinfo);
     const bool accepted = showTipWindow(message, bForce ? 1 : 0, QString(), QString(), QString(), true);
     if (m_tornDown)
         return;
@@ -118,8 +118,10 @@ void MainApapter::slot_HomeFrame_GetCurDev()
     // Before the live-video facade exists (it comes after sign-in), the
     // lists are empty; the saved choices are shown either way.
     const SystemInformation *settings = SystemInformation::getInstance();
-    const QStringList speakers = m_pStreamResAdapter != nullptr ? m_pStreamResAdapter->GetPlayerDevList() : QStringList();
-    const QStringList microphones = m_pStreamResAdapter != nullptr ? m_pStreamResAdapter->GetMicDevList() : QStringList();
+    const QStringList speakers =
+        m_pStreamResAdapter != nullptr ? m_pStreamResAdapter->GetPlayerDevList() : QStringList();
+    const QStringList microphones =
+        m_pStreamResAdapter != nullptr ? m_pStreamResAdapter->GetMicDevList() : QStringList();
     if (m_pHomeFrame == nullptr)
         return;
     // Filling a list selects an entry (the placeholder of an empty one

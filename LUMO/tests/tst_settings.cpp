@@ -48,6 +48,14 @@ QString labelText(const char *name)
     return label != nullptr ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
 }
 
+// The label's text once it was shown (the feedback result is hidden until
+// a result arrives, with a text of its own).
+QString shownLabelText(const char *name)
+{
+    QLabel *label = widgetNamed<QLabel>(QString::fromLatin1(name));
+    return label != nullptr && !label->isHidden() ? label->text() : QStringLiteral("<hidden>");
+}
+
 QStringList comboTexts(QComboBox *box)
 {
     QStringList texts;
@@ -91,7 +99,8 @@ class SettingsTest : public QObject
         QFile script(path);
         if (!script.open(QIODevice::WriteOnly))
             return QString();
-        script.write("#!/bin/sh\nprintf '%s;%s;%s\\n' \"$1\" \"$2\" \"$3\" >> \"$(dirname \"$0\")/updater-started.txt\"\n");
+        script.write(
+            "#!/bin/sh\nprintf '%s;%s;%s\\n' \"$1\" \"$2\" \"$3\" >> \"$(dirname \"$0\")/updater-started.txt\"\n");
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return shell->folder.filePath(QStringLiteral("updater-started.txt"));
@@ -144,10 +153,9 @@ private slots:
         MainApapter *adapter = makeAdapter();
         tips->answer = okPressed;
 
-        adapter->slot_SelfPatch_startUpdate(force, QStringLiteral("4.1.7.4300"),
-                                            QStringLiteral("https://res.lumo.test/info.json"),
-                                            QStringLiteral("https://www.lumo.test/download"),
-                                            QStringLiteral("修复若干问题"));
+        adapter->slot_SelfPatch_startUpdate(
+            force, QStringLiteral("4.1.7.4300"), QStringLiteral("https://res.lumo.test/info.json"),
+            QStringLiteral("https://www.lumo.test/download"), QStringLiteral("修复若干问题"));
 
         QCOMPARE(tips->shown.size(), 1);
         QCOMPARE(tips->shown[0].page, page);
@@ -155,13 +163,11 @@ private slots:
         QVERIFY(tips->shown[0].closeHide);
         if (!updaterStarted) {
             // A start made after the answer shows up alone: none came before.
-            SelfPatch::getInstance()->startSelfPatch(QStringLiteral("probe"), QStringLiteral("a"),
-                                                     QStringLiteral("b"));
+            SelfPatch::getInstance()->startSelfPatch(QStringLiteral("probe"), QStringLiteral("a"), QStringLiteral("b"));
         }
-        const QStringList expected{updaterStarted
-                                       ? QStringLiteral(
-                                             "4.1.7.4300;https://res.lumo.test/info.json;https://www.lumo.test/download")
-                                       : QStringLiteral("probe;a;b")};
+        const QStringList expected{
+            updaterStarted ? QStringLiteral("4.1.7.4300;https://res.lumo.test/info.json;https://www.lumo.test/download")
+                           : QStringLiteral("probe;a;b")};
         LUMO_WAIT_COMPARE(linesOf(started), expected, kWaitMs);
         QVERIFY(!MainApapterTestAccess::tornDown(*adapter));
         QVERIFY(starts->isEmpty());
@@ -282,8 +288,9 @@ private slots:
     {
         shell->api.setAnswer(
             "GET", "/api/userInfo/mine",
-            CannedAnswer::json(R"({"status":0,"data":{"userDetail":{"uid":9,"account":"stu9","nickname":"小明",)"
-                               R"("headImg":"","email":"m@lumo.test","phone":"13800000009","qq":"10009"}}})"));
+            CannedAnswer::json(
+                "{\"status\":0,\"data\":{\"userDetail\":{\"uid\":9,\"account\":\"stu9\",\"nickname\":\"小明\","
+                "\"headImg\":\"\",\"email\":\"m@lumo.test\",\"phone\":\"13800000009\",\"qq\":\"10009\"}}}"));
         MainApapter *adapter = makeAdapter();
         UserInfoHelp::UserSelf *own = MainApapterTestAccess::userSelf(*adapter);
         own->token = QStringLiteral("tok-9");
@@ -296,7 +303,7 @@ private slots:
         QCOMPARE(labelText("labelMailbox"), QStringLiteral("m@lumo.test"));
         QCOMPARE(labelText("labelPhone"), QStringLiteral("13800000009"));
         QCOMPARE(labelText("labelQQ"), QStringLiteral("10009"));
-        QCOMPARE(shell->requestsTo("/api/userInfo/mine"), 1);
+        LUMO_WAIT_COMPARE(shell->requestsTo("/api/userInfo/mine"), 1, kWaitMs);
         for (const auto &request : shell->api.requests()) {
             if (request.path == "/api/userInfo/mine")
                 QCOMPARE(decodedQueryValue(request.query, QStringLiteral("token")), QByteArray("tok-9"));
@@ -308,8 +315,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("accepted") << QByteArray(R"({"status":0})") << QStringLiteral("反馈成功");
-        QTest::newRow("refused") << QByteArray(R"({"status":500,"msg":"busy"})") << QStringLiteral("反馈失败");
+        QTest::newRow("accepted") << QByteArray("{\"status\":0}") << QStringLiteral("反馈成功");
+        QTest::newRow("refused") << QByteArray("{\"status\":500,\"msg\":\"busy\"}") << QStringLiteral("反馈失败");
     }
 
     void feedback()
@@ -320,10 +327,10 @@ private slots:
         MainApapter *adapter = makeAdapter();
 
         emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_SendFeedback(QStringLiteral("标题 & 1"),
-                                                                                 QStringLiteral("内容"));
+                                                                                  QStringLiteral("内容"));
 
-        LUMO_WAIT_COMPARE(labelText("label_feedback_"), shown, kWaitMs);
-        QCOMPARE(shell->requestsTo("/api/system/suggest"), 1);
+        LUMO_WAIT_COMPARE(shownLabelText("label_feedback_"), shown, kWaitMs);
+        LUMO_WAIT_COMPARE(shell->requestsTo("/api/system/suggest"), 1, kWaitMs);
         const QByteArray query = shell->api.requests().last().query;
         QCOMPARE(decodedQueryValue(query, QStringLiteral("title")), QStringLiteral("标题 & 1").toUtf8());
         QCOMPARE(decodedQueryValue(query, QStringLiteral("content")), QStringLiteral("内容").toUtf8());
@@ -338,8 +345,9 @@ private slots:
         LUMO_WAIT_COMPARE(shell->requestsTo(kUpdateDocumentPath), 1, kWaitMs);
         shell->api.setAnswer(
             "GET", kUpdateDocumentPath,
-            CannedAnswer::json(R"({"version":"9.9.9","isforce":1,"updatefileurl":"https://res.lumo.test/i.json",)"
-                               R"("downloadurl":"https://www.lumo.test/d","updateinfo":"x"})"));
+            CannedAnswer::json(
+                "{\"version\":\"9.9.9\",\"isforce\":1,\"updatefileurl\":\"https://res.lumo.test/i.json\","
+                "\"downloadurl\":\"https://www.lumo.test/d\",\"updateinfo\":\"x\"}"));
         QSignalSpy requests(adapter, &MainApapter::signal_requestLatestVison);
 
         emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_requestLatestVer();
@@ -359,8 +367,9 @@ private slots:
     {
         shell->api.setAnswer(
             "GET", kUpdateDocumentPath,
-            CannedAnswer::json(R"({"version":"9.9.9","isforce":0,"updatefileurl":"https://res.lumo.test/i.json",)"
-                               R"("downloadurl":"https://www.lumo.test/d","updateinfo":"新功能"})"));
+            CannedAnswer::json(
+                "{\"version\":\"9.9.9\",\"isforce\":0,\"updatefileurl\":\"https://res.lumo.test/i.json\","
+                "\"downloadurl\":\"https://www.lumo.test/d\",\"updateinfo\":\"新功能\"}"));
         MainApapter *adapter = makeAdapter();
         MainApapterTestAccess::buildUpdateCheck(*adapter);
         // The start-up check offers the update once (answered "返回").

@@ -60,10 +60,10 @@ class SkinUpdaterTest : public QObject
         for (const SkinEntry &entry : entries) {
             if (!files.isEmpty())
                 files += ',';
-            files += R"({"filename":")" + entry.fileName + R"(","url":")" + server->baseUrl().toUtf8() +
-                     entry.urlPath + R"(","md5":")" + entry.md5 + R"("})";
+            files += "{\"filename\":\"" + entry.fileName + "\",\"url\":\"" + server->baseUrl().toUtf8() +
+                     entry.urlPath + "\",\"md5\":\"" + entry.md5 + "\"}";
         }
-        return R"({"other":1,"updatefile":[)" + files + "]}";
+        return "{\"other\":1,\"updatefile\":[" + files + "]}";
     }
 
     void serveIndex(const QList<SkinEntry> &entries)
@@ -239,9 +239,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("index");
         QTest::newRow("not JSON") << QByteArray("<html>busy</html>");
-        QTest::newRow("no updatefile") << QByteArray(R"({"files":[]})");
-        QTest::newRow("array at the top") << QByteArray(R"([{"filename":"/skin/a.css"}])");
-        QTest::newRow("entry without md5") << QByteArray(R"({"updatefile":[{"filename":"/skin/a.css","url":"x"}]})");
+        QTest::newRow("no updatefile") << QByteArray("{\"files\":[]}");
+        QTest::newRow("array at the top") << QByteArray("[{\"filename\":\"/skin/a.css\"}]");
+        QTest::newRow("entry without md5")
+            << QByteArray("{\"updatefile\":[{\"filename\":\"/skin/a.css\",\"url\":\"x\"}]}");
     }
 
     void unusableIndexDownloadsNothing()

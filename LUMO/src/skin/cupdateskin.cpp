@@ -182,8 +182,8 @@ void Cupdateskin::finishFileDownload(QNetworkReply *reply)
     if (received)
         slot_readyRead(); // what arrived after the last readyRead
     releaseReply(m_fileReply);
-    const bool matches = received && !m_writeFailed && sameDigest(QString::fromLatin1(m_received.result().toHex()),
-                                                                  m_current->md5);
+    const bool matches =
+        received && !m_writeFailed && sameDigest(QString::fromLatin1(m_received.result().toHex()), m_current->md5);
     // Only a download whose digest matches replaces the live file.
     const bool replaced = matches && m_targetFile->commit();
     m_targetFile.reset();
