@@ -243,6 +243,9 @@ private slots:
         settings->MicDevice = QStringLiteral("麦克风 B");
         settings->WriteSysConfINI();
         MainApapter *adapter = makeAdapter();
+        // The settings window belongs to the lesson page, which is connected
+        // once shown.
+        MainApapterTestAccess::home(*adapter)->showLessonForm();
         QComboBox *speakers = widgetNamed<QComboBox>(QStringLiteral("comboBox_Play"));
         QComboBox *microphones = widgetNamed<QComboBox>(QStringLiteral("comboBox_Mic"));
         QVERIFY(speakers != nullptr && microphones != nullptr);
