@@ -114,6 +114,14 @@ class SettingsTest : public QObject
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // A question answered with OK or otherwise.
+    static void answerRows()
+    {
+        QTest::addColumn<bool>("okPressed");
+        QTest::newRow("OK") << true;
+        QTest::newRow("cancel") << false;
+    }
+
 private slots:
     void init()
     {
@@ -173,12 +181,7 @@ private slots:
         QVERIFY(starts->isEmpty());
     }
 
-    void quit_data()
-    {
-        QTest::addColumn<bool>("okPressed");
-        QTest::newRow("OK") << true;
-        QTest::newRow("cancel") << false;
-    }
+    void quit_data() { answerRows(); }
 
     // OK quits without a restart; anything else changes nothing.
     void quit()
@@ -195,12 +198,7 @@ private slots:
         QVERIFY(starts->isEmpty());
     }
 
-    void logout_data()
-    {
-        QTest::addColumn<bool>("okPressed");
-        QTest::newRow("OK") << true;
-        QTest::newRow("cancel") << false;
-    }
+    void logout_data() { answerRows(); }
 
     // With a classroom open, OK leaves the classroom first and then restarts
     // the program at the login window.
