@@ -53,14 +53,6 @@ QSslConfiguration trustedSslConfiguration()
     return configuration;
 }
 
-QNetworkRequest requestFor(const QUrl &url)
-{
-    QNetworkRequest request(url);
-    if (isHttps(url))
-        request.setSslConfiguration(trustedSslConfiguration());
-    return request;
-}
-
 bool sameDigest(const QString &left, const QString &right)
 {
     return left.compare(right, Qt::CaseInsensitive) == 0;
@@ -71,6 +63,7 @@ bool sameDigest(const QString &left, const QString &right)
 Cupdateskin::Cupdateskin(QObject *parent)
     : QObject(parent)
     , m_pNetworkManager(new QNetworkAccessManager(this))
+    , m_sslConfiguration(trustedSslConfiguration())
     , m_current(m_skinEntries.cend())
 {
     connect(m_pNetworkManager, &QNetworkAccessManager::finished, this, &Cupdateskin::slot_downloadFinishReply);
@@ -85,6 +78,14 @@ Cupdateskin::Cupdateskin(QObject *parent)
 
 // The temporary file of a download still running is discarded with it.
 Cupdateskin::~Cupdateskin() = default;
+
+QNetworkRequest Cupdateskin::requestFor(const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    if (isHttps(url))
+        request.setSslConfiguration(m_sslConfiguration);
+    return request;
+}
 
 void Cupdateskin::slot_downloadFinishReply(QNetworkReply *reply)
 {

@@ -12,13 +12,16 @@
 #include <QCryptographicHash>
 #include <QMap>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 class QSaveFile;
+class QUrl;
 
 class Cupdateskin : public QObject
 {
@@ -44,6 +47,7 @@ private:
         QString md5;
     };
 
+    QNetworkRequest requestFor(const QUrl &url) const;
     void parseSkinIndex(const QByteArray &body);
     // Skips up-to-date entries from the current one on and starts the
     // download of the first that differs; false when the walk stops.
@@ -58,6 +62,8 @@ private:
     static QString fileMd5(const QString &path);
 
     QNetworkAccessManager *m_pNetworkManager = nullptr;
+    // Default checks with the configuration's extra CA bundle; made once.
+    QSslConfiguration m_sslConfiguration;
     QNetworkReply *m_indexReply = nullptr;
     QNetworkReply *m_fileReply = nullptr;
     // The download's temporary file; discarded unless committed.
