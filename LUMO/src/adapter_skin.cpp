@@ -2,5 +2,6 @@
 
 #include <lumo_shell/main_apapter.h>
 
-// The adapter declares no slot of this area: its downloader is a class of its
-// own, which the skin issue adds beside this file.
+// The adapter declares no slot of this area: its downloader is the class
+// Cupdateskin (skin/cupdateskin.h), which the sign-in check creates as a child
+// of the adapter.

@@ -47,6 +47,7 @@ public:
     {
         return a.IMEnterClassRoom(room, 0, showStatus);
     }
+    static void buildUpdateCheck(MainApapter &a) { a.UpdateAdaConstruction(); }
 };
 
 namespace shell_test {

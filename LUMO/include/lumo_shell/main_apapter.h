@@ -475,4 +475,8 @@ private:
     bool stopPublishOnLeave();
     // The wait between a refused chat-room entry (banned) and its notice.
     int m_bannedNoticeDelayMs = 1000;
+    // Settings and home-window requests (adapter_settings.cpp)
+    // Set while the settings window's device lists are filled: the selection
+    // changes the filling makes there are not the student's choice.
+    bool m_fillingDeviceLists = false;
 };
