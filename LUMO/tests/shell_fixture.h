@@ -36,6 +36,8 @@ public:
     {
         a.m_retryCounters.insert(name, value);
     }
+    static void buildProfilePane(MainApapter &a) { a.PersonalDataConstruction(); }
+    static ProfilePane *profilePane(MainApapter &a) { return a.m_pProfilePane; }
 };
 
 namespace shell_test {
