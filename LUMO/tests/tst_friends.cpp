@@ -157,6 +157,16 @@ private slots:
         QCOMPARE(backend().callCount("nim_user_get_user_name_card_online"), 1);
         QCOMPARE(backend().lastArgs<nim_api::AccountListArgs>("nim_user_get_user_name_card_online").accids,
                  std::list<std::string>{"e0999"});
+
+        // The card arrives: the row gets the partner's name, and stays a
+        // stranger's while the card is not cached.
+        IM_help::UserInfo card;
+        card.accid = "e0999";
+        card.nickname = "新同学";
+        emit s->im()->signal_UserNameCard(card);
+        QCOMPARE(SignedInShell::rowValue(rows, "e0999", role::Nickname).toString(), QStringLiteral("新同学"));
+        QCOMPARE(SignedInShell::rowValue(rows, "e0999", role::Remark).toString(), QString());
+        QVERIFY(!SignedInShell::rowValue(rows, "e0999", role::IsFriend).toBool());
     }
 
     // A changed session of the conversation shown is marked read in the IM

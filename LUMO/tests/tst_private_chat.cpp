@@ -349,6 +349,9 @@ private slots:
             const QString partner = QStringLiteral("22%1").arg(round);
             emit s->home()->signal_HomeFrame_StartChat(partner, QStringLiteral("同学%1").arg(round), QString(),
                                                        QString());
+            // A second start while the window is open connects nothing more.
+            emit s->home()->signal_HomeFrame_StartChat(partner, QStringLiteral("同学%1").arg(round), QString(),
+                                                       QString());
             QWidget *window = chatWindow();
             QVERIFY2(window, qPrintable(partner));
             QCOMPARE(chat()->ChatInterfaceGetCurrentChatID(), partner);
