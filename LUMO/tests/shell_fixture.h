@@ -48,6 +48,8 @@ public:
         return a.IMEnterClassRoom(room, 0, showStatus);
     }
     static void buildUpdateCheck(MainApapter &a) { a.UpdateAdaConstruction(); }
+    static void buildProfilePane(MainApapter &a) { a.PersonalDataConstruction(); }
+    static ProfilePane *profilePane(MainApapter &a) { return a.m_pProfilePane; }
 };
 
 namespace shell_test {

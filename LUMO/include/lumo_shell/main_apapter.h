@@ -479,4 +479,25 @@ private:
     // Set while the settings window's device lists are filled: the selection
     // changes the filling makes there are not the student's choice.
     bool m_fillingDeviceLists = false;
+    // Private chat, friends, sessions and profiles (adapter_private_chat.cpp, adapter_friends.cpp)
+    // The conversation window asked to be destroyed; it goes once control is
+    // back in the event loop (or before the next construction, if sooner).
+    void destroyClosedChatWindow();
+    void sendPrivateMessage(bool picture, const QString &receiverId, const QString &receiverNick,
+                            const QString &receiverIcon, const QString &content, const QString &uuid);
+    void addOwnMessageSessionRow(const QString &receiverId, const QString &receiverIcon, const QString &receiverNick,
+                                 const QString &content, int type, LessonWigetHelper::enMsgState state);
+    void applyPartnerData(LessonWigetHelper::SessionStruct &row);
+    void applyCardRule(LessonWigetHelper::SessionStruct &row);
+    LessonWigetHelper::SessionStruct sessionRowOf(const nim::SessionData &session);
+    LessonWigetHelper::SessionStruct sessionRowOf(const nim::SysMessage &message);
+    void rememberFriend(const LessonWigetHelper::FriendStruct &record);
+    std::unique_ptr<IM_help::UserInfo> cachedNameCard(const std::string &accid);
+    QString friendAlias(const std::string &accid, bool *isFriend = nullptr);
+    void openOwnProfilePage();
+    bool m_chatDestructionPending = false;
+    // The friends of the current friend-list request, batch after batch.
+    QList<LessonWigetHelper::FriendStruct> m_friendList;
+    // The account whose profile waits for its name card.
+    QString m_pendingProfileAccount;
 };
