@@ -265,12 +265,13 @@ private slots:
     void eventsOfAnotherRoomChangeNothing()
     {
         QFETCH(int, event);
-        classroom()->updateChatRoomOneRaiseHand(entryOf(kMe, 3));
+        // "Other": a status no event of the table sets.
+        classroom()->updateChatRoomOneRaiseHand(entryOf(kMe, 5));
         MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
         MainApapterTestAccess::acceptedInviteRoom(*adapter) = kRoom;
         log->clear();
         deliver(*adapter, Event(event), kOtherRoom, kMe);
-        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 3}}));
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 5}}));
         QCOMPARE(published(), 0);
         QCOMPARE(stopped(), 0);
         QVERIFY(!invitationShown());
