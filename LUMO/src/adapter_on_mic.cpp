@@ -88,6 +88,23 @@ void MainApapter::endOnMic(const OnMicPerson &person)
         forgetOwnOnMicRequests();
 }
 
+// An agreement for a classmate is only his entry. For the student it counts
+// only as the answer to what he asked in this room (`askedRoom`), once.
+void MainApapter::agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName)
+{
+    const bool own = isOwnAccount(person.accid);
+    if (own && askedRoom != roomId) {
+        JLOG_TRACE("{}: the student asked for nothing this answers in this room; ignored", slotName);
+        return;
+    }
+    showOnMicEntry(person, kAgreed);
+    if (!own)
+        return;
+    askedRoom = 0;
+    JLOG_TRACE("MainApapter::{}--StreamResStartPublish Being Called...", slotName);
+    StreamResStartPublish();
+}
+
 void MainApapter::forgetOwnOnMicRequests()
 {
     m_raisedHandRoom = 0;
@@ -181,19 +198,8 @@ void MainApapter::slot_IM_ChatRoomAgreeRaiseHand(qint64 room_id, std::string acc
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomAgreeRaiseHand {} accid={}", room_id, accid);
-    if (!isCurrentRoom(room_id, __func__))
-        return;
-    const bool own = isOwnAccount(accid);
-    if (own && m_raisedHandRoom != room_id) {
-        JLOG_TRACE("agreement without a raised hand of this student in this room; ignored");
-        return;
-    }
-    showOnMicEntry({accid, nickname, headIcon}, kAgreed);
-    if (!own)
-        return;
-    m_raisedHandRoom = 0;
-    JLOG_TRACE("MainApapter::slot_IM_ChatRoomAgreeRaiseHand--StreamResStartPublish Being Called...");
-    StreamResStartPublish();
+    if (isCurrentRoom(room_id, __func__))
+        agreeOnMic(room_id, {accid, nickname, headIcon}, m_raisedHandRoom, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomEndRaiseHand(qint64 room_id, std::string accid, std::string nickname,
@@ -237,19 +243,8 @@ void MainApapter::slot_IM_ChatRoomStuAcceptWheat(qint64 room_id, std::string acc
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomStuAcceptWheat {} accid={}", room_id, accid);
-    if (!isCurrentRoom(room_id, __func__))
-        return;
-    const bool own = isOwnAccount(accid);
-    if (own && m_acceptedInviteRoom != room_id) {
-        JLOG_TRACE("acceptance of an invitation this student did not accept in this room; ignored");
-        return;
-    }
-    showOnMicEntry({accid, nickname, headIcon}, kAgreed);
-    if (!own)
-        return;
-    m_acceptedInviteRoom = 0;
-    JLOG_TRACE("MainApapter::slot_IM_ChatRoomStuAcceptWheat--StreamResStartPublish Being Called...");
-    StreamResStartPublish();
+    if (isCurrentRoom(room_id, __func__))
+        agreeOnMic(room_id, {accid, nickname, headIcon}, m_acceptedInviteRoom, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomStuRejectWheat(qint64 room_id, std::string accid, std::string /*nickname*/,

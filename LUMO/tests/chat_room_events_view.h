@@ -59,6 +59,30 @@ inline void openClass(bool openClass = false)
     classroom()->setClassRoomId(kRoom);
 }
 
+// The adapter with both seams replaced, the student signed in and in class;
+// the classroom goes with it.
+struct AdapterInClass
+{
+    std::unique_ptr<shell_test::ShellFixture> shell = std::make_unique<shell_test::ShellFixture>();
+    std::shared_ptr<shell_test::ScriptedTips::State> tips = std::make_shared<shell_test::ScriptedTips::State>();
+    std::shared_ptr<QVector<shell_test::RecordingLauncher::Start>> starts =
+        std::make_shared<QVector<shell_test::RecordingLauncher::Start>>();
+    MainApapter *adapter = nullptr;
+
+    AdapterInClass()
+    {
+        MainApapter::setLaunchDelayForTesting(24 * 3600 * 1000); // no launch tick
+        adapter = shell_test::adapterWithSeams(tips, starts);
+        signIn(*adapter);
+        openClass();
+    }
+    ~AdapterInClass()
+    {
+        shell.reset();
+        ClassRoomManager::Destory();
+    }
+};
+
 inline QWidget *window()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {

@@ -12,8 +12,6 @@ using namespace chat_room_test;
 
 namespace {
 
-constexpr int kNoLaunchTick = 24 * 3600 * 1000;
-
 IM_help::ClassRoomMemberInfo memberInfo(const std::string &accid, int memberType, int roleType, bool isFriend = false)
 {
     IM_help::ClassRoomMemberInfo info;
@@ -41,36 +39,31 @@ class ChatRoomEventsTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ShellFixture> shell;
-    std::shared_ptr<ScriptedTips::State> tips;
-    std::shared_ptr<QVector<RecordingLauncher::Start>> starts;
+    std::unique_ptr<AdapterInClass> t;
     MainApapter *adapter = nullptr;
+    std::shared_ptr<ScriptedTips::State> tips;
     // Slots entered, and the boxes shown, in the order they happened.
     QStringList happened;
 
 private slots:
     void init()
     {
-        shell = std::make_unique<ShellFixture>();
-        tips = std::make_shared<ScriptedTips::State>();
-        starts = std::make_shared<QVector<RecordingLauncher::Start>>();
-        MainApapter::setLaunchDelayForTesting(kNoLaunchTick);
-        adapter = adapterWithSeams(tips, starts);
+        t = std::make_unique<AdapterInClass>();
+        adapter = t->adapter;
+        tips = t->tips;
         happened.clear();
         adapter->setSlotWatcherForTesting([this](const char *slot) {
             happened << QString::fromLatin1(slot);
             return true;
         });
         tips->during = [this] { happened << QStringLiteral("box: ") + tips->shown.last().message; };
-        signIn(*adapter);
-        openClass();
         QVERIFY(window());
     }
 
     void cleanup()
     {
-        shell.reset();
-        ClassRoomManager::Destory();
+        tips.reset();
+        t.reset();
     }
 
     // ---- members -----------------------------------------------------------

@@ -23,7 +23,6 @@ using namespace chat_room_test;
 
 namespace {
 
-constexpr int kNoLaunchTick = 24 * 3600 * 1000;
 const QString kPublish = QStringLiteral("StreamResStartPublish Being Called");
 const QString kStopPublish = QStringLiteral("StreamResStopPublish Being Called");
 const std::string kTeacher = "9001";
@@ -112,9 +111,7 @@ class OnMicTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ShellFixture> shell;
-    std::shared_ptr<ScriptedTips::State> tips;
-    std::shared_ptr<QVector<RecordingLauncher::Start>> starts;
+    std::unique_ptr<AdapterInClass> t;
     MainApapter *adapter = nullptr;
     std::unique_ptr<lumo_test::LogCapture> log;
 
@@ -124,7 +121,7 @@ class OnMicTest : public QObject
     // The web API client, answering every request with success.
     void buildNet()
     {
-        shell->api.setDefaultAnswer(CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})"));
+        t->shell->api.setDefaultAnswer(CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})"));
         MainApapterTestAccess::buildNet(*adapter);
         QVERIFY(MainApapterTestAccess::net(*adapter));
     }
@@ -135,7 +132,7 @@ class OnMicTest : public QObject
     {
         const auto interaction = [this] {
             QList<QByteArray> paths;
-            for (const lumo_test::RecordedRequest &request : shell->api.requests()) {
+            for (const lumo_test::RecordedRequest &request : t->shell->api.requests()) {
                 if (request.path.startsWith("/api/interaction/"))
                     paths << request.path;
             }
@@ -159,14 +156,9 @@ class OnMicTest : public QObject
 private slots:
     void init()
     {
-        shell = std::make_unique<ShellFixture>();
-        tips = std::make_shared<ScriptedTips::State>();
-        starts = std::make_shared<QVector<RecordingLauncher::Start>>();
-        MainApapter::setLaunchDelayForTesting(kNoLaunchTick);
-        adapter = adapterWithSeams(tips, starts);
+        t = std::make_unique<AdapterInClass>();
+        adapter = t->adapter;
         adapter->setSlotWatcherForTesting(&runsHere);
-        signIn(*adapter);
-        openClass();
         log = std::make_unique<lumo_test::LogCapture>();
         QVERIFY(window());
     }
@@ -174,8 +166,7 @@ private slots:
     void cleanup()
     {
         log.reset();
-        shell.reset();
-        ClassRoomManager::Destory();
+        t.reset();
     }
 
     void toWheatListStructFillsTheFourFields()
@@ -403,7 +394,7 @@ private slots:
         std::sort(sent.begin(), sent.end());
         std::sort(paths.begin(), paths.end());
         QCOMPARE(sent, paths);
-        for (const lumo_test::RecordedRequest &request : shell->api.requests()) {
+        for (const lumo_test::RecordedRequest &request : t->shell->api.requests()) {
             const QSet<QByteArray> query = queryParts(request);
             QVERIFY2(query.contains("token=tok%26en"), request.query.constData());
             QVERIFY2(query.contains("courseId=501"), request.query.constData());
@@ -417,13 +408,13 @@ private slots:
     // other way round. Anything else is "other".
     void serverQueueReplacesTheList()
     {
-        shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
-                             CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[)"
-                                                R"({"accid":1001,"nickname":"小林","status":0},)"
-                                                R"({"accid":1002,"nickname":"小明","status":1},)"
-                                                R"({"accid":1003,"nickname":"小红","status":2},)"
-                                                R"({"accid":1004,"nickname":"小刚","status":3},)"
-                                                R"({"accid":1005,"nickname":"小丽","status":7}]}})"));
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
+                                CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[)"
+                                                   R"({"accid":1001,"nickname":"小林","status":0},)"
+                                                   R"({"accid":1002,"nickname":"小明","status":1},)"
+                                                   R"({"accid":1003,"nickname":"小红","status":2},)"
+                                                   R"({"accid":1004,"nickname":"小刚","status":3},)"
+                                                   R"({"accid":1005,"nickname":"小丽","status":7}]}})"));
         buildNet();
         classroom()->updateChatRoomOneRaiseHand(entryOf("1009", 3));
         adapter->slot_classRoom_ReqWheatData();
@@ -435,8 +426,8 @@ private slots:
                                                      {QStringLiteral("1005"), 5}}));
 
         // An empty queue empties the list.
-        shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
-                             CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})"));
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
+                                CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})"));
         adapter->slot_classRoom_ReqWheatData();
         QTRY_VERIFY_WITH_TIMEOUT(onMicEntries().isEmpty(), 10000);
     }
@@ -456,7 +447,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QStringList, lines);
         QFETCH(bool, entryLeft);
-        shell->api.setAnswer(
+        t->shell->api.setAnswer(
             "GET", "/api/interaction/out-channel",
             CannedAnswer::json(QByteArray(R"({"status":)") + QByteArray::number(status) + R"(,"msg":"不在队列"})"));
         buildNet();
@@ -473,8 +464,8 @@ private slots:
 
     void raiseHandFailureShowsTheServersMessage()
     {
-        shell->api.setAnswer("GET", "/api/interaction/raise-hand",
-                             CannedAnswer::json(R"({"status":5001,"msg":"老师暂未开启举手"})"));
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand",
+                                CannedAnswer::json(R"({"status":5001,"msg":"老师暂未开启举手"})"));
         buildNet();
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
         QTRY_COMPARE_WITH_TIMEOUT(chatLines(), QStringList{QStringLiteral("老师暂未开启举手")}, 10000);

@@ -493,6 +493,7 @@ private:
     ClassroomRequestIds classroomRequestIds() const;
     void showOnMicEntry(const OnMicPerson &person, int status);
     void endOnMic(const OnMicPerson &person);
+    void agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName);
     void forgetOwnOnMicRequests();
     // The microphone opens only for what the student asked in this room: a
     // raised hand the teacher has not answered yet, or an invitation the
