@@ -52,9 +52,11 @@ private slots:
         adapter = t->adapter;
         tips = t->tips;
         happened.clear();
+        // Closing the classroom belongs to the classroom's part of the
+        // adapter: this test sees that it is called, and keeps it from running.
         adapter->setSlotWatcherForTesting([this](const char *slot) {
             happened << QString::fromLatin1(slot);
-            return true;
+            return qstrcmp(slot, "slot_classRoom_close") != 0;
         });
         tips->during = [this] { happened << QStringLiteral("box: ") + tips->shown.last().message; };
         QVERIFY(window());
