@@ -12,6 +12,7 @@
 #include <test_support/temp_program_folder.h>
 
 #include <QMetaMethod>
+#include <QPair>
 #include <QStringList>
 #include <QVector>
 
@@ -50,6 +51,24 @@ public:
     static void buildUpdateCheck(MainApapter &a) { a.UpdateAdaConstruction(); }
     static void buildProfilePane(MainApapter &a) { a.PersonalDataConstruction(); }
     static ProfilePane *profilePane(MainApapter &a) { return a.m_pProfilePane; }
+    // Chat-room events and the on-mic road.
+    static NetGateHelper::RspMsgFilterConfig &msgFilter(MainApapter &a) { return a.m_msgFilterConfig; }
+    static qint64 &raisedHandRoom(MainApapter &a) { return a.m_raisedHandRoom; }
+    static qint64 &acceptedInviteRoom(MainApapter &a) { return a.m_acceptedInviteRoom; }
+    static QPair<QString, QString> pictureOfAttachment(const std::string &attachment)
+    {
+        const MainApapter::ChatPicture picture = MainApapter::pictureOfAttachment(attachment);
+        return {picture.url, picture.ext};
+    }
+    static YBClassRoomHelp::ClassRoomMember toClassRoomMember(const IM_help::ClassRoomMemberInfo &info)
+    {
+        return MainApapter::toClassRoomMember(info);
+    }
+    static void toWheatListStruct(const std::string &accid, const std::string &nickname, const std::string &headIcon,
+                                  int status, YBClassRoomHelp::WheatListStruct &entry)
+    {
+        MainApapter::toWheatListStruct({accid, nickname, headIcon}, status, entry);
+    }
 };
 
 namespace shell_test {

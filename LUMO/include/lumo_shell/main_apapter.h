@@ -500,4 +500,41 @@ private:
     QList<LessonWigetHelper::FriendStruct> m_friendList;
     // The account whose profile waits for its name card.
     QString m_pendingProfileAccount;
+    // Chat-room events, raising the hand, invitations and push reports
+    // (adapter_chat_room.cpp, adapter_on_mic.cpp).
+    struct OnMicPerson
+    {
+        std::string accid;
+        std::string nickname;
+        std::string headIcon;
+    };
+    struct ChatPicture
+    {
+        QString url;
+        QString ext;
+    };
+    struct ClassroomRequestIds
+    {
+        std::string token;
+        int courseId = 0;
+        int classId = 0;
+    };
+    static void toWheatListStruct(const OnMicPerson &person, int status, YBClassRoomHelp::WheatListStruct &entry);
+    static int onMicStatusFromServer(int serverStatus);
+    static YBClassRoomHelp::ClassRoomMember toClassRoomMember(const IM_help::ClassRoomMemberInfo &info);
+    static YBClassRoomHelp::ChatRoomMessageInfo toMessageSender(const MessageInfo &info, bool withMessageId);
+    static ChatPicture pictureOfAttachment(const std::string &attachment);
+    bool isOwnAccount(const std::string &accid) const;
+    bool isCurrentRoom(qint64 roomId, const char *eventName) const;
+    bool isFilteredCustomText(const QString &senderAccid, const QString &text);
+    ClassroomRequestIds classroomRequestIds() const;
+    void showOnMicEntry(const OnMicPerson &person, int status);
+    void endOnMic(const OnMicPerson &person);
+    void agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName);
+    void forgetOwnOnMicRequests();
+    // The microphone opens only for what the student asked in this room: a
+    // raised hand the teacher has not answered yet, or an invitation the
+    // student accepted. 0 while nothing is pending.
+    qint64 m_raisedHandRoom = 0;
+    qint64 m_acceptedInviteRoom = 0;
 };

@@ -1,0 +1,623 @@
+// Raising the hand, invitations and push reports through the adapter: the
+// on-mic events into the classroom's list, the requests at the web API, the
+// server's queue with its own status coding, the out-channel failure, and the
+// rule that only what the student asked for opens the microphone, also with
+// the chat room on the IM test backend.
+
+#include "chat_room_events_view.h"
+
+#include <msg_bridge/msg_bridge.h>
+
+#include <nim/nim_sdk.h>
+#include <nim/test_backend.h>
+
+#include <test_support/log_capture.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QtTest>
+
+using namespace shell_test;
+using namespace chat_room_test;
+
+namespace {
+
+const QString kPublish = QStringLiteral("StreamResStartPublish Being Called");
+const QString kStopPublish = QStringLiteral("StreamResStopPublish Being Called");
+const std::string kTeacher = "9001";
+
+nim_backend::TestBackend &im()
+{
+    return nim_backend::TestBackend::instance();
+}
+
+enum Event { RaiseHand, Agree, End, Kick, Invite, Accept, Reject, Connect, MixFail, PushFail };
+
+void deliver(MainApapter &adapter, Event event, qint64 room, const std::string &accid)
+{
+    const std::string nick = "某人";
+    const std::string head = "https://pic.lumo.test/a";
+    switch (event) {
+    case RaiseHand:
+        return adapter.slot_IM_ChatRoomRaiseHand(room, accid, nick, head);
+    case Agree:
+        return adapter.slot_IM_ChatRoomAgreeRaiseHand(room, accid, nick, head);
+    case End:
+        return adapter.slot_IM_ChatRoomEndRaiseHand(room, accid, nick, head);
+    case Kick:
+        return adapter.slot_IM_ChatRoomTeaKickRaiseHand(room, accid, nick, head);
+    case Invite:
+        return adapter.slot_IM_ChatRoomTeachInitiativeWheat(room, accid, nick, head);
+    case Accept:
+        return adapter.slot_IM_ChatRoomStuAcceptWheat(room, accid, nick, head);
+    case Reject:
+        return adapter.slot_IM_ChatRoomStuRejectWheat(room, accid, nick, head);
+    case Connect:
+        return adapter.slot_IM_ChatRoomStuConnectWheat(room, accid, nick, head);
+    case MixFail:
+        return adapter.slot_IM_ChatRoomMixStreamFail(room, accid);
+    case PushFail:
+        return adapter.slot_IM_ChatRoompushStreamFail(room, accid);
+    }
+}
+
+YBClassRoomHelp::WheatListStruct entryOf(const std::string &accid, int status)
+{
+    YBClassRoomHelp::WheatListStruct entry;
+    entry.accid = QString::fromStdString(accid);
+    entry.nickname = QStringLiteral("某人");
+    entry.status = status;
+    return entry;
+}
+
+int count(const lumo_test::LogCapture &log, const QString &fragment)
+{
+    int found = 0;
+    for (const QString &line : log.texts())
+        found += line.contains(fragment) ? 1 : 0;
+    return found;
+}
+
+// The custom message of an on-mic event naming `accid`.
+std::string onMicAttachment(const char *type, const std::string &accid)
+{
+    const QJsonObject event{{QStringLiteral("msgType"), QLatin1String(type)},
+                            {QStringLiteral("accid"), QString::fromStdString(accid)},
+                            {QStringLiteral("nickname"), QStringLiteral("小林")},
+                            {QStringLiteral("headIcon"), QString()}};
+    return QJsonDocument(event).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The IM login and the chat-room entry reports belong to other parts of the
+// adapter; these tests keep them from running.
+bool runsHere(const char *slot)
+{
+    const QByteArray name(slot);
+    return name != "slot_IM_LoginCallback" && name != "slot_IM_ChatRoomBackCodeInfo" &&
+           name != "slot_IM_EnterChatRoomErrCode";
+}
+
+// The query of a request as a set of "key=value" parts.
+QSet<QByteArray> queryParts(const lumo_test::RecordedRequest &request)
+{
+    const QList<QByteArray> parts = request.query.split('&');
+    return QSet<QByteArray>(parts.begin(), parts.end());
+}
+
+} // namespace
+
+class OnMicTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AdapterInClass> t;
+    MainApapter *adapter = nullptr;
+    std::unique_ptr<lumo_test::LogCapture> log;
+
+    int published() const { return count(*log, kPublish); }
+    int stopped() const { return count(*log, kStopPublish); }
+
+    // The web API client, answering every request with success.
+    void buildNet()
+    {
+        t->shell->api.setDefaultAnswer(CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})"));
+        MainApapterTestAccess::buildNet(*adapter);
+        QVERIFY(MainApapterTestAccess::net(*adapter));
+    }
+
+    // The paths the classroom host received, in order, once `expected` arrived
+    // and their results reached the adapter.
+    QList<QByteArray> classroomPaths(int expected)
+    {
+        const auto interaction = [this] {
+            QList<QByteArray> paths;
+            for (const lumo_test::RecordedRequest &request : t->shell->api.requests()) {
+                if (request.path.startsWith("/api/interaction/"))
+                    paths << request.path;
+            }
+            return paths;
+        };
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(interaction().size(), expected, 10000); }();
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        return interaction();
+    }
+
+    // Lets the IM backend and the GUI thread run until nothing moves.
+    static void settle()
+    {
+        for (int round = 0; round < 4; ++round) {
+            (void)QTest::qWaitFor([] { return im().waitUntilIdle(0); }, 5000);
+            QCoreApplication::processEvents();
+        }
+    }
+
+private slots:
+    void init()
+    {
+        t = std::make_unique<AdapterInClass>();
+        adapter = t->adapter;
+        adapter->setSlotWatcherForTesting(&runsHere);
+        log = std::make_unique<lumo_test::LogCapture>();
+        QVERIFY(window());
+    }
+
+    void cleanup()
+    {
+        log.reset();
+        t.reset();
+    }
+
+    void toWheatListStructFillsTheFourFields()
+    {
+        YBClassRoomHelp::WheatListStruct entry;
+        entry.reserved1 = QStringLiteral("kept");
+        entry.reserved2 = true;
+        MainApapterTestAccess::toWheatListStruct("1002", "小明", "https://pic.lumo.test/m", 3, entry);
+        QCOMPARE(entry.accid, QStringLiteral("1002"));
+        QCOMPARE(entry.nickname, QStringLiteral("小明"));
+        QCOMPARE(entry.headIcon, QStringLiteral("https://pic.lumo.test/m"));
+        QCOMPARE(entry.status, 3);
+        QCOMPARE(entry.reserved1, QStringLiteral("kept"));
+        QVERIFY(entry.reserved2);
+    }
+
+    // Each event for the student and for a classmate, with the student's own
+    // requests pending: the entry it leaves, and what it does for the student.
+    void onMicEvents_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<int>("before"); // status of the entry before, -1 none
+        QTest::addColumn<int>("after");  // status after, -1 none
+        QTest::addColumn<int>("publishes");
+        QTest::addColumn<int>("stops");
+        QTest::addColumn<bool>("invitation");
+        QTest::addColumn<QString>("text");
+        const QString micText = QStringLiteral("请检查麦克风设备是否良好！");
+        QTest::newRow("raise hand, own") << int(RaiseHand) << true << -1 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("raise hand, other") << int(RaiseHand) << false << -1 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("agree, own") << int(Agree) << true << 0 << 1 << 1 << 0 << false << QString();
+        QTest::newRow("agree, other") << int(Agree) << false << 0 << 1 << 0 << 0 << false << QString();
+        QTest::newRow("out channel, own") << int(End) << true << 3 << -1 << 0 << 0 << false << QString();
+        QTest::newRow("out channel, other") << int(End) << false << 3 << -1 << 0 << 0 << false << QString();
+        QTest::newRow("kicked, own") << int(Kick) << true << 3 << -1 << 0 << 1 << false << QString();
+        QTest::newRow("kicked, other") << int(Kick) << false << 3 << -1 << 0 << 0 << false << QString();
+        QTest::newRow("invited, own") << int(Invite) << true << -1 << -1 << 0 << 0 << true << QString();
+        QTest::newRow("invited, other") << int(Invite) << false << -1 << -1 << 0 << 0 << false << QString();
+        QTest::newRow("accepted, own") << int(Accept) << true << -1 << 1 << 1 << 0 << false << QString();
+        QTest::newRow("accepted, other") << int(Accept) << false << -1 << 1 << 0 << 0 << false << QString();
+        QTest::newRow("rejected, own") << int(Reject) << true << 0 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("rejected, other") << int(Reject) << false << 0 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("in channel, own") << int(Connect) << true << 1 << 3 << 0 << 0 << false << QString();
+        QTest::newRow("in channel, other") << int(Connect) << false << 1 << 3 << 0 << 0 << false << QString();
+        QTest::newRow("mix failed, own") << int(MixFail) << true << 3 << 2 << 0 << 0 << false << QString();
+        QTest::newRow("mix failed, other") << int(MixFail) << false << 3 << 2 << 0 << 0 << false << QString();
+        QTest::newRow("push failed, own") << int(PushFail) << true << 3 << 2 << 0 << 0 << false << micText;
+        QTest::newRow("push failed, other") << int(PushFail) << false << 3 << 2 << 0 << 0 << false << QString();
+    }
+    void onMicEvents()
+    {
+        QFETCH(int, event);
+        QFETCH(bool, own);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, publishes);
+        QFETCH(int, stops);
+        QFETCH(bool, invitation);
+        QFETCH(QString, text);
+        const std::string accid = own ? kMe : kClassmate;
+        if (before >= 0)
+            classroom()->updateChatRoomOneRaiseHand(entryOf(accid, before));
+        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
+        MainApapterTestAccess::acceptedInviteRoom(*adapter) = kRoom;
+        log->clear();
+
+        deliver(*adapter, Event(event), kRoom, accid);
+
+        QMap<QString, int> expected;
+        if (after >= 0)
+            expected.insert(QString::fromStdString(accid), after);
+        QCOMPARE(onMicEntries(), expected);
+        QCOMPARE(published(), publishes);
+        QCOMPARE(stopped(), stops);
+        QCOMPARE(invitationShown(), invitation);
+        QCOMPARE(chatLines(), text.isEmpty() ? QStringList() : QStringList{text});
+    }
+
+    // The same events naming another room change nothing.
+    void eventsOfAnotherRoomChangeNothing_data()
+    {
+        QTest::addColumn<int>("event");
+        for (int event = RaiseHand; event <= PushFail; ++event)
+            QTest::newRow(QByteArray::number(event).constData()) << event;
+    }
+    void eventsOfAnotherRoomChangeNothing()
+    {
+        QFETCH(int, event);
+        // "Other": a status no event of the table sets.
+        classroom()->updateChatRoomOneRaiseHand(entryOf(kMe, 5));
+        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
+        MainApapterTestAccess::acceptedInviteRoom(*adapter) = kRoom;
+        log->clear();
+        deliver(*adapter, Event(event), kOtherRoom, kMe);
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 5}}));
+        QCOMPARE(published(), 0);
+        QCOMPARE(stopped(), 0);
+        QVERIFY(!invitationShown());
+        QVERIFY(chatLines().isEmpty());
+    }
+
+    // An agreement or an acceptance the student did not ask for, or one
+    // that comes again, opens nothing.
+    void onlyWhatTheStudentAskedForPublishes()
+    {
+        deliver(*adapter, Agree, kRoom, kMe);
+        deliver(*adapter, Accept, kRoom, kMe);
+        QVERIFY(onMicEntries().isEmpty());
+        QVERIFY(!classroom()->isLinkWheat());
+        QCOMPARE(published(), 0);
+
+        // Raised in an earlier class: stale here.
+        MainApapterTestAccess::raisedHandRoom(*adapter) = kOtherRoom;
+        deliver(*adapter, Agree, kRoom, kMe);
+        QCOMPARE(published(), 0);
+
+        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
+        deliver(*adapter, Agree, kRoom, kMe);
+        QCOMPARE(published(), 1);
+        QVERIFY(classroom()->isLinkWheat());
+        deliver(*adapter, Agree, kRoom, kMe); // replayed
+        QCOMPARE(published(), 1);
+    }
+
+    // Leaving the mic, a failed raise and the own end forget what was asked.
+    void askedForIsForgotten_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("leaves the mic") << 0;
+        QTest::newRow("raise hand failed") << 1;
+        QTest::newRow("own out channel") << 2;
+        QTest::newRow("kicked") << 3;
+        QTest::newRow("refuses the invitation") << 4;
+    }
+    void askedForIsForgotten()
+    {
+        QFETCH(int, way);
+        MainApapterTestAccess::raisedHandRoom(*adapter) = way == 4 ? 0 : kRoom;
+        MainApapterTestAccess::acceptedInviteRoom(*adapter) = kRoom;
+        switch (way) {
+        case 0:
+            adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
+            break;
+        case 1:
+            adapter->slot_http_RaiseHandFailed(8403055, "网络出了小状况，请重新申请上麦！", "id-1");
+            MainApapterTestAccess::acceptedInviteRoom(*adapter) = 0;
+            break;
+        case 2:
+            deliver(*adapter, End, kRoom, kMe);
+            break;
+        case 3:
+            deliver(*adapter, Kick, kRoom, kMe);
+            break;
+        case 4:
+            adapter->slot_classRoom_StuOnWheatInvite(QString::fromStdString(kMe), false);
+            break;
+        }
+        log->clear();
+        deliver(*adapter, Agree, kRoom, kMe);
+        deliver(*adapter, Accept, kRoom, kMe);
+        QCOMPARE(published(), 0);
+    }
+
+    // The push failure alone also knows the student by the numeric id.
+    void pushFailureKnowsTheNumericId()
+    {
+        MainApapterTestAccess::userSelf(*adapter)->uidText = QStringLiteral("u1001");
+        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
+        deliver(*adapter, Agree, kRoom, kMe);
+        QCOMPARE(published(), 0); // "1001" is not the account text here
+        deliver(*adapter, PushFail, kRoom, kMe);
+        QCOMPARE(chatLines(), QStringList{QStringLiteral("请检查麦克风设备是否良好！")});
+        deliver(*adapter, PushFail, kRoom, "");
+        deliver(*adapter, MixFail, kRoom, "");
+        QCOMPARE(chatLines().size(), 1);
+    }
+
+    // ---- the web API --------------------------------------------------------
+
+    void requests_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QList<QByteArray>>("paths");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("raise hand") << 0 << QList<QByteArray>{"/api/interaction/raise-hand"} << 0;
+        QTest::newRow("flower") << 1 << QList<QByteArray>{"/api/interaction/send-flower"} << 0;
+        QTest::newRow("leave the mic") << 2 << QList<QByteArray>{"/api/interaction/out-channel"} << 1;
+        QTest::newRow("accept the invitation") << 3 << QList<QByteArray>{"/api/interaction/accept-invite"} << 0;
+        QTest::newRow("refuse the invitation")
+            << 4 << QList<QByteArray>{"/api/interaction/reject-invite", "/api/interaction/out-channel"} << 0;
+        QTest::newRow("read the queue") << 5 << QList<QByteArray>{"/api/interaction/query-raiseHandList"} << 0;
+    }
+    void requests()
+    {
+        QFETCH(int, action);
+        QFETCH(QList<QByteArray>, paths);
+        QFETCH(int, stops);
+        buildNet();
+        const QString me = QString::fromStdString(kMe);
+        switch (action) {
+        case 0:
+            adapter->slot_classRoom_RaiseHand(me);
+            break;
+        case 1:
+            adapter->slot_classRoom_Flower(me);
+            break;
+        case 2:
+            adapter->slot_classRoom_StudentDelOnWheat(me);
+            break;
+        case 3:
+            adapter->slot_classRoom_StuOnWheatInvite(me, true);
+            break;
+        case 4:
+            adapter->slot_classRoom_StuOnWheatInvite(me, false);
+            break;
+        case 5:
+            adapter->slot_classRoom_ReqWheatData();
+            break;
+        }
+        // Leaving stops the microphone at once, whatever the request does.
+        QCOMPARE(stopped(), stops);
+        QList<QByteArray> sent = classroomPaths(paths.size());
+        // The pool sends the two requests of a refusal side by side.
+        std::sort(sent.begin(), sent.end());
+        std::sort(paths.begin(), paths.end());
+        QCOMPARE(sent, paths);
+        for (const lumo_test::RecordedRequest &request : t->shell->api.requests()) {
+            const QSet<QByteArray> query = queryParts(request);
+            QVERIFY2(query.contains("token=tok%26en"), request.query.constData());
+            QVERIFY2(query.contains("courseId=501"), request.query.constData());
+            QVERIFY2(query.contains("classId=7"), request.query.constData());
+            if (action == 1)
+                QVERIFY2(query.contains("nickname=%E5%B0%8F%E6%9E%97"), request.query.constData());
+        }
+    }
+
+    // The server's queue codes talking as 2 and failed as 3; the entry the
+    // other way round. Anything else is "other".
+    void serverQueueReplacesTheList()
+    {
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
+                                CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[)"
+                                                   R"({"accid":1001,"nickname":"小林","status":0},)"
+                                                   R"({"accid":1002,"nickname":"小明","status":1},)"
+                                                   R"({"accid":1003,"nickname":"小红","status":2},)"
+                                                   R"({"accid":1004,"nickname":"小刚","status":3},)"
+                                                   R"({"accid":1005,"nickname":"小丽","status":7}]}})"));
+        buildNet();
+        classroom()->updateChatRoomOneRaiseHand(entryOf("1009", 3));
+        adapter->slot_classRoom_ReqWheatData();
+        QTRY_COMPARE_WITH_TIMEOUT(onMicEntries().size(), 5, 10000);
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 0},
+                                                     {QStringLiteral("1002"), 1},
+                                                     {QStringLiteral("1003"), 3},
+                                                     {QStringLiteral("1004"), 2},
+                                                     {QStringLiteral("1005"), 5}}));
+
+        // An empty queue empties the list.
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
+                                CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})"));
+        adapter->slot_classRoom_ReqWheatData();
+        QTRY_VERIFY_WITH_TIMEOUT(onMicEntries().isEmpty(), 10000);
+    }
+
+    // 4001: the server no longer holds the student; his entry ends without
+    // a word. Any other failure says so.
+    void outChannelFailure_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("entryLeft");
+        QTest::newRow("4001") << 4001 << QStringList() << false;
+        QTest::newRow("other") << 4002 << QStringList{QStringLiteral("主动下麦失败")} << true;
+    }
+    void outChannelFailure()
+    {
+        QFETCH(int, status);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, entryLeft);
+        t->shell->api.setAnswer(
+            "GET", "/api/interaction/out-channel",
+            CannedAnswer::json(QByteArray(R"({"status":)") + QByteArray::number(status) + R"(,"msg":"不在队列"})"));
+        buildNet();
+        classroom()->updateChatRoomOneRaiseHand(entryOf(kMe, 3));
+        classroom()->updateChatRoomOneRaiseHand(entryOf(kClassmate, 3));
+        adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
+        QCOMPARE(stopped(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(chatLines() == lines && onMicEntries().contains(QStringLiteral("1001")) == entryLeft,
+                                 10000);
+        QCOMPARE(chatLines(), lines);
+        QCOMPARE(onMicEntries().contains(QStringLiteral("1001")), entryLeft);
+        QVERIFY(onMicEntries().contains(QStringLiteral("1002")));
+    }
+
+    void raiseHandFailureShowsTheServersMessage()
+    {
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand",
+                                CannedAnswer::json(R"({"status":5001,"msg":"老师暂未开启举手"})"));
+        buildNet();
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        QTRY_COMPARE_WITH_TIMEOUT(chatLines(), QStringList{QStringLiteral("老师暂未开启举手")}, 10000);
+        QCOMPARE(MainApapterTestAccess::raisedHandRoom(*adapter), qint64(0));
+    }
+
+    void resultTexts_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("in-channel report failed") << 0 << QStringList{QStringLiteral("连麦失败")};
+        QTest::newRow("agree in channel") << 1 << QStringList{QStringLiteral("连麦操作成功")};
+        QTest::newRow("agree in channel failed") << 2 << QStringList{QStringLiteral("连麦操作失败")};
+        QTest::newRow("kick") << 3 << QStringList{QStringLiteral("操作学员下麦成功")};
+        QTest::newRow("kick failed") << 4 << QStringList{QStringLiteral("操作学员下麦失败")};
+        QTest::newRow("invite failed, shows nothing") << 5 << QStringList();
+        QTest::newRow("push-fail report failed, logs only") << 6 << QStringList();
+    }
+    void resultTexts()
+    {
+        QFETCH(int, result);
+        QFETCH(QStringList, lines);
+        switch (result) {
+        case 0:
+            adapter->slot_http_StudentSendPushSucResponseFailed(1, "x", "id");
+            break;
+        case 1:
+            adapter->slot_http_AgreeInChannelSucc({});
+            break;
+        case 2:
+            adapter->slot_http_AgreeInChannelFailed(1, "x", "id");
+            break;
+        case 3:
+            adapter->slot_http_KickStudentSucc({});
+            break;
+        case 4:
+            adapter->slot_http_KickStudentFailed(1, "x", "id");
+            break;
+        case 5:
+            adapter->slot_http_InviteStudentFailed(1, "x", "id");
+            break;
+        case 6:
+            adapter->slot_http_StudentSendPushFailFailed({});
+            break;
+        }
+        QCOMPARE(chatLines(), lines);
+    }
+
+    // ---- on the IM test backend ---------------------------------------------
+
+    // The chat room on the IM test backend: only the teacher's agreement to
+    // the raised hand, and the echo of an accepted invitation, put the student
+    // on the mic with the microphone published.
+    void theChatRoomOnTheTestBackend()
+    {
+        buildNet();
+        im().reset();
+        MainApapterTestAccess::buildIm(*adapter);
+        MsgBridge *bridge = MainApapterTestAccess::im(*adapter);
+        QVERIFY(bridge);
+        im().scriptLogin(nim::kNIMResSuccess);
+        bool loggedIn = false;
+        connect(bridge, &MsgBridge::signal_LoginCallback, this,
+                [&loggedIn](nim::NIMResCode code) { loggedIn = code == nim::kNIMResSuccess; });
+        QCOMPARE(bridge->Login_DoLogin(kMe, "pw"), 200);
+        QVERIFY(QTest::qWaitFor([&loggedIn] { return loggedIn; }, 5000));
+        im().clearLoginScript();
+
+        im().scriptRequestEnter(200, "enter-token");
+        bridge->ChatRoom_SetPrivilegedAccounts({kTeacher});
+        bridge->ChatRoom_Enter(kRoom);
+        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, 5000));
+        nim_api::EnterResult entered;
+        entered.room_id = kRoom;
+        entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
+        entered.error_code = 200;
+        entered.info.id_ = kRoom;
+        entered.info.creator_id_ = "creator0";
+        entered.info.ext_ = "{}";
+        entered.my_info.room_id_ = kRoom;
+        entered.my_info.account_id_ = kMe;
+        QVERIFY(im().enterStep(entered));
+        settle();
+
+        int sequence = 0;
+        const auto event = [&sequence](const std::string &from, const char *type, const std::string &accid) {
+            nim_chatroom::ChatRoomMessage message;
+            message.room_id_ = kRoom;
+            message.from_id_ = from;
+            message.timetag_ = 1700000000000 + sequence;
+            message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
+            message.msg_attach_ = onMicAttachment(type, accid);
+            message.client_msg_id_ = "msg-" + std::to_string(++sequence);
+            QVERIFY(im().receiveRoomMessage(kRoom, message));
+            settle();
+        };
+
+        // Raised: the room tells everybody.
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
+        event(kMe, "startRaiseHand", kMe);
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 0}}));
+
+        // A classmate forging the teacher's agreement changes nothing.
+        event(kClassmate, "agreeRaiseHand", kMe);
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 0}}));
+        QCOMPARE(published(), 0);
+
+        // The teacher agrees: on the mic, the microphone published.
+        event(kTeacher, "agreeRaiseHand", kMe);
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 1}}));
+        QVERIFY(classroom()->isLinkWheat());
+        QCOMPARE(published(), 1);
+        // The same agreement again, stale: nothing more.
+        event(kTeacher, "agreeRaiseHand", kMe);
+        QCOMPARE(published(), 1);
+
+        // The teacher takes the student off.
+        event(kTeacher, "kickOutOfChannel", kMe);
+        QVERIFY(onMicEntries().isEmpty());
+        QVERIFY(!classroom()->isLinkWheat());
+        QCOMPARE(stopped(), 1);
+
+        // Invited and accepted: the echo of the acceptance opens the mic.
+        event(kTeacher, "inviteJoinInChannel", kMe);
+        QVERIFY(invitationShown());
+        event(kMe, "acceptInvite", kMe); // before the student answered
+        QCOMPARE(published(), 1);
+        adapter->slot_classRoom_StuOnWheatInvite(QString::fromStdString(kMe), true);
+        QCOMPARE(classroomPaths(2).last(), QByteArray("/api/interaction/accept-invite"));
+        event(kMe, "acceptInvite", kMe);
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 1}}));
+        QCOMPARE(published(), 2);
+        event(kMe, "newInChannel", kMe);
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 3}}));
+
+        // Invited again and refused: the refusal and the out-channel request,
+        // and no acceptance opens the mic any more.
+        adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
+        QCOMPARE(classroomPaths(3).last(), QByteArray("/api/interaction/out-channel"));
+        event(kTeacher, "newOutChannel", kMe);
+        event(kTeacher, "inviteJoinInChannel", kMe);
+        adapter->slot_classRoom_StuOnWheatInvite(QString::fromStdString(kMe), false);
+        const QList<QByteArray> paths = classroomPaths(5);
+        QCOMPARE(QSet<QByteArray>(paths.begin() + 3, paths.end()),
+                 (QSet<QByteArray>{"/api/interaction/reject-invite", "/api/interaction/out-channel"}));
+        event(kMe, "rejectInvite", kMe);
+        event(kMe, "acceptInvite", kMe);
+        QVERIFY(onMicEntries().isEmpty());
+        QCOMPARE(published(), 2);
+    }
+};
+
+QTEST_MAIN(OnMicTest)
+#include "tst_on_mic.moc"
