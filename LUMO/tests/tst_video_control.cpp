@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
-#include <QSet>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -745,19 +744,30 @@ private slots:
         auto *player = QWidget::find(WId(ClassRoomManager::GetInstance()->getChatRoomPlayerWinID()));
         QVERIFY(player != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(player->window()));
-        const auto colours = [player] {
+        // The test picture's colour bars: how many of the six hues (yellow,
+        // cyan, green, magenta, red, blue) each cover a good part of the
+        // player area; the classroom's own controls have only small specks.
+        const auto colourBars = [player] {
             const QImage picture = player->screen()->grabWindow(player->winId()).toImage();
-            QSet<QRgb> seen;
-            for (int y = 0; y < picture.height(); y += 7) {
-                for (int x = 0; x < picture.width(); x += 7)
-                    seen.insert(picture.pixel(x, y));
+            QMap<int, int> hues;
+            int sampled = 0;
+            for (int y = 0; y < picture.height(); y += 3) {
+                for (int x = 0; x < picture.width(); x += 3, ++sampled) {
+                    const QColor colour = picture.pixelColor(x, y);
+                    if (colour.hsvSaturation() > 150 && colour.value() > 150)
+                        ++hues[(colour.hsvHue() + 30) / 60 % 6];
+                }
             }
-            return seen.size();
+            int bars = 0;
+            for (int count : hues)
+                bars += count * 50 > sampled ? 1 : 0;
+            return bars;
         };
+        QCOMPARE(colourBars(), 0);
 
         adapter->slot_IM_ChatRoomClassStart(kChatRoomId, 900001, 1, kClassId, "王老师", "");
         LUMO_WAIT_VERIFY(playPage() == 1, 10000, QStringLiteral("no first frame"));
-        LUMO_WAIT_VERIFY(colours() >= 6, 10000, QStringLiteral("the test picture is not in the player area"));
+        LUMO_WAIT_VERIFY(colourBars() == 6, 10000, QStringLiteral("the test picture is not in the player area"));
 
         QVERIFY(studentPublishes());
         LUMO_WAIT_VERIFY(!webRequests(kPushSucceededPath).isEmpty(), 5000, QStringLiteral("no push report"));
