@@ -317,12 +317,7 @@ private slots:
     // Quit with a classroom open and no stream playing: cancelled, the
     // classroom window comes back; confirmed, the classroom is closed and the
     // program ends at once.
-    void quitWithClassroom_data()
-    {
-        QTest::addColumn<bool>("confirm");
-        QTest::newRow("confirmed") << true;
-        QTest::newRow("cancelled") << false;
-    }
+    void quitWithClassroom_data() { quitWithoutClassroom_data(); }
 
     void quitWithClassroom()
     {

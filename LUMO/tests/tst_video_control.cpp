@@ -11,18 +11,15 @@
 #include <ilive/test_backend.h>
 #include <lecture_hall/class_room_manager.h>
 #include <stream_resi/stream_resident.h>
+#include <test_support/private_sound_server.h>
 #include <test_support/wait_for.h>
 #include <widget_kit/base_hint.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -81,8 +78,7 @@ class VideoControlTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir soundFolder;
-    QProcess soundServer;
+    lumo_test::PrivateSoundServer soundServer;
     std::unique_ptr<ShellFixture> shell;
     std::shared_ptr<ScriptedTips::State> tips;
     std::shared_ptr<QVector<RecordingLauncher::Start>> starts;
@@ -191,32 +187,7 @@ private slots:
     {
         // A sound server of our own, so that the desktop's device lists hold
         // two speakers and their monitors as microphones.
-        const QString server = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        QVERIFY2(!server.isEmpty(), "pulseaudio is installed by scripts/install-deps.sh");
-        const QString socket = soundFolder.filePath(QStringLiteral("native"));
-        QDir(soundFolder.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(soundFolder.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), soundFolder.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), soundFolder.filePath(QStringLiteral("runtime")));
-        soundServer.setProcessEnvironment(environment);
-        soundServer.setProcessChannelMode(QProcess::ForwardedChannels);
-        soundServer.start(
-            server, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                     QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
-                     QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                     QStringLiteral("--load=module-null-sink sink_name=lumo_desk_speaker"),
-                     QStringLiteral("--load=module-null-sink sink_name=lumo_usb_speaker")});
-        QVERIFY(soundServer.waitForStarted());
-        LUMO_WAIT_VERIFY(QFileInfo::exists(socket), 20000, QStringLiteral("the sound server made no socket"));
-        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
-    }
-
-    void cleanupTestCase()
-    {
-        soundServer.terminate();
-        soundServer.waitForFinished();
+        QVERIFY(soundServer.start());
     }
 
     void init()
