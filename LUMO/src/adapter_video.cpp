@@ -2,9 +2,91 @@
 
 #include <lumo_shell/main_apapter.h>
 
+#include <lumo_shell/start_up.h>
+
+#include <core_kit/system_information.h>
+#include <journal_core/journal_core.h>
+#include <lecture_hall/class_room_manager.h>
+#include <net_gate/net_gate.h>
 #include <stream_resi/stream_resident.h>
 
-#include <journal_core/journal_core.h>
+#include <cstdint>
+
+namespace {
+
+const QString kLoginRetries = QStringLiteral("slot_StreamResident_LoginStatus");
+const QString kForceOfflineShown = QStringLiteral("slot_StreamResident_ForceOffline");
+const QString kRoomDisconnectShown = QStringLiteral("slot_StreamResident_RoomDisconnect");
+// After the first failed video login the signature is fetched again this
+// many times; the next failure returns to the login window.
+constexpr int kLastLoginRetry = 2;
+constexpr int kMicPublishType = 5;
+
+const char *yesNo(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// The room numbers and the course id travel as 32-bit ints: the low 32 bits.
+int low32(qint64 value)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(static_cast<quint64>(value)));
+}
+
+ClassRoomManager *classroom()
+{
+    return ClassRoomManager::GetInstance();
+}
+
+} // namespace
+
+void MainApapter::StreamResAdaConstruction()
+{
+    JLOG_TRACE("***START***");
+    if (m_pStreamResAdapter == nullptr) {
+        m_pStreamResAdapter = new StreamResident;
+        connectStreamResident();
+        if (!m_pStreamResAdapter->initTx()) {
+            JLOG_ERROR("MainApapter::StreamResAdaConstruction Init Faild!");
+            showTipWindow(tr("直播服务初始化失败，请重新启动Lumora课堂!!！"), 1);
+            ClientWantQuit(false);
+        }
+        for (const QString &counter : {kLoginRetries, kForceOfflineShown, kRoomDisconnectShown})
+            m_retryCounters.insert(counter, 0);
+    }
+    JLOG_TRACE("***END***");
+}
+
+void MainApapter::connectStreamResident()
+{
+    // Its statuses come from the video SDK's threads: always queued.
+    StreamResident *video = m_pStreamResAdapter;
+    const Qt::ConnectionType queued = Qt::QueuedConnection;
+    connect(video, &StreamResident::signal_StreamResident_LoginStatus, this,
+            &MainApapter::slot_StreamResident_LoginStatus, queued);
+    connect(video, &StreamResident::signal_StreamResident_LogoutStatus, this,
+            &MainApapter::slot_StreamResident_LogoutStatus, queued);
+    connect(video, &StreamResident::signal_StreamResident_StartPublishStatus, this,
+            &MainApapter::slot_StreamResident_StartPublishStatus, queued);
+    connect(video, &StreamResident::signal_StreamResident_StartPlayStatus, this,
+            &MainApapter::slot_StreamResident_StartPlayStatus, queued);
+    connect(video, &StreamResident::signal_StreamResident_StopPublishStatus, this,
+            &MainApapter::slot_StreamResident_StopPublishStatus, queued);
+    connect(video, &StreamResident::signal_StreamResident_StopPlayStatus, this,
+            &MainApapter::slot_StreamResident_StopPlayStatus, queued);
+    connect(video, &StreamResident::signal_StreamResident_PlayFirstVideoFrameSuc, this,
+            &MainApapter::slot_StreamResident_PlayFirstVideoFrameSuc, queued);
+    connect(video, &StreamResident::signal_StreamResident_ForceOffline, this,
+            &MainApapter::slot_StreamResident_ForceOffline, queued);
+    connect(video, &StreamResident::signal_StreamResident_RoomDisconnect, this,
+            &MainApapter::slot_StreamResident_RoomDisconnect, queued);
+    connect(video, &StreamResident::signal_StreamResident_StudentPlayBreakoff, this,
+            &MainApapter::slot_StreamResident_StudentPlayBreakoff, queued);
+    connect(video, &StreamResident::signal_StreamResident_StudentPlayQuality, this,
+            &MainApapter::slot_StreamResident_StudentPlayQuality, queued);
+    connect(video, &StreamResident::signal_StreamResident_SendErrorCode, this, &MainApapter::slot_send_errocode,
+            queued);
+}
 
 void MainApapter::StreamResAdaDestruction()
 {
@@ -19,169 +101,391 @@ void MainApapter::StreamResAdaDestruction()
     JLOG_TRACE("***END***");
 }
 
-void MainApapter::slot_classRoom_ClickRefish()
+std::string MainApapter::ownToken() const
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    return m_pUserSelf != nullptr ? m_pUserSelf->token.toStdString() : std::string();
 }
 
-void MainApapter::slot_classroom_setMicVolume(int /*nVolume*/)
+int MainApapter::classroomCourseId()
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    return low32(classroom()->getClassRoomClassId());
 }
 
-void MainApapter::slot_classroom_setMicVStatus(bool /*bMute*/)
+int MainApapter::classroomClassId()
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    return classroom()->getClasssScheduleId();
 }
 
-void MainApapter::slot_classroom_setPlayerVolume(int /*nVolume*/)
+bool MainApapter::chooseSavedDevices() const
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    return m_deviceChoiceForTesting >= 0 ? m_deviceChoiceForTesting != 0 : start_up::deviceChoiceFlag() != 0;
 }
 
-void MainApapter::slot_classroom_setPlayerVStatus(bool /*isMute*/)
+bool MainApapter::StreamResStartPlay(int publishType)
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    JLOG_TRACE("MainApapter::StreamResStartPlay pulishType={}", publishType);
+    if (m_pStreamResAdapter == nullptr)
+        return false;
+    SystemInformation *settings = SystemInformation::getInstance();
+    PlayParam param;
+    param.classId = low32(classroom()->getClassRoomId());
+    param.speakerVolume = settings->SpeackMute ? 0 : settings->SpeakerVolume;
+    // The player area's native window id, as the renderer takes it.
+    const auto playerWindow = reinterpret_cast<std::uintptr_t>(classroom()->getChatRoomPlayerWinID());
+    if (publishType == 1) {
+        param.cameraWindow = playerWindow;
+    } else if (publishType == 2 || publishType == 3) {
+        param.screenWindow = playerWindow;
+    } else {
+        JLOG_ERROR(" Play failed pulishType error");
+        classroom()->setClassRoomRecError(tr("播放失败,请退出重试!"), YBClassRoomHelp::EXIT_HINT_ONLY);
+        return false;
+    }
+    if (!m_pStreamResAdapter->CheckWhetherHasPlayer()) {
+        JLOG_ERROR("MainApapter::StreamResStartPlay Play CheckWhetherHasPlayer failed");
+        classroom()->setClassRoomRecError(tr("当前不存在扬声器设备"), YBClassRoomHelp::EXIT_HINT_ONLY);
+    }
+    if (chooseSavedDevices())
+        param.speakerId = m_pStreamResAdapter->GetSafePlayerDevId(settings->SpeakerDevice);
+    const bool started = m_pStreamResAdapter->startPlay(param);
+    JLOG_TRACE("MainApapter::StreamResStartPlay Student StreamResStartPlay result={}", started);
+    return started;
 }
 
-void MainApapter::slot_http_GetPublishTypeFromServerFail(int /*errCode*/, std::string /*errMsg*/,
-                                                         std::string /*errMsgId*/)
+bool MainApapter::StreamResStartPublish()
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    if (m_pStreamResAdapter == nullptr)
+        return false;
+    if (!m_pStreamResAdapter->CheckWhetherHasMic()) {
+        classroom()->setClassRoomRecError(tr("当前不存在麦克风设备"), YBClassRoomHelp::EXIT_HINT_ONLY);
+        JLOG_ERROR("StreamResAdapter::StreamResStartPublish CheckWhetherHasMic failed");
+        leaveMicChannel();
+        return false;
+    }
+    SystemInformation *settings = SystemInformation::getInstance();
+    PublishParam param;
+    param.classId = low32(classroom()->getClassRoomId());
+    if (chooseSavedDevices())
+        param.micId = m_pStreamResAdapter->GetSafeMicDevId(settings->MicDevice);
+    param.micVolume = settings->MicMute ? 0 : settings->MicVolume;
+    const bool started = m_pStreamResAdapter->startPublish(kMicPublishType, param);
+    if (!started) {
+        JLOG_ERROR("StreamResAdapter::StreamResStartPublish failed");
+        leaveMicChannel();
+    }
+    return started;
 }
 
-void MainApapter::slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishType /*publishType*/)
+void MainApapter::leaveMicChannel()
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    if (m_pUserCenterAdapter != nullptr)
+        m_pUserCenterAdapter->DoOutChannel(ownToken(), classroomCourseId(), classroomClassId());
 }
 
-void MainApapter::slot_IM_ChatRoomClassOver(qint64 /*room_id*/, qint64 /*courseId*/, bool /*outRoom*/)
+bool MainApapter::StreamResStopPublish()
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    const bool stopped = m_pStreamResAdapter != nullptr && m_pStreamResAdapter->stopPublish();
+    if (stopped)
+        JLOG_TRACE("StreamResAdapter::StreamResStopPublish operation student has stopped wheat stream publish sucess");
+    else
+        JLOG_TRACE("StreamResAdapter::StreamResStopPublish operation student has stopped wheat stream publish failed");
+    return stopped;
 }
 
-void MainApapter::slot_IM_ChatRoomClassStart(qint64 /*room_id*/, qint64 /*id*/, int /*publishType*/,
-                                             qint64 /*courseId*/, std::string /*nickname*/, std::string /*headIcon*/)
+bool MainApapter::requestStopPlay()
 {
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    return m_pStreamResAdapter != nullptr && m_pStreamResAdapter->stopPlay();
 }
 
-void MainApapter::slot_StreamResident_ForceOffline(qulonglong /*nUserId*/)
+void MainApapter::slot_StreamResident_LoginStatus(qulonglong nUserId, bool bSuccess)
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the video issue fills it.
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_LoginStatus Login Status {} {}", nUserId,
+               bSuccess ? "success" : "failed");
+    if (bSuccess) {
+        m_retryCounters.insert(kLoginRetries, 0);
+        return;
+    }
+    const int retries = getRetryCount(kLoginRetries);
+    if (retries > kLastLoginRetry) {
+        showTipWindow(tr("登录失败，请重新登录"), 1);
+        if (m_tornDown)
+            return;
+        SwitchLogin();
+        m_retryCounters.insert(kLoginRetries, 0);
+        return;
+    }
+    if (m_pUserCenterAdapter != nullptr)
+        m_pUserCenterAdapter->DoGetSig(ownToken());
+    m_retryCounters.insert(kLoginRetries, retries + 1);
 }
 
-void MainApapter::slot_StreamResident_LoginStatus(qulonglong /*nUserId*/, bool /*bSuccess*/)
+void MainApapter::slot_StreamResident_LogoutStatus(qulonglong nUserId, bool bSuccess)
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the video issue fills it.
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_LogoutStatus LogOut Status {} {}", nUserId,
+               bSuccess ? "success" : "failed");
 }
 
-void MainApapter::slot_StreamResident_LogoutStatus(qulonglong /*nUserId*/, bool /*bSuccess*/)
+void MainApapter::slot_StreamResident_StartPlayStatus(qulonglong nUserId, int nClassId, bool bSuccess)
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the video issue fills it.
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_StartPlayStatus StartPlay Status userId={} Success={} id={}",
+               nUserId, yesNo(bSuccess), nClassId);
+    if (classroom()->getClassRoomClassId() != 0)
+        classroom()->setClassRoomTxStatus(YBClassRoomHelp::PLAY_START, bSuccess);
 }
 
 void MainApapter::slot_StreamResident_PlayFirstVideoFrameSuc()
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the video issue fills it.
-}
-
-void MainApapter::slot_StreamResident_RoomDisconnect()
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
-}
-
-void MainApapter::slot_StreamResident_StartPlayStatus(qulonglong /*nUserId*/, int /*nClassId*/, bool /*bSuccess*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
-}
-
-void MainApapter::slot_StreamResident_StartPublishStatus(int /*publishType*/, qulonglong /*nUserId*/, int /*nClassId*/,
-                                                         bool /*bSuccess*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
-}
-
-void MainApapter::slot_StreamResident_StopPlayStatus(qulonglong /*nUserId*/, int /*nClassId*/, bool /*bSuccess*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
-}
-
-void MainApapter::slot_StreamResident_StopPublishStatus(int /*publishType*/, qulonglong /*nUserId*/, int /*nClassId*/,
-                                                        bool /*bSuccess*/)
-{
-    if (!enterSlot(__func__))
-        return;
-    // Empty until the video issue fills it.
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_PlayFirstVideoFrameSuc play first video frame success");
+    classroom()->ClassRoomClassingStatusAFFPSuc();
 }
 
 void MainApapter::slot_StreamResident_StudentPlayBreakoff()
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the video issue fills it.
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_StudentPlayBreakoff Play Breakoff");
+    classroom()->setClassRoomBreakNetHint();
 }
 
-void MainApapter::slot_StreamResident_StudentPlayQuality(int /*fps*/, float /*lossRate*/)
+void MainApapter::slot_StreamResident_StudentPlayQuality(int fps, float lossRate)
 {
     if (!enterSlot(__func__))
         return;
-    // Empty until the video issue fills it.
+    classroom()->setClassRoomPlayQuality(fps, lossRate);
 }
 
-void MainApapter::StreamResAdaConstruction()
+void MainApapter::slot_StreamResident_StartPublishStatus(int publishType, qulonglong nUserId, int nClassId,
+                                                         bool bSuccess)
 {
-    // Empty until the live-video issue fills it.
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_StartPublishStatus StartPublish Status userId={} "
+               "publishType={} Success={} nClassId={}",
+               nUserId, publishType, yesNo(bSuccess), nClassId);
+    if (publishType != kMicPublishType)
+        return;
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_StartPublishStatus Student Wheat Publish Result={}!", bSuccess);
+    if (m_pUserCenterAdapter == nullptr)
+        return;
+    if (bSuccess)
+        m_pUserCenterAdapter->DoStudentSendPushSuc(ownToken(), classroomCourseId(), classroomClassId());
+    else
+        m_pUserCenterAdapter->DoStudentSendPushFail(ownToken(), classroomCourseId(), classroomClassId());
 }
 
-bool MainApapter::StreamResStartPlay(int)
+void MainApapter::slot_StreamResident_StopPublishStatus(int publishType, qulonglong nUserId, int nClassId,
+                                                        bool bSuccess)
 {
-    // Empty until the live-video issue fills it.
-    return false;
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("StopPublish publishType={} Status userId={} Success={} id={}", publishType, nUserId, yesNo(bSuccess),
+               nClassId);
+    classroom()->setClassRoomTxStatus(YBClassRoomHelp::PUBLISH_STOP, bSuccess);
+    if (!m_stopPlayAfterPublish)
+        return;
+    const bool stopping = requestStopPlay();
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_StopPublishStatus stopPlay bis_success = {}", stopping);
+    m_stopPlayAfterPublish = false;
+    // A refused stop brings no play-stopped status: a quit waiting for one
+    // ends now.
+    if (!stopping && m_quitAfterStopPlay)
+        finishPendingQuit();
 }
 
-bool MainApapter::StreamResStartPublish()
+void MainApapter::slot_StreamResident_StopPlayStatus(qulonglong nUserId, int nClassId, bool bSuccess)
 {
-    // Empty until the live-video issue fills it.
-    return false;
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_StopPlayStatus StopPlay Status userId={} Success={} id={}",
+               nUserId, yesNo(bSuccess), nClassId);
+    classroom()->setClassRoomTxStatus(YBClassRoomHelp::PLAY_STOP, bSuccess);
+    if (m_quitAfterStopPlay)
+        finishPendingQuit();
 }
 
-bool MainApapter::StreamResStopPublish()
+void MainApapter::finishPendingQuit()
 {
-    // Empty until the live-video issue fills it.
-    return false;
+    m_quitAfterStopPlay = false;
+    JLOG_TRACE("MainAdapter::slot_TrayIcon_appQuit--ClientWantQuit Being Called...");
+    ClientWantQuit(true);
+}
+
+void MainApapter::slot_StreamResident_ForceOffline(qulonglong nUserId)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("StreamResApapter::slot_StreamResident_ForceOffline Force Offline userId={} ", nUserId);
+    if (m_retryCounters.value(kForceOfflineShown, 0) != 0)
+        return; // its box is open
+    slot_classRoom_wantClose();
+    if (m_tornDown)
+        return;
+    m_retryCounters.insert(kForceOfflineShown, 1);
+    showTipWindow(tr("您的账号已被强踢下线，请点击确定退出客户端后重新登录!"), 1);
+    m_retryCounters.insert(kForceOfflineShown, 0);
+    if (m_tornDown)
+        return;
+    SwitchLogin();
+}
+
+void MainApapter::slot_StreamResident_RoomDisconnect()
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_StreamResident_RoomDisconnect RoomDisconnect");
+    if (m_retryCounters.value(kRoomDisconnectShown, 0) != 0)
+        return; // its box is open
+    m_retryCounters.insert(kRoomDisconnectShown, 1);
+    showTipWindow(tr("您当前网络状态不佳，请重新进入教室"), 1);
+    m_retryCounters.insert(kRoomDisconnectShown, 0);
+    if (m_tornDown)
+        return;
+    StudentDisconnectFromAVRoom();
+    if (m_tornDown)
+        return;
+    if (classroom()->isLinkWheat())
+        leaveMicChannel();
+    classroom()->Reset();
+}
+
+void MainApapter::slot_classroom_setPlayerVolume(int nVolume)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("setPlayerVolume nVolume={}", nVolume);
+    SystemInformation *settings = SystemInformation::getInstance();
+    settings->SpeakerVolume = nVolume;
+    settings->WriteSysConfINI();
+    if (m_pStreamResAdapter != nullptr)
+        m_pStreamResAdapter->setPlayerVolume(nVolume);
+}
+
+void MainApapter::slot_classroom_setPlayerVStatus(bool isMute)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_classroom_setPlayerVStatus setPlayerVStatus isMute={}", isMute);
+    SystemInformation *settings = SystemInformation::getInstance();
+    settings->SpeackMute = isMute;
+    settings->WriteSysConfINI();
+    if (m_pStreamResAdapter == nullptr)
+        return;
+    if (isMute)
+        m_pStreamResAdapter->activeClosePlayer();
+    else
+        m_pStreamResAdapter->activeOpenPlayer();
+}
+
+void MainApapter::slot_classroom_setMicVolume(int nVolume)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("setMicVolume nVolume={}", nVolume);
+    SystemInformation *settings = SystemInformation::getInstance();
+    settings->MicVolume = nVolume;
+    settings->WriteSysConfINI();
+    if (m_pStreamResAdapter != nullptr)
+        m_pStreamResAdapter->setMicVolume(nVolume);
+}
+
+void MainApapter::slot_classroom_setMicVStatus(bool bMute)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("setMicVStatus bMute={}", bMute);
+    SystemInformation *settings = SystemInformation::getInstance();
+    settings->MicMute = bMute;
+    settings->WriteSysConfINI();
+    if (m_pStreamResAdapter == nullptr)
+        return;
+    if (bMute)
+        m_pStreamResAdapter->activeCloseMic();
+    else
+        m_pStreamResAdapter->activeOpenMic();
+}
+
+void MainApapter::slot_classRoom_ClickRefish()
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_classRoom_ClickRefish ClickRefish ");
+    if (m_pUserCenterAdapter != nullptr)
+        m_pUserCenterAdapter->DoGetPublishTypeFromServer(classroomCourseId(), classroomClassId());
+}
+
+void MainApapter::slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishType publishType)
+{
+    if (!enterSlot(__func__))
+        return;
+    const int type = static_cast<int>(publishType);
+    JLOG_TRACE("Success publishType={}", type);
+    if (type > 0 && StreamResStartPlay(type))
+        return;
+    JLOG_ERROR(" Get PublishType less than 0");
+    if (requestStopPlay())
+        JLOG_TRACE("MainApapter::slot_http_GetPublishTypeFromServerSucc--stopPlay Sucess");
+    showTipWindow(tr("获取播放方式-失败，请重新尝试进入课堂!!"), 1);
+}
+
+void MainApapter::slot_http_GetPublishTypeFromServerFail(int errCode, std::string errMsg, std::string errMsgId)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE(" errCode={},errMsg={} msg_id={}", errCode, errMsg, errMsgId);
+    if (requestStopPlay())
+        JLOG_TRACE("--stopPlay Sucess");
+    showTipWindow(QString::fromStdString(errMsg), 1);
+}
+
+void MainApapter::slot_IM_ChatRoomClassStart(qint64 room_id, qint64 id, int publishType, qint64 courseId,
+                                             std::string nickname, std::string headIcon)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassStart ChatRoom ClassStart room_id={} courseId={} Teacherid={} "
+               "publishtype={}",
+               room_id, courseId, id, publishType);
+    YBClassRoomHelp::MyClassTeacherData teacher;
+    teacher.teacherPresent = true;
+    teacher.teacherAccid = QString::number(id);
+    teacher.teacherNick = QString::fromStdString(nickname);
+    teacher.teacherHeadIcon = QString::fromStdString(headIcon);
+    classroom()->setClassRoomStartClass(QString::number(id), teacher);
+    if (publishType > 0 && StreamResStartPlay(publishType))
+        return;
+    JLOG_ERROR("MainApapter::slot_IM_ChatRoomClassStartGet--showBaseTipWindow PublishType less than 0");
+    showTipWindow(tr("获取播放方式-失败，请重新尝试进入课堂!!"), 1);
+}
+
+void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver room_id={} courseId={} outRoom={}", room_id, courseId, outRoom);
+    if (classroom()->isLinkWheat()) {
+        JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver--StreamResStopPublish Stop LinkWheat Publish from IM");
+        m_stopPlayAfterPublish = true;
+        // A refused stop-publish brings no status to wait for: stop the play
+        // now, and let no later status stop an unrelated play.
+        if (!StreamResStopPublish())
+            stopPlayNow();
+    } else {
+        stopPlayNow();
+    }
+    classroom()->setClassRoomOverCLass();
+}
+
+void MainApapter::stopPlayNow()
+{
+    const bool stopping = requestStopPlay();
+    JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver--stopPlay Stopplay bis_success={}  from IM", stopping);
+    m_stopPlayAfterPublish = false;
 }

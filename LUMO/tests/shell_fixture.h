@@ -69,6 +69,19 @@ public:
     {
         MainApapter::toWheatListStruct({accid, nickname, headIcon}, status, entry);
     }
+    // Live video and tray
+    static TrayIconAdapter *tray(MainApapter &a) { return a.m_pTrayIconAdapter; }
+    static void buildTray(MainApapter &a) { a.TrayIconAdaConstruction(); }
+    static StreamResident *video(MainApapter &a) { return a.m_pStreamResAdapter; }
+    static void buildVideo(MainApapter &a) { a.StreamResAdaConstruction(); }
+    static bool startPlay(MainApapter &a, int publishType) { return a.StreamResStartPlay(publishType); }
+    static bool startPublish(MainApapter &a) { return a.StreamResStartPublish(); }
+    static bool stopPublish(MainApapter &a) { return a.StreamResStopPublish(); }
+    static bool stopPlayAfterPublish(const MainApapter &a) { return a.m_stopPlayAfterPublish; }
+    static void setStopPlayAfterPublish(MainApapter &a, bool on) { a.m_stopPlayAfterPublish = on; }
+    static bool quitAfterStopPlay(const MainApapter &a) { return a.m_quitAfterStopPlay; }
+    static void setDeviceChoice(MainApapter &a, bool choose) { a.m_deviceChoiceForTesting = choose ? 1 : 0; }
+    static void setQuitFallback(MainApapter &a, int milliseconds) { a.m_quitFallbackMs = milliseconds; }
 };
 
 namespace shell_test {

@@ -537,4 +537,19 @@ private:
     // student accepted. 0 while nothing is pending.
     qint64 m_raisedHandRoom = 0;
     qint64 m_acceptedInviteRoom = 0;
+    // Live video and tray (adapter_video.cpp, adapter_tray.cpp)
+    void connectStreamResident();
+    std::string ownToken() const;
+    int classroomCourseId();
+    int classroomClassId();
+    bool chooseSavedDevices() const;
+    void leaveMicChannel();
+    bool requestStopPlay();
+    void stopPlayNow();
+    void finishPendingQuit();
+    void quitFromOpenClassroom();
+    void quitWithoutClassroom();
+    bool playStopWasRefused() const;
+    int m_deviceChoiceForTesting = -1; // -1: the process-wide device-choice flag
+    int m_quitFallbackMs = 5000;       // a quit waiting for the play to stop ends after this
 };

@@ -6,12 +6,8 @@
 #include "gst_devices.h"
 
 #include <core_kit/media_device.h>
-#include <test_support/wait_for.h>
+#include <test_support/private_sound_server.h>
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -34,37 +30,8 @@ class TestSoundServerDevices : public QObject
 private slots:
     void initTestCase()
     {
-        const QString server = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        QVERIFY2(!server.isEmpty(), "pulseaudio is installed by scripts/install-deps.sh");
-        QVERIFY(m_folder.isValid());
-        const QString socket = m_folder.filePath(QStringLiteral("native"));
-        QDir(m_folder.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(m_folder.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_folder.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.filePath(QStringLiteral("runtime")));
-        m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_server.start(server,
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
-                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                        QStringLiteral("--load=module-null-sink sink_name=lumo_desk_speaker"),
-                        QStringLiteral("--load=module-null-sink sink_name=lumo_usb_speaker")});
-        QVERIFY(m_server.waitForStarted());
-        LUMO_WAIT_VERIFY(QFileInfo::exists(socket), 20000, QStringLiteral("the sound server made no socket"));
-        // Both the desktop's list (Qt Multimedia) and GStreamer reach the
-        // server through this; set before either connects.
-        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+        QVERIFY(m_server.start());
         gst_init(nullptr, nullptr);
-    }
-
-    void cleanupTestCase()
-    {
-        m_server.terminate();
-        m_server.waitForFinished();
     }
 
     void pickedDeviceIsTheOneOpened_data()
@@ -110,8 +77,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_folder;
-    QProcess m_server;
+    lumo_test::PrivateSoundServer m_server;
 };
 
 QTEST_GUILESS_MAIN(TestSoundServerDevices)

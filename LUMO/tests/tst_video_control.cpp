@@ -1,0 +1,765 @@
+// Live video in the shell, driven on the live-video layer's test backend: the
+// play and publish records, the video-login retries, the statuses, the stop
+// chain (publish, play, quit) with the tray's quit, forced offline and room
+// disconnect while their box is open, class start and class over, the device
+// controls and the publish type from the web API. The audio devices come from
+// a private sound server with two null outputs. `liveClassOnXServer` runs on
+// a virtual X screen (its own test entry) and looks at the drawn picture.
+
+#include "shell_fixture.h"
+
+#include <ilive/test_backend.h>
+#include <lecture_hall/class_room_manager.h>
+#include <stream_resi/stream_resident.h>
+#include <test_support/private_sound_server.h>
+#include <test_support/wait_for.h>
+#include <widget_kit/base_hint.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace shell_test;
+using Request = ilive::TestBackend::Request;
+
+namespace {
+
+constexpr int kNoLaunchTick = 24 * 3600 * 1000;
+constexpr qulonglong kVideoUser = 10086;
+// 64-bit ids whose low 32 bits are what travels.
+constexpr qint64 kChatRoomId = (qint64(3) << 32) + 42;
+constexpr qint64 kClassId = (qint64(5) << 32) + 7;
+constexpr int kScheduleId = 301;
+
+constexpr const char *kSigPath = "/api/live/qcloud/get-login-sign";
+constexpr const char *kPublishTypePath = "/api/live/qcloud/get-publish-type";
+constexpr const char *kOutChannelPath = "/api/interaction/out-channel";
+constexpr const char *kPushSucceededPath = "/api/interaction/in-channel";
+constexpr const char *kPushFailedPath = "/api/interaction/push-stream-fail";
+
+QString hintShown()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *hint = qobject_cast<BaseHint *>(widget);
+        // The classroom window may be hidden; the hint is up in it.
+        if (hint != nullptr && hint->isVisibleTo(hint->window())) {
+            if (auto *label = hint->findChild<QLabel *>())
+                return label->text();
+        }
+    }
+    return QString();
+}
+
+// 0: the classroom's hint card, 1: the player.
+int playPage()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("stackedWidget_playContent"))
+            return static_cast<QStackedWidget *>(widget)->currentIndex();
+    }
+    return -1;
+}
+
+QStringList boxTexts(const ScriptedTips::State &tips)
+{
+    QStringList texts;
+    for (const TipRequest &request : tips.shown)
+        texts << request.message;
+    return texts;
+}
+
+} // namespace
+
+class VideoControlTest : public QObject
+{
+    Q_OBJECT
+
+    lumo_test::PrivateSoundServer soundServer;
+    std::unique_ptr<ShellFixture> shell;
+    std::shared_ptr<ScriptedTips::State> tips;
+    std::shared_ptr<QVector<RecordingLauncher::Start>> starts;
+    ilive::TestBackend *backend = nullptr;
+    MainApapter *adapter = nullptr;
+
+    void writeConfig(bool withVideoIds)
+    {
+        QMap<QString, QString> config =
+            lumo_test::webApiConfig(shell->api, shell->plain, FixtureServer::caCertificatePath());
+        config.insert(QStringLiteral("update/document"), shell->api.baseUrl() + QLatin1String(kUpdateDocumentPath));
+        config.insert(QStringLiteral("video/backend"), QStringLiteral("test"));
+        if (withVideoIds) {
+            config.insert(QStringLiteral("video/appId"), QStringLiteral("1400000001"));
+            config.insert(QStringLiteral("video/accountType"), QStringLiteral("12345"));
+        }
+        shell->folder.writeConfig(config);
+    }
+
+    StreamResident *video() { return MainApapterTestAccess::video(*adapter); }
+
+    // Every answer and queued status under way, delivered.
+    void settle()
+    {
+        for (int round = 0; round < 6; ++round) {
+            backend->waitUntilIdle();
+            QTest::qWait(15);
+        }
+    }
+
+    int requested(const std::string &line) const
+    {
+        const std::vector<std::string> lines = backend->requests();
+        return int(std::count(lines.begin(), lines.end(), line));
+    }
+
+    QStringList requestsStartingWith(const std::string &prefix) const
+    {
+        QStringList found;
+        for (const std::string &line : backend->requests()) {
+            if (line.rfind(prefix, 0) == 0)
+                found << QString::fromStdString(line);
+        }
+        return found;
+    }
+
+    QList<lumo_test::RecordedRequest> webRequests(const char *path) const
+    {
+        QList<lumo_test::RecordedRequest> found;
+        for (const lumo_test::RecordedRequest &request : shell->api.requests()) {
+            if (request.path == path)
+                found << request;
+        }
+        return found;
+    }
+
+    // The own user signed in, the video facade made and logged in.
+    void signIn()
+    {
+        UserInfoHelp::UserSelf *own = MainApapterTestAccess::userSelf(*adapter);
+        own->uid = qint64(kVideoUser);
+        own->token = QStringLiteral("tok-123");
+        MainApapterTestAccess::buildNet(*adapter); // already there; keeps the one
+        MainApapterTestAccess::buildVideo(*adapter);
+        QVERIFY(video() != nullptr);
+        video()->loginTx(kVideoUser, "video-signature");
+        settle();
+        QCOMPARE(adapter->getRetryCount(QStringLiteral("slot_StreamResident_LoginStatus")), 0);
+    }
+
+    void openClassroom()
+    {
+        ClassRoomManager *room = ClassRoomManager::GetInstance();
+        YBClassRoomHelp::MyClassInfo info;
+        info.classId = kClassId;
+        info.title = QStringLiteral("直播课");
+        info.scheduleId = kScheduleId;
+        room->setClassRoomClassInfo(info);
+        room->setClassRoomId(kChatRoomId);
+    }
+
+    // Class started by the teacher with this publish type; the first frame
+    // arrives.
+    bool classPlays(int publishType = 1)
+    {
+        adapter->slot_IM_ChatRoomClassStart(kChatRoomId, 900001, publishType, kClassId, "王老师", "");
+        settle();
+        ilive::QualityReport report;
+        report.streams.push_back({0, 150, 800});
+        backend->deliverQuality(report);
+        settle();
+        return video()->GetPlayStatus();
+    }
+
+    bool studentPublishes()
+    {
+        ClassRoomManager::GetInstance()->setLinkWheat(true);
+        if (!MainApapterTestAccess::startPublish(*adapter))
+            return false;
+        settle();
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A sound server of our own, so that the desktop's device lists hold
+        // two speakers and their monitors as microphones.
+        QVERIFY(soundServer.start());
+    }
+
+    void init()
+    {
+        shell = std::make_unique<ShellFixture>();
+        tips = std::make_shared<ScriptedTips::State>();
+        starts = std::make_shared<QVector<RecordingLauncher::Start>>();
+        QFile::link(qEnvironmentVariable("LUMO_SKIN_FOLDER") + QStringLiteral("/resources"),
+                    shell->folder.filePath(QStringLiteral("resources")));
+        writeConfig(true);
+        auto owned = std::make_unique<ilive::TestBackend>();
+        backend = owned.get();
+        backend->setQualityInterval(0); // the tests deliver them
+        backend->setRemoteVideo({64, 36, 10, int(ilive::VideoSource::Camera), 0});
+        ilive::replaceBackend(std::move(owned));
+        MainApapter::setLaunchDelayForTesting(kNoLaunchTick);
+        adapter = adapterWithSeams(tips, starts);
+    }
+
+    void cleanup()
+    {
+        MainApapter::resetForTesting();
+        adapter = nullptr;
+        // The facade goes with the event loop's next round, before its backend.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ilive::replaceBackend(nullptr);
+        backend = nullptr;
+        shell.reset();
+    }
+
+    // What reaches the video layer for each publish type and setting: the
+    // room's low 32 bits, the speaker (saved one, or the layer's own choice
+    // when the device-choice flag is off) and its volume (0 when muted).
+    void playRecord_data()
+    {
+        QTest::addColumn<int>("publishType");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<bool>("chooseDevice");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("camera") << 1 << false << true << true;
+        QTest::newRow("screen") << 2 << false << true << true;
+        QTest::newRow("screen, type 3") << 3 << false << true << true;
+        QTest::newRow("muted speaker") << 1 << true << true << true;
+        QTest::newRow("no device choice") << 2 << false << false << true;
+        QTest::newRow("type 4") << 4 << false << true << false;
+        QTest::newRow("type 0") << 0 << false << true << false;
+    }
+
+    void playRecord()
+    {
+        QFETCH(int, publishType);
+        QFETCH(bool, muted);
+        QFETCH(bool, chooseDevice);
+        QFETCH(bool, plays);
+        signIn();
+        openClassroom();
+        const QStringList speakers = video()->GetPlayerDevList();
+        QVERIFY2(speakers.size() >= 2, qPrintable(speakers.join(QLatin1Char(','))));
+        SystemInformation *settings = SystemInformation::getInstance();
+        settings->SpeakerDevice = speakers.at(1);
+        settings->SpeakerVolume = 60;
+        settings->SpeackMute = muted;
+        MainApapterTestAccess::setDeviceChoice(*adapter, chooseDevice);
+        backend->clearRequests();
+
+        QCOMPARE(MainApapterTestAccess::startPlay(*adapter, publishType), plays);
+        settle();
+        if (!plays) {
+            QCOMPARE(hintShown(), QStringLiteral("播放失败,请退出重试!"));
+            QCOMPARE(requestsStartingWith("joinRoom"), QStringList());
+            return;
+        }
+        QCOMPARE(requestsStartingWith("joinRoom"), QStringList{QStringLiteral("joinRoom 2 42 170 Guest")});
+        ilive::QualityReport report;
+        report.streams.push_back({0, 150, 800});
+        backend->deliverQuality(report);
+        const std::string saved = video()->GetSafePlayerDevId(speakers.at(1));
+        QVERIFY(saved != video()->GetSafePlayerDevId(speakers.at(0)));
+        const std::string opened = chooseDevice ? saved : std::string("test-speaker-0");
+        LUMO_WAIT_VERIFY(requested("openPlayer " + opened) == 1, 5000,
+                         QStringLiteral("opened: ") + requestsStartingWith("openPlayer").join(QLatin1Char(',')));
+        LUMO_WAIT_VERIFY(requested("setPlayerVolume " + std::to_string(muted ? 0 : 60)) == 1, 5000,
+                         requestsStartingWith("setPlayerVolume").join(QLatin1Char(',')));
+        QCOMPARE(settings->SpeakerVolume, 60);
+        // The classroom shows the player once the first frame is there.
+        settle();
+        QCOMPARE(playPage(), 1);
+    }
+
+    // The microphone publish: the room's channel, the saved microphone (or
+    // the layer's choice) and its volume, 0 when muted.
+    void publishRecord_data()
+    {
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<bool>("chooseDevice");
+        QTest::newRow("saved microphone") << false << true;
+        QTest::newRow("muted microphone") << true << true;
+        QTest::newRow("no device choice") << false << false;
+    }
+
+    void publishRecord()
+    {
+        QFETCH(bool, muted);
+        QFETCH(bool, chooseDevice);
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        const QStringList microphones = video()->GetMicDevList();
+        QVERIFY2(microphones.size() >= 2, qPrintable(microphones.join(QLatin1Char(','))));
+        SystemInformation *settings = SystemInformation::getInstance();
+        settings->MicDevice = microphones.at(1);
+        settings->MicVolume = 70;
+        settings->MicMute = muted;
+        MainApapterTestAccess::setDeviceChoice(*adapter, chooseDevice);
+        backend->clearRequests();
+        shell->api.setAnswer("GET", kPushSucceededPath, CannedAnswer::json(R"({"status":0,"data":[]})"));
+
+        QVERIFY(studentPublishes());
+        const std::string saved = video()->GetSafeMicDevId(microphones.at(1));
+        QVERIFY(saved != video()->GetSafeMicDevId(microphones.at(0)));
+        LUMO_WAIT_VERIFY(requested("openMic " + (chooseDevice ? saved : std::string("test-mic-0"))) == 1, 5000,
+                         requestsStartingWith("openMic").join(QLatin1Char(',')));
+        LUMO_WAIT_VERIFY(requested("setMicVolume " + std::to_string(muted ? 0 : 70)) == 1, 5000,
+                         requestsStartingWith("setMicVolume").join(QLatin1Char(',')));
+        // The started publish is reported to the web API with the course's
+        // low 32 bits and the schedule id.
+        const auto paths = [this] {
+            QStringList found;
+            for (const lumo_test::RecordedRequest &request : shell->api.requests())
+                found << QString::fromUtf8(request.path);
+            return found.join(QLatin1Char(' '));
+        };
+        // (The video layer reports the start both when the microphone opens
+        // and when the push stream runs; each report is passed on.)
+        LUMO_WAIT_VERIFY(!webRequests(kPushSucceededPath).isEmpty(), 5000,
+                         QStringLiteral("no push report: ") + paths() + QLatin1Char(' ') +
+                             requestsStartingWith("").join(QLatin1Char(',')));
+        const QUrlQuery query(QString::fromUtf8(webRequests(kPushSucceededPath).at(0).query));
+        QCOMPARE(query.queryItemValue(QStringLiteral("courseId")), QStringLiteral("7"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("classId")), QString::number(kScheduleId));
+        QCOMPARE(query.queryItemValue(QStringLiteral("token")), QStringLiteral("tok-123"));
+
+        // Stopped: the push stream of the same room.
+        QVERIFY(MainApapterTestAccess::stopPublish(*adapter));
+        settle();
+        QCOMPARE(requested("stopPushStream 42 0"), 1);
+    }
+
+    // A publish the layer refuses (no play running) takes the student off
+    // the microphone at the web API.
+    void refusedPublishLeavesTheMicChannel()
+    {
+        signIn();
+        openClassroom();
+        QVERIFY(!MainApapterTestAccess::startPublish(*adapter));
+        LUMO_WAIT_VERIFY(webRequests(kOutChannelPath).size() == 1, 5000, QStringLiteral("no out-channel request"));
+    }
+
+    // Publish statuses: only the microphone's (type 5) is reported.
+    void publishStatusReports_data()
+    {
+        QTest::addColumn<int>("publishType");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("microphone started") << 5 << true << QString::fromLatin1(kPushSucceededPath);
+        QTest::newRow("microphone failed") << 5 << false << QString::fromLatin1(kPushFailedPath);
+        QTest::newRow("camera") << 1 << true << QString();
+    }
+
+    void publishStatusReports()
+    {
+        QFETCH(int, publishType);
+        QFETCH(bool, success);
+        QFETCH(QString, path);
+        signIn();
+        openClassroom();
+        emit video()->signal_StreamResident_StartPublishStatus(publishType, kVideoUser, 42, success);
+        QTest::qWait(300);
+        QStringList paths;
+        for (const lumo_test::RecordedRequest &request : shell->api.requests())
+            paths << QString::fromUtf8(request.path);
+        paths.removeAll(QString::fromLatin1(kUpdateDocumentPath));
+        QCOMPARE(paths, path.isEmpty() ? QStringList() : QStringList{path});
+    }
+
+    // After the first failed video login the signature is fetched again
+    // three times; the fourth failure in a row returns to the login window.
+    // A success in between starts the count again.
+    void videoLoginRetries()
+    {
+        signIn();
+        const auto fail = [this] {
+            emit video()->signal_StreamResident_LoginStatus(kVideoUser, false);
+            QTest::qWait(20);
+        };
+        fail();
+        fail();
+        emit video()->signal_StreamResident_LoginStatus(kVideoUser, true);
+        QTest::qWait(20);
+        QCOMPARE(adapter->getRetryCount(QStringLiteral("slot_StreamResident_LoginStatus")), 0);
+        for (int i = 0; i < 3; ++i)
+            fail();
+        QVERIFY(tips->shown.isEmpty());
+        LUMO_WAIT_VERIFY(webRequests(kSigPath).size() == 5, 5000,
+                         QStringLiteral("signature requests: %1").arg(webRequests(kSigPath).size()));
+        QVERIFY(webRequests(kSigPath).at(0).query.contains("token=tok-123"));
+        fail();
+        QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("登录失败，请重新登录")});
+        QCOMPARE(tips->shown.at(0).page, 1);
+        QCOMPARE(starts->size(), 1);
+        QVERIFY(MainApapterTestAccess::tornDown(*adapter));
+        QTest::qWait(200);
+        QCOMPARE(webRequests(kSigPath).size(), 5);
+    }
+
+    // A video layer that cannot be set up: a box, then back to the login
+    // window.
+    void videoLayerThatCannotStart()
+    {
+        writeConfig(false);
+        MainApapterTestAccess::buildVideo(*adapter);
+        QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("直播服务初始化失败，请重新启动Lumora课堂!!！")});
+        QCOMPARE(starts->size(), 1);
+        QVERIFY(MainApapterTestAccess::tornDown(*adapter));
+    }
+
+    void secondConstructionKeepsTheFacade()
+    {
+        signIn();
+        StreamResident *first = video();
+        emit first->signal_StreamResident_LoginStatus(kVideoUser, false);
+        QTest::qWait(20);
+        QCOMPARE(adapter->getRetryCount(QStringLiteral("slot_StreamResident_LoginStatus")), 1);
+        MainApapterTestAccess::buildVideo(*adapter);
+        QCOMPARE(video(), first);
+        QCOMPARE(adapter->getRetryCount(QStringLiteral("slot_StreamResident_LoginStatus")), 1);
+    }
+
+    // A second notice while the first one's box is open does nothing; after
+    // the box it is handled again.
+    void roomDisconnectWhileItsBoxIsOpen()
+    {
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        ClassRoomManager::GetInstance()->setLinkWheat(true);
+        tips->during = [this] { adapter->slot_StreamResident_RoomDisconnect(); };
+        emit video()->signal_StreamResident_RoomDisconnect();
+        QTest::qWait(20);
+        QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")});
+        LUMO_WAIT_VERIFY(webRequests(kOutChannelPath).size() == 1, 5000, QStringLiteral("no out-channel request"));
+        QCOMPARE(ClassRoomManager::GetInstance()->getClassRoomClassId(), qint64(0)); // reset
+        QVERIFY(!ClassRoomManager::GetInstance()->isLinkWheat());
+        tips->during = nullptr;
+        adapter->slot_StreamResident_RoomDisconnect();
+        QCOMPARE(tips->shown.size(), 2);
+        QVERIFY(!MainApapterTestAccess::tornDown(*adapter));
+    }
+
+    void forcedOfflineWhileItsBoxIsOpen()
+    {
+        signIn();
+        QStringList entered;
+        adapter->setSlotWatcherForTesting([&entered](const char *slot) {
+            entered << QString::fromLatin1(slot);
+            return true;
+        });
+        tips->during = [this] { adapter->slot_StreamResident_ForceOffline(kVideoUser); };
+        emit video()->signal_StreamResident_ForceOffline(kVideoUser);
+        QTest::qWait(20);
+        QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("您的账号已被强踢下线，请点击确定退出客户端后重新登录!")});
+        QCOMPARE(entered.count(QStringLiteral("slot_StreamResident_ForceOffline")), 2);
+        QCOMPARE(entered.count(QStringLiteral("slot_classRoom_wantClose")), 1);
+        QCOMPARE(starts->size(), 1); // back at the login window
+        QCOMPARE(starts->at(0).program, shell->folder.filePath(QStringLiteral("LUMO")));
+    }
+
+    // Class start tells the classroom first, then plays; a type the client
+    // cannot play gives the box (and, above 3, the classroom's hint too).
+    void classStart_data()
+    {
+        QTest::addColumn<int>("publishType");
+        QTest::addColumn<bool>("plays");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("camera") << 1 << true << QString();
+        QTest::newRow("type 0") << 0 << false << QString();
+        QTest::newRow("negative") << -1 << false << QString();
+        QTest::newRow("type 4") << 4 << false << QStringLiteral("播放失败,请退出重试!");
+    }
+
+    void classStart()
+    {
+        QFETCH(int, publishType);
+        QFETCH(bool, plays);
+        QFETCH(QString, hint);
+        signIn();
+        openClassroom();
+        backend->clearRequests();
+        adapter->slot_IM_ChatRoomClassStart(kChatRoomId, 900001, publishType, kClassId, "王老师", "");
+        settle();
+        QCOMPARE(video()->GetPlayStatus(), plays);
+        QCOMPARE(requestsStartingWith("joinRoom").size(), plays ? 1 : 0);
+        QCOMPARE(boxTexts(*tips),
+                 plays ? QStringList() : QStringList{QStringLiteral("获取播放方式-失败，请重新尝试进入课堂!!")});
+        if (!hint.isEmpty())
+            QCOMPARE(hintShown(), hint);
+    }
+
+    // Class over off the microphone stops the play at once; on the
+    // microphone the publish stops first and the play follows its status.
+    void classOver_data()
+    {
+        QTest::addColumn<bool>("onMic");
+        QTest::newRow("listening") << false;
+        QTest::newRow("on the microphone") << true;
+    }
+
+    void classOver()
+    {
+        QFETCH(bool, onMic);
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        if (onMic)
+            QVERIFY(studentPublishes());
+        backend->clearRequests();
+        adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
+        QCOMPARE(MainApapterTestAccess::stopPlayAfterPublish(*adapter), onMic);
+        QCOMPARE(video()->GetPlayStatus(), onMic); // a play under a publish waits
+        settle();
+        QVERIFY(!video()->GetPlayStatus());
+        QVERIFY(!MainApapterTestAccess::stopPlayAfterPublish(*adapter));
+        QCOMPARE(requestsStartingWith("stopPushStream").size(), onMic ? 1 : 0);
+        QCOMPARE(requested("quitRoom"), 1);
+        QCOMPARE(playPage(), 0);
+    }
+
+    // On the microphone in the classroom's eyes, but the layer has no
+    // publish to stop: the play stops at once and no later status stops an
+    // unrelated play.
+    void classOverWithRefusedStopPublish()
+    {
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        ClassRoomManager::GetInstance()->setLinkWheat(true);
+        adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
+        QVERIFY(!video()->GetPlayStatus());
+        QVERIFY(!MainApapterTestAccess::stopPlayAfterPublish(*adapter));
+        settle();
+        QVERIFY(classPlays());
+        emit video()->signal_StreamResident_StopPublishStatus(5, kVideoUser, 42, true);
+        settle();
+        QVERIFY(video()->GetPlayStatus());
+    }
+
+    // The publish type from the web API, the refresh that asks for it, and
+    // its failure.
+    void publishTypeAnswers()
+    {
+        signIn();
+        openClassroom();
+        // The refresh asks the web API, whose answer plays.
+        shell->api.queueAnswer("POST", kPublishTypePath,
+                               CannedAnswer::json(R"({"status":0,"data":{"publishType":2}})"));
+        adapter->slot_classRoom_ClickRefish();
+        LUMO_WAIT_VERIFY(video()->GetPlayStatus(), 5000, QStringLiteral("the answer did not play"));
+        const lumo_test::RecordedRequest asked = webRequests(kPublishTypePath).at(0);
+        const QUrlQuery form(QString::fromUtf8(asked.body + "&" + asked.query));
+        QCOMPARE(form.queryItemValue(QStringLiteral("courseId")), QStringLiteral("7"));
+        QCOMPARE(form.queryItemValue(QStringLiteral("classId")), QString::number(kScheduleId));
+        QVERIFY(tips->shown.isEmpty());
+
+        // A type of 0: the play is stopped before the box.
+        shell->api.queueAnswer("POST", kPublishTypePath,
+                               CannedAnswer::json(R"({"status":0,"data":{"publishType":0}})"));
+        bool playingAtTheBox = true;
+        tips->during = [this, &playingAtTheBox] { playingAtTheBox = video()->GetPlayStatus(); };
+        adapter->slot_classRoom_ClickRefish();
+        LUMO_WAIT_VERIFY(tips->shown.size() == 1, 5000, QStringLiteral("no box"));
+        QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("获取播放方式-失败，请重新尝试进入课堂!!")});
+        QVERIFY(!playingAtTheBox);
+        settle();
+
+        // A failed request: stopped, then the server's message.
+        QVERIFY(classPlays(3));
+        shell->api.queueAnswer("POST", kPublishTypePath,
+                               CannedAnswer::json(R"({"status":8403142,"msg":"获取播放方式失败"})"));
+        playingAtTheBox = true;
+        adapter->slot_classRoom_ClickRefish();
+        LUMO_WAIT_VERIFY(tips->shown.size() == 2, 5000, QStringLiteral("no second box"));
+        QVERIFY(!playingAtTheBox);
+        QVERIFY(!tips->shown.last().message.isEmpty());
+        QCOMPARE(tips->shown.last().page, 1);
+    }
+
+    // Each classroom control saves its setting and, with a facade, applies
+    // it at once.
+    void deviceControls_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("applied");
+        QTest::newRow("speaker volume") << "playerVolume"
+                                        << "SpeakerVolume"
+                                        << "33"
+                                        << "setPlayerVolume 33";
+        QTest::newRow("speaker off") << "playerMute"
+                                     << "SpeackMute"
+                                     << "true"
+                                     << "closePlayer";
+        QTest::newRow("microphone volume") << "micVolume"
+                                           << "MicVolume"
+                                           << "44"
+                                           << "setMicVolume 44";
+        QTest::newRow("microphone off") << "micMute"
+                                        << "MicMute"
+                                        << "true"
+                                        << "closeMic";
+    }
+
+    void deviceControls()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, saved);
+        QFETCH(QString, applied);
+        const auto apply = [this, &control] {
+            if (control == QLatin1String("playerVolume"))
+                adapter->slot_classroom_setPlayerVolume(33);
+            else if (control == QLatin1String("playerMute"))
+                adapter->slot_classroom_setPlayerVStatus(true);
+            else if (control == QLatin1String("micVolume"))
+                adapter->slot_classroom_setMicVolume(44);
+            else
+                adapter->slot_classroom_setMicVStatus(true);
+        };
+        const auto savedValue = [this, &key] {
+            QSettings file(shell->folder.filePath(QStringLiteral("systemSetting.ini")), QSettings::IniFormat);
+            return file.value(QStringLiteral("systemSetting/") + key).toString();
+        };
+        apply(); // no facade yet: only saved
+        QCOMPARE(savedValue(), saved);
+
+        QFile::remove(shell->folder.filePath(QStringLiteral("systemSetting.ini")));
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        QVERIFY(studentPublishes());
+        backend->clearRequests();
+        apply();
+        settle();
+        QCOMPARE(savedValue(), saved);
+        QCOMPARE(requested(applied.toStdString()), 1);
+    }
+
+    // The tray's quit with a classroom open and the stream playing ends the
+    // program only when the play has stopped: with a publish running
+    // through publish-stopped, stop play, play-stopped; a refused stop ends
+    // it at once; a status that never comes ends it after the bound.
+    // Leaving the classroom is done here as the classroom's leaving does it.
+    void trayQuitWhilePlaying_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        QTest::addColumn<bool>("endsAtOnce");
+        QTest::newRow("play stopped") << "stop-play" << false;
+        QTest::newRow("play stopped, status says failure") << "stop-play-failed" << false;
+        QTest::newRow("publish, then play stopped") << "stop-publish" << false;
+        QTest::newRow("stop refused") << "refused" << true;
+        QTest::newRow("no status ever comes") << "silent" << false;
+    }
+
+    void trayQuitWhilePlaying()
+    {
+        QFETCH(QString, leaving);
+        QFETCH(bool, endsAtOnce);
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        if (leaving == QLatin1String("stop-publish"))
+            QVERIFY(studentPublishes());
+        if (leaving == QLatin1String("stop-play-failed"))
+            backend->scriptAnswer(Request::QuitRoom, 1003, "busy");
+        MainApapterTestAccess::setQuitFallback(*adapter, 300);
+        adapter->setSlotWatcherForTesting([this, leaving](const char *slot) {
+            if (qstrcmp(slot, "slot_classRoom_close") != 0)
+                return true;
+            if (leaving.startsWith(QLatin1String("stop-play"))) {
+                video()->stopPlay();
+            } else if (leaving == QLatin1String("stop-publish")) {
+                video()->stopPublish();
+                MainApapterTestAccess::setStopPlayAfterPublish(*adapter, true);
+            } else if (leaving == QLatin1String("silent")) {
+                MainApapterTestAccess::setStopPlayAfterPublish(*adapter, true); // a publish stop that never reports
+            }
+            return false;
+        });
+        tips->answer = true;
+        adapter->slot_TrayIcon_appQuit();
+        QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("您已经在教室内，关闭教室后再退出程序?")});
+        QCOMPARE(MainApapterTestAccess::tornDown(*adapter), endsAtOnce);
+        if (endsAtOnce)
+            return;
+        QVERIFY(MainApapterTestAccess::quitAfterStopPlay(*adapter));
+        LUMO_WAIT_VERIFY(MainApapterTestAccess::tornDown(*adapter), 5000, QStringLiteral("the quit did not finish"));
+        QVERIFY(starts->isEmpty()); // a quit, not a restart
+        if (leaving != QLatin1String("silent"))
+            QCOMPARE(requested("quitRoom"), 1);
+    }
+
+    // The whole road on a real X server: a class plays into the classroom's
+    // player area (its native window id is what the renderer draws into),
+    // the student publishes and stops, class over, and a quit from the tray
+    // finishes at the play-stopped status.
+    void liveClassOnXServer()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("runs on a virtual X screen: lumo_shell_tst_video_control_x11");
+        signIn();
+        openClassroom();
+        backend->setRemoteVideo({320, 180, 15, int(ilive::VideoSource::Camera), 0});
+        backend->setQualityInterval(200);
+        ClassRoomManager::GetInstance()->showClassRoomUI();
+        auto *player = QWidget::find(WId(ClassRoomManager::GetInstance()->getChatRoomPlayerWinID()));
+        QVERIFY(player != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(player->window()));
+        // The test picture's colour bars: how many of the six hues (yellow,
+        // cyan, green, magenta, red, blue) each cover a good part of the
+        // player area; the classroom's own controls have only small specks.
+        const auto colourBars = [player] {
+            const QImage picture = player->screen()->grabWindow(player->winId()).toImage();
+            QMap<int, int> hues;
+            int sampled = 0;
+            for (int y = 0; y < picture.height(); y += 3) {
+                for (int x = 0; x < picture.width(); x += 3, ++sampled) {
+                    const QColor colour = picture.pixelColor(x, y);
+                    if (colour.hsvSaturation() > 150 && colour.value() > 150)
+                        ++hues[(colour.hsvHue() + 30) / 60 % 6];
+                }
+            }
+            int bars = 0;
+            for (int count : hues)
+                bars += count * 50 > sampled ? 1 : 0;
+            return bars;
+        };
+        QCOMPARE(colourBars(), 0);
+
+        adapter->slot_IM_ChatRoomClassStart(kChatRoomId, 900001, 1, kClassId, "王老师", "");
+        LUMO_WAIT_VERIFY(playPage() == 1, 10000, QStringLiteral("no first frame"));
+        LUMO_WAIT_VERIFY(colourBars() == 6, 10000, QStringLiteral("the test picture is not in the player area"));
+
+        QVERIFY(studentPublishes());
+        LUMO_WAIT_VERIFY(!webRequests(kPushSucceededPath).isEmpty(), 5000, QStringLiteral("no push report"));
+        adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
+        LUMO_WAIT_VERIFY(!video()->GetPlayStatus() && requested("quitRoom") == 1, 5000,
+                         QStringLiteral("the play did not stop"));
+        QCOMPARE(requestsStartingWith("stopPushStream").size(), 1);
+
+        QVERIFY(classPlays());
+        adapter->setSlotWatcherForTesting([this](const char *slot) {
+            if (qstrcmp(slot, "slot_classRoom_close") == 0)
+                video()->stopPlay(); // what leaving the classroom does here
+            return qstrcmp(slot, "slot_classRoom_close") != 0;
+        });
+        tips->answer = true;
+        adapter->slot_TrayIcon_appQuit();
+        QVERIFY(!MainApapterTestAccess::tornDown(*adapter));
+        LUMO_WAIT_VERIFY(MainApapterTestAccess::tornDown(*adapter), 5000, QStringLiteral("the quit did not finish"));
+        QCOMPARE(requested("quitRoom"), 2);
+    }
+};
+
+QTEST_MAIN(VideoControlTest)
+#include "tst_video_control.moc"
