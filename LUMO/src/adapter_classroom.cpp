@@ -424,6 +424,9 @@ void MainApapter::slot_classRoom_close()
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_close Being Called...");
     leaveMicrophone();
+    // A raised hand or an accepted invitation belongs to the class left: an
+    // agreement that arrives after a later entry must not open the microphone.
+    forgetOwnOnMicRequests();
     classroom()->Reset();
     StudentOutClassRoom();
 }
@@ -434,6 +437,7 @@ void MainApapter::slot_classRoom_wantClose()
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_wantClose Being Called...");
     leaveMicrophone();
+    forgetOwnOnMicRequests();
     JLOG_TRACE("MainApapter::slot_classRoom_wantClose stopPublish and resetParam Being Called...");
     if (m_pStreamResAdapter != nullptr) {
         m_pStreamResAdapter->stopPublish();

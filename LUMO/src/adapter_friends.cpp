@@ -5,6 +5,8 @@
 
 #include <lumo_shell/main_apapter.h>
 
+#include "tray/tray_icon_adapter.h"
+
 #include <core_kit/client_config.h>
 #include <home_frame/home_frame.h>
 #include <journal_core/journal_core.h>
@@ -503,10 +505,10 @@ void MainApapter::slot_IM_SessionChange(nim::NIMResCode res_code, nim::SessionDa
     bool open = false;
     for (const ChatInterfaceHelp::UserInfo &conversation : chat->ChatInterfaceGetCurrentChatList())
         open = open || conversation.userID == partner;
-    // Unfinished: the tray icon has no flashing call yet; a message from a
-    // partner without an open conversation is to make it flash.
+    // A message from a partner without an open conversation makes the tray
+    // icon flash, whatever its unread count.
     if (!open && m_pTrayIconAdapter != nullptr)
-        JLOG_TRACE("no open conversation with {}", session.id_);
+        m_pTrayIconAdapter->startFlashIcon();
     if (chat->ChatInterfaceGetCurrentChatID() == partner) {
         if (m_pImAdapter != nullptr)
             m_pImAdapter->Session_SetSessionHasRead(session.id_, nim::kNIMSessionTypeP2P);

@@ -101,11 +101,6 @@ void MainApapter::StreamResAdaDestruction()
     JLOG_TRACE("***END***");
 }
 
-std::string MainApapter::ownToken() const
-{
-    return m_pUserSelf != nullptr ? m_pUserSelf->token.toStdString() : std::string();
-}
-
 int MainApapter::classroomCourseId()
 {
     return low32(classroom()->getClassRoomClassId());

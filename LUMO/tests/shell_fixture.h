@@ -77,7 +77,6 @@ public:
     static bool startPlay(MainApapter &a, int publishType) { return a.StreamResStartPlay(publishType); }
     static bool startPublish(MainApapter &a) { return a.StreamResStartPublish(); }
     static bool stopPublish(MainApapter &a) { return a.StreamResStopPublish(); }
-    static bool stopPlayAfterPublish(const MainApapter &a) { return a.m_stopPlayAfterPublish; }
     static void setStopPlayAfterPublish(MainApapter &a, bool on) { a.m_stopPlayAfterPublish = on; }
     static bool quitAfterStopPlay(const MainApapter &a) { return a.m_quitAfterStopPlay; }
     static void setDeviceChoice(MainApapter &a, bool choose) { a.m_deviceChoiceForTesting = choose ? 1 : 0; }

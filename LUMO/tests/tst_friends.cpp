@@ -4,11 +4,13 @@
 // window for the student, a friend or a stranger.
 
 #include "tst_private_chat_fixture.h"
+#include "tray/tray_icon_adapter.h"
 
 #include <core_kit/client_config.h>
 #include <net_gate/net_gate.h>
 #include <profile_pane/profile_pane.h>
 #include <test_support/browser_catcher.h>
+#include <test_support/wait_for.h>
 
 #include <QLabel>
 #include <QtTest>
@@ -170,10 +172,16 @@ private slots:
     }
 
     // A changed session of the conversation shown is marked read in the IM
-    // service and shows no unread count; another partner's keeps its count; a
-    // failed change changes nothing.
+    // service and shows no unread count; another partner's keeps its count and
+    // makes the tray icon flash; a failed change changes nothing.
     void sessionChange()
     {
+        auto *tray = new TrayIconAdapter; // the adapter's from here on
+        MainApapterTestAccess::setTray(*s->adapter, tray);
+        // Whether the tray icon goes blank (a flash) within a second.
+        const auto flashes = [tray] {
+            return lumo_test::waitFor([tray] { return tray->trayIcon()->icon().isNull(); }, 1000);
+        };
         emit s->home()->signal_HomeFrame_StartChat(QStringLiteral("g0001"), QStringLiteral("王老师"), QString(),
                                                    QString());
         backend().clearCalls();
@@ -181,11 +189,13 @@ private slots:
         QCOMPARE(SignedInShell::rowValue(s->sessions(), "g0001", role::UnreadCount).toInt(), 0);
         QCOMPARE(backend().lastArgs<nim_api::SessionArgs>("nim_session_set_unread_count_zero_async").id,
                  std::string("g0001"));
+        QVERIFY(!flashes());
 
         backend().clearCalls();
         emit s->im()->signal_SessionChange(nim::kNIMResSuccess, session("g0002", 4));
         QCOMPARE(SignedInShell::rowValue(s->sessions(), "g0002", role::UnreadCount).toInt(), 4);
         QCOMPARE(backend().callCount("nim_session_set_unread_count_zero_async"), 0);
+        QVERIFY(flashes());
 
         emit s->im()->signal_SessionChange(static_cast<nim::NIMResCode>(408), session("g0003", 1));
         QVERIFY(!SignedInShell::rowValue(s->sessions(), "g0003", role::Accid).isValid());

@@ -301,6 +301,7 @@ private slots:
         QTest::newRow("own out channel") << 2;
         QTest::newRow("kicked") << 3;
         QTest::newRow("refuses the invitation") << 4;
+        QTest::newRow("closes the classroom, enters again") << 5;
     }
     void askedForIsForgotten()
     {
@@ -323,6 +324,10 @@ private slots:
             break;
         case 4:
             adapter->slot_classRoom_StuOnWheatInvite(QString::fromStdString(kMe), false);
+            break;
+        case 5:
+            adapter->slot_classRoom_close();
+            openClass();
             break;
         }
         log->clear();

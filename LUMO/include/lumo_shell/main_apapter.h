@@ -539,7 +539,6 @@ private:
     qint64 m_acceptedInviteRoom = 0;
     // Live video and tray (adapter_video.cpp, adapter_tray.cpp)
     void connectStreamResident();
-    std::string ownToken() const;
     int classroomCourseId();
     int classroomClassId();
     bool chooseSavedDevices() const;
