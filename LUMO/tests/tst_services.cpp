@@ -5,7 +5,7 @@
 // IM logged in (screenshot).
 
 #include "home_pages.h"
-#include "shell_fixture.h"
+#include "sign_in_shell.h"
 
 #include <home_frame/home_frame.h>
 #include <msg_bridge/msg_bridge.h>
@@ -25,7 +25,7 @@ using namespace shell_test;
 namespace {
 
 constexpr int kNoLaunchTick = 24 * 3600 * 1000;
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = SignInShell::kWaitMs;
 
 nim_backend::TestBackend &backend()
 {
@@ -49,8 +49,8 @@ class ServicesTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> runtime;
-    std::unique_ptr<ShellFixture> shell;
+    std::unique_ptr<SignInShell> fx;
+    ShellFixture *shell = nullptr;
     std::shared_ptr<ScriptedTips::State> tips;
     std::shared_ptr<QVector<RecordingLauncher::Start>> starts;
     MainApapter *adapter = nullptr;
@@ -59,22 +59,8 @@ class ServicesTest : public QObject
     HomeFrame *home() { return MainApapterTestAccess::home(*adapter); }
     UserInfoHelp::UserSelf &own() { return *MainApapterTestAccess::userSelf(*adapter); }
     bool lessonPageShown() { return home_pages::current() == QLatin1String(home_pages::kLesson); }
-    bool waitForRequest(const QByteArray &path)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (shell->requestsTo(path) == 0 && clock.elapsed() < kWaitMs)
-            QTest::qWait(20);
-        return shell->requestsTo(path) > 0;
-    }
-    QByteArray queryTo(const QByteArray &path)
-    {
-        for (const auto &request : shell->api.requests()) {
-            if (request.path == path)
-                return request.query + '&' + request.body;
-        }
-        return QByteArray();
-    }
+    bool waitForRequest(const QByteArray &path) { return fx->waitForRequest(path); }
+    QByteArray queryTo(const QByteArray &path) { return fx->sentTo(path); }
     void signedInAs(qint64 uid, const QString &token)
     {
         own().uid = uid;
@@ -95,10 +81,9 @@ class ServicesTest : public QObject
 private slots:
     void init()
     {
-        runtime = std::make_unique<QTemporaryDir>();
-        QVERIFY(runtime->isValid());
-        qputenv("XDG_RUNTIME_DIR", runtime->path().toLocal8Bit());
-        shell = std::make_unique<ShellFixture>();
+        fx = std::make_unique<SignInShell>();
+        QVERIFY(fx->runtime.isValid());
+        shell = &fx->shell;
         // The built skin, found as the client finds it: in the program
         // folder, and its pictures also relative to the working folder.
         QVERIFY(QFile::link(qEnvironmentVariable("LUMO_SKIN_FOLDER") + QStringLiteral("/resources"),
@@ -116,11 +101,10 @@ private slots:
     void cleanup()
     {
         QDir::setCurrent(previousFolder);
-        shell.reset();
+        fx.reset();
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         backend().reset();
-        runtime.reset();
     }
 
     // A student signs in with a password, through the real web API client

@@ -5,7 +5,7 @@
 // secret reaches the log.
 
 #include "home_pages.h"
-#include "shell_fixture.h"
+#include "sign_in_shell.h"
 
 #include "sign_in/account_lock.h"
 #include "sign_in/sign_in_texts.h"
@@ -32,7 +32,7 @@ using namespace shell_test;
 namespace {
 
 constexpr int kNoLaunchTick = 24 * 3600 * 1000;
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = SignInShell::kWaitMs;
 constexpr const char *kHoldAccountVariable = "LUMO_TEST_HOLD_ACCOUNT";
 const char *const kServicesStart = "slot_STimeOut_LoginSucces_Init";
 
@@ -66,8 +66,8 @@ class SignInTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> runtime;
-    std::unique_ptr<ShellFixture> shell;
+    std::unique_ptr<SignInShell> fx;
+    ShellFixture *shell = nullptr;
     std::shared_ptr<ScriptedTips::State> tips;
     std::shared_ptr<QVector<RecordingLauncher::Start>> starts;
     QStringList entered;
@@ -82,30 +82,9 @@ class SignInTest : public QObject
     bool lessonPageShown() { return currentPage() == QLatin1String(home_pages::kLesson); }
     QString windowTitle() { return home_pages::windowTitle(); }
     bool loginPageShows(const QString &text) { return home_pages::loginPageShows(text); }
-    QList<lumo_test::RecordedRequest> requestsTo(const QByteArray &path)
-    {
-        QList<lumo_test::RecordedRequest> found;
-        for (const auto &request : shell->api.requests()) {
-            if (request.path == path)
-                found << request;
-        }
-        return found;
-    }
-    bool waitForRequest(const QByteArray &path)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (shell->requestsTo(path) == 0 && clock.elapsed() < kWaitMs)
-            QTest::qWait(20);
-        return shell->requestsTo(path) > 0;
-    }
-    // Lets requests that might be on their way arrive, then tells whether
-    // one reached `path`.
-    bool requestArrivesAt(const QByteArray &path)
-    {
-        QTest::qWait(300);
-        return shell->requestsTo(path) > 0;
-    }
+    bool waitForRequest(const QByteArray &path) { return fx->waitForRequest(path); }
+    bool requestArrivesAt(const QByteArray &path) { return fx->requestArrivesAt(path); }
+    QByteArray sentTo(const QByteArray &path) { return fx->sentTo(path); }
     // Calls a result slot as NetGate would deliver it.
     template<class Call>
     void deliver(Call call)
@@ -115,19 +94,13 @@ class SignInTest : public QObject
         call();
         blockWebResults = blocked;
     }
-    static QByteArray queryAndBody(const lumo_test::RecordedRequest &request)
-    {
-        return request.query + '&' + request.body;
-    }
 
 private slots:
     void init()
     {
-        // The account guard's files go to a runtime folder of this test's own.
-        runtime = std::make_unique<QTemporaryDir>();
-        QVERIFY(runtime->isValid());
-        qputenv("XDG_RUNTIME_DIR", runtime->path().toLocal8Bit());
-        shell = std::make_unique<ShellFixture>();
+        fx = std::make_unique<SignInShell>();
+        QVERIFY(fx->runtime.isValid());
+        shell = &fx->shell;
         NamePasswordInformation::resetForTesting();
         tips = std::make_shared<ScriptedTips::State>();
         starts = std::make_shared<QVector<RecordingLauncher::Start>>();
@@ -147,9 +120,8 @@ private slots:
 
     void cleanup()
     {
-        shell.reset();
+        fx.reset();
         NamePasswordInformation::resetForTesting();
-        runtime.reset();
     }
 
     void wechatLinkRewrite_data()
@@ -183,7 +155,7 @@ private slots:
     {
         emit home()->signal_HomeFrame_Login(QStringLiteral("stu_lin"), QStringLiteral("s3cret"));
         QVERIFY(waitForRequest("/api/login/standard"));
-        const QByteArray query = requestsTo("/api/login/standard").first().query;
+        const QByteArray query = sentTo("/api/login/standard");
         QVERIFY(query.contains("account=stu_lin"));
         QVERIFY(!query.contains("s3cret"));
     }
@@ -196,11 +168,11 @@ private slots:
         QVERIFY(loginPageShows(QStringLiteral("请先获取验证码")));
         adapter->slot_HomeFrame_UpdatePhoneCode(QStringLiteral("13800000001"));
         QVERIFY(waitForRequest("/api/verify/available/phone"));
-        QVERIFY(queryAndBody(requestsTo("/api/verify/available/phone").first()).contains("phone=13800000001"));
+        QVERIFY(sentTo("/api/verify/available/phone").contains("phone=13800000001"));
         QVERIFY(!requestArrivesAt("/login/phone"));
         adapter->slot_HomeFrame_LoginOnMobile(QStringLiteral("13900000002"), QStringLiteral("5678"));
         QVERIFY(waitForRequest("/login/phone"));
-        const QByteArray sent = queryAndBody(requestsTo("/login/phone").first());
+        const QByteArray sent = sentTo("/login/phone");
         QVERIFY(sent.contains("phone=13900000002"));
         QVERIFY(sent.contains("code=5678"));
     }
@@ -216,7 +188,7 @@ private slots:
         blockWebResults = true;
         deliver([&] { adapter->slot_http_PhoneIsAvailableSucc(false); });
         QVERIFY(waitForRequest("/verify/sms/send"));
-        QVERIFY(queryAndBody(requestsTo("/verify/sms/send").first()).contains("phone=13800000001"));
+        QVERIFY(sentTo("/verify/sms/send").contains("phone=13800000001"));
     }
 
     void socialButtons_data()
@@ -308,7 +280,7 @@ private slots:
         QVERIFY(lessonPageShown());
         QVERIFY(!entered.contains(QLatin1String(kServicesStart)));
         QVERIFY(waitForRequest("/api/course/queryByStudent"));
-        const QByteArray query = requestsTo("/api/course/queryByStudent").first().query;
+        const QByteArray query = sentTo("/api/course/queryByStudent");
         QVERIFY(query.contains("pageIndex=1"));
         QVERIFY(query.contains("pageSize=20"));
         QVERIFY(query.contains("token=tok-en%2B%2F%3D1"));
@@ -439,7 +411,7 @@ private slots:
         QCOMPARE(own().imPassword, QStringLiteral("790482"));
         QCOMPARE(MainApapterTestAccess::loginKind(*adapter), 4);
         QVERIFY(waitForRequest("/api/userInfo/query-phone-status"));
-        QVERIFY(requestsTo("/api/userInfo/query-phone-status").first().query.contains("token=social-token"));
+        QVERIFY(sentTo("/api/userInfo/query-phone-status").contains("token=social-token"));
     }
 
     void socialSignInOutcomes_data()
@@ -537,7 +509,7 @@ private slots:
             return;
         }
         QVERIFY(waitForRequest(path));
-        const QByteArray request = queryAndBody(requestsTo(path).first());
+        const QByteArray request = sentTo(path);
         for (const QByteArray &part : sent)
             QVERIFY2(request.contains(part), request.constData());
     }
@@ -572,7 +544,7 @@ private slots:
         blockWebResults = true;
         QCOMPARE(requestArrivesAt("/verify/sms/send"), codeSent);
         if (codeSent)
-            QVERIFY(queryAndBody(requestsTo("/verify/sms/send").first()).contains("phone=13600000004"));
+            QVERIFY(sentTo("/verify/sms/send").contains("phone=13600000004"));
         QCOMPARE(windowTitle() == QStringLiteral("完成注册"), registerPage);
         QCOMPARE(tips->shown.size(), notice ? 1 : 0);
         if (notice) {
@@ -603,7 +575,7 @@ private slots:
         blockWebResults = true;
         QCOMPARE(own().token, QString::fromStdString(token));
         QVERIFY(waitForRequest("/api/userInfo/mine"));
-        QVERIFY(requestsTo("/api/userInfo/mine").first().query.contains("token=" + QByteArray::fromStdString(token)));
+        QVERIFY(sentTo("/api/userInfo/mine").contains("token=" + QByteArray::fromStdString(token)));
     }
 
     void chooseAnAccount_data()
@@ -648,11 +620,11 @@ private slots:
         adapter->slot_HomeFrame_BindAccountOk(chosen);
         if (afterAccountSignIn) {
             QVERIFY(waitForRequest("/api/login/standard"));
-            QVERIFY(requestsTo("/api/login/standard").first().query.contains("account=acc_two"));
+            QVERIFY(sentTo("/api/login/standard").contains("account=acc_two"));
             return;
         }
         QVERIFY(waitForRequest("/login/phone"));
-        const QByteArray sent = queryAndBody(requestsTo("/login/phone").first());
+        const QByteArray sent = sentTo("/login/phone");
         for (const QByteArray part : {"phone=13500000005", "code=4321", "platformType=2", "account=acc_two"})
             QVERIFY2(sent.contains(part), sent.constData());
     }
