@@ -41,6 +41,7 @@ public:
     static void setLoginKind(MainApapter &a, int kind) { a.m_loginKind = kind; }
     static bool phoneChoice(const MainApapter &a) { return a.m_phoneChoice; }
     static void setPhoneChoice(MainApapter &a, bool set) { a.m_phoneChoice = set; }
+    static void setAccountChoice(MainApapter &a, bool set) { a.m_accountChoice = set; }
     static void setSocialLoginState(MainApapter &a, const QString &state) { a.m_socialLoginState = state; }
     static std::string phone(const MainApapter &a) { return a.m_phone; }
     static bool checkLoginValid(MainApapter &a, qint64 uid, int kind) { return a.CheckLoginVaild(uid, kind); }

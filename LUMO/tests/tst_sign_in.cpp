@@ -292,6 +292,48 @@ private slots:
         QCOMPARE(own().uidText, QStringLiteral("10086"));
     }
 
+    // Which sign-in result leads where: the lesson pages, the unbind notice
+    // (after an account was chosen among several) or the binding-status
+    // request.
+    void acceptingASignInResult_data()
+    {
+        QTest::addColumn<bool>("isPhone");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("phoneChoice");
+        QTest::addColumn<bool>("accountChoice");
+        QTest::addColumn<bool>("lessonPage");
+        QTest::addColumn<bool>("unbindNotice");
+        QTest::addColumn<bool>("statusAsked");
+        QTest::newRow("account") << false << 0 << false << false << true << false << true;
+        QTest::newRow("account chosen among several") << false << 4 << false << true << true << true << false;
+        QTest::newRow("phone") << true << 0 << false << false << true << false << false;
+        QTest::newRow("phone, account chosen") << true << 0 << true << false << true << true << false;
+        QTest::newRow("phone after an account sign-in") << true << 4 << false << false << false << false << false;
+    }
+
+    void acceptingASignInResult()
+    {
+        QFETCH(bool, isPhone);
+        QFETCH(int, kind);
+        QFETCH(bool, phoneChoice);
+        QFETCH(bool, accountChoice);
+        QFETCH(bool, lessonPage);
+        QFETCH(bool, unbindNotice);
+        QFETCH(bool, statusAsked);
+        MainApapterTestAccess::setLoginKind(*adapter, kind);
+        MainApapterTestAccess::setPhoneChoice(*adapter, phoneChoice);
+        MainApapterTestAccess::setAccountChoice(*adapter, accountChoice);
+        NetGateHelper::User_Base_Data data = student();
+        data.isPhoneLogin = isPhone;
+        deliver([&] { adapter->slot_http_CheckLoginSucc(data); });
+        QCOMPARE(lessonPageShown(), lessonPage);
+        QCOMPARE(tips->shown.size(), unbindNotice ? 1 : 0);
+        if (unbindNotice)
+            QCOMPARE(tips->shown.first().message,
+                     QStringLiteral("您的账号与其他账号绑定同一台手机，请到网页端解绑账号。"));
+        QCOMPARE(requestArrivesAt("/api/userInfo/query-phone-status"), statusAsked);
+    }
+
     // A second client of the same account is refused while the first runs;
     // once the first is killed the account can be taken at once.
     void guardAcrossProcesses()
