@@ -50,6 +50,17 @@ QString queryValue(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+// A social binding accepted: the new token is the user's, the home window
+// learns the kind, and the sign-in completes with the token.
+void completeSocialBinding(UserInfoHelp::UserSelf *own, HomeFrame *home, NetGate *net, login_def::ThirdLoginType kind,
+                           const std::string &token)
+{
+    JLOG_TRACE(" token = {}", sign_in::maskedSecret(token));
+    own->token = QString::fromStdString(token);
+    home->setLoginMode(kind, QString(), QString());
+    net->DoThirdFirstLogin(token);
+}
+
 } // namespace
 
 void MainApapter::slot_HomeFrame_BindAccountPhoneNumber(QString phoneNumber)
@@ -145,30 +156,21 @@ void MainApapter::slot_http_QQBindPhoneSucc(std::string token)
 {
     if (!enterSlot(__func__))
         return;
-    JLOG_TRACE(" token = {}", sign_in::maskedSecret(token));
-    m_pUserSelf->token = QString::fromStdString(token);
-    m_pHomeFrame->setLoginMode(login_def::QQ, QString(), QString());
-    m_pUserCenterAdapter->DoThirdFirstLogin(token);
+    completeSocialBinding(m_pUserSelf, m_pHomeFrame, m_pUserCenterAdapter, login_def::QQ, token);
 }
 
 void MainApapter::slot_http_WeiBoBindPhoneSucc(std::string token)
 {
     if (!enterSlot(__func__))
         return;
-    JLOG_TRACE(" token = {}", sign_in::maskedSecret(token));
-    m_pUserSelf->token = QString::fromStdString(token);
-    m_pHomeFrame->setLoginMode(login_def::Weibo, QString(), QString());
-    m_pUserCenterAdapter->DoThirdFirstLogin(token);
+    completeSocialBinding(m_pUserSelf, m_pHomeFrame, m_pUserCenterAdapter, login_def::Weibo, token);
 }
 
 void MainApapter::slot_http_WeiXinBindPhoneSucc(std::string token)
 {
     if (!enterSlot(__func__))
         return;
-    JLOG_TRACE(" token = {}", sign_in::maskedSecret(token));
-    m_pUserSelf->token = QString::fromStdString(token);
-    m_pHomeFrame->setLoginMode(login_def::WeChat, QString(), QString());
-    m_pUserCenterAdapter->DoThirdFirstLogin(token);
+    completeSocialBinding(m_pUserSelf, m_pHomeFrame, m_pUserCenterAdapter, login_def::WeChat, token);
 }
 
 void MainApapter::slot_http_QQBindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId)
