@@ -13,6 +13,7 @@
 #include <core_kit/name_password_information.h>
 #include <home_frame/home_frame.h>
 #include <test_support/log_capture.h>
+#include <wke/wke_backend.h>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -68,6 +69,7 @@ class SignInTest : public QObject
 
     std::unique_ptr<SignInShell> fx;
     ShellFixture *shell = nullptr;
+    wke::TestBackend webEngine;
     std::shared_ptr<ScriptedTips::State> tips;
     std::shared_ptr<QVector<RecordingLauncher::Start>> starts;
     QStringList entered;
@@ -101,6 +103,11 @@ private slots:
         fx = std::make_unique<SignInShell>();
         QVERIFY(fx->runtime.isValid());
         shell = &fx->shell;
+        // The social sign-in page's engine, from the program folder.
+        QVERIFY(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/libwke.so"),
+                            shell->folder.filePath(QStringLiteral("libwke.so"))));
+        webEngine.reset();
+        wke::installBackend(&webEngine);
         NamePasswordInformation::resetForTesting();
         tips = std::make_shared<ScriptedTips::State>();
         starts = std::make_shared<QVector<RecordingLauncher::Start>>();
@@ -149,6 +156,36 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, shown);
         QCOMPARE(sign_in::wechatLinkWithScopeLast(link), shown);
+    }
+
+    // The QQ and Weibo links reach the social sign-in page unchanged; the
+    // WeChat link with its scope moved.
+    void socialLinksReachThePage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("loaded");
+        const QString wechat = QStringLiteral("https://wx.test/qr?a=1&scope=snsapi_login&b=2&c=3");
+        QTest::newRow("QQ") << 1 << wechat << wechat;
+        QTest::newRow("WeChat") << 2 << wechat << "https://wx.test/qr?a=1&b=2&scope=snsapi_login&c=3";
+        QTest::newRow("Weibo") << 3 << wechat << wechat;
+    }
+
+    void socialLinksReachThePage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, link);
+        QFETCH(QString, loaded);
+        deliver([&] {
+            if (kind == 1)
+                adapter->slot_http_ThirdQQLoginSucc(link.toStdString());
+            else if (kind == 2)
+                adapter->slot_http_ThirdWeiXinLoginSucc(link.toStdString());
+            else
+                adapter->slot_http_ThirdWeiBoLoginSucc(link.toStdString());
+        });
+        QCOMPARE(currentPage(), QStringLiteral("ThirdLoginUi"));
+        QCOMPARE(webEngine.loads(), QStringList{loaded});
     }
 
     void accountLoginAsksTheServer()
