@@ -278,7 +278,8 @@ private slots:
     }
 
     // The remember box is saved at once; a sign-in result is remembered only
-    // with it on, with the password typed for that account.
+    // with it on, with the password typed for that account (kept in the
+    // session's secret store, which scripts/test.sh starts).
     void rememberedLogin_data()
     {
         QTest::addColumn<bool>("remember");
