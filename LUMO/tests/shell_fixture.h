@@ -81,6 +81,22 @@ public:
     static bool quitAfterStopPlay(const MainApapter &a) { return a.m_quitAfterStopPlay; }
     static void setDeviceChoice(MainApapter &a, bool choose) { a.m_deviceChoiceForTesting = choose ? 1 : 0; }
     static void setQuitFallback(MainApapter &a, int milliseconds) { a.m_quitFallbackMs = milliseconds; }
+    // Sign-in, services and binding.
+    static int loginKind(const MainApapter &a) { return a.m_loginKind; }
+    static void setLoginKind(MainApapter &a, int kind) { a.m_loginKind = kind; }
+    static bool phoneChoice(const MainApapter &a) { return a.m_phoneChoice; }
+    static void setPhoneChoice(MainApapter &a, bool set) { a.m_phoneChoice = set; }
+    static void setAccountChoice(MainApapter &a, bool set) { a.m_accountChoice = set; }
+    static void setSocialLoginState(MainApapter &a, const QString &state) { a.m_socialLoginState = state; }
+    static std::string phone(const MainApapter &a) { return a.m_phone; }
+    static bool checkLoginValid(MainApapter &a, qint64 uid, int kind) { return a.CheckLoginVaild(uid, kind); }
+    static bool hasSkinDownloader(const MainApapter &a) { return a.m_pUpdateSkin != nullptr; }
+    static void fillOwnUserRecord(UserInfoHelp::UserSelf *own, const NetGateHelper::User_Base_Data &data)
+    {
+        MainApapter::fillOwnUserRecord(own, data);
+    }
+    static int imLoginRetries(const MainApapter &a) { return a.m_imLoginRetries; }
+    static void sendImLogin(MainApapter &a) { a.sendImLogin(); }
 };
 
 namespace shell_test {

@@ -551,4 +551,18 @@ private:
     bool playStopWasRefused() const;
     int m_deviceChoiceForTesting = -1; // -1: the process-wide device-choice flag
     int m_quitFallbackMs = 5000;       // a quit waiting for the play to stop ends after this
+    // Sign-in, services after sign-in and account binding (adapter_sign_in.cpp, adapter_services.cpp,
+    // adapter_binding.cpp)
+    void initSetWindow();
+    void IMLoginSuccess();
+    void sendImLogin();
+    void showUnbindPhoneTip();
+    void openUnbindPhonePage();
+    void showStartUpFailure(const QString &text);
+    QString passwordToRemember() const;
+    // The per-account guard the sign-in takes (an flock; the shared-memory
+    // guard above stays unused); a Qt child of the adapter once created.
+    class AccountLock *m_accountLock = nullptr;
+    // IM logins sent again after a failure in the current series (at most 4).
+    int m_imLoginRetries = 0;
 };
