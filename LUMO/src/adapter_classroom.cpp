@@ -11,6 +11,8 @@
 #include <net_gate/net_gate.h>
 #include <stream_resi/stream_resident.h>
 
+#include <QScopedValueRollback>
+
 #include <journal_core/journal_core.h>
 
 #include <QTimer>
@@ -232,6 +234,7 @@ void MainApapter::classMediaSet(bool spectator, bool mute)
     ClassRoomManager *room = classroom();
     room->showClassRoomUI();
     room->setChatRoomAllMemberMute(mute);
+    const QScopedValueRollback<bool> applying(m_applyingMediaSettings, true);
     room->setClassRoomPlayerVolumeStatus(settings->SpeackMute);
     room->setClassRoomMicVolumeStatus(settings->MicMute);
     room->setClassRoomPlayerVolumeValue(settings->SpeakerVolume);

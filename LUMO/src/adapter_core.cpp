@@ -8,6 +8,7 @@
 #include <lumo_shell/program_files.h>
 
 #include "dialling_code_cache.h"
+#include "sign_in/account_lock.h"
 #include "version_file.h"
 
 #include <core_kit/client_config.h>
@@ -213,8 +214,8 @@ void MainApapter::releaseAllAdapters()
         return; // released already; nothing is held any more
     // First, so that nothing the steps below set off reaches a slot.
     m_tornDown = true;
-    if (m_accountGuard.isAttached())
-        m_accountGuard.detach();
+    if (m_accountLock != nullptr)
+        m_accountLock->release();
     delete m_pUserSelf;
     m_pUserSelf = nullptr;
     StreamResAdaDestruction();

@@ -355,6 +355,8 @@ void MainApapter::slot_classroom_setPlayerVolume(int nVolume)
 {
     if (!enterSlot(__func__))
         return;
+    if (m_applyingMediaSettings)
+        return; // the saved settings shown on entry, not a choice of the student
     JLOG_TRACE("setPlayerVolume nVolume={}", nVolume);
     SystemInformation *settings = SystemInformation::getInstance();
     settings->SpeakerVolume = nVolume;
@@ -367,6 +369,8 @@ void MainApapter::slot_classroom_setPlayerVStatus(bool isMute)
 {
     if (!enterSlot(__func__))
         return;
+    if (m_applyingMediaSettings)
+        return; // the saved settings shown on entry, not a choice of the student
     JLOG_TRACE("MainApapter::slot_classroom_setPlayerVStatus setPlayerVStatus isMute={}", isMute);
     SystemInformation *settings = SystemInformation::getInstance();
     settings->SpeackMute = isMute;
@@ -383,6 +387,8 @@ void MainApapter::slot_classroom_setMicVolume(int nVolume)
 {
     if (!enterSlot(__func__))
         return;
+    if (m_applyingMediaSettings)
+        return; // the saved settings shown on entry, not a choice of the student
     JLOG_TRACE("setMicVolume nVolume={}", nVolume);
     SystemInformation *settings = SystemInformation::getInstance();
     settings->MicVolume = nVolume;
@@ -395,6 +401,8 @@ void MainApapter::slot_classroom_setMicVStatus(bool bMute)
 {
     if (!enterSlot(__func__))
         return;
+    if (m_applyingMediaSettings)
+        return; // the saved settings shown on entry, not a choice of the student
     JLOG_TRACE("setMicVStatus bMute={}", bMute);
     SystemInformation *settings = SystemInformation::getInstance();
     settings->MicMute = bMute;

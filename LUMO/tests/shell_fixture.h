@@ -119,6 +119,11 @@ struct ShellFixture
         QMap<QString, QString> config =
             lumo_test::webApiConfig(api, plain, FixtureServer::caCertificatePath());
         config.insert(QStringLiteral("update/document"), api.baseUrl() + QLatin1String(kUpdateDocumentPath));
+        // The video layer's test backend with ids of its own, so that the
+        // start-up after sign-in can set the video SDK up.
+        config.insert(QStringLiteral("video/backend"), QStringLiteral("test"));
+        config.insert(QStringLiteral("video/appId"), QStringLiteral("1400000001"));
+        config.insert(QStringLiteral("video/accountType"), QStringLiteral("12345"));
         folder.writeConfig(config);
         plain.setAnswer("GET", "/d", CannedAnswer::text("127.0.0.1"));
         api.setAnswer("GET", kUpdateDocumentPath, CannedAnswer::json(R"({"version":"4.1.7.4300"})"));

@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(label(pane, "label_DisplayAccountOrNick"), QStringLiteral("stu1001"));
         QCOMPARE(label(pane, "label_DisplayQQ"), QStringLiteral("10001"));
         QTest::qWait(100);
-        QCOMPARE(s->shell->api.requestCount(), 0);
+        QCOMPARE(s->shell->requestsTo("/api/interaction/get-others-info"), 0);
         pane->hide();
 
         const QByteArray path = "/api/interaction/get-others-info";

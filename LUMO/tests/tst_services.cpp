@@ -175,7 +175,8 @@ private slots:
         signedInAs(10086, QStringLiteral("tk-1"));
         lumo_test::LogCapture log;
         adapter->slot_STimeOut_LoginSucces_Init();
-        QVERIFY(!MainApapterTestAccess::tornDown(*adapter));
+        QVERIFY2(!MainApapterTestAccess::tornDown(*adapter),
+                 qPrintable(tips->shown.isEmpty() ? QString() : tips->shown.first().message));
         QVERIFY(tips->shown.isEmpty());
         const QStringList steps{QStringLiteral("MainApapter::ImAdaConstruction begin..."),
                                 QStringLiteral("TrayIconAdaConstruction"),

@@ -407,6 +407,17 @@ private slots:
         QVERIFY(other.acquire(556));
     }
 
+    // The teardown (a quit or a switch of account) gives the account up at
+    // once, before the process has ended.
+    void teardownReleasesTheGuard()
+    {
+        QVERIFY(MainApapterTestAccess::checkLoginValid(*adapter, 557, 2));
+        AccountLock other;
+        QVERIFY(!other.acquire(557));
+        MainApapterTestAccess::releaseAll(*adapter);
+        QVERIFY(other.acquire(557));
+    }
+
     void failureAnswers_data()
     {
         QTest::addColumn<QString>("slot");

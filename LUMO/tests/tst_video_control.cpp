@@ -205,6 +205,12 @@ private slots:
         ilive::replaceBackend(std::move(owned));
         MainApapter::setLaunchDelayForTesting(kNoLaunchTick);
         adapter = adapterWithSeams(tips, starts);
+        // The signature's answer belongs to the sign-in's start-up and is
+        // tested there; here only its requests count (the fixture answers
+        // none, and a failure would end the session mid-test).
+        adapter->setSlotWatcherForTesting([](const char *slot) {
+            return qstrcmp(slot, "slot_http_GetSigSucc") != 0 && qstrcmp(slot, "slot_http_GetSigFail") != 0;
+        });
     }
 
     void cleanup()

@@ -22,7 +22,6 @@
 
 #include <QMap>
 #include <QObject>
-#include <QSharedMemory>
 #include <QString>
 
 #include <functional>
@@ -433,7 +432,6 @@ private:
     Cupdateskin *m_pUpdateSkin = nullptr; // a Qt child of the adapter
     HomeFrame *m_pHomeFrame = nullptr;
     QString m_publicCourseKey;
-    QSharedMemory m_accountGuard;
     QString m_curVersion;
     QString m_typedAccount;
     QString m_typedPassword;
@@ -551,6 +549,9 @@ private:
     bool playStopWasRefused() const;
     int m_deviceChoiceForTesting = -1; // -1: the process-wide device-choice flag
     int m_quitFallbackMs = 5000;       // a quit waiting for the play to stop ends after this
+    // Set while the classroom is given the saved sound settings on entry: the
+    // volume and mute changes its controls report then are not the student's.
+    bool m_applyingMediaSettings = false;
     // Sign-in, services after sign-in and account binding (adapter_sign_in.cpp, adapter_services.cpp,
     // adapter_binding.cpp)
     void initSetWindow();
