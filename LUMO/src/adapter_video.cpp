@@ -351,12 +351,17 @@ void MainApapter::slot_StreamResident_RoomDisconnect()
     classroom()->Reset();
 }
 
+bool MainApapter::enterSoundChoiceSlot(const char *slotName)
+{
+    // The saved settings shown to the classroom on entry are not a choice of
+    // the student.
+    return enterSlot(slotName) && !m_applyingMediaSettings;
+}
+
 void MainApapter::slot_classroom_setPlayerVolume(int nVolume)
 {
-    if (!enterSlot(__func__))
+    if (!enterSoundChoiceSlot(__func__))
         return;
-    if (m_applyingMediaSettings)
-        return; // the saved settings shown on entry, not a choice of the student
     JLOG_TRACE("setPlayerVolume nVolume={}", nVolume);
     SystemInformation *settings = SystemInformation::getInstance();
     settings->SpeakerVolume = nVolume;
@@ -367,10 +372,8 @@ void MainApapter::slot_classroom_setPlayerVolume(int nVolume)
 
 void MainApapter::slot_classroom_setPlayerVStatus(bool isMute)
 {
-    if (!enterSlot(__func__))
+    if (!enterSoundChoiceSlot(__func__))
         return;
-    if (m_applyingMediaSettings)
-        return; // the saved settings shown on entry, not a choice of the student
     JLOG_TRACE("MainApapter::slot_classroom_setPlayerVStatus setPlayerVStatus isMute={}", isMute);
     SystemInformation *settings = SystemInformation::getInstance();
     settings->SpeackMute = isMute;
@@ -385,10 +388,8 @@ void MainApapter::slot_classroom_setPlayerVStatus(bool isMute)
 
 void MainApapter::slot_classroom_setMicVolume(int nVolume)
 {
-    if (!enterSlot(__func__))
+    if (!enterSoundChoiceSlot(__func__))
         return;
-    if (m_applyingMediaSettings)
-        return; // the saved settings shown on entry, not a choice of the student
     JLOG_TRACE("setMicVolume nVolume={}", nVolume);
     SystemInformation *settings = SystemInformation::getInstance();
     settings->MicVolume = nVolume;
@@ -399,10 +400,8 @@ void MainApapter::slot_classroom_setMicVolume(int nVolume)
 
 void MainApapter::slot_classroom_setMicVStatus(bool bMute)
 {
-    if (!enterSlot(__func__))
+    if (!enterSoundChoiceSlot(__func__))
         return;
-    if (m_applyingMediaSettings)
-        return; // the saved settings shown on entry, not a choice of the student
     JLOG_TRACE("setMicVStatus bMute={}", bMute);
     SystemInformation *settings = SystemInformation::getInstance();
     settings->MicMute = bMute;

@@ -552,6 +552,9 @@ private:
     // Set while the classroom is given the saved sound settings on entry: the
     // volume and mute changes its controls report then are not the student's.
     bool m_applyingMediaSettings = false;
+    // enterSlot for the classroom's volume and mute reports, which are also
+    // refused while m_applyingMediaSettings is set.
+    bool enterSoundChoiceSlot(const char *slotName);
     // Sign-in, services after sign-in and account binding (adapter_sign_in.cpp, adapter_services.cpp,
     // adapter_binding.cpp)
     void initSetWindow();
