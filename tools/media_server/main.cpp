@@ -13,7 +13,11 @@
 // tone from silence). It runs until it is terminated.
 // With --stamp-clock every teacher picture carries the wall-clock time it was
 // made (clock_stamp.h), for measuring the latency of players on this machine.
+// With --video-only-teacher it also serves
+//   rtsp://127.0.0.1:<port>/room/<room>/teacher-video-only   the same picture
+//       without sound, as from a teacher whose microphone is off.
 //   lumo_media_server [--port N (0: any free port)] [--room N] [--stamp-clock]
+//                     [--video-only-teacher]
 
 #include "clock_stamp.h"
 
@@ -115,6 +119,7 @@ const std::string kTeacherVideo =
 const std::string kTeacherAudio = "audiotestsrc is-live=true wave=sine volume=0.2 ! audioconvert ! audioresample "
                                   "! opusenc ! rtpopuspay name=pay1 pt=97";
 const std::string kTeacherLaunch = "( " + kTeacherVideo + " " + kTeacherAudio + " )";
+const std::string kVideoOnlyTeacherLaunch = "( " + kTeacherVideo + " )";
 
 const char *const kStudentLaunch = "( rtpopusdepay name=depay0 ! opusdec ! audio/x-raw,format=S16LE,channels=1 ! "
                                    "fakesink name=received signal-handoffs=true async=false )";
@@ -169,9 +174,12 @@ int main(int argc, char **argv)
     std::string port = "8554";
     std::string room = "42";
     bool stamp = false;
+    bool videoOnlyTeacher = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stamp-clock") == 0)
             stamp = true;
+        else if (std::strcmp(argv[i], "--video-only-teacher") == 0)
+            videoOnlyTeacher = true;
         else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
             port = argv[++i];
         else if (std::strcmp(argv[i], "--room") == 0 && i + 1 < argc)
@@ -190,6 +198,9 @@ int main(int argc, char **argv)
 
     const std::string base = "/room/" + room;
     gst_rtsp_mount_points_add_factory(mounts, (base + "/teacher").c_str(), teacherFactory(kTeacherLaunch, stamp));
+    if (videoOnlyTeacher)
+        gst_rtsp_mount_points_add_factory(mounts, (base + "/teacher-video-only").c_str(),
+                                          teacherFactory(kVideoOnlyTeacherLaunch, stamp));
 
     GstRTSPMediaFactory *student = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_transport_mode(student, GST_RTSP_TRANSPORT_MODE_RECORD);

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -621,6 +622,73 @@ struct GstBackend::Private
         return G_SOURCE_CONTINUE;
     }
 
+    // rtspsrc adds a pad for each stream its description lists, from its own
+    // threads, once that stream's first packet came: video goes to the
+    // picture branch, audio to the speaker branch.
+    static void playPadAdded(GstElement *source, GstPad *pad, gpointer)
+    {
+        GstCaps *caps = gst_pad_get_current_caps(pad);
+        if (!caps)
+            caps = gst_pad_query_caps(pad, nullptr);
+        const GstStructure *stream = caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
+        const char *media = stream ? gst_structure_get_string(stream, "media") : nullptr;
+        const char *branch = !media                             ? nullptr
+                             : std::strcmp(media, "video") == 0 ? "videoin"
+                             : std::strcmp(media, "audio") == 0 ? "audioin"
+                                                                : nullptr;
+        auto *pipeline = GST_BIN(gst_object_get_parent(GST_OBJECT(source)));
+        GstElement *input = branch && pipeline ? gst_bin_get_by_name(pipeline, branch) : nullptr;
+        GstPad *inputPad = input ? gst_element_get_static_pad(input, "sink") : nullptr;
+        if (inputPad && !gst_pad_is_linked(inputPad) && gst_pad_link(pad, inputPad) != GST_PAD_LINK_OK)
+            JLOG_WARN("ilive gstreamer: cannot play the stream's {}", media);
+        else if (!inputPad)
+            JLOG_WARN("ilive gstreamer: the stream carries {}, which is not played", media ? media : "unknown media");
+        if (inputPad)
+            gst_object_unref(inputPad);
+        if (input)
+            gst_object_unref(input);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        if (caps)
+            gst_caps_unref(caps);
+    }
+
+    // Every stream of the description has its pad now. A stream without
+    // sound never feeds the speaker branch, whose sink would keep the
+    // pipeline from playing: that branch goes (on the loop thread).
+    static void playPadsComplete(GstElement *source, gpointer data)
+    {
+        auto *self = static_cast<Private *>(data);
+        std::shared_ptr<GstElement> held(GST_ELEMENT(gst_object_ref(source)),
+                                         [](GstElement *e) { gst_object_unref(e); });
+        self->post([self, held] { self->dropUnfedSpeakerBranch(held.get()); });
+    }
+
+    void dropUnfedSpeakerBranch(GstElement *source)
+    {
+        if (!play || !gst_object_has_as_parent(GST_OBJECT(source), GST_OBJECT(play)))
+            return; // that stream is gone
+        GstElement *input = gst_bin_get_by_name(GST_BIN(play), "audioin");
+        GstPad *inputPad = input ? gst_element_get_static_pad(input, "sink") : nullptr;
+        const bool fed = !inputPad || gst_pad_is_linked(inputPad);
+        if (inputPad)
+            gst_object_unref(inputPad);
+        if (input)
+            gst_object_unref(input);
+        if (fed)
+            return;
+        JLOG_INFO("ilive gstreamer: the stream has no sound; playing its picture");
+        for (const char *name : {"audioin", "audiodecode", "audioconvert", "audioresample", "speaker", "speakerout"}) {
+            if (GstElement *element = gst_bin_get_by_name(GST_BIN(play), name)) {
+                // Removing the sink still waiting for its first buffer lets
+                // the pipeline finish going to playing.
+                gst_bin_remove(GST_BIN(play), element);
+                gst_element_set_state(element, GST_STATE_NULL);
+                gst_object_unref(element);
+            }
+        }
+    }
+
     std::string addressFor(const std::string Private::*pattern)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -636,13 +704,16 @@ struct GstBackend::Private
             failed(kStreamUnreachable, "video/playUrl is not an rtsp address");
             return;
         }
-        // The speaker branch ends in a silent sink until the speaker opens.
+        // One branch per kind of media, fed by the stream's pads as they come
+        // (playPadAdded). The speaker branch ends in a silent sink until the
+        // speaker opens.
         GError *error = nullptr;
         play = gst_parse_launch("rtspsrc name=src protocols=tcp latency=100 tcp-timeout=5000000 "
-                                "src. ! application/x-rtp,media=video ! queue ! decodebin ! videoconvert "
-                                "! video/x-raw,format=BGR ! appsink name=video max-buffers=2 drop=true sync=false "
-                                "src. ! application/x-rtp,media=audio ! queue ! decodebin ! audioconvert "
-                                "! audioresample ! volume name=speaker mute=true ! fakesink name=speakerout sync=true",
+                                "queue name=videoin ! decodebin ! videoconvert ! video/x-raw,format=BGR "
+                                "! appsink name=video max-buffers=2 drop=true sync=false "
+                                "queue name=audioin ! decodebin name=audiodecode ! audioconvert name=audioconvert "
+                                "! audioresample name=audioresample ! volume name=speaker mute=true "
+                                "! fakesink name=speakerout sync=true",
                                 &error);
         if (!play || error) {
             const std::string text = error ? error->message : "no pipeline";
@@ -658,6 +729,8 @@ struct GstBackend::Private
         GstElement *source = gst_bin_get_by_name(GST_BIN(play), "src");
         g_object_set(source, "location", address.c_str(), nullptr);
         g_signal_connect(source, "new-manager", G_CALLBACK(&Private::playManagerCreated), this);
+        g_signal_connect(source, "pad-added", G_CALLBACK(&Private::playPadAdded), nullptr);
+        g_signal_connect(source, "no-more-pads", G_CALLBACK(&Private::playPadsComplete), this);
         gst_object_unref(source);
         GstElement *sink = gst_bin_get_by_name(GST_BIN(play), "video");
         GstAppSinkCallbacks callbacks{};

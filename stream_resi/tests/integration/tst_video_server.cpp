@@ -130,8 +130,8 @@ private:
     QString startServer(int port)
     {
         m_server.setProgram(serverProgram());
-        m_server.setArguments(
-            {QStringLiteral("--port"), QString::number(port), QStringLiteral("--room"), QStringLiteral("42")});
+        m_server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--room"),
+                               QStringLiteral("42"), QStringLiteral("--video-only-teacher")});
         m_serverOutput.clear();
         m_server.start();
         if (!m_server.waitForStarted(10000))
@@ -304,6 +304,37 @@ private slots:
         LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("FirstFrame")) == 1, kStreamWaitMs, reported());
         std::printf("video_server: join to first frame report %lld ms\n", static_cast<long long>(clock.elapsed()));
         LUMO_WAIT_VERIFY(coloursShown() > 8, 10000, QStringLiteral("the window shows no test picture"));
+    }
+
+    // A teacher whose stream carries no sound: the join completes once the
+    // picture plays, and the speaker requests on such a stream are answered.
+    void aJoinWithoutAudioPlaysTheVideo()
+    {
+        std::atomic<int> frames{0};
+        Answers join;
+        std::mutex mutex;
+        std::vector<int> speakerAnswers;
+        ilive::GstBackend backend;
+        configure(m_port, QStringLiteral("test"), QStringLiteral("teacher-video-only"));
+        QCOMPARE(backend.init(0, 0, 0), 0);
+        configure(m_port);
+        backend.setRemoteVideoHandler([&](const ilive::VideoFrame &) { ++frames; });
+        backend.setDeviceOperationHandler([&](int operation, int code) {
+            std::lock_guard<std::mutex> lock(mutex);
+            speakerAnswers.push_back(operation * 10000 + code);
+        });
+        backend.joinRoom(joinOption(), join.ok(), join.failed());
+        LUMO_WAIT_COMPARE(join.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
+        LUMO_WAIT_VERIFY(frames > 0, kStreamWaitMs, QStringLiteral("no picture arrived"));
+        backend.openPlayer(std::string());
+        backend.closePlayer();
+        const std::vector<int> openedAndClosed{ilive::OpenPlayer * 10000, ilive::ClosePlayer * 10000};
+        const auto answered = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return speakerAnswers == openedAndClosed;
+        };
+        LUMO_WAIT_VERIFY(answered(), 10000, QStringLiteral("the speaker requests were not answered once each"));
+        backend.release();
     }
 
     void publishingReachesTheServer()

@@ -19,7 +19,8 @@
 //   accounts and no roles); login keeps the user id for "{user}";
 // - joinRoom: plays <playUrl> over RTSP/TCP, decodes the video into 24-bit
 //   blue-green-red frames for the remote frame handler (source camera) and the
-//   audio into the speaker branch; succeeds once the stream plays, fails with
+//   audio into the speaker branch; succeeds once the stream plays (a stream
+//   whose description carries no audio: once its picture plays), fails with
 //   kStreamUnreachable and GStreamer's text when it cannot be opened or has
 //   not started within the join deadline (40 s); leaving the room, a new join
 //   or a release fail a join still waiting with kRequestOvertaken;
