@@ -95,7 +95,10 @@ struct GstBackend::Private
     GSource *joinDeadline = nullptr;
     std::atomic<int> joinDeadlineMs{40000};
     IntervalMeter playMeter;
-    std::string speakerInUse; // the id of the device the speaker branch ends in ("" default, "none")
+    std::string speakerInUse;  // the id of the device the speaker branch ends in ("" default, "none")
+    GstPad *swapPad = nullptr; // the speaker branch's output while a speaker swap waits for it
+    gulong swapProbe = 0;
+    unsigned swapSerial = 0;
     RoomOption room;
     bool joined = false;
     bool playing = false; // the whole pipeline plays, the speaker branch too
@@ -198,62 +201,83 @@ struct GstBackend::Private
         return deviceElement(findDevice("Audio/Sink", id), "speakerout", "autoaudiosink");
     }
 
-    // Puts the speaker device in place when it differs from the one in use:
-    // the branch is blocked while the old sink goes and the new one comes.
+    // Puts the speaker device in place when it differs from the one in use.
     // Not while the stream is starting: a sink taken away while it prerolls
     // can leave the pipeline waiting for it for good, so a speaker opened
-    // then is put in place once the stream plays.
+    // then is put in place once the stream plays. The swap itself is made on
+    // the loop thread, where the stream is also torn down, so the two never
+    // overlap: the speaker branch's next buffer or event is held back, the
+    // loop thread swaps the sink if the swap is still wanted, then lets the
+    // branch go on. A teardown first ends the swap, which then finds nothing
+    // to do.
     void applySpeakerDevice()
     {
-        if (!play || !playing)
+        if (!play || !playing || swapPad)
             return;
-        std::string wanted;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            wanted = speakerDevice && speakerOn ? speakerId : std::string("none");
-        }
-        if (wanted == speakerInUse)
+        if (wantedSpeaker() == speakerInUse)
             return;
         GstElement *volume = gst_bin_get_by_name(GST_BIN(play), "speaker");
         if (!volume)
-            return;
-        GstElement *sink = makeSpeakerSink(speakerInUse);
-        if (!sink) {
-            gst_object_unref(volume);
-            return;
-        }
-        struct Swap
+            return; // a stream without sound
+        swapPad = gst_element_get_static_pad(volume, "src");
+        gst_object_unref(volume);
+        struct Held
         {
-            GstElement *pipeline;
-            GstElement *volume;
-            GstElement *sink;
+            Private *self;
+            unsigned serial;
+            std::atomic_flag posted = ATOMIC_FLAG_INIT;
         };
-        auto *swap = new Swap{GST_ELEMENT(gst_object_ref(play)), volume, GST_ELEMENT(gst_object_ref_sink(sink))};
-        GstPad *pad = gst_element_get_static_pad(volume, "src");
-        gst_pad_add_probe(
-            pad, GST_PAD_PROBE_TYPE_IDLE,
+        swapProbe = gst_pad_add_probe(
+            swapPad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
             [](GstPad *, GstPadProbeInfo *, gpointer data) -> GstPadProbeReturn {
-                auto *swap = static_cast<Swap *>(data);
-                if (GstElement *old = gst_bin_get_by_name(GST_BIN(swap->pipeline), "speakerout")) {
-                    gst_element_set_state(old, GST_STATE_NULL);
-                    gst_bin_remove(GST_BIN(swap->pipeline), old);
-                    gst_object_unref(old);
+                auto *held = static_cast<Held *>(data);
+                if (!held->posted.test_and_set()) {
+                    Private *self = held->self;
+                    const unsigned serial = held->serial;
+                    self->post([self, serial] { self->swapSpeaker(serial); });
                 }
-                gst_bin_add(GST_BIN(swap->pipeline), swap->sink);
-                gst_element_link(swap->volume, swap->sink);
-                gst_element_sync_state_with_parent(swap->sink);
-                return GST_PAD_PROBE_REMOVE;
+                return GST_PAD_PROBE_OK; // held until the swap ends
             },
-            swap,
-            [](gpointer data) {
-                // Also when the pipeline went before the branch was idle.
-                auto *swap = static_cast<Swap *>(data);
-                gst_object_unref(swap->sink);
-                gst_object_unref(swap->volume);
-                gst_object_unref(swap->pipeline);
-                delete swap;
-            });
-        gst_object_unref(pad);
+            new Held{this, ++swapSerial}, [](gpointer data) { delete static_cast<Held *>(data); });
+    }
+
+    std::string wantedSpeaker()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return speakerDevice && speakerOn ? speakerId : std::string("none");
+    }
+
+    // On the loop thread, with the speaker branch held.
+    void swapSpeaker(unsigned serial)
+    {
+        if (!swapPad || serial != swapSerial)
+            return; // the stream went first
+        GstElement *volume = gst_bin_get_by_name(GST_BIN(play), "speaker");
+        GstElement *sink = volume ? makeSpeakerSink(speakerInUse) : nullptr;
+        if (sink) {
+            if (GstElement *old = gst_bin_get_by_name(GST_BIN(play), "speakerout")) {
+                gst_element_set_state(old, GST_STATE_NULL);
+                gst_bin_remove(GST_BIN(play), old);
+                gst_object_unref(old);
+            }
+            gst_bin_add(GST_BIN(play), sink);
+            gst_element_link(volume, sink);
+            gst_element_sync_state_with_parent(sink);
+        }
+        if (volume)
+            gst_object_unref(volume);
+        endSpeakerSwap();
+        applySpeakerDevice(); // chosen while this swap waited
+    }
+
+    void endSpeakerSwap()
+    {
+        if (!swapPad)
+            return;
+        gst_pad_remove_probe(swapPad, swapProbe);
+        gst_object_unref(swapPad);
+        swapPad = nullptr;
+        swapProbe = 0;
     }
 
     void applySpeaker()
@@ -437,6 +461,7 @@ struct GstBackend::Private
     // failure with `code` and `text`, once the stream is gone.
     void stopPlay(int code, const std::string &text)
     {
+        endSpeakerSwap();
         stopQuality();
         stopJoinDeadline();
         joined = false;

@@ -4,7 +4,8 @@
 // device monitor lists nothing (no sound server, no camera). The backend's
 // real device monitor finds them like any other; each device makes its
 // element from a launch description, and sink devices count the buffers
-// that reach them.
+// that reach them. Each device counts its elements that are still alive and
+// the times a sink of it was linked into a pipeline.
 
 #include <gst/gst.h>
 
@@ -30,12 +31,33 @@ struct State
     std::mutex mutex;
     std::vector<Spec> specs;
     std::map<std::string, std::shared_ptr<std::atomic<int>>> buffers; // by path, sinks only
+    std::map<std::string, std::shared_ptr<std::atomic<int>>> alive;   // elements not yet finalized, by path
+    std::map<std::string, std::shared_ptr<std::atomic<int>>> linked;  // times a sink's input was linked
 };
 
 inline State &state()
 {
     static State instance;
     return instance;
+}
+
+// The counter under `path` in `counters` (made on first use; it lives as
+// long as the process).
+inline std::atomic<int> *counterOf(std::map<std::string, std::shared_ptr<std::atomic<int>>> &counters,
+                                   const std::string &path)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    std::shared_ptr<std::atomic<int>> &counter = counters[path];
+    if (!counter)
+        counter = std::make_shared<std::atomic<int>>(0);
+    return counter.get();
+}
+
+inline int countOf(std::map<std::string, std::shared_ptr<std::atomic<int>>> &counters, const std::string &path)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    auto found = counters.find(path);
+    return found == counters.end() ? 0 : found->second->load();
 }
 
 struct FakeDevice
@@ -65,6 +87,11 @@ inline void countBuffer(GstElement *, GstBuffer *, GstPad *, gpointer data)
     ++*static_cast<std::atomic<int> *>(data);
 }
 
+inline void countLink(GstPad *, GstPad *, gpointer data)
+{
+    ++*static_cast<std::atomic<int> *>(data);
+}
+
 inline GstElement *fake_device_create_element(GstDevice *device, const gchar *name)
 {
     auto *self = reinterpret_cast<FakeDevice *>(device);
@@ -78,16 +105,19 @@ inline GstElement *fake_device_create_element(GstDevice *device, const gchar *na
     }
     if (name)
         gst_object_set_name(GST_OBJECT(element), name);
+    std::atomic<int> *alive = counterOf(state().alive, self->path);
+    ++*alive;
+    g_object_weak_ref(
+        G_OBJECT(element), [](gpointer data, GObject *) { --*static_cast<std::atomic<int> *>(data); }, alive);
+    if (GstPad *input = gst_element_get_static_pad(element, "sink")) {
+        g_signal_connect(input, "linked", G_CALLBACK(countLink), counterOf(state().linked, self->path));
+        gst_object_unref(input);
+    }
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "signal-handoffs")) {
-        std::shared_ptr<std::atomic<int>> counter;
-        {
-            std::lock_guard<std::mutex> lock(state().mutex);
-            counter = state().buffers[self->path];
-            if (!counter)
-                counter = state().buffers[self->path] = std::make_shared<std::atomic<int>>(0);
-        }
+        std::atomic<int> *counter = counterOf(state().buffers, self->path);
         g_object_set(element, "signal-handoffs", TRUE, nullptr);
-        g_signal_connect(element, "handoff", G_CALLBACK(countBuffer), counter.get());
+        g_signal_connect(element, "preroll-handoff", G_CALLBACK(countBuffer), counter);
+        g_signal_connect(element, "handoff", G_CALLBACK(countBuffer), counter);
     }
     return element;
 }
@@ -165,12 +195,23 @@ inline void install(std::vector<Spec> specs)
     state().specs = std::move(specs);
 }
 
-// Buffers that reached the sink device with that path.
+// Buffers that reached the sink device with that path (the first one twice:
+// prerolled and played).
 inline int buffersAt(const std::string &path)
 {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    auto found = state().buffers.find(path);
-    return found == state().buffers.end() ? 0 : found->second->load();
+    return countOf(state().buffers, path);
+}
+
+// How often a sink of the device with that path was linked into a pipeline.
+inline int linksTo(const std::string &path)
+{
+    return countOf(state().linked, path);
+}
+
+// Elements of the device with that path that are not finalized yet.
+inline int elementsAliveOf(const std::string &path)
+{
+    return countOf(state().alive, path);
 }
 
 } // namespace fake_devices

@@ -407,6 +407,57 @@ private slots:
         LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPlay")) == 1, kStreamWaitMs, reported());
     }
 
+    // A speaker chosen while the stream is being torn down is answered, and
+    // is not put into the stream that goes, nor keeps it alive: the swap
+    // waits for the speaker branch to be idle, which a speaker that holds
+    // its buffer never lets it be, so the teardown meets the swap waiting.
+    void aSpeakerSwapDoesNotOutliveItsStream()
+    {
+        fake_devices::install(
+            {{"Held speaker", "Audio/Sink", "fake/held", "fakesink sync=true ts-offset=3600000000000"},
+             {"Next speaker", "Audio/Sink", "fake/next", "fakesink sync=true"}});
+        const auto uninstall = qScopeGuard([] { fake_devices::install({}); });
+        Answers join;
+        Answers quit;
+        Answers rejoin;
+        std::mutex mutex;
+        std::vector<int> speakerAnswers;
+        ilive::GstBackend backend;
+        configure(m_port, QStringLiteral("device"));
+        QCOMPARE(backend.init(0, 0, 0), 0);
+        configure(m_port);
+        backend.setDeviceOperationHandler([&](int operation, int code) {
+            std::lock_guard<std::mutex> lock(mutex);
+            speakerAnswers.push_back(operation * 10000 + code);
+        });
+        const auto answers = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return speakerAnswers.size();
+        };
+        backend.openPlayer("FakeDevice/fake/held");
+        backend.joinRoom(joinOption(), join.ok(), join.failed());
+        LUMO_WAIT_COMPARE(join.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
+        LUMO_WAIT_VERIFY(fake_devices::buffersAt("fake/held") > 0, kStreamWaitMs,
+                         QStringLiteral("the held speaker got no buffer"));
+        backend.openPlayer("FakeDevice/fake/next");
+        backend.quitRoom(quit.ok(), quit.failed());
+        LUMO_WAIT_COMPARE(quit.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
+        LUMO_WAIT_VERIFY(answers() == 2, 10000, QStringLiteral("the speaker requests were not answered"));
+        LUMO_WAIT_VERIFY(fake_devices::elementsAliveOf("fake/held") == 0 &&
+                             fake_devices::elementsAliveOf("fake/next") == 0,
+                         10000, QStringLiteral("a speaker of the stream that went is still alive"));
+        QCOMPARE(fake_devices::linksTo("fake/next"), 0);
+
+        // The choice holds for the next join.
+        backend.joinRoom(joinOption(), rejoin.ok(), rejoin.failed());
+        LUMO_WAIT_COMPARE(rejoin.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
+        LUMO_WAIT_VERIFY(fake_devices::buffersAt("fake/next") > 0, kStreamWaitMs,
+                         QStringLiteral("the chosen speaker plays nothing"));
+        QCOMPARE(fake_devices::linksTo("fake/next"), 1);
+        backend.release();
+        QCOMPARE(speakerAnswers, (std::vector<int>{ilive::OpenPlayer * 10000, ilive::OpenPlayer * 10000}));
+    }
+
     void qualityReportsCountWhatArrives()
     {
         // What the backend's threads write to; declared before the backend
