@@ -176,6 +176,16 @@ private:
             .arg(status, QString::fromUtf8(m_server.readAllStandardError()).trimmed());
     }
 
+    // Starts the server and has it build the teacher's stream once: empty
+    // when it plays, else why not. A server's first stream takes longest
+    // (plug-ins, fonts, the encoder), on a loaded machine longer than the
+    // player waits for an answer to a request (5 s), so a join comes after.
+    QString startPlayingServer(int port)
+    {
+        const QString notReady = startServer(port);
+        return notReady.isEmpty() ? serverPlaysTheTeachersStream() : notReady;
+    }
+
     void configure(int port, const QString &devices = QStringLiteral("test"),
                    const QString &teacher = QStringLiteral("teacher"))
     {
@@ -276,10 +286,8 @@ private slots:
     {
         // Everything below needs a server that can play its own stream: a
         // missing GStreamer element fails here, named.
-        const QString notReady = startServer(0);
+        const QString notReady = startPlayingServer(0);
         QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
-        const QString cannotPlay = serverPlaysTheTeachersStream();
-        QVERIFY2(cannotPlay.isEmpty(), qPrintable(cannotPlay));
         configure(m_port);
         m_player.resize(640, 360);
         m_player.show();
@@ -366,7 +374,7 @@ private slots:
         QVERIFY2(m_log.of(QStringLiteral("Error")).contains(QStringLiteral("Error(1, 8402164)")),
                  qPrintable(reported()));
         QVERIFY(m_resident->disconnectFromAVRoomStopPlay());
-        const QString notReady = startServer(m_port);
+        const QString notReady = startPlayingServer(m_port);
         QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
         m_log.clear();
         QVERIFY(startPlay());

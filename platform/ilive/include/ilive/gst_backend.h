@@ -35,7 +35,10 @@
 //   milliseconds rounded up, 0 until the first answer;
 // - openPlayer(id) / closePlayer / volumes: the speaker branch ends in the
 //   speaker with that id (empty: the system's default) while it is open and in
-//   a silent sink while it is closed; the device is changed while playing;
+//   a silent sink while it is closed; the device is changed while playing,
+//   between two buffers, never while the stream is being torn down (a change
+//   asked for then is answered and applies to the next join); a stream without
+//   sound has no speaker branch, and these requests are answered all the same;
 // - openMic(id) / closeMic: choose and open, or silence, the microphone;
 //   startPushStream sends it (Opus) to <publishUrl> over RTSP/TCP from the
 //   device openMic named (empty: the system's default), stopPushStream stops
