@@ -551,10 +551,17 @@ private slots:
 
     void aPushStillWaitingIsAnsweredWhenStopped()
     {
+        // A server that takes the connection and never answers, so the push
+        // is still waiting when the stop comes (the media server can let it
+        // start first on a loaded machine).
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
         Answers push;
         Answers stop;
         ilive::GstBackend backend;
+        configure(silent.serverPort());
         QCOMPARE(backend.init(0, 0, 0), 0);
+        configure(m_port);
         backend.startPushStream(
             ilive::PushStreamOption{}, [&](const ilive::PushStreamResult &) { push.add(QStringLiteral("ok")); },
             push.failed());
