@@ -19,6 +19,7 @@ own is named and the school exits non-zero."""
 import argparse
 import asyncio
 import json
+import logging
 import os
 import re
 import signal
@@ -146,6 +147,10 @@ class DemoSchool:
         os.chmod(self.data, 0o700)
         os.makedirs(self.logs, mode=0o700, exist_ok=True)
         self.ports = {k: free_port() for k in DEFAULT_PORTS} if self.args.free_ports else dict(DEFAULT_PORTS)
+        handler = logging.FileHandler(os.path.join(self.logs, "web_api.log"), encoding="utf-8")
+        handler.setFormatter(logging.Formatter("%(asctime)s %(message)s"))
+        logging.getLogger("web_api").addHandler(handler)
+        logging.getLogger("web_api").setLevel(logging.INFO)
         self.secrets = load_secrets(os.path.join(self.data, "secrets.json"))
         self.ca = certs.CertificateAuthority(self.data)
         cert_folder = os.path.join(self.data, "certs")
@@ -361,6 +366,9 @@ class DemoSchool:
             code = 1
         except Stopped:
             code = 0
+        except OSError as error:
+            print("demo school: %s" % error, file=sys.stderr, flush=True)
+            code = 1
         finally:
             await self.shutdown()
         return code

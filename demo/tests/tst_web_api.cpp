@@ -82,10 +82,10 @@ class TestDemoWebApi : public QObject
 
     std::string tokenOf(const char *role) { return signIn(accountOf(m_description, role)); }
 
-private slots:
-    void initTestCase()
+    // Starts the school on the test's data folder and points the client's
+    // configuration at it.
+    void startSchool()
     {
-        QVERIFY(m_data.isValid());
         m_school.setProcessChannelMode(QProcess::MergedChannels);
         m_school.start(QStringLiteral("/usr/bin/python3"),
                        {qEnvironmentVariable("LUMO_DEMO_SCHOOL"), QStringLiteral("--data"), m_data.path(),
@@ -110,10 +110,34 @@ private slots:
         const QJsonObject clientConfig = m_description.value(QStringLiteral("clientConfig")).toObject();
         for (auto it = clientConfig.begin(); it != clientConfig.end(); ++it)
             config.insert(it.key(), it.value().toString());
-        m_folder = std::make_unique<lumo_test::TempProgramFolder>();
         m_folder->writeConfig(config);
         CHttpClient::GetInstance()->clearAddressCache();
+    }
+
+    // SIGTERM stops the school and everything it started, with exit code 0.
+    void stopSchool()
+    {
+        m_school.terminate();
+        QVERIFY(m_school.waitForFinished(30000));
+        QCOMPARE(m_school.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_school.exitCode(), 0);
+        QVERIFY(!QFile::exists(m_data.filePath(QStringLiteral("teacher.sock"))));
+        // Prosody, started by the school, has ended too.
+        QFile pidFile(m_data.filePath(QStringLiteral("prosody/prosody.pid")));
+        if (pidFile.open(QIODevice::ReadOnly)) {
+            const pid_t prosody = pid_t(pidFile.readAll().trimmed().toInt());
+            QVERIFY(prosody > 0);
+            QVERIFY(::kill(prosody, 0) != 0);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        m_folder = std::make_unique<lumo_test::TempProgramFolder>();
         CHttpClient::setTimeoutsForTesting(5000, 15000);
+        startSchool();
     }
 
     void signInWithPasswordReadsTheProfile()
@@ -302,24 +326,31 @@ private slots:
                  QStringLiteral(LUMO_BUILT_IN_VERSION));
     }
 
-    // SIGTERM stops the school and everything it started, with exit code 0.
+    // A second start keeps the CA, the passwords and the accounts' state.
+    void secondStartReusesTheData()
+    {
+        QFile ca(m_data.filePath(QStringLiteral("ca/ca.pem")));
+        QVERIFY(ca.open(QIODevice::ReadOnly));
+        const QByteArray firstCa = ca.readAll();
+        ca.close();
+        const Account before = accountOf(m_description, "student");
+        stopSchool();
+        if (QTest::currentTestFailed())
+            return;
+        startSchool();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(ca.open(QIODevice::ReadOnly));
+        QCOMPARE(ca.readAll(), firstCa);
+        QCOMPARE(accountOf(m_description, "student").password, before.password);
+        QVERIFY(!signIn(before).empty());
+    }
+
     void cleanupTestCase()
     {
+        if (m_school.state() == QProcess::Running)
+            stopSchool();
         m_folder.reset();
-        if (m_school.state() != QProcess::Running)
-            return;
-        m_school.terminate();
-        QVERIFY(m_school.waitForFinished(30000));
-        QCOMPARE(m_school.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(m_school.exitCode(), 0);
-        QVERIFY(!QFile::exists(m_data.filePath(QStringLiteral("teacher.sock"))));
-        // Prosody, started by the school, has ended too.
-        QFile pidFile(m_data.filePath(QStringLiteral("prosody/prosody.pid")));
-        if (pidFile.open(QIODevice::ReadOnly)) {
-            const pid_t prosody = pid_t(pidFile.readAll().trimmed().toInt());
-            QVERIFY(prosody > 0);
-            QVERIFY(::kill(prosody, 0) != 0);
-        }
     }
 };
 

@@ -726,7 +726,8 @@ def make_api_app(school):
             answer = {"status": error.status, "msg": error.msg, "messageId": uuid.uuid4().hex[:12]}
         return web.json_response(answer, dumps=_json)
 
-    async def dialling_codes(_request):
+    async def dialling_codes(request):
+        log.info("GET %s", request.path)
         return web.json_response({"status": 0, "messageId": uuid.uuid4().hex[:12], "zoneList": [
             {"name": "中国", "code": "86"}, {"name": "中国香港", "code": "852"}, {"name": "中国澳门", "code": "853"},
             {"name": "中国台湾", "code": "886"}, {"name": "美国", "code": "1"}, {"name": "英国", "code": "44"},
@@ -744,6 +745,7 @@ def make_api_app(school):
         return web.Response(body=school.app_code_png(), content_type="image/png")
 
     async def cover(request):
+        log.info("GET %s", request.path)
         return web.Response(body=school.cover_png(request.match_info["name"]), content_type="image/png")
 
     async def avatar(request):
