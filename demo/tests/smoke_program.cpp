@@ -163,12 +163,8 @@ int main(int argc, char *argv[])
     }
 
     QProcess lumo;
-    lumo.setProcessChannelMode(QProcess::ForwardedChannels);
-    lumo.start(QDir(folder.path()).filePath(QStringLiteral("LUMO")), QStringList());
-    if (!lumo.waitForStarted(10000)) {
-        qCritical("LUMO did not start: %s", qPrintable(lumo.errorString()));
+    if (!lumo_test::startProgram(lumo, folder.path()))
         return 1;
-    }
     const QImage login = lumo_test::settledScreen(lumo, 90000);
     if (login.isNull())
         return fail("no settled login window within 90 s", lumo);
