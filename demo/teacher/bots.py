@@ -13,6 +13,7 @@ import re
 
 import classroom_events as events
 from control import ask
+from school_web import HAND_AGREED, HAND_TALKING, HAND_WAITING
 
 log = logging.getLogger("bots")
 
@@ -134,10 +135,12 @@ class TeacherBot(Bot):
         return "announced"
 
     async def refresh_raised_hands(self):
+        """With a web API, its queue is the truth: who waits and who is on the mic."""
         if not self.web:
             return
-        for uid, nickname, head_icon in await self.web.raised_hands():
-            self._note_raised(uid, nickname, head_icon)
+        entries = await self.web.raised_hands()
+        self.raised = {e.uid: (e.nickname, e.head_icon) for e in entries if e.status == HAND_WAITING}
+        self.on_mic = [e.uid for e in entries if e.status in (HAND_AGREED, HAND_TALKING)]
 
     async def agree_first(self):
         await self.refresh_raised_hands()
@@ -149,7 +152,8 @@ class TeacherBot(Bot):
             await self.web.agree(uid)
         await self.im.send_room(events.CUSTOM, attach=events.agree_raise_hand(uid, nickname, head_icon))
         del self.raised[uid]
-        self.on_mic.append(uid)
+        if uid not in self.on_mic:
+            self.on_mic.append(uid)
         return "agreed %s" % uid
 
     async def _set_mute(self, on):

@@ -31,13 +31,28 @@ def password_digest(password):
     return base64.b64encode(digest).decode("ascii").rstrip("=")
 
 
+# A queue entry's status: waiting for the teacher, agreed, speaking, failed.
+HAND_WAITING, HAND_AGREED, HAND_TALKING = 0, 1, 2
+
+
+class HandEntry:
+    def __init__(self, uid, nickname, head_icon, status):
+        self.uid = uid
+        self.nickname = nickname
+        self.head_icon = head_icon
+        self.status = status
+
+
 def raise_hand_entries(data):
-    """[(uid text, nickname, head icon)] of an answer's raise-hand list."""
+    """The well-formed entries of an answer's raise-hand list, in its order."""
     entries = []
     for element in data.get("raiseHandList") or []:
-        if isinstance(element, dict) and isinstance(element.get("accid"), int):
-            entries.append((str(element["accid"]), str(element.get("nickname") or ""),
-                            str(element.get("headIcon") or "")))
+        if not isinstance(element, dict):
+            continue
+        uid, status = element.get("accid"), element.get("status")
+        if isinstance(uid, int) and not isinstance(uid, bool) and isinstance(status, int):
+            entries.append(HandEntry(str(uid), str(element.get("nickname") or ""),
+                                     str(element.get("headIcon") or ""), status))
     return entries
 
 
