@@ -141,9 +141,18 @@ class ClassroomIm(slixmpp.ClientXMPP):
             return
         nick = presence["from"].resource
         if presence["type"] == "error":
-            if nick == self.nick:
-                log.error("the room refused the join: %s", presence["error"]["condition"])
-                self.failed.set()
+            if nick != self.nick:
+                return
+            condition = presence["error"]["condition"]
+            unique = "%s (%s)" % (self.nick, self.account)
+            if condition == "conflict" and not self.nick.endswith(" (%s)" % self.account):
+                # Someone has the display name already: the name with the account, which no one else has.
+                log.warning("the nick %s is taken; joining as %s", self.nick, unique)
+                self.nick = unique
+                self._join()
+                return
+            log.error("the room refused the join: %s", condition)
+            self.failed.set()
             return
         item = presence.xml.find("{%s}x/{%s}item" % (MUC_USER_NS, MUC_USER_NS))
         if presence["type"] == "unavailable":

@@ -2,7 +2,9 @@
 // --manual), heard by a student through the client's own IM layer: the class
 // starts, the teacher greets, announces and shows a picture, agrees to the
 // raised hand by itself, answers a private message and ends the class when
-// its time is up, then stays in the room.
+// its time is up, then stays in the room. A classmate who took the
+// teacher's display name first changes none of that: the teacher joins as
+// "name (account)", and the student knows the teacher by the real address.
 
 #include "teacher_bot_fixture.h"
 
@@ -15,6 +17,7 @@ class TstTeacherLesson : public QObject
     School school;
     BotProcess teacherBot;
     std::unique_ptr<Student> student;
+    std::unique_ptr<xmpp_test::Peer> impostor;
 
 private slots:
     void initTestCase()
@@ -25,6 +28,9 @@ private slots:
         student = std::make_unique<Student>();
         QVERIFY(student->enter(school.server().settings()));
         student->bridge().ChatRoom_SetPrivilegedAccounts({kTeacher.toStdString()});
+        impostor = std::make_unique<xmpp_test::Peer>(school.server().settings());
+        QVERIFY(impostor->login(kObserver.toStdString(), password(kObserver).toStdString()));
+        QVERIFY(impostor->enter(kRoom, R"({"nick":"王老师"})"));
         // 0.3 minutes: long enough for a hand and a question, short for a test.
         QVERIFY(teacherBot.start({QStringLiteral("--school"), school.schoolFile(), QStringLiteral("--class-minutes"),
                                   QStringLiteral("0.3")}));
@@ -32,6 +38,13 @@ private slots:
 
     void theLessonOpens()
     {
+        QVERIFY(impostor->waitEvent<nim_api::NotificationResult>(
+            "nim_chatroom_reg_receive_notification_cb", 0,
+            [](const auto &r) {
+                return r.notification.id_ == 301 && r.notification.operator_id_ == "9001" &&
+                       r.notification.operator_nick_ == "王老师 (9001)";
+            },
+            kWaitMs));
         LUMO_WAIT_COMPARE(student->starts, QStringList{QStringLiteral("9001 1 7 王老师")}, kWaitMs);
         LUMO_WAIT_COMPARE(student->texts.size(), 1, kWaitMs);
         QVERIFY2(student->texts.first().startsWith(kTeacher + QLatin1Char(' ')), qPrintable(student->texts.first()));
@@ -68,6 +81,7 @@ private slots:
     void cleanupTestCase()
     {
         student.reset();
+        impostor.reset();
         teacherBot.stop();
         school.server().stop();
     }
