@@ -179,13 +179,7 @@ public:
     bool enter(const nim_backend::XmppSettings &s)
     {
         m_programFolder = std::make_unique<lumo_test::TempProgramFolder>();
-        m_programFolder->writeConfig({{QStringLiteral("im/backend"), QStringLiteral("xmpp")},
-                                      {QStringLiteral("im/xmppHost"), s.host},
-                                      {QStringLiteral("im/xmppPort"), QString::number(s.port)},
-                                      {QStringLiteral("im/xmppDomain"), s.domain},
-                                      {QStringLiteral("im/xmppMucService"), s.mucService},
-                                      {QStringLiteral("im/xmppUploadService"), s.uploadService},
-                                      {QStringLiteral("tls/caBundle"), s.caBundle}});
+        m_programFolder->writeConfig(xmpp_test::clientConfigFor(s));
         nim::SdkLibrary::setProgramFolderForTesting(
             QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toStdString());
         QTest::ignoreMessage(QtWarningMsg,
