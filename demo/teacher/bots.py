@@ -188,6 +188,10 @@ class TeacherBot(Bot):
         return "the classmate sent it"
 
     async def status(self):
+        try:
+            await self.refresh_raised_hands()
+        except Exception as error:  # the last known queue is still an answer
+            log.warning("reading the raised hands failed: %s", error)
         return json.dumps({
             "joined": self.im.joined.is_set(),
             "class": self.class_state,
