@@ -91,6 +91,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
         self.register_plugin("xep_0363")
         self.add_event_handler("session_start", self._session_start)
         self.add_event_handler("failed_auth", self._failed_auth)
+        self.add_event_handler("ssl_invalid_chain", self._untrusted_server)
         self.add_event_handler("disconnected", self._disconnected)
         # Every message, also events without a body (the library's own
         # message event skips those).
@@ -113,6 +114,11 @@ class ClassroomIm(slixmpp.ClientXMPP):
 
     def _failed_auth(self, _event):
         log.error("the server refused the account %s", self.account)
+        self.failed.set()
+
+    def _untrusted_server(self, error):
+        # Not the school's server, or not its certificate: trying again would not change that.
+        log.error("the server's certificate does not verify against %s: %s", self.ca_file, error)
         self.failed.set()
 
     def _disconnected(self, _event):

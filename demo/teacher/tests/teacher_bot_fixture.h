@@ -48,6 +48,13 @@ public:
         m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(LUMO_TEACHER_BOT)} + arguments);
         return m_process.waitForStarted(10000);
     }
+    // Waits for the bot to end by itself; its exit code, or -1 when it did not.
+    int exitCode(int timeoutMs)
+    {
+        if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
     // SIGTERM, as the school sends it; true when the bot ended on its own with 0.
     bool stop()
     {
@@ -123,6 +130,20 @@ public:
     }
 
     xmpp_test::ProsodyServer &server() { return m_server; }
+    // A copy of school.json naming another CA than the one the server's certificate comes from.
+    QString schoolFileTrusting(const QString &caFile) const
+    {
+        QFile original(schoolFile());
+        if (!original.open(QIODevice::ReadOnly))
+            return QString();
+        QJsonObject school = QJsonDocument::fromJson(original.readAll()).object();
+        school[QStringLiteral("ca")] = caFile;
+        school[QStringLiteral("teacherControl")] = m_folder.filePath(QStringLiteral("untrusting.sock"));
+        QFile copy(m_folder.filePath(QStringLiteral("school-other-ca.json")));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(QJsonDocument(school).toJson()) <= 0)
+            return QString();
+        return copy.fileName();
+    }
     QString schoolFile() const { return m_folder.filePath(QStringLiteral("school.json")); }
     QString teacherSocket() const { return m_folder.filePath(QStringLiteral("teacher.sock")); }
     QString classmateSocket() const { return m_folder.filePath(QStringLiteral("classmate.sock")); }

@@ -182,6 +182,18 @@ private slots:
         QVERIFY2(answer.startsWith(answerStart), qPrintable(answer));
     }
 
+    // A server whose certificate the school's CA did not issue is not the
+    // school's: the bot gives up at once, so the school sees it end.
+    void anUntrustedServerEndsTheBot()
+    {
+        const QString school = this->school.schoolFileTrusting(QStringLiteral(LUMO_SOURCE_DIR) +
+                                                               QStringLiteral("/tests/data/other-ca.pem"));
+        QVERIFY(!school.isEmpty());
+        BotProcess untrusting;
+        QVERIFY(untrusting.start({QStringLiteral("--school"), school, QStringLiteral("--manual")}));
+        QCOMPARE(untrusting.exitCode(kWaitMs), 1);
+    }
+
     void theBotsStopCleanly()
     {
         QVERIFY(teacherBot.stop());
