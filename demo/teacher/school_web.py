@@ -117,8 +117,10 @@ class SchoolWebApi:
         return [("token", self._token), ("terminalType", 1)]
 
     async def live_start(self, publish_type):
-        await self._authorised("GET", "/api/live/start", lambda: [("terminalType", 1), ("token", self._token)] + self._room() + [
-            ("chapterId", self._chapter), ("terminalType", 0), ("clientType", 1), ("publishType", publish_type)])
+        await self._authorised("GET", "/api/live/start",
+                               lambda: [("terminalType", 1), ("token", self._token)] + self._room() +
+                               [("chapterId", self._chapter), ("terminalType", 0), ("clientType", 1),
+                                ("publishType", publish_type)])
 
     async def live_stop(self):
         await self._authorised("POST", "/api/live/stop", lambda: [("token", self._token)] + self._room() + [

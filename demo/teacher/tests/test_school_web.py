@@ -79,7 +79,7 @@ class SchoolWebApiTest(unittest.IsolatedAsyncioTestCase):
         self.assertEqual(dict(form)["courseId"], "7")
 
     async def test_a_refusal_is_an_error(self):
-        self.school.answers["/api/live/mute/activate"] = {"status": 1004, "msg": "只有本班老师或管理员可以这样做"}
+        self.school.answers["/api/live/mute/activate"] = {"status": 1004, "msg": "只有老师可以这样做"}
         with self.assertRaisesRegex(school_web.WebApiError, "status 1004"):
             await self.api.mute(True)
 
