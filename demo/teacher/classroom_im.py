@@ -33,6 +33,7 @@ MUC_USER_NS = "http://jabber.org/protocol/muc#user"
 DELAY_NS = "urn:xmpp:delay"
 
 REFLECTION_TIMEOUT_S = 10.0
+OCCUPANT_POLL_S = 0.2
 
 log = logging.getLogger("classroom_im")
 
@@ -175,6 +176,11 @@ class ClassroomIm(slixmpp.ClientXMPP):
         if nick == self.nick:
             log.info("in room %s as %s", self.room_jid, nick)
             self.joined.set()
+
+    async def member_present(self, ignored_accounts):
+        """Returns once someone whose account is not among `ignored_accounts` is in the room."""
+        while not any(account and account not in ignored_accounts for account in self.occupants.values()):
+            await asyncio.sleep(OCCUPANT_POLL_S)
 
     async def send_room(self, msg_type, body="", attach="", ext="", fromext=""):
         """Sends one room message; returns its client id once the room echoed it."""
