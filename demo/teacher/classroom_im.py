@@ -74,7 +74,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
         self.domain = xmpp["domain"]
         self.muc_service = xmpp["muc"]
         self.upload_service = xmpp["upload"]
-        self.address = (xmpp["host"], int(xmpp["port"]))
+        self._server_address = (xmpp["host"], int(xmpp["port"]))
         self.ca_certs = ca_file
         self.ca_file = ca_file
         self.nick = nick
@@ -103,7 +103,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
 
     def start(self, room_id):
         self.room_jid = "%s@%s" % (room_id, self.muc_service)
-        self.connect(address=self.address, use_ssl=False, force_starttls=True)
+        self.connect(address=self._server_address, use_ssl=False, force_starttls=True)
 
     def stop(self):
         self._stopping = True
@@ -131,7 +131,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
         self._reflections.clear()
         if not self._stopping and not self.failed.is_set():
             log.warning("link lost; connecting again in 1 s")
-            asyncio.get_event_loop().call_later(1.0, self.connect, self.address, False, True)
+            asyncio.get_event_loop().call_later(1.0, self.connect, self._server_address, False, True)
 
     # ---- the class room -----------------------------------------------------
 

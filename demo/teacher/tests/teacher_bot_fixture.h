@@ -219,6 +219,8 @@ public:
     }
 
     MsgBridge &bridge() { return *m_bridge; }
+    // How often the student got into the room (the bridge re-enters by itself after a lost link).
+    int roomEntries() const { return m_entries; }
 
     int raiseHand()
     {
