@@ -326,7 +326,8 @@ private slots:
             for (QWidget *picture :
                  std::initializer_list<QWidget *>{page.lbLog, page.btnQQ, page.btnWebo, page.btnWechat}) {
                 const QString name = picture->objectName();
-                const QSize ink = lightInk(shot, QRect(picture->mapTo(&page, QPoint(0, 0)), picture->size())).size();
+                const QSize ink =
+                    lesson_test::lightInk(shot, QRect(picture->mapTo(&page, QPoint(0, 0)), picture->size())).size();
                 QVERIFY2(!ink.isEmpty(), qPrintable(name));
                 if (scale == 1.0f) {
                     inkAt100.insert(name, ink);
@@ -342,22 +343,6 @@ private slots:
                 QVERIFY2(ink.width() >= small.width() * 1.3 && ink.height() >= small.height() * 1.3, qPrintable(what));
             }
         }
-    }
-
-private:
-    // The bounding box of the light ink (white and yellow pictures on the
-    // page's blue) in `area` of `image`.
-    static QRect lightInk(const QImage &image, const QRect &area)
-    {
-        QRect ink;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QRgb pixel = image.pixel(x, y);
-                if (qRed(pixel) > 150 && qGreen(pixel) > 180)
-                    ink |= QRect(x, y, 1, 1);
-            }
-        }
-        return ink;
     }
 };
 
