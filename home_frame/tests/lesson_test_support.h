@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 
 namespace lesson_test {
@@ -76,6 +77,22 @@ inline QColor centreOf(const QPixmap &pixmap)
 {
     const QImage image = pixmap.toImage();
     return image.isNull() ? QColor() : QColor(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+// The bounding box of the light ink (white and yellow pictures on the
+// windows' blue) in `area` of `image`; smoothed edges count where they are
+// more white than blue.
+inline QRect lightInk(const QImage &image, const QRect &area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 150 && qGreen(pixel) > 180)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
 }
 
 } // namespace lesson_test

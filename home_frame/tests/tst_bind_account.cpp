@@ -3,11 +3,17 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/screen_scale_override.h>
+
+#include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
@@ -28,6 +34,43 @@ BindAccountHelp::Spinner candidate(const QString &account, const QString &nick, 
 SpinnerForm *rowAt(BindAccountUI &page, int row)
 {
     return qobject_cast<SpinnerForm *>(page.listWidget->itemWidget(page.listWidget->item(row)));
+}
+
+// The font pixel size of every text on `page` by object name (0: sized in
+// points), merged into `sizes`.
+void collectPixelSizes(QWidget *page, QMap<QString, int> &sizes)
+{
+    const QList<QWidget *> parts = page->findChildren<QWidget *>();
+    for (QWidget *part : parts) {
+        const auto *label = qobject_cast<QLabel *>(part);
+        const auto *button = qobject_cast<QAbstractButton *>(part);
+        if ((label == nullptr || label->text().isEmpty()) && (button == nullptr || button->text().isEmpty()) &&
+            qobject_cast<QLineEdit *>(part) == nullptr)
+            continue;
+        part->ensurePolished();
+        sizes.insert(part->objectName(), qMax(0, part->font().pixelSize()));
+    }
+}
+
+// The pages at `scale` in each of their looks: the binding form with the
+// green 完成, the code button counting down and the toast; the account
+// choice with its green 完成.
+QMap<QString, int> pixelSizesAt(float scale)
+{
+    lumo_test::ScreenScaleOverride screen(scale);
+    QMap<QString, int> sizes;
+    BindAccountUI page;
+    page.show();
+    page.lineEditPhones->setText(QStringLiteral("13800138000"));
+    page.pushButtonCodes->click();
+    page.countdownTimerObject()->stop();
+    page.slot_timer();
+    page.showErrorMsg(QStringLiteral("提示"));
+    collectPixelSizes(&page, sizes);
+    page.setAccountChoiceList({candidate("a", "甲", 1, 2)});
+    rowAt(page, 0)->slot_radioButtonOK();
+    collectPixelSizes(&page, sizes);
+    return sizes;
 }
 
 } // namespace
@@ -128,7 +171,7 @@ private slots:
             QCOMPARE(submitted.count(), 0);
             QCOMPARE(page.errorToast()->errorText(), error);
             QVERIFY(!page.errorToast()->isHidden());
-            QCOMPARE(page.errorToast()->pos(), QPoint(60, 310));
+            QVERIFY(page.rect().contains(page.errorToast()->geometry()));
         }
         QCOMPARE(page.lineEditCodes->styleSheet().contains(QStringLiteral("#b60000")), redCode);
     }
@@ -199,12 +242,12 @@ private slots:
     void toastRestartsItsTimer()
     {
         BindAccountUI page;
-        page.showErrorMsg(QPoint(60, 310), QStringLiteral("第一"));
+        page.showErrorMsg(QStringLiteral("第一"));
         QVERIFY(page.errorTimerObject()->isActive());
         QCOMPARE(page.errorTimerObject()->interval(), 5000);
         // Every message starts the 5000 ms again, whatever ran before.
         page.errorTimerObject()->stop();
-        page.showErrorMsg(QPoint(60, 310), QStringLiteral("第二"));
+        page.showErrorMsg(QStringLiteral("第二"));
         QCOMPARE(page.errorToast()->errorText(), QStringLiteral("第二"));
         QVERIFY(page.errorTimerObject()->isActive());
         QCOMPARE(page.errorTimerObject()->interval(), 5000);
@@ -214,27 +257,77 @@ private slots:
         QVERIFY(!page.errorTimerObject()->isActive());
     }
 
-    void toastLeavesTheCompleteButtonFree_data()
+    // Wherever the toast shows, on both pages, at the scale of this screen
+    // (the test runs on a 100 % and a 150 % screen), it leaves every field,
+    // hint and button in sight and shows its whole text.
+    void toastCoversNothing_data()
     {
         QTest::addColumn<int>("phoneState");
         QTest::newRow("binding") << 1;
         QTest::newRow("registration") << -1;
     }
 
-    void toastLeavesTheCompleteButtonFree()
+    void toastCoversNothing()
     {
         QFETCH(int, phoneState);
+        lumo_test::ScreenScaleOverride screen(float(QGuiApplication::primaryScreen()->logicalDotsPerInch() / 96.0));
         BindAccountUI page;
         page.setPhoneState(phoneState);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        page.pushButtonCompletes->click(); // no phone number: a toast
+        page.lineEditPhones->setText(QStringLiteral("13800138000"));
+        page.lineEditCodes->setText(QStringLiteral("12"));
+        page.pushButtonCompletes->click();
         const ErrorMsg *toast = page.errorToast();
         QVERIFY(toast->isVisible());
-        const QRect button(page.pushButtonCompletes->mapTo(&page, QPoint(0, 0)), page.pushButtonCompletes->size());
-        QVERIFY(!toast->geometry().intersects(button));
+        QCOMPARE(toast->errorText(), QStringLiteral("手机验证码长度只能为4个字符"));
         QVERIFY(page.rect().contains(toast->geometry()));
-        QCOMPARE(toast->x(), 60);
+        const QList<QWidget *> parts = page.findChildren<QWidget *>();
+        for (QWidget *part : parts) {
+            const bool shows =
+                qobject_cast<QLabel *>(part) || qobject_cast<QLineEdit *>(part) || qobject_cast<QPushButton *>(part);
+            if (!shows || !part->isVisible() || toast->isAncestorOf(part))
+                continue;
+            const QRect area(part->mapTo(&page, QPoint(0, 0)), part->size());
+            QVERIFY2(!toast->geometry().intersects(area), qPrintable(part->objectName()));
+        }
+        auto *text = toast->findChild<QLabel *>();
+        QVERIFY(text->contentsRect().width() >= text->fontMetrics().horizontalAdvance(text->text()));
+        QVERIFY(text->contentsRect().height() >= text->fontMetrics().height());
+    }
+
+    // No text of the pages, the toast and the buttons' changing faces
+    // included, keeps a fixed pixel size on a 150 % screen: each is sized in
+    // points or grows with the screen's scale.
+    void textsGrowWithTheScreen()
+    {
+        const QMap<QString, int> at100 = pixelSizesAt(1.0f);
+        const QMap<QString, int> at150 = pixelSizesAt(1.5f);
+        QVERIFY(at100.contains(QStringLiteral("m_pLabelError")));
+        QStringList fixed;
+        for (auto it = at150.cbegin(); it != at150.cend(); ++it) {
+            const int before = at100.value(it.key());
+            if (before > 0 && it.value() > 0 && it.value() < before * 1.3)
+                fixed << QStringLiteral("%1 %2->%3 px").arg(it.key()).arg(before).arg(it.value());
+        }
+        QCOMPARE(fixed.join(QStringLiteral(", ")), QString());
+    }
+
+    // The account list shows its scroll bar only when its rows need it.
+    void accountListScrollsOnlyWhenFull()
+    {
+        BindAccountUI page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.setAccountChoiceList({candidate("a", "甲", 1, 2), candidate("b", "乙", 2, 0)});
+        QCoreApplication::processEvents();
+        QVERIFY(!page.listWidget->verticalScrollBar()->isVisible());
+        QVector<BindAccountHelp::Spinner> many;
+        for (int i = 0; i < 12; ++i)
+            many << candidate(QStringLiteral("a%1").arg(i), QStringLiteral("甲"), 1, i);
+        page.setAccountChoiceList(many);
+        QCoreApplication::processEvents();
+        QVERIFY(page.listWidget->verticalScrollBar()->isVisible());
     }
 
     void phoneStateRows()

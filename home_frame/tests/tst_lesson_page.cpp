@@ -43,21 +43,6 @@ QString runningMovie(const QList<QPair<QString, QLabel *>> &labels)
     return running.join(QLatin1Char(','));
 }
 
-// The bounding box of the white ink (the top bar's pictures on its blue) in
-// `area` of `image`; smoothed edges count where they are more white than blue.
-QRect whiteInk(const QImage &image, const QRect &area)
-{
-    QRect ink;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (qRed(pixel) > 150 && qGreen(pixel) > 180)
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink;
-}
-
 } // namespace
 
 class TestLessonPage : public QObject
@@ -624,7 +609,7 @@ private:
             for (const char *name : pictures) {
                 auto *widget = page.findChild<QWidget *>(QString::fromLatin1(name));
                 const QRect area(widget->mapTo(&page, QPoint(0, 0)), widget->size());
-                const QSize ink = whiteInk(shot, area).size();
+                const QSize ink = lesson_test::lightInk(shot, area).size();
                 QVERIFY2(!ink.isEmpty(), name);
                 if (scale == 1.0f) {
                     inkAt100.insert(QString::fromLatin1(name), ink);

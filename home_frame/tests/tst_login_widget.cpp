@@ -4,6 +4,7 @@
 #include "lesson_test_support.h"
 
 #include <test_support/browser_catcher.h>
+#include <test_support/screen_scale_override.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
@@ -304,6 +306,43 @@ private slots:
                  page.leCode_2->mapToGlobal(QPoint(0, 0)) + QPoint(0, page.leCode_2->height() + 10));
         QVERIFY(page.picker()->windowFlags() & Qt::Popup);
         page.picker()->hide();
+    }
+
+    // The logo and the social sign-in pictures grow with the screen: what a
+    // student sees of each (its light ink on the blue) is half as large again
+    // at 150 % as at 100 %.
+    void logoAndSocialPicturesFollowTheScreenScale()
+    {
+        // The sheet's pictures are found from the program folder, as in the client.
+        ProgramFolder::overrideForTesting(qEnvironmentVariable("LUMO_SKIN_FOLDER"));
+        const auto restore = qScopeGuard([] { ProgramFolder::overrideForTesting(QString()); });
+        QMap<QString, QSize> inkAt100;
+        for (const float scale : {1.0f, 1.5f}) {
+            lumo_test::ScreenScaleOverride screen(scale);
+            LoginWidgetUi page;
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            const QImage shot = page.grab().toImage();
+            for (QWidget *picture :
+                 std::initializer_list<QWidget *>{page.lbLog, page.btnQQ, page.btnWebo, page.btnWechat}) {
+                const QString name = picture->objectName();
+                const QSize ink =
+                    lesson_test::lightInk(shot, QRect(picture->mapTo(&page, QPoint(0, 0)), picture->size())).size();
+                QVERIFY2(!ink.isEmpty(), qPrintable(name));
+                if (scale == 1.0f) {
+                    inkAt100.insert(name, ink);
+                    continue;
+                }
+                const QSize small = inkAt100.value(name);
+                const QString what = QStringLiteral("%1 %2x%3 -> %4x%5")
+                                         .arg(name)
+                                         .arg(small.width())
+                                         .arg(small.height())
+                                         .arg(ink.width())
+                                         .arg(ink.height());
+                QVERIFY2(ink.width() >= small.width() * 1.3 && ink.height() >= small.height() * 1.3, qPrintable(what));
+            }
+        }
     }
 };
 

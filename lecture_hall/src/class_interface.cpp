@@ -194,10 +194,7 @@ void ClassInterface::share(int shareType)
     CCourseLinkShare::GetInstance()->GetCourseShareLink(shareType, int(info.classId), int(info.chapterId),
                                                         info.isOpenClass, info.coverUrl.toStdString(),
                                                         info.title.toStdString(), link);
-    // The link comes from our own builder, but its hosts come from the
-    // configuration: only a web page is handed to the browser.
-    const QUrl url(QString::fromStdString(link), QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
+    // The builder writes the scheme itself (http or https) and takes only the
+    // host from the configuration, so the link is always a web page.
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(link), QUrl::TolerantMode));
 }

@@ -234,7 +234,7 @@ private slots:
         video.resize(760, 49 + 120 + 171);
         auto *bar = new ClassExpandInfo;
         bar->setParent(&video);
-        bar->setGeometry(0, video.height() - 49, video.width(), 49);
+        bar->setGeometry(0, video.height() - bar->height(), video.width(), bar->height());
         bar->setClassRoomPlayQuality(12, 35.0f);
         bar->setClassRoomPlayerVolumeValue(60);
         bar->setClassRoomMicVolumeStatus(true);

@@ -211,6 +211,26 @@ private slots:
         QCOMPARE(phone->toolTip(), phone->text());
     }
 
+    // The hotline shows whole in a bar of the classroom's width, at the font
+    // size of this screen (the test also runs on a 150 % screen).
+    void hotlineShowsWhole()
+    {
+        ClassExpandInfo bar;
+        bar.setWindowFlags(Qt::Widget);
+        bar.setClassRoomPlayQuality(12, 35.0f);
+        bar.setFullScreenVisible(true);
+        bar.resize(760, bar.height());
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        auto *phone = child<QPushButton>(bar, "pushButton_classPhone");
+        QVERIFY(phone->isVisible());
+        const int textWidth = phone->fontMetrics().horizontalAdvance(phone->text());
+        QVERIFY2(
+            phone->contentsRect().width() >= textWidth,
+            qPrintable(QStringLiteral("%1 px for %2 px of text").arg(phone->contentsRect().width()).arg(textWidth)));
+        QVERIFY(QRect(QPoint(0, 0), bar.size()).contains(QRect(phone->mapTo(&bar, QPoint(0, 0)), phone->size())));
+    }
+
     void shareTextNeedsRoom()
     {
         ClassExpandInfo bar;

@@ -449,8 +449,7 @@ private slots:
         room.side->showAtaPrompt(QStringLiteral("乙"), QStringLiteral("@小明 过来"), QStringLiteral("row-1"), false);
         AtaPrompt *prompt = room.side->mentionPrompt();
         QVERIFY(prompt->isVisibleTo(room.side));
-        QCOMPARE(prompt->parentWidget(), tabs);
-        QCOMPARE(prompt->y(), tabs->tabBar()->geometry().bottom() + 1);
+        QVERIFY(prompt->mapTo(tabs, QPoint(0, 0)).y() > tabs->tabBar()->geometry().bottom());
         const auto coversSearch = [&] {
             const QRect field(search->mapTo(tabs, QPoint(0, 0)), search->size());
             return prompt->isVisibleTo(room.side) && prompt->geometry().intersects(field);
@@ -475,6 +474,31 @@ private slots:
         tabs->setCurrentWidget(room.child("tab_member"));
         tabs->setCurrentWidget(room.child("tab_chat"));
         QVERIFY(!prompt->isVisibleTo(room.side));
+    }
+
+    // The prompt takes its own room above the chat: no row of the list, the
+    // first one or any later one scrolled to the top, lies under it.
+    void mentionPromptLeavesTheTopRowInSight()
+    {
+        Classroom room;
+        QWidget *window = room.iface->getClassRoomUIPtr().get();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QListWidget *list = room.chatList();
+        for (int i = 0; i < 30; ++i)
+            room.side->addChatMsg(row(YBClassRoomHelp::MSG_TEXT, QStringLiteral("第%1行").arg(i), "乙"), false);
+        list->scrollToTop();
+        room.side->showAtaPrompt(QStringLiteral("乙"), QStringLiteral("@小明 过来"), QStringLiteral("row-1"), false);
+        AtaPrompt *prompt = room.side->mentionPrompt();
+        QVERIFY(prompt->isVisibleTo(room.side));
+        QCoreApplication::processEvents();
+        const QRect promptArea(prompt->mapTo(room.side, QPoint(0, 0)), prompt->size());
+        const QRect firstRow = list->visualItemRect(list->item(0));
+        QVERIFY(!firstRow.isEmpty());
+        QVERIFY2(!promptArea.intersects(QRect(list->viewport()->mapTo(room.side, firstRow.topLeft()), firstRow.size())),
+                 "the prompt covers the first row");
+        const QRect shownRows(list->viewport()->mapTo(room.side, QPoint(0, 0)), list->viewport()->size());
+        QVERIFY2(!promptArea.intersects(shownRows), "the prompt covers the top of the list");
     }
 
     void announcementOpensWithItsText()

@@ -12,17 +12,39 @@
 #include <widget_kit/skin_handle.h>
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QRegExpValidator>
 #include <QSslConfiguration>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <qdrawutil.h>
 
 namespace {
 
 constexpr int kMaxRemarkLength = 15;
+constexpr int kHintGap = 4;
+// The room a line edit keeps between its contents box and its text on each
+// side, and what it adds to the text's own width (a pixel and the cursor).
+constexpr int kLineEditSideMargin = 2;
+constexpr int kLineEditTextSlack = 2;
+
+// The width `field` needs to show `text` whole, without scrolling it.
+int widthShowingWhole(const QLineEdit *field, const QString &text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const QMargins margins = field->textMargins();
+    const int around = option.rect.width() - contents.width() + margins.left() + margins.right();
+    return field->fontMetrics().horizontalAdvance(text) + kLineEditTextSlack + around + 2 * kLineEditSideMargin;
+}
 
 } // namespace
 
@@ -75,7 +97,8 @@ void ProfilePane::initUI()
     const QRegExp allowed(QStringLiteral("[a-zA-Z0-9\\^\u4e00-\u9fa5]+$"), Qt::CaseSensitive, QRegExp::RegExp);
     ui->lineEdit_ModifyNickOrRemark->setValidator(new QRegExpValidator(allowed, ui->lineEdit_ModifyNickOrRemark));
 
-    setMinimumSize(263, 309);
+    // No fixed least width: the layout's, which holds the remark field whole.
+    setMinimumHeight(309);
     setMaximumSize(702, 822);
     float scale = 1.0f;
     AutoResize::GetInstance()->getScreenScale(scale);
@@ -86,6 +109,18 @@ void ProfilePane::initUI()
     ui->label_Head->setFixedSize(int(83 * scale), int(83 * scale));
     if (scale != 1.0f)
         AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
+    fitRemarkField();
+}
+
+// The remark field shows the longest remark the pane takes, and the one
+// character that makes it too long, whole. At the screen's font size that can
+// take more than the design's width: the window's layout then widens it.
+void ProfilePane::fitRemarkField()
+{
+    ensurePolished();
+    QLineEdit *field = ui->lineEdit_ModifyNickOrRemark;
+    const QString longest(kMaxRemarkLength + 1, QChar(0x6211)); // a full-width character
+    field->setMinimumWidth(widthShowingWhole(field, longest));
 }
 
 void ProfilePane::connectInfo()
@@ -289,8 +324,14 @@ void ProfilePane::modifyNickSuccess(const QString &uid, const QString &nick)
 
 void ProfilePane::modifyFail(QString text)
 {
-    errorHint->move(pos() + ui->label_DisplayQQ->pos());
+    // Just under the field it is about, where the window is empty; kept
+    // inside the window's right edge.
     errorHint->setText(text);
+    QLineEdit *field = ui->lineEdit_ModifyNickOrRemark;
+    QPoint place = field->mapToGlobal(QPoint(0, field->height() + kHintGap));
+    const int windowRight = mapToGlobal(QPoint(width(), 0)).x();
+    place.setX(qMin(place.x(), windowRight - errorHint->width()));
+    errorHint->move(place);
     errorHint->show();
 }
 

@@ -167,8 +167,8 @@ void profile_pane::setupUi(QDialog *window)
     pushButton_CommitModify->setMinimumWidth(67);
     pushButton_CommitModify->setCursor(Qt::PointingHandCursor);
     horizontalLayout_8->addWidget(pushButton_CommitModify);
-    horizontalLayout_8->addItem(hSpace(40));
-    const int stretches[] = {15, 36, 15, 159, 8, 67, 40};
+    horizontalLayout_8->addItem(hSpace(13));
+    const int stretches[] = {15, 36, 15, 186, 8, 67, 13};
     for (int i = 0; i < 7; ++i)
         horizontalLayout_8->setStretch(i, stretches[i]);
     stackedWidget_Modify->addWidget(page_Modify);

@@ -4,6 +4,7 @@
 #include "profile_pane/profile_pane.h"
 
 #include <test_support/fixture_server.h>
+#include <test_support/screen_scale_override.h>
 #include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
 
@@ -209,6 +210,54 @@ private slots:
             QCOMPARE(hint->text(), QStringLiteral("备注长度不能超过15字符"));
             QCOMPARE(stack()->currentIndex(), 1);
         }
+    }
+
+    // A refused remark at 100 % and 150 %, in the skin the client uses: the
+    // field shows every character of it (the longest remark taken and the one
+    // too many), and the tip saying why stays off the QQ value and the field.
+    void refusedRemarkStaysReadable_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::newRow("100 %") << 1.0f;
+        QTest::newRow("150 %") << 1.5f;
+    }
+
+    void refusedRemarkStaysReadable()
+    {
+        QFETCH(float, scale);
+        const QString skin = qEnvironmentVariable("LUMO_SKIN_FOLDER");
+        QVERIFY2(QFile::link(skin + "/resources", m_folder->filePath("resources")), qPrintable(skin));
+        lumo_test::ScreenScaleOverride screen(scale);
+        ProfilePane pane;
+        PerWindowInfo info = person(1, "1002", "小红");
+        info.QQ = QStringLiteral("1234567890");
+        pane.setPersonalInfo(info);
+        pane.showProfilePaneUi();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        pane.findChild<QPushButton *>("pushButton_ModifyNickOrRemark")->click();
+        QCoreApplication::processEvents(); // the page switch is laid out
+        auto *field = pane.findChild<QLineEdit *>("lineEdit_ModifyNickOrRemark");
+        field->setText(QString(16, QChar(0x6211))); // "我" sixteen times
+        pane.findChild<QPushButton *>("pushButton_CommitModify")->click();
+        auto *hint = pane.findChild<ErrorHint *>();
+        QVERIFY(hint->isVisible());
+
+        field->clearFocus(); // no blinking cursor in the pictures
+        field->setCursorPosition(0);
+        const QImage fromTheStart = field->grab().toImage();
+        field->setCursorPosition(field->text().size());
+        QVERIFY2(field->grab().toImage() == fromTheStart, "the remark scrolls inside its field");
+        auto *commit = pane.findChild<QPushButton *>("pushButton_CommitModify");
+        QVERIFY2(!field->geometry().intersects(commit->geometry()), "the button lies over the field");
+
+        const auto onScreen = [](QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+        auto *qq = pane.findChild<QLabel *>("label_DisplayQQ");
+        const QRect qqText(qq->mapToGlobal(QPoint(0, 0)),
+                           QSize(qq->fontMetrics().horizontalAdvance(qq->text()), qq->height()));
+        const QRect tip(hint->pos(), hint->size());
+        QVERIFY2(!tip.intersects(qqText), "the tip covers the QQ value");
+        QVERIFY2(!tip.intersects(onScreen(field)), "the tip covers the field");
+        QVERIFY2(onScreen(&pane).contains(tip), "the tip leaves the window");
     }
 
     void validator_data()

@@ -85,14 +85,8 @@ void DrawBoardFormUi::setupUi(QWidget *form)
     toolButton_revoke->setCheckable(false);
     radioButton_straightLine->setText(trBoard("箭头"));
     radioButton_arrow->setText(trBoard("箭头"));
-    horizontalLayout_4->addItem(new QSpacerItem(1, 13, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    line = new QFrame(widget_drawBoard);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setFixedSize(1, 22);
-    horizontalLayout_4->addWidget(line);
-    horizontalLayout_4->addItem(new QSpacerItem(3, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    // The undo button ends the row: a divider after it would divide nothing
+    // (a one-pixel rule there showed only as a speck).
     horizontalLayout_4->addItem(expanding());
     verticalLayout_2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,7 +27,6 @@ public:
     QRadioButton *radioButton_text = nullptr;
     QPushButton *radioButton_clear = nullptr;
     QPushButton *toolButton_revoke = nullptr;
-    QFrame *line = nullptr;
     QWidget *widget_color = nullptr;
     QHBoxLayout *horizontalLayout = nullptr;
     QWidget *widget_textColor = nullptr;

@@ -5,9 +5,11 @@
 #include "widget_kit/ss_draw_board_form.h"
 #include "widget_kit/yb_board_text_edit.h"
 
+#include <core_kit/program_folder.h>
 #include <test_support/widget_shots.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -374,6 +376,32 @@ private slots:
         canvas.board->setBoardPos(anchor, area, true, second);
         const int shift = anchor.x() < width ? 0 : width;
         QCOMPARE(canvas.board->pos(), anchor + expectedOffset - QPoint(shift, 0));
+    }
+
+    // In the client's skin the tool row holds nothing after its last tool:
+    // from the undo button to the row's end it is one plain colour.
+    void toolRowEndsClean()
+    {
+        const QString skin = qEnvironmentVariable("LUMO_SKIN_FOLDER");
+        QVERIFY2(QFileInfo::exists(skin + QStringLiteral("/resources/ui/skin/DrawBoard/line.png")), qPrintable(skin));
+        ProgramFolder::overrideForTesting(skin);
+        Canvas canvas;
+        ProgramFolder::overrideForTesting(QString());
+        SSDrawBoardForm *board = canvas.board;
+        board->show();
+        QVERIFY(QTest::qWaitForWindowExposed(board));
+        const QImage shot = board->grab().toImage();
+        auto *row = board->findChild<QWidget *>(QStringLiteral("widget_drawBoard"));
+        auto *undo = board->findChild<QWidget *>(QStringLiteral("toolButton_revoke"));
+        const QRect rowArea(row->mapTo(board, QPoint(0, 0)), row->size());
+        const int from = undo->mapTo(board, QPoint(undo->width(), 0)).x();
+        QVERIFY(from < rowArea.right());
+        QSet<QRgb> colours;
+        for (int y = rowArea.top(); y <= rowArea.bottom(); ++y) {
+            for (int x = from; x <= rowArea.right(); ++x)
+                colours.insert(shot.pixel(x, y));
+        }
+        QCOMPARE(colours.size(), 1);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <core_kit/client_config.h>
 #include <widget_kit/auto_resize.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QFrame>
@@ -26,20 +27,22 @@ using namespace form_building;
 
 namespace {
 
-const QPoint kToastPosition(60, 310);
-constexpr int kToastGap = 6;
+// The toast's size at 100 %; it grows with the screen like its text.
+constexpr int kToastWidth = 222;
+constexpr int kToastHeight = 30;
 
+// Texts in points, so that they grow with the screen like the skin's.
 const char kCodeIdleStyle[] =
-    "QPushButton{border-radius:4px;background-color:#43c052;font-family:'微软雅黑';font-size:12px;color:#ffffff;}"
-    "QPushButton:pressed{border-radius:4px;background-color:#2d9c3a;font-family:'微软雅黑';font-size:12px;color:#"
+    "QPushButton{border-radius:4px;background-color:#43c052;font-family:'微软雅黑';font-size:9pt;color:#ffffff;}"
+    "QPushButton:pressed{border-radius:4px;background-color:#2d9c3a;font-family:'微软雅黑';font-size:9pt;color:#"
     "ffffff;}";
 const char kCodeCountingStyle[] = "QPushButton{border-radius:4px; background-color: #43c052; color: rgba(255, 255, "
-                                  "255, 0.5);font-size:12px;font-family:'微软雅黑';}";
+                                  "255, 0.5);font-size:9pt;font-family:'微软雅黑';}";
 const char kCodeErrorStyle[] =
     "QLineEdit#lineEditCodes{border: 1px solid  #b60000;border-radius: 4px;background-color: #ffffff;}";
 const char kCompleteStyle[] = "QPushButton#pushButtonCompletes{border-radius: 4px;background-color: "
-                              "#43c052;font-family: '微软雅黑';font-size: 14px;color: #ffffff;}";
-const char kDetermineStyle[] = "QPushButton#pushButtonDetermine{font-family:'微软雅黑';font-size:14px;color:#ffffff;"
+                              "#43c052;font-family: '微软雅黑';font-size: 10.5pt;color: #ffffff;}";
+const char kDetermineStyle[] = "QPushButton#pushButtonDetermine{font-family:'微软雅黑';font-size:10.5pt;color:#ffffff;"
                                "border-radius:4px;background-color:#43c052;}";
 
 QPushButton *windowButton(QWidget *parent, const char *name)
@@ -79,9 +82,9 @@ ErrorMsg::ErrorMsg(QWidget *parent)
     m_pLabelError->setAlignment(Qt::AlignCenter);
     m_pLabelError->setStyleSheet(
         QStringLiteral("QLabel#m_pLabelError{border-radius: 4px; background-color: rgba(58,60,69,178); "
-                       "font-family: '微软雅黑'; font-size: 12px; color: #ffffff;}"));
+                       "font-family: '微软雅黑'; font-size: 9pt; color: #ffffff;}"));
     m_pGridLayout->addWidget(m_pLabelError, 0, 0);
-    setFixedSize(222, 30);
+    setFixedSize(byScreenScale(kToastWidth), byScreenScale(kToastHeight));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint);
 }
@@ -296,7 +299,7 @@ QWidget *BindAccountUI::buildBindPage()
     grid->setRowMinimumHeight(0, 36);
     grid->setRowMinimumHeight(1, 430);
 
-    auto *titleBar = named(new QWidget(page3), "widget_4");
+    titleBar = named(new QWidget(page3), "widget_4");
     auto *titleRow = new QHBoxLayout(titleBar);
     titleRow->setObjectName(QStringLiteral("horizontalLayout_9"));
     titleRow->setContentsMargins(0, 0, 0, 0);
@@ -556,7 +559,7 @@ QWidget *BindAccountUI::buildChoicePage()
     auto *listBox = new QVBoxLayout(widget110);
     listBox->setContentsMargins(0, 0, 0, 0);
     listWidget = named(new QListWidget(widget110), "listWidget");
-    listWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    listWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listBox->addWidget(listWidget);
     listColumn->addWidget(widget110);
@@ -638,23 +641,24 @@ void BindAccountUI::insertInternationalCode(QMap<QString, QString> codes)
     codePicker->hide();
 }
 
-QPoint BindAccountUI::clearOfCompleteButton(const QPoint &wanted) const
+QPoint BindAccountUI::toastPlace() const
 {
-    // A toast over "完成" would hide the button the student is about to press
-    // again: it moves up until it ends just above the button.
-    const QRect button(pushButtonCompletes->mapTo(this, QPoint(0, 0)), pushButtonCompletes->size());
-    const QRect toast(wanted, errorMsg->size());
-    if (!pushButtonCompletes->isVisibleTo(this) || !toast.intersects(button))
-        return wanted;
-    return QPoint(wanted.x(), button.top() - kToastGap - toast.height());
+    // Centred in the free band between the title bar and the first row of
+    // the form, where it covers no field, hint or button on either page.
+    const int bandTop = titleBar->mapTo(this, QPoint(0, titleBar->height())).y();
+    const int bandBottom = widget_5->mapTo(this, QPoint(0, 0)).y();
+    const int x = (width() - errorMsg->width()) / 2;
+    const int y = bandTop + qMax(0, (bandBottom - bandTop - errorMsg->height()) / 2);
+    return QPoint(x, y);
 }
 
-void BindAccountUI::showErrorMsg(const QPoint &position, const QString &text)
+void BindAccountUI::showErrorMsg(const QString &text)
 {
     errorTimer->start(5000);
-    errorMsg->move(position);
-    errorMsg->show();
     errorMsg->setErrorText(text);
+    errorMsg->move(toastPlace());
+    errorMsg->show();
+    errorMsg->raise();
 }
 
 void BindAccountUI::setAccountChoiceList(const QVector<BindAccountHelp::Spinner> &accounts)
@@ -727,12 +731,12 @@ void BindAccountUI::slot_pushButtonCode()
     const QString phone = lineEditPhones->text();
     if (phone.isEmpty()) {
         stackedWidget_5->setCurrentIndex(0);
-        showErrorMsg(clearOfCompleteButton(kToastPosition), tr("手机不能为空"));
+        showErrorMsg(tr("手机不能为空"));
         return;
     }
     if (phone.size() > 11) {
         stackedWidget_2->setCurrentIndex(0);
-        showErrorMsg(clearOfCompleteButton(kToastPosition), tr("手机长度不能超过11位"));
+        showErrorMsg(tr("手机长度不能超过11位"));
         return;
     }
     countdownTimer->start(1000);
@@ -758,7 +762,7 @@ void BindAccountUI::slot_timer()
 bool BindAccountUI::failSubmit(const QString &message)
 {
     stackedWidget_2->setCurrentIndex(0);
-    showErrorMsg(clearOfCompleteButton(kToastPosition), message);
+    showErrorMsg(message);
     return false;
 }
 
@@ -856,6 +860,6 @@ void BindAccountUI::slot_replyPixmapLoad(QNetworkReply *reply)
         labelHeads->setScaledContents(true);
         labelHeads->setPixmap(picture);
     } else {
-        showErrorMsg(QPoint(60, 315), tr("头像下载失败"));
+        showErrorMsg(tr("头像下载失败"));
     }
 }

@@ -76,10 +76,7 @@ public:
     void setTitleText(const QString &text);
     void setPhoneState(int state);
     void insertInternationalCode(QMap<QString, QString> codes);
-    void showErrorMsg(const QPoint &position, const QString &text);
-    // `wanted`, or the place just above the "完成" button when a toast there
-    // would cover it.
-    QPoint clearOfCompleteButton(const QPoint &wanted) const;
+    void showErrorMsg(const QString &text);
 
     void setAccountChoiceList(const QVector<BindAccountHelp::Spinner> &accounts);
     void addAccountRow(const BindAccountHelp::Spinner &account);
@@ -123,6 +120,8 @@ private:
     QWidget *buildBindPage();
     QWidget *buildChoicePage();
     bool failSubmit(const QString &message);
+    // Where the toast shows: the free band under the title bar.
+    QPoint toastPlace() const;
 
 public:
     // The form's widgets, addressed by the skin and the tests by name.
@@ -166,6 +165,7 @@ private:
     bool codePickerShown = false;
     BindAccountHelp::Spinner selectedAccount;
     InternationalCode *codePicker = nullptr;
+    QWidget *titleBar = nullptr;
     ErrorMsg *errorMsg = nullptr;
     QTimer *countdownTimer = nullptr;
     QTimer *errorTimer = nullptr;

@@ -5,6 +5,7 @@
 #include "login/international_code.h"
 
 #include <widget_kit/auto_resize.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QCheckBox>
@@ -16,14 +17,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <utility>
+
 using namespace form_building;
 
 namespace {
+
+// The social sign-in buttons' side at 100 %.
+constexpr int kSocialButtonSide = 28;
 
 const char kCountingStyle[] =
     "QPushButton{border-radius: 4px; background-color: #43c052; color: rgba(255, 255, 255, 0.5);}";
@@ -102,6 +110,33 @@ LoginWidgetUi::LoginWidgetUi(QWidget *parent)
     AutoResize::GetInstance()->getScreenScale(scale);
     resize(int(317 * scale), int(491 * scale));
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
+    scalePictures(scale);
+}
+
+// The logo and the social sign-in pictures are drawn for 100 %: at a larger
+// scale they are shown enlarged, in boxes of the scaled size.
+void LoginWidgetUi::scalePictures(float scale)
+{
+    const QString folder = QStringLiteral("./resources/ui/skin/LoginForm/");
+    const auto scaled = [&folder, scale](const char *name) {
+        const QPixmap picture(folder + QLatin1String(name));
+        if (picture.isNull() || scale <= 1.0f)
+            return picture;
+        return picture.scaled(picture.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    const QPixmap logo = scaled("logo.png");
+    lbLog->setPixmap(logo);
+    if (!logo.isNull())
+        lbLog->setFixedSize(logo.size());
+    const int side = byScreenScale(kSocialButtonSide);
+    const std::initializer_list<std::pair<QPushButton *, const char *>> social{
+        {btnQQ, "qq.png"}, {btnWebo, "weibo.png"}, {btnWechat, "wechat.png"}};
+    for (const auto &entry : social) {
+        const QPixmap picture = scaled(entry.second);
+        entry.first->setIcon(QIcon(picture));
+        entry.first->setIconSize(picture.size());
+        entry.first->setFixedSize(side, side);
+    }
 }
 
 LoginWidgetUi::~LoginWidgetUi()

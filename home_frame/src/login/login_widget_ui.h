@@ -70,6 +70,7 @@ protected:
 
 private:
     void setupUi();
+    void scalePictures(float scale);
     void showLoadingPage();
     void showSocialRow(bool shown);
     void resetCodeButton();

@@ -57,6 +57,7 @@ protected:
 
 private:
     void initUI();
+    void fitRemarkField();
     void connectInfo();
     void setButNoFocus();
     void errorHintUI();

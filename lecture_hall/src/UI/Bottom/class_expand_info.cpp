@@ -165,13 +165,13 @@ void ClassExpandInfo::setupUi()
 
     widget_feed = new QWidget(this);
     widget_feed->setObjectName(QStringLiteral("widget_feed"));
-    widget_feed->setMinimumSize(0, 28);
-    widget_feed->setMaximumSize(220, 28);
+    // As wide as the hotline's text at the screen's font size; the stretch
+    // after it takes the rest of the bar.
+    widget_feed->setFixedHeight(byScreenScale(28));
     auto *feedGrid = new QGridLayout(widget_feed);
     feedGrid->setContentsMargins(5, 0, 10, 0);
     pushButton_classPhone = pointingButton(widget_feed, "pushButton_classPhone");
-    pushButton_classPhone->setMinimumSize(30, 28);
-    pushButton_classPhone->setMaximumWidth(byScreenScale(220));
+    pushButton_classPhone->setMinimumSize(30, byScreenScale(28));
     pushButton_classPhone->setCursor(Qt::ArrowCursor);
     feedGrid->addWidget(pushButton_classPhone, 0, 0);
     row->addWidget(widget_feed);
@@ -317,6 +317,8 @@ void ClassExpandInfo::setSupervisionPhone(const QString &phone)
     m_phoneText = tr("教学监督热线：%1").arg(number);
     pushButton_classPhone->setText(m_phoneText);
     pushButton_classPhone->setToolTip(m_phoneText);
+    pushButton_classPhone->ensurePolished();
+    pushButton_classPhone->setMinimumWidth(pushButton_classPhone->fontMetrics().horizontalAdvance(m_phoneText));
     pushButton_classPhone->show();
 }
 

@@ -20,6 +20,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFileDialog>
@@ -135,8 +136,7 @@ void ClassRoomRightUI::initConnect()
     reconnectTimer->setSingleShot(true);
     connect(reconnectTimer, &QTimer::timeout, this, &ClassRoomRightUI::slot_ReLoginChatRoomTimer);
     connect(ui->listView_member, &QListView::pressed, this, &ClassRoomRightUI::slot_memberListDo);
-    // The mention prompt lies over the top of the chat page; on the member
-    // tab it would cover the search field.
+    // A mention that arrives while the member tab shows waits for the chat page.
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &ClassRoomRightUI::showAtaPromptOnChatTab);
 }
 
@@ -376,15 +376,14 @@ void ClassRoomRightUI::showAtaPrompt(const QString &nick, QString text, const QS
         text = QStringLiteral("[图片]");
     const QString prompt = nick + QStringLiteral("：") + text;
     if (ataPrompt == nullptr) {
-        ataPrompt = new AtaPrompt(ui->tabWidget);
+        // A row of its own at the top of the chat page: the chat and the
+        // announcement move down below it instead of lying under it.
+        ataPrompt = new AtaPrompt(ui->tab_chat);
+        qobject_cast<QBoxLayout *>(ui->tab_chat->layout())->insertWidget(0, ataPrompt);
         connect(ataPrompt, &AtaPrompt::signal_AtaPrompt_close, this, &ClassRoomRightUI::slot_AtaPrompt_close);
         connect(ataPrompt, &AtaPrompt::signal_AtaPrompt_click, this, &ClassRoomRightUI::slot_AtaPrompt_click);
     }
     ataPrompt->setPrompt(prompt, rowId);
-    const QRect bar = ui->tabWidget->tabBar()->geometry();
-    ataPrompt->move(bar.left(), bar.bottom() + 1);
-    ataPrompt->setFixedWidth(ui->widget_2->width());
-    ataPrompt->setFixedHeight(ataPrompt->minimumHeight());
     ataPromptPending = true;
     showAtaPromptOnChatTab();
 }
