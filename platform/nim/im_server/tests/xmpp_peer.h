@@ -61,6 +61,11 @@ public:
     {
         return run({QStringLiteral("adduser"), m_dir.path(), account, password});
     }
+    // Many accounts with one password, through one server console session.
+    bool addUsers(const QStringList &accounts, const QString &password)
+    {
+        return run(QStringList{QStringLiteral("addusers"), m_dir.path(), password} + accounts);
+    }
     bool makeRoom(qint64 room, const QString &owner)
     {
         return run({QStringLiteral("mkroom"), m_dir.path(), QString::number(room), owner});
@@ -82,6 +87,8 @@ public:
         return s;
     }
     int clientPort() const { return m_clientPort; }
+    // The server's data folder (its process id is in "server.pid").
+    QString folder() const { return m_dir.path(); }
 
 private:
     bool run(const QStringList &arguments)
