@@ -146,6 +146,12 @@ public:
 
     void print() const
     {
+        int linkLosses = 0, clientsLosingLink = 0;
+        for (const auto &st : m_students) {
+            linkLosses += st.second.disconnects;
+            clientsLosingLink += st.second.disconnects > 0;
+        }
+        std::printf("link losses: %d (%d clients)\n", linkLosses, clientsLosingLink);
         entries();
         teacherMessages();
         studentMessages();
@@ -394,6 +400,22 @@ int runCoordinator(const Options &o)
     if (restarter.joinable())
         restarter.join();
     const ProcessUsage serverEnd = ProcessUsage::of(serverPid(server));
+    // A server that fell behind still holds messages: wait until the teacher
+    // has the room's answer to every one (they queue behind the deliveries),
+    // within a limit, then the drain time.
+    const int64_t endSendNs = nowNs();
+    const bool answered = waitFor(
+        [&] {
+            bool all = true;
+            teacher.read([&](const ClientRecord &r) {
+                for (const auto &sent : r.sent)
+                    all = all && sent.second.second != 0;
+            });
+            return all;
+        },
+        int64_t(o.catchUpSeconds) * 1000);
+    std::printf("the server answered the teacher's last message %.1f s after it was due%s\n",
+                double(nowNs() - endSendNs) / 1e9, answered ? "" : " (gave up waiting)");
     waitFor([] { return false; }, int64_t(o.drainSeconds) * 1000);
     const double classSeconds = double(nowNs() - startNs) / 1e9;
     std::printf("load average at the end: %s (1-minute average sampled every 10 s during the class: mean %.1f, max "

@@ -11,15 +11,16 @@ constexpr const char *kPassword = "load-pw";
 
 struct Options
 {
-    int clients = 200;     // students
-    double rate = 20;      // teacher messages per second
-    int seconds = 600;     // length of the class, after everyone entered
-    int restartAt = -1;    // seconds into the class; -1: no restart
-    int talkers = 5;       // students 0..talkers-1 speak now and then
-    double talkEvery = 10; // seconds between two messages of one talker
-    int perWorker = 50;    // students per worker process
-    double joinRate = 20;  // logins per second, over all workers
-    int drainSeconds = 5;  // wait after the last message before counting
+    int clients = 200;        // students
+    double rate = 20;         // teacher messages per second
+    int seconds = 600;        // length of the class, after everyone entered
+    int restartAt = -1;       // seconds into the class; -1: no restart
+    int talkers = 5;          // students 0..talkers-1 speak now and then
+    double talkEvery = 10;    // seconds between two messages of one talker
+    int perWorker = 50;       // students per worker process
+    double joinRate = 20;     // logins per second, over all workers
+    int drainSeconds = 5;     // wait after the last message before counting
+    int catchUpSeconds = 300; // at most this long for a server that fell behind to answer first
     // Worker only.
     bool worker = false;
     int port = 0;

@@ -60,13 +60,17 @@ Options parseOptions(const QStringList &arguments)
                                       QStringLiteral("r"));
     const QCommandLineOption drain(QStringLiteral("drain"),
                                    QStringLiteral("Seconds to wait after the last message (5)."), QStringLiteral("s"));
+    const QCommandLineOption catchUp(
+        QStringLiteral("catch-up"),
+        QStringLiteral("At most this many seconds for a server that fell behind to answer the teacher (300)."),
+        QStringLiteral("s"));
     const QCommandLineOption worker(QStringLiteral("worker"), QStringLiteral("Internal: run a worker."));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Internal."), QStringLiteral("port"));
     const QCommandLineOption first(QStringLiteral("first"), QStringLiteral("Internal."), QStringLiteral("n"));
     const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Internal."), QStringLiteral("n"));
     const QCommandLineOption result(QStringLiteral("result"), QStringLiteral("Internal."), QStringLiteral("file"));
-    parser.addOptions({clients, rate, seconds, restartAt, talkers, talkEvery, perWorker, joinRate, drain, worker, port,
-                       first, count, result});
+    parser.addOptions({clients, rate, seconds, restartAt, talkers, talkEvery, perWorker, joinRate, drain, catchUp,
+                       worker, port, first, count, result});
     parser.process(arguments);
 
     Options o;
@@ -90,6 +94,7 @@ Options parseOptions(const QStringList &arguments)
     number(perWorker, o.perWorker, 1);
     number(joinRate, o.joinRate, 0.1);
     number(drain, o.drainSeconds, 0);
+    number(catchUp, o.catchUpSeconds, 0);
     o.worker = parser.isSet(worker);
     number(port, o.port, 1);
     number(first, o.first, 0);
