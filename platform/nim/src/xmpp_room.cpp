@@ -541,30 +541,10 @@ void XmppSession::readMissedRoomMessages(int64_t roomId, const QString &afterId,
     xmpp_stanza::PayloadIq iq;
     iq.setType(QXmppIq::Set);
     iq.setTo(it->second.jid);
-    QXmppElement query = xmpp_stanza::element(QStringLiteral("query"), QStringLiteral("urn:xmpp:mam:2"));
-    query.setAttribute(QStringLiteral("queryid"), queryId);
-    QXmppElement form = xmpp_stanza::element(QStringLiteral("x"), QStringLiteral("jabber:x:data"));
-    form.setAttribute(QStringLiteral("type"), QStringLiteral("submit"));
-    form.appendChild(xmpp_stanza::formField(QStringLiteral("FORM_TYPE"), QStringLiteral("urn:xmpp:mam:2"),
-                                            QStringLiteral("hidden")));
-    if (afterId.isEmpty()) {
-        form.appendChild(xmpp_stanza::formField(
-            QStringLiteral("start"), QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(sinceMs, Qt::UTC))));
-    }
-    query.appendChild(form);
-    QXmppElement set = xmpp_stanza::element(QStringLiteral("set"), QStringLiteral("http://jabber.org/protocol/rsm"));
-    QXmppElement max;
-    max.setTagName(QStringLiteral("max"));
-    max.setValue(QString::number(kMissedPageSize));
-    set.appendChild(max);
-    if (!afterId.isEmpty()) {
-        QXmppElement after;
-        after.setTagName(QStringLiteral("after"));
-        after.setValue(afterId);
-        set.appendChild(after);
-    }
-    query.appendChild(set);
-    iq.payload = query;
+    const QString start =
+        afterId.isEmpty() ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(sinceMs, Qt::UTC)) : QString();
+    iq.payload = xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, kMissedPageSize,
+                                           afterId.isEmpty() ? QString() : QStringLiteral("after"), afterId);
     m_iqs->send(iq, [this, queryId, roomId, sinceMs](const QDomElement &answer) {
         m_iqs->forgetArchive(queryId);
         const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
