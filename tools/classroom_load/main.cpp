@@ -10,6 +10,7 @@
 // such a client inside the coordinating process.
 
 #include "load_options.h"
+#include "xmpp_peer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,14 +27,7 @@ QString studentAccount(int number)
 
 nim_backend::XmppSettings clientSettings(int port)
 {
-    nim_backend::XmppSettings s;
-    s.host = QStringLiteral("localhost");
-    s.port = port;
-    s.domain = QStringLiteral("im.lumo.test");
-    s.mucService = QStringLiteral("conference.im.lumo.test");
-    s.uploadService = QStringLiteral("upload.im.lumo.test");
-    s.caBundle = QStringLiteral(LUMO_SOURCE_DIR "/tests/data/test-ca.pem");
-    return s;
+    return xmpp_test::ProsodyServer::settingsFor(port); // with the product's reconnect pacing
 }
 
 Options parseOptions(const QStringList &arguments)

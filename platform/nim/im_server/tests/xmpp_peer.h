@@ -74,16 +74,23 @@ public:
     bool hideRealJids(qint64 room) { return run({QStringLiteral("hidejids"), m_dir.path(), QString::number(room)}); }
     ~ProsodyServer() { stop(); }
 
+    // Tests reconnect quickly.
     nim_backend::XmppSettings settings() const
+    {
+        nim_backend::XmppSettings s = settingsFor(m_clientPort);
+        s.reconnectDelayMs = 200;
+        return s;
+    }
+    // What a client of a server of this kind on `port` connects with.
+    static nim_backend::XmppSettings settingsFor(int port)
     {
         nim_backend::XmppSettings s;
         s.host = QStringLiteral("localhost");
-        s.port = m_clientPort;
+        s.port = port;
         s.domain = QStringLiteral("im.lumo.test");
         s.mucService = QStringLiteral("conference.im.lumo.test");
         s.uploadService = QStringLiteral("upload.im.lumo.test");
         s.caBundle = sourceRoot() + QStringLiteral("/tests/data/test-ca.pem");
-        s.reconnectDelayMs = 200;
         return s;
     }
     int clientPort() const { return m_clientPort; }
