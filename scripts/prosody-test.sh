@@ -3,6 +3,7 @@
 # its own data folder, ports and the test certificate.
 #   scripts/prosody-test.sh start  <folder> <client port> <https port>
 #   scripts/prosody-test.sh adduser <folder> <account> <password>
+#   scripts/prosody-test.sh addusers <folder> <password> <account>...
 #   scripts/prosody-test.sh mkroom <folder> <room id> [owner account]
 #   scripts/prosody-test.sh hidejids <folder> <room id>
 #   scripts/prosody-test.sh stop   <folder>
@@ -16,7 +17,7 @@ domain="im.lumo.test"
 muc="conference.$domain"
 command="${1:-}"
 folder="${2:-}"
-[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,11p' "$0"; exit 2; }
+[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,12p' "$0"; exit 2; }
 config="$folder/prosody.cfg.lua"
 
 ctl() { prosodyctl --config "$config" "$@"; }
@@ -51,6 +52,18 @@ start)
 adduser)
   ctl register "$3" "$domain" "$4" >/dev/null
   ;;
+addusers)
+  # Many accounts through one console session (one prosodyctl start each
+  # would take about a second per account).
+  password="$3"
+  shift 3
+  for account in "$@"; do
+    printf 'user:create("%s@%s", "%s")\n' "$account" "$domain" "$password"
+  done | ctl shell >/dev/null
+  for account in "$@"; do
+    [ -f "$folder/data/im%2elumo%2etest/accounts/$account.dat" ] || { echo "prosody-test.sh: $account not created" >&2; exit 1; }
+  done
+  ;;
 mkroom)
   ctl shell "muc:create('$3@$muc')" >/dev/null
   if [ -n "${4:-}" ]; then
@@ -72,7 +85,7 @@ stop)
   rm -f "$folder/server.pid"
   ;;
 *)
-  sed -n '2,11p' "$0"
+  sed -n '2,12p' "$0"
   exit 2
   ;;
 esac

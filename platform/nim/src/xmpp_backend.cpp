@@ -4,10 +4,14 @@
 
 #include <core_kit/client_config.h>
 
+#include <QXmppLogger.h>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QThread>
 #include <QUuid>
+
+#include <mutex>
 
 namespace nim_backend {
 
@@ -34,6 +38,11 @@ struct XmppBackend::Private
 XmppBackend::XmppBackend(const XmppSettings &settings)
     : d(std::make_unique<Private>())
 {
+    // Every QXmppClient takes QXmpp's process-wide logger, which QXmpp makes
+    // on first use without a lock and parents to the application: make it
+    // here, once, rather than in a race between the clients' threads.
+    static std::once_flag loggerMade;
+    std::call_once(loggerMade, [] { QXmppLogger::getLogger(); });
     d->thread.setObjectName(QStringLiteral("xmpp"));
     d->session = new XmppSession(settings, &d->shared);
     d->session->moveToThread(&d->thread);

@@ -20,6 +20,20 @@ namespace nim_backend {
 namespace {
 
 const QString kRoomNs = QStringLiteral("urn:lumo:im:room:0");
+// Reading back what a room said during a lost link, when no message gave
+// the place in the archive: from this long before the loss was noticed; in
+// pages of this size.
+constexpr int64_t kMissedMarginMs = 10000;
+constexpr int kMissedPageSize = 50;
+
+QXmppElement ownElement(const QXmppMessage &message)
+{
+    for (const QXmppElement &ext : message.extensions()) {
+        if (xmpp_stanza::isElement(ext, QStringLiteral("m"), kRoomNs))
+            return ext;
+    }
+    return QXmppElement();
+}
 
 int memberType(QXmppMucItem::Affiliation affiliation)
 {
@@ -234,6 +248,7 @@ void XmppSession::roomsLinkLost()
             fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{room.id, 415, pending.second});
         room.unacked.clear();
         if (room.reported) {
+            room.linkLostMs = QDateTime::currentMSecsSinceEpoch();
             m_shared->setRoomState(room.id, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
             fire("nim_chatroom_reg_link_condition_cb",
                  nim_api::LinkConditionResult{room.id, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry});
@@ -322,6 +337,15 @@ void XmppSession::reportEntered(Room &room)
          nim_api::EnterResult{room.id, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200, roomInfo(room), me});
     fire("nim_chatroom_reg_link_condition_cb",
          nim_api::LinkConditionResult{room.id, nim_chatroom::kNIMChatRoomLinkConditionAlive});
+    if (room.linkLostMs > 0) {
+        // What the room said while this client was away: the archive after
+        // the last message that reached it, or, when none did, from a
+        // margin before the loss was noticed (by this machine's clock).
+        // What arrives live meanwhile is not delivered twice.
+        const int64_t since = room.linkLostMs - kMissedMarginMs;
+        room.linkLostMs = 0;
+        readMissedRoomMessages(room.id, room.lastArchiveId, since);
+    }
 }
 
 void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
@@ -430,11 +454,7 @@ void XmppSession::acknowledge(Room &room, const std::string &clientId, int code)
 void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
 {
     const QString nick = QXmppUtils::jidToResource(message.from());
-    QXmppElement ours;
-    for (const QXmppElement &ext : message.extensions()) {
-        if (xmpp_stanza::isElement(ext, QStringLiteral("m"), kRoomNs))
-            ours = ext;
-    }
+    const QXmppElement ours = ownElement(message);
     const std::string clientId =
         ours.isNull() ? message.id().toStdString() : ours.attribute(QStringLiteral("cid")).toStdString();
     if (message.type() == QXmppMessage::Error) {
@@ -443,14 +463,18 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     }
     if (message.type() != QXmppMessage::GroupChat)
         return;
+    if (message.stamp().isValid())
+        return; // history replayed at the join, not a live message
+    // Where this client is in the room's archive (the room stamps what it
+    // archives), for reading back what it misses during a lost link.
+    if (!message.stanzaId().isEmpty() && message.stanzaIdBy().compare(room.jid, Qt::CaseInsensitive) == 0)
+        room.lastArchiveId = message.stanzaId();
     // Subjects come through roomSubject; any other message without a body
     // (a chat-state notice, a receipt) says nothing to the room.
     if (ours.isNull() && message.body().isEmpty())
         return;
     if (nick.isEmpty())
         return; // from the room itself
-    if (message.stamp().isValid())
-        return; // history replayed at the join, not a live message
     if (nick == QString::fromStdString(room.nick)) {
         acknowledge(room, clientId, 200);
         return;
@@ -459,26 +483,40 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     if (sender == room.occupants.end() || sender->second.account.isEmpty())
         return; // nobody the room vouches for
     nim_chatroom::ChatRoomMessage received;
-    received.room_id_ = room.id;
-    received.from_id_ = sender->second.account.toStdString();
+    if (!toRoomMessage(room, message, sender->second.account, received))
+        return;
     received.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    room.delivered.note(received.client_msg_id_);
+    fire("nim_chatroom_reg_receive_msg_cb", nim_api::ReceiveMsgResult{room.id, received});
+}
+
+bool XmppSession::toRoomMessage(const Room &room, const QXmppMessage &message, const QString &account,
+                                nim_chatroom::ChatRoomMessage &received) const
+{
+    const QString nick = QXmppUtils::jidToResource(message.from());
+    const QXmppElement ours = ownElement(message);
+    received.room_id_ = room.id;
+    received.from_id_ = account.toStdString();
     received.msg_body_ = message.body().toStdString();
-    received.client_msg_id_ = clientId;
+    received.client_msg_id_ =
+        ours.isNull() ? message.id().toStdString() : ours.attribute(QStringLiteral("cid")).toStdString();
     received.from_nick_ = nick.toStdString();
-    received.from_avatar_ = sender->second.avatar;
+    auto sender = room.occupants.find(nick);
+    if (sender != room.occupants.end())
+        received.from_avatar_ = sender->second.avatar;
     int type = nim_chatroom::kNIMChatRoomMsgTypeText;
     if (!ours.isNull()) {
         bool ok = false;
         type = ours.attribute(QStringLiteral("type")).toInt(&ok);
         if (!ok)
-            return;
+            return false;
         received.msg_attach_ = xmpp_stanza::childText(ours, QStringLiteral("attach"));
         received.msg_setting_.ext_ = xmpp_stanza::childText(ours, QStringLiteral("ext"));
         received.from_ext_ = xmpp_stanza::childText(ours, QStringLiteral("fromext"));
     }
     if (type != nim_chatroom::kNIMChatRoomMsgTypeText && type != nim_chatroom::kNIMChatRoomMsgTypeImage &&
         type != nim_chatroom::kNIMChatRoomMsgTypeCustom)
-        return;
+        return false;
     // A text's attachment is its text, which travels once, as the body; the
     // sender's own SDK body, when it differs, rides in our element.
     if (type == nim_chatroom::kNIMChatRoomMsgTypeText) {
@@ -488,6 +526,70 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
             received.msg_body_ = sdkBody.value().toStdString();
     }
     received.msg_type_ = static_cast<nim_chatroom::NIMChatRoomMsgType>(type);
+    return true;
+}
+
+void XmppSession::readMissedRoomMessages(int64_t roomId, const QString &afterId, int64_t sinceMs)
+{
+    auto it = m_rooms.find(roomId);
+    if (it == m_rooms.end() || !it->second.reported)
+        return;
+    const QString queryId = QXmppUtils::generateStanzaUuid();
+    m_iqs->watchArchive(
+        queryId, [this, roomId](const QDomElement &forwarded) { archivedRoomMessage(roomId, forwarded); },
+        it->second.jid);
+    xmpp_stanza::PayloadIq iq;
+    iq.setType(QXmppIq::Set);
+    iq.setTo(it->second.jid);
+    const QString start =
+        afterId.isEmpty() ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(sinceMs, Qt::UTC)) : QString();
+    iq.payload = xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, kMissedPageSize,
+                                           afterId.isEmpty() ? QString() : QStringLiteral("after"), afterId);
+    m_iqs->send(iq, [this, queryId, roomId, sinceMs](const QDomElement &answer) {
+        m_iqs->forgetArchive(queryId);
+        const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
+        const QString last =
+            fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
+        // The server pages at its own limit; go on until it says the end.
+        if (!fin.isNull() && fin.attribute(QStringLiteral("complete")) != QLatin1String("true") && !last.isEmpty())
+            readMissedRoomMessages(roomId, last, sinceMs);
+    });
+}
+
+void XmppSession::archivedRoomMessage(int64_t roomId, const QDomElement &forwarded)
+{
+    auto it = m_rooms.find(roomId);
+    if (it == m_rooms.end())
+        return;
+    Room &room = it->second;
+    const QDomElement element = forwarded.firstChildElement(QStringLiteral("message"));
+    QXmppMessage message;
+    message.parse(element);
+    if (message.type() != QXmppMessage::GroupChat || QXmppUtils::jidToResource(message.from()).isEmpty())
+        return;
+    if (ownElement(message).isNull() && message.body().isEmpty())
+        return;
+    // The sender is the real address the room archived with the message;
+    // without one (a room hiding addresses), the occupant of that nick.
+    QString account;
+    const QDomElement item = element.firstChildElement(QStringLiteral("x")).firstChildElement(QStringLiteral("item"));
+    if (element.firstChildElement(QStringLiteral("x")).namespaceURI() ==
+            QLatin1String("http://jabber.org/protocol/muc#user") &&
+        item.hasAttribute(QStringLiteral("jid"))) {
+        account = QString::fromStdString(accountOf(QXmppUtils::jidToBareJid(item.attribute(QStringLiteral("jid")))));
+    } else {
+        auto sender = room.occupants.find(QXmppUtils::jidToResource(message.from()));
+        if (sender != room.occupants.end())
+            account = sender->second.account;
+    }
+    if (account.isEmpty() || account.toStdString() == m_account)
+        return; // nobody the room vouches for, or our own
+    nim_chatroom::ChatRoomMessage received;
+    if (!toRoomMessage(room, message, account, received) || !room.delivered.note(received.client_msg_id_))
+        return;
+    const QDateTime stamp = QXmppUtils::datetimeFromString(
+        forwarded.firstChildElement(QStringLiteral("delay")).attribute(QStringLiteral("stamp")));
+    received.timetag_ = stamp.isValid() ? stamp.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
     fire("nim_chatroom_reg_receive_msg_cb", nim_api::ReceiveMsgResult{room.id, received});
 }
 

@@ -38,9 +38,9 @@ bool IqTracker::send(QXmppIq &iq, Answer answer, int timeoutMs)
     return true;
 }
 
-void IqTracker::watchArchive(const QString &queryId, ArchiveItem item)
+void IqTracker::watchArchive(const QString &queryId, ArchiveItem item, const QString &archive)
 {
-    m_archive[queryId] = std::move(item);
+    m_archive[queryId] = ArchiveWatch{archive, std::move(item)};
 }
 
 void IqTracker::forgetArchive(const QString &queryId)
@@ -75,17 +75,35 @@ bool IqTracker::handleStanza(const QDomElement &element)
         const QDomElement result = element.firstChildElement(QStringLiteral("result"));
         if (result.isNull() || result.namespaceURI() != QLatin1String("urn:xmpp:mam:2"))
             return false;
-        // Archive results come from our own archive (no sender, or our bare
-        // address) and answer a query of ours; anything else is a forgery
-        // by another client and is dropped.
-        const QString from = element.attribute(QStringLiteral("from"));
-        const bool ours = from.isEmpty() || from.compare(client()->configuration().jidBare(), Qt::CaseInsensitive) == 0;
+        // Archive results come from the archive we asked (our own: no
+        // sender, or our bare address; a room's: that room) and answer a
+        // query of ours; anything else is a forgery by another client and is
+        // dropped.
         auto it = m_archive.find(result.attribute(QStringLiteral("queryid")));
-        if (ours && it != m_archive.end())
-            it->second(result.firstChildElement(QStringLiteral("forwarded")));
+        if (it == m_archive.end())
+            return true;
+        const QString from = element.attribute(QStringLiteral("from"));
+        const QString &archive = it->second.archive;
+        const bool asked = archive.isEmpty() ? from.isEmpty() || from.compare(client()->configuration().jidBare(),
+                                                                              Qt::CaseInsensitive) == 0
+                                             : from.compare(archive, Qt::CaseInsensitive) == 0;
+        if (asked)
+            it->second.item(result.firstChildElement(QStringLiteral("forwarded")));
         return true; // never a live message
     }
     return false;
+}
+
+bool RecentMessageIds::note(const std::string &id)
+{
+    if (!m_ids.insert(id).second)
+        return false;
+    m_order.push_back(id);
+    if (m_order.size() > m_capacity) {
+        m_ids.erase(m_order.front());
+        m_order.pop_front();
+    }
+    return true;
 }
 
 // ---- room subjects ----------------------------------------------------------

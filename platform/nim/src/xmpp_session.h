@@ -22,12 +22,14 @@
 class QXmppRosterManager;
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace nim_backend {
 
@@ -62,14 +64,39 @@ public:
 
     // Sets the IQ's id when it has none.
     bool send(QXmppIq &iq, Answer answer, int timeoutMs = 15000);
-    void watchArchive(const QString &queryId, ArchiveItem item);
+    // Results of the query `queryId` from the archive of `archive` (a room's
+    // address; empty: the own archive).
+    void watchArchive(const QString &queryId, ArchiveItem item, const QString &archive = QString());
     void forgetArchive(const QString &queryId);
     void failAll();
     bool handleStanza(const QDomElement &element) override;
 
 private:
     std::map<QString, Answer> m_pending;
-    std::map<QString, ArchiveItem> m_archive;
+    struct ArchiveWatch
+    {
+        QString archive;
+        ArchiveItem item;
+    };
+    std::map<QString, ArchiveWatch> m_archive;
+};
+
+// The ids of the messages a room delivered lately, so that a message read
+// back from the room's archive is delivered only when it was missed.
+class RecentMessageIds
+{
+public:
+    explicit RecentMessageIds(size_t capacity = 4096)
+        : m_capacity(capacity)
+    {}
+    // False when the id was noted already.
+    bool note(const std::string &id);
+    bool contains(const std::string &id) const { return m_ids.count(id) != 0; }
+
+private:
+    size_t m_capacity;
+    std::deque<std::string> m_order;
+    std::unordered_set<std::string> m_ids;
 };
 
 // Picks the room subject changes out of the incoming stanzas. A groupchat
@@ -120,6 +147,11 @@ private:
         QString subject, name;
         std::map<QString, Occupant> occupants; // by nick
         std::map<std::string, nim_chatroom::ChatRoomMessage> unacked;
+        // When the link to the entered room was lost (ms since the epoch);
+        // 0 when it was not. Kept until the room is entered again.
+        int64_t linkLostMs = 0;
+        QString lastArchiveId; // the room's archive id of the last message seen
+        RecentMessageIds delivered;
     };
     struct Session
     {
@@ -159,6 +191,15 @@ private:
     void exitRoom(int64_t roomId);
     void roomPresence(Room &room, const QXmppPresence &presence);
     void roomMessage(Room &room, const QXmppMessage &message);
+    // The SDK's record of a room message from `account`; false when it is
+    // not one the SDK delivers (a type it does not know).
+    bool toRoomMessage(const Room &room, const QXmppMessage &message, const QString &account,
+                       nim_chatroom::ChatRoomMessage &received) const;
+    // After a lost link: the messages the room archived after `afterId`
+    // (when empty: from `sinceMs` on), page by page, each delivered unless
+    // it was already.
+    void readMissedRoomMessages(int64_t roomId, const QString &afterId, int64_t sinceMs);
+    void archivedRoomMessage(int64_t roomId, const QDomElement &forwarded);
     void roomSubject(const QString &from, const QString &subject);
     // Answers our message with this client id, when it waits for an answer.
     void acknowledge(Room &room, const std::string &clientId, int code);

@@ -96,4 +96,37 @@ inline QXmppElement formField(const QString &var, const QString &value, const QS
     return field;
 }
 
+// An archive (MAM) query: the form with its FORM_TYPE and `fields` (name,
+// value; empty values are left out) and a result page of at most `max`
+// items, placed by `pageTag` (e.g. "after" with an archive id, or "before"
+// with no value for the newest page) when one is given.
+inline QXmppElement archiveQuery(const QString &queryId, const QList<QPair<QString, QString>> &fields, int max,
+                                 const QString &pageTag = QString(), const QString &pageValue = QString())
+{
+    QXmppElement query = element(QStringLiteral("query"), QStringLiteral("urn:xmpp:mam:2"));
+    query.setAttribute(QStringLiteral("queryid"), queryId);
+    QXmppElement form = element(QStringLiteral("x"), QStringLiteral("jabber:x:data"));
+    form.setAttribute(QStringLiteral("type"), QStringLiteral("submit"));
+    form.appendChild(
+        formField(QStringLiteral("FORM_TYPE"), QStringLiteral("urn:xmpp:mam:2"), QStringLiteral("hidden")));
+    for (const auto &field : fields) {
+        if (!field.second.isEmpty())
+            form.appendChild(formField(field.first, field.second));
+    }
+    query.appendChild(form);
+    QXmppElement set = element(QStringLiteral("set"), QStringLiteral("http://jabber.org/protocol/rsm"));
+    QXmppElement limit;
+    limit.setTagName(QStringLiteral("max"));
+    limit.setValue(QString::number(max));
+    set.appendChild(limit);
+    if (!pageTag.isEmpty()) {
+        QXmppElement page;
+        page.setTagName(pageTag);
+        page.setValue(pageValue);
+        set.appendChild(page);
+    }
+    query.appendChild(set);
+    return query;
+}
+
 } // namespace xmpp_stanza

@@ -524,31 +524,15 @@ void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, 
     });
     xmpp_stanza::PayloadIq iq;
     iq.setType(QXmppIq::Set);
-    QXmppElement query = xmpp_stanza::element(QStringLiteral("query"), QStringLiteral("urn:xmpp:mam:2"));
-    query.setAttribute(QStringLiteral("queryid"), queryId);
-    QXmppElement form = xmpp_stanza::element(QStringLiteral("x"), QStringLiteral("jabber:x:data"));
-    form.setAttribute(QStringLiteral("type"), QStringLiteral("submit"));
-    form.appendChild(xmpp_stanza::formField(QStringLiteral("FORM_TYPE"), QStringLiteral("urn:xmpp:mam:2"),
-                                            QStringLiteral("hidden")));
-    if (!with.isEmpty())
-        form.appendChild(xmpp_stanza::formField(QStringLiteral("with"), with));
-    if (startMs > 0)
-        form.appendChild(xmpp_stanza::formField(
-            QStringLiteral("start"), QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(startMs, Qt::UTC))));
-    if (endMs > 0)
-        form.appendChild(xmpp_stanza::formField(
-            QStringLiteral("end"), QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(endMs, Qt::UTC))));
-    query.appendChild(form);
-    QXmppElement set = xmpp_stanza::element(QStringLiteral("set"), QStringLiteral("http://jabber.org/protocol/rsm"));
-    QXmppElement max;
-    max.setTagName(QStringLiteral("max"));
-    max.setValue(QString::number(limit > 0 ? limit : 100));
-    set.appendChild(max);
-    QXmppElement before; // the newest page
-    before.setTagName(QStringLiteral("before"));
-    set.appendChild(before);
-    query.appendChild(set);
-    iq.payload = query;
+    auto utc = [](int64_t ms) {
+        return ms > 0 ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)) : QString();
+    };
+    // The newest page: an empty <before/>.
+    iq.payload = xmpp_stanza::archiveQuery(queryId,
+                                           {{QStringLiteral("with"), with},
+                                            {QStringLiteral("start"), utc(startMs)},
+                                            {QStringLiteral("end"), utc(endMs)}},
+                                           limit > 0 ? limit : 100, QStringLiteral("before"));
     m_iqs->send(iq, [this, queryId, collected, done](const QDomElement &answer) {
         m_iqs->forgetArchive(queryId);
         const int code = xmpp_stanza::answerCode(answer);

@@ -62,6 +62,11 @@ public:
     {
         return run({QStringLiteral("adduser"), m_dir.path(), account, password});
     }
+    // Many accounts with one password, through one server console session.
+    bool addUsers(const QStringList &accounts, const QString &password)
+    {
+        return run(QStringList{QStringLiteral("addusers"), m_dir.path(), password} + accounts);
+    }
     bool makeRoom(qint64 room, const QString &owner)
     {
         return run({QStringLiteral("mkroom"), m_dir.path(), QString::number(room), owner});
@@ -70,19 +75,28 @@ public:
     bool hideRealJids(qint64 room) { return run({QStringLiteral("hidejids"), m_dir.path(), QString::number(room)}); }
     ~ProsodyServer() { stop(); }
 
+    // Tests reconnect quickly.
     nim_backend::XmppSettings settings() const
+    {
+        nim_backend::XmppSettings s = settingsFor(m_clientPort);
+        s.reconnectDelayMs = 200;
+        return s;
+    }
+    // What a client of a server of this kind on `port` connects with.
+    static nim_backend::XmppSettings settingsFor(int port)
     {
         nim_backend::XmppSettings s;
         s.host = QStringLiteral("localhost");
-        s.port = m_clientPort;
+        s.port = port;
         s.domain = QStringLiteral("im.lumo.test");
         s.mucService = QStringLiteral("conference.im.lumo.test");
         s.uploadService = QStringLiteral("upload.im.lumo.test");
         s.caBundle = sourceRoot() + QStringLiteral("/tests/data/test-ca.pem");
-        s.reconnectDelayMs = 200;
         return s;
     }
     int clientPort() const { return m_clientPort; }
+    // The server's data folder (its process id is in "server.pid").
+    QString folder() const { return m_dir.path(); }
 
 private:
     bool run(const QStringList &arguments)

@@ -43,7 +43,10 @@
 //     reflection of our own message (200), or 415 when not connected or 403
 //     when the room refuses it. Delayed (history) messages are not delivered
 //     live. A sender that the room does not know as an occupant with a real
-//     JID of our domain is dropped.
+//     JID of our domain is dropped. After a lost link, once the room is
+//     entered again, what the room archived after the last message this
+//     client saw (MAM on the room, paged) is delivered, each message once;
+//     the sender is the real JID the room archived with it.
 //   - Room info: name from the room's disco identity, announcement from the
 //     subject, creator from the owner affiliation; update-room-info sets the
 //     subject (only owners and admins may). Member attributes: administer =
