@@ -3,6 +3,12 @@ include(GenerateExportHeader)
 
 option(LUMO_PCH "Use precompiled headers" ON)
 
+# How long any test may run before CTest ends it. The slowest tests take about
+# 40 s with the sanitizers in a full run on a busy machine; a hung one must
+# cost two minutes, not ten. A test that needs longer sets its own limit
+# beside the reason.
+set(LUMO_TEST_TIMEOUT 120)
+
 set(LUMO_STD_PCH_HEADERS <memory> <string> <vector> <map> <functional> <mutex>)
 set(LUMO_QT_PCH_HEADERS
   <QObject> <QString> <QStringList> <QByteArray> <QVector> <QList> <QMap> <QHash> <QDebug>)
@@ -93,7 +99,7 @@ function(lumo_add_tests deliverable)
   endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT ${LUMO_TEST_TIMEOUT})
   endif()
   set(library ${deliverable})
   if(TARGET ${deliverable}_internal)

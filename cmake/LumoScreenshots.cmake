@@ -28,7 +28,7 @@ function(lumo_add_screenshot deliverable source)
     # As for the widget kit's screenshots: libxkbcommon-x11's unterminated
     # names trip strict string checks, and nothing here draws with GL.
     set_tests_properties(${shot}_${percent} PROPERTIES
-      LABELS ${deliverable} RUN_SERIAL TRUE TIMEOUT 180
+      LABELS ${deliverable} RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${deliverable}_${percent}.png")
   endforeach()
 endfunction()

@@ -29,13 +29,15 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ref="${1:-HEAD}"
 jobs="${LUMO_JOBS:-$(nproc)}"
 # The mirror this machine already installs from, so the bare root reaches
-# packages the same way the host does.
+# packages the same way the host does. A machine may have only one of the two
+# source formats: a grep that finds no file must not end the script (pipefail)
+# before it can say that no mirror was found.
 host_mirror() {
   {
-    grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
+    grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources || true
     grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
-      sed -E 's/^deb (\[[^]]*\] )?//' | awk '{print $1}'
-  } | grep -v -- '-security' | head -n 1
+      sed -E 's/^deb (\[[^]]*\] )?/URIs: /' || true
+  } | awk '!found && $2 !~ /-security/ { print $2; found = 1 }'
 }
 mirror="${LUMO_FRESH_MIRROR:-$(host_mirror)}"
 variant="${LUMO_FRESH_VARIANT:-minbase}"

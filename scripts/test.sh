@@ -46,9 +46,11 @@ session_log="$build/test-session.log"
 : >"$session_log"
 exec 3>&2
 status=0
+# --timeout bounds a test registered without a limit of its own (every test
+# of the tree has one, LUMO_TEST_TIMEOUT in cmake/LumoHelpers.cmake).
 dbus-run-session -- bash -c '
   printf "lumo-test" | gnome-keyring-daemon --unlock --components=secrets >>"$2" 2>&1 || true
-  ctest --test-dir "$0" --output-on-failure -j "$1" "${@:3}" 2>&3
+  ctest --test-dir "$0" --output-on-failure --timeout 120 -j "$1" "${@:3}" 2>&3
 ' "$build" "$jobs" "$session_log" "$@" 2>>"$session_log" || status=$?
 exec 3>&-
 echo "test.sh: session bus and secret store messages are in $session_log"

@@ -19,7 +19,7 @@ if(LUMO_BUILD_TESTS)
       # As for the widget kit's screenshots: strict string checks trip over
       # libxkbcommon-x11, and nothing here draws with GL.
       set_tests_properties(${shot}_${percent} PROPERTIES
-        LABELS home_frame RUN_SERIAL TRUE TIMEOUT 120
+        LABELS home_frame RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TZ=Asia/Shanghai;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${program}_${percent}.png")
     endforeach()
   endforeach()

@@ -28,7 +28,7 @@ if(LUMO_BUILD_TESTS)
       # integration is left out: nothing here draws with GL, and its plugin's
       # allocations cannot be told apart once it is unloaded.
       set_tests_properties(${shot}_${percent}_${mode} PROPERTIES
-        LABELS widget_kit RUN_SERIAL TRUE TIMEOUT 120
+        LABELS widget_kit RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_EXPECTED_SCALE=${factor};LUMO_CLAIM_COMPOSITOR=${claim};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/base_tip_window_${percent}_${mode}.png")
     endforeach()
   endforeach()

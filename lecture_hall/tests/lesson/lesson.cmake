@@ -16,6 +16,6 @@ if(LUMO_BUILD_TESTS)
   add_test(NAME ${lesson_test} COMMAND ${lesson_test} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${lesson_test} PROPERTIES
     LABELS lecture_hall
-    TIMEOUT 300
+    TIMEOUT ${LUMO_TEST_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR}")
 endif()
