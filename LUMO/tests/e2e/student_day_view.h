@@ -62,14 +62,15 @@ T *classroomPart(const char *objectName)
     return window != nullptr ? window->findChild<T *>(QLatin1String(objectName)) : nullptr;
 }
 
-// Presses and releases the left button at the centre of `index`'s row, as a
-// click of the student does (the lists act on the press).
-inline void clickRow(QAbstractItemView *view, const QModelIndex &index)
+// Presses and releases `button` at the centre of `index`'s row, as a click
+// of the student does (the lists act on the press; the member list opens its
+// menu on the right button).
+inline void clickRow(QAbstractItemView *view, const QModelIndex &index, Qt::MouseButton button = Qt::LeftButton)
 {
     view->scrollTo(index);
     const QPoint centre = view->visualRect(index).center();
-    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mousePress(view->viewport(), button, Qt::NoModifier, centre);
+    QTest::mouseRelease(view->viewport(), button, Qt::NoModifier, centre);
 }
 
 // The row of `model` whose `role` holds `value`, or an invalid index.
@@ -164,6 +165,15 @@ inline QMap<QString, int> onMicEntries()
     return entries;
 }
 
+inline QString onMicSummary()
+{
+    QStringList entries;
+    const QMap<QString, int> all = onMicEntries();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        entries << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+    return entries.join(QLatin1Char(' '));
+}
+
 // 0: the classroom's hint card (before and after class), 1: the player.
 inline int playPage()
 {
@@ -190,6 +200,16 @@ inline int coloursIn(const QImage &picture)
             colours.insert(picture.pixel(x, y) & 0xf0f0f0);
     }
     return colours.size();
+}
+
+// Whether the video covers the player area: the middle of the picture is
+// as colourful as a video (the first frames may come while the native
+// window still has its initial size).
+inline bool videoFillsPlayer()
+{
+    const QImage picture = playerPicture();
+    return !picture.isNull() && coloursIn(picture.copy(picture.width() / 4, picture.height() / 4, picture.width() / 2,
+                                                       picture.height() / 2)) > 8;
 }
 
 // Saves what the window server shows of `window` as
