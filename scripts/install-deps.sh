@@ -17,6 +17,7 @@ packages=(
   gstreamer1.0-pulseaudio gstreamer1.0-rtsp pulseaudio
   libqxmpp-dev prosody
   qtwebengine5-dev
+  python3-aiohttp python3-slixmpp python3-cryptography # the local demo school (demo/)
 )
 
 missing=()

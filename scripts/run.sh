@@ -1,21 +1,122 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client and starts it from its program
-# folder (build/bin).
+# Installs what is missing, builds the client (Release) and starts it from its
+# program folder (build/bin), together with the local demo school on
+# 127.0.0.1 unless the configuration names a real school.
+#   scripts/run.sh              school + client; both stop when the client ends
+#   scripts/run.sh --no-demo    the client alone, with build/bin/clientConfig.ini as it is
+#   scripts/run.sh --demo-only  the school alone, until Ctrl+C
+# The school keeps its data (CA, accounts, passwords, state) in
+# ${LUMO_DEMO_DATA:-~/.local/share/lumo-demo}; a second start reuses it.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build"
+build="${LUMO_RUN_BUILD_DIR:-$root/build}"
+data="${LUMO_DEMO_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/lumo-demo}"
+python=/usr/bin/python3
+
+mode=all
+case "${1:-}" in
+--no-demo) mode=client ;;
+--demo-only) mode=school ;;
+"") ;;
+*)
+  sed -n '2,9p' "$0"
+  exit 2
+  ;;
+esac
 
 "$root/scripts/install-deps.sh"
 
 . "$root/scripts/ccache-env.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${LUMO_JOBS:-$(nproc)}"
 
-client="$build/bin/LUMO"
-if [ ! -x "$client" ]; then
-  echo "run.sh: the build finished, but the client program (build/bin/LUMO) is not there yet."
-  exit 0
+bin="$build/bin"
+client="$bin/LUMO"
+config="$bin/clientConfig.ini"
+if [ "$mode" != school ] && [ ! -x "$client" ]; then
+  echo "run.sh: the build finished, but the client program ($client) is not there."
+  exit 1
 fi
-cd "$build/bin"
-exec "$client"
+if [ "$mode" = all ] && "$python" "$root/demo/client_config.py" names-real-school "$config"; then
+  echo "run.sh: $config names a real school; the demo school stays off."
+  mode=client
+fi
+
+school_pid=
+stop_school() {
+  if [ -n "$school_pid" ] && kill -0 "$school_pid" 2>/dev/null; then
+    kill -TERM "$school_pid"
+    wait "$school_pid" 2>/dev/null || true
+  fi
+  school_pid=
+}
+trap stop_school EXIT
+trap 'exit 130' INT TERM
+
+start_school() {
+  mkdir -p "$data"
+  chmod 700 "$data"
+  local console="$data/console.log"
+  : >"$console"
+  # The school's console (phone codes, teacher answers) shows here and in
+  # console.log.
+  "$python" -u "$root/demo/school.py" --data "$data" --media-server "$bin/lumo_media_server" "$@" \
+    > >(tee "$console") 2>&1 &
+  school_pid=$!
+  for _ in $(seq 1 600); do
+    grep -q '^school ready ' "$console" && break
+    if ! kill -0 "$school_pid" 2>/dev/null; then
+      echo "run.sh: the demo school did not start; its logs are in $data/logs" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  grep -q '^school ready ' "$console" || { echo "run.sh: the demo school did not get ready" >&2; exit 1; }
+}
+
+print_account() {
+  "$python" - "$data/school.json" <<'EOF'
+import json, sys
+school = json.load(open(sys.argv[1], encoding="utf-8"))
+student = school["accounts"]["student"]
+print("")
+print("  Demo school is running (data: %s)" % school["logs"].rsplit("/", 1)[0])
+print("  Sign in as:  %s   password: %s" % (student["login"], student["password"]))
+print("  (or with phone %s; the code is printed here)" % student["phone"])
+print("")
+EOF
+}
+
+# Whether a LUMO started from this program folder is still running: signing
+# out starts the client again as a new process.
+client_running() {
+  local exe
+  for exe in /proc/[0-9]*/exe; do
+    [ "$(readlink "$exe" 2>/dev/null)" = "$client" ] && return 0
+  done
+  return 1
+}
+
+case "$mode" in
+school)
+  # In the foreground, so that it reads the teacher's commands from this
+  # terminal and Ctrl+C reaches it.
+  mkdir -p "$data"
+  chmod 700 "$data"
+  echo "run.sh: starting the demo school; teacher commands (start, say <text>, picture, announce <text>,"
+  echo "        agree, mute, unmute, end, status) are read here; Ctrl+C stops the school."
+  exec "$python" -u "$root/demo/school.py" --data "$data" --media-server "$bin/lumo_media_server" --console
+  ;;
+client)
+  cd "$bin"
+  exec "$client"
+  ;;
+all)
+  start_school
+  "$python" "$root/demo/client_config.py" write "$data/school.json" "$config"
+  print_account
+  (cd "$bin" && "$client") || true
+  while client_running; do sleep 1; done
+  ;;
+esac

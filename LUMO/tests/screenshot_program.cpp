@@ -15,66 +15,13 @@
 #include <lumo_shell/built_in_version.h>
 
 #include <test_support/fixture_server.h>
-#include <test_support/wait_for.h>
+#include <test_support/program_run.h>
 #include <test_support/widget_shots.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QImage>
 #include <QProcess>
-#include <QScreen>
-#include <QSettings>
 #include <QTemporaryDir>
-
-namespace {
-
-// What a run of the program writes into its folder; never linked, so that
-// this run starts as a first start does.
-const QStringList kWrittenByARun{QStringLiteral("LUMO"),           QStringLiteral("pc.bin"),
-                                 QStringLiteral("Log"),            QStringLiteral("systemSetting.ini"),
-                                 QStringLiteral("clientConfig.ini"), QStringLiteral("interCode.json")};
-
-bool makeProgramFolder(const QString &built, const QString &folder, const QMap<QString, QString> &configuration)
-{
-    const QString program = QDir(folder).filePath(QStringLiteral("LUMO"));
-    if (!QFile::copy(QDir(built).filePath(QStringLiteral("LUMO")), program))
-        return false;
-    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
-    const QStringList entries = QDir(built).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        if (!kWrittenByARun.contains(entry) &&
-            !QFile::link(QDir(built).filePath(entry), QDir(folder).filePath(entry)))
-            return false;
-    }
-    QSettings config(QDir(folder).filePath(QStringLiteral("clientConfig.ini")), QSettings::IniFormat);
-    for (auto it = configuration.cbegin(); it != configuration.cend(); ++it)
-        config.setValue(it.key(), it.value());
-    config.sync();
-    return config.status() == QSettings::NoError;
-}
-
-QImage grabScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The part of the screen that is not the bare (black) root window.
-QRect drawnArea(const QImage &screen)
-{
-    QRect area;
-    const QRgb bare = qRgb(0, 0, 0);
-    for (int y = 0; y < screen.height(); y += 2) {
-        const auto *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
-        for (int x = 0; x < screen.width(); x += 2) {
-            if ((line[x] & 0xffffff) != (bare & 0xffffff))
-                area |= QRect(x, y, 2, 2);
-        }
-    }
-    return area;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -93,7 +40,7 @@ int main(int argc, char *argv[])
     configuration.insert(QStringLiteral("update/document"), api.baseUrl() + QStringLiteral("/update/pc/update.json"));
 
     QTemporaryDir folder;
-    if (!folder.isValid() || !makeProgramFolder(built, folder.path(), configuration)) {
+    if (!folder.isValid() || !lumo_test::makeProgramFolder(built, folder.path(), configuration)) {
         qCritical("cannot make a program folder from %s", qPrintable(built));
         return 1;
     }
@@ -108,31 +55,18 @@ int main(int argc, char *argv[])
 
     // The login window is on screen once something is drawn there and two
     // looks half a second apart agree (pictures and fonts have settled).
-    QImage previous;
-    QImage settled;
-    const bool shown = lumo_test::waitFor(
-        [&] {
-            if (lumo.state() != QProcess::Running)
-                return true;
-            QTest::qWait(500);
-            const QImage now = grabScreen();
-            if (!drawnArea(now).isEmpty() && now == previous)
-                settled = now;
-            previous = now;
-            return !settled.isNull();
-        },
-        90000);
+    const QImage settled = lumo_test::settledScreen(lumo, 90000);
     if (lumo.state() != QProcess::Running) {
         qCritical("LUMO ended before its login window was shown (exit code %d)", lumo.exitCode());
         return 1;
     }
     lumo.kill();
     lumo.waitForFinished(10000);
-    if (!shown || settled.isNull()) {
+    if (settled.isNull()) {
         qCritical("no settled window on the screen within 90 s");
         return 1;
     }
-    const QRect window = drawnArea(settled);
+    const QRect window = lumo_test::drawnArea(settled);
     qInfo("LUMO's window: %dx%d at %d,%d", window.width(), window.height(), window.x(), window.y());
     // A login window, not a stray pixel or a box.
     if (window.width() < 300 || window.height() < 300) {

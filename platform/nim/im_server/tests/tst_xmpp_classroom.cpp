@@ -89,14 +89,7 @@ private slots:
         QVERIFY(server.hideRealJids(kHiddenRoom));
 
         folder = std::make_unique<lumo_test::TempProgramFolder>();
-        const XmppSettings s = server.settings();
-        folder->writeConfig({{QStringLiteral("im/backend"), QStringLiteral("xmpp")},
-                             {QStringLiteral("im/xmppHost"), s.host},
-                             {QStringLiteral("im/xmppPort"), QString::number(s.port)},
-                             {QStringLiteral("im/xmppDomain"), s.domain},
-                             {QStringLiteral("im/xmppMucService"), s.mucService},
-                             {QStringLiteral("im/xmppUploadService"), s.uploadService},
-                             {QStringLiteral("tls/caBundle"), s.caBundle}});
+        folder->writeConfig(clientConfigFor(server.settings()));
         nim::SdkLibrary::setProgramFolderForTesting(
             QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toStdString());
     }

@@ -15,6 +15,7 @@
 #include <QXmppUtils.h>
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QTcpServer>
@@ -97,6 +98,18 @@ private:
     int m_clientPort = 0;
     int m_httpsPort = 0;
 };
+
+// The "clientConfig.ini" keys that point the client's IM layer at a server.
+inline QMap<QString, QString> clientConfigFor(const nim_backend::XmppSettings &s)
+{
+    return {{QStringLiteral("im/backend"), QStringLiteral("xmpp")},
+            {QStringLiteral("im/xmppHost"), s.host},
+            {QStringLiteral("im/xmppPort"), QString::number(s.port)},
+            {QStringLiteral("im/xmppDomain"), s.domain},
+            {QStringLiteral("im/xmppMucService"), s.mucService},
+            {QStringLiteral("im/xmppUploadService"), s.uploadService},
+            {QStringLiteral("tls/caBundle"), s.caBundle}};
+}
 
 // One client over its own XmppBackend.
 class Peer

@@ -1,0 +1,430 @@
+#!/usr/bin/python3
+"""The local demo school: one command starts, on 127.0.0.1 only, everything
+the LUMO client needs for a lesson, and stops it again.
+
+  demo/school.py --data <folder> [--free-ports] [--class-minutes N]
+                 [--media-server <lumo_media_server>] [--console] [--no-bots]
+
+It starts Prosody (the project's server configuration, a certificate from the
+demo's own CA), the RTSP media server with the teacher's stream, the web API
+(HTTPS), then the scripted teacher and a classmate. When every part answers it
+writes <folder>/school.json (mode 600) and prints "school ready <path>",
+followed by the student's account and password.
+
+The first run makes the CA, the server certificates, the accounts' random
+passwords and the SQLite state in <folder>; later runs reuse them. SIGINT or
+SIGTERM stops every child it started and exits 0; a child that dies on its
+own is named and the school exits non-zero."""
+
+import argparse
+import asyncio
+import json
+import logging
+import os
+import re
+import signal
+import socket
+import ssl
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+
+from web_api import certs, server, store  # noqa: E402
+
+PYTHON = "/usr/bin/python3"
+XMPP_DOMAIN = "im.lumo.test"
+XMPP_MUC = "conference." + XMPP_DOMAIN
+XMPP_UPLOAD = "upload." + XMPP_DOMAIN
+# Fixed ports, so that a second start finds the school where the client's
+# configuration says it is.
+DEFAULT_PORTS = {"webApi": 18443, "plain": 18080, "xmpp": 15222, "xmppHttp": 15281, "media": 18554}
+START_TIMEOUT = 30.0
+
+
+class StartError(Exception):
+    pass
+
+
+class Stopped(Exception):
+    """SIGINT or SIGTERM arrived while the school was starting."""
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def port_answers(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+            return True
+    except OSError:
+        return False
+
+
+def write_private_json(path, value):
+    """Replaces `path` atomically with a file only its owner can read."""
+    temporary = path + ".tmp"
+    fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+    with os.fdopen(fd, "w", encoding="utf-8") as out:
+        json.dump(value, out, ensure_ascii=False, indent=2)
+        out.write("\n")
+    os.replace(temporary, path)
+
+
+def client_version():
+    """The version built into the client, so the update document offers none."""
+    with open(os.path.join(ROOT, "LUMO", "CMakeLists.txt"), encoding="utf-8") as f:
+        found = re.search(r'set\(LUMO_BUILT_IN_VERSION "([0-9.]+)"\)', f.read())
+    if not found:
+        raise StartError("cannot read the client's built-in version from LUMO/CMakeLists.txt")
+    return found.group(1)
+
+
+def load_secrets(path):
+    """Every demo account's password and IM password, made on the first run."""
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    secrets = {role: {"password": store.new_password(), "imPassword": store.new_password() + store.new_password()}
+               for role, *_ in store.ACCOUNTS}
+    write_private_json(path, secrets)
+    return secrets
+
+
+class Children:
+    """The processes the school started, stopped by their process ids."""
+
+    def __init__(self):
+        self.running = []  # (name, Popen)
+
+    def start(self, name, command, log_path, **kwargs):
+        log = open(log_path, "ab")
+        try:
+            process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                       start_new_session=True, **kwargs)
+        finally:
+            log.close()
+        self.running.append((name, process))
+        return process
+
+    def dead(self):
+        return [(name, p.returncode) for name, p in self.running if p.poll() is not None]
+
+    def stop_all(self):
+        for _, process in reversed(self.running):
+            if process.poll() is None:
+                process.terminate()
+        deadline = time.monotonic() + 10
+        for _, process in reversed(self.running):
+            try:
+                process.wait(timeout=max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.running.clear()
+
+
+class DemoSchool:
+    def __init__(self, args):
+        self.args = args
+        self.data = os.path.abspath(args.data)
+        self.logs = os.path.join(self.data, "logs")
+        self.children = Children()
+        self.runners = []
+        self.teacher_socket = os.path.join(self.data, "teacher.sock")
+        self.stopping = False
+
+    # ---- preparing the folder ------------------------------------------------
+
+    def prepare(self):
+        os.makedirs(self.data, mode=0o700, exist_ok=True)
+        os.chmod(self.data, 0o700)
+        os.makedirs(self.logs, mode=0o700, exist_ok=True)
+        self.ports = {k: free_port() for k in DEFAULT_PORTS} if self.args.free_ports else dict(DEFAULT_PORTS)
+        handler = logging.FileHandler(os.path.join(self.logs, "web_api.log"), encoding="utf-8")
+        handler.setFormatter(logging.Formatter("%(asctime)s %(message)s"))
+        logging.getLogger("web_api").addHandler(handler)
+        logging.getLogger("web_api").setLevel(logging.INFO)
+        self.secrets = load_secrets(os.path.join(self.data, "secrets.json"))
+        self.ca = certs.CertificateAuthority(self.data)
+        cert_folder = os.path.join(self.data, "certs")
+        os.makedirs(cert_folder, mode=0o700, exist_ok=True)
+        self.web_cert = self.ca.server_certificate(os.path.join(cert_folder, "web"), ["localhost"], ["127.0.0.1"])
+        self.xmpp_cert = self.ca.server_certificate(os.path.join(cert_folder, "xmpp"),
+                                                    [XMPP_DOMAIN, XMPP_MUC, XMPP_UPLOAD, "localhost"])
+        self.store = store.Store(os.path.join(self.data, "school.sqlite"), self.secrets)
+        self.web_base = "https://localhost:%d" % self.ports["webApi"]
+        self.school = server.School(self.store, self.web_base, client_version(), os.path.join(self.logs, "sms.log"))
+
+    # ---- Prosody -----------------------------------------------------------------
+
+    def prosody_config(self):
+        folder = os.path.join(self.data, "prosody")
+        for sub in (folder, os.path.join(folder, "data"), os.path.join(folder, "certs")):
+            os.makedirs(sub, mode=0o700, exist_ok=True)
+        with open(os.path.join(ROOT, "scripts", "prosody", "lumo-im.cfg.lua"), encoding="utf-8") as f:
+            text = f.read()
+        values = {"@DATA@": folder, "@C2S_PORT@": str(self.ports["xmpp"]), "@HTTP_PORT@": str(self.ports["xmppHttp"]),
+                  "@CERT@": self.xmpp_cert[0], "@KEY@": self.xmpp_cert[1],
+                  "@RUN_AS_ROOT@": "true" if os.getuid() == 0 else "false"}
+        for key, value in values.items():
+            text = text.replace(key, value)
+        config = os.path.join(folder, "prosody.cfg.lua")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(text)
+        return folder, config
+
+    def prosodyctl(self, *arguments, check=True):
+        result = subprocess.run(["prosodyctl", "--config", self.prosody_cfg] + list(arguments),
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                text=True, timeout=60)
+        if check and result.returncode != 0:
+            raise StartError("prosodyctl %s failed: %s" % (arguments[0], result.stdout.strip()))
+        return result
+
+    def start_prosody(self):
+        folder, self.prosody_cfg = self.prosody_config()
+        self.children.start("Prosody", ["prosody", "--config", self.prosody_cfg, "-F"],
+                            os.path.join(self.logs, "prosody.log"))
+        admin_socket = os.path.join(folder, "prosody.sock")
+        self.wait_for("Prosody", lambda: port_answers(self.ports["xmpp"]) and os.path.exists(admin_socket))
+        for role, uid, *_ in store.ACCOUNTS:
+            self.prosodyctl("register", str(uid), XMPP_DOMAIN, self.secrets[role]["imPassword"])
+        teacher, manager = self.store.uid_of("teacher"), self.store.uid_of("manager")
+        for course in self.store.all_courses():
+            room = "%d@%s" % (course["chat_room_id"], XMPP_MUC)
+            if "Result: true" not in self.prosodyctl("shell", "muc:room('%s') ~= nil" % room, check=False).stdout:
+                self.prosodyctl("shell", "muc:create('%s')" % room)
+            self.prosodyctl("shell", "muc:room('%s'):set_affiliation(true, '%d@%s', 'owner')"
+                            % (room, teacher, XMPP_DOMAIN))
+            self.prosodyctl("shell", "muc:room('%s'):set_affiliation(true, '%d@%s', 'admin')"
+                            % (room, manager, XMPP_DOMAIN))
+
+    # ---- the media server --------------------------------------------------------
+
+    def media_server_path(self):
+        path = self.args.media_server or os.path.join(ROOT, "build", "bin", "lumo_media_server")
+        if not os.access(path, os.X_OK):
+            raise StartError("no media server at %s (build the target lumo_media_server, or give --media-server)"
+                             % path)
+        return path
+
+    def start_media_server(self):
+        log_path = os.path.join(self.logs, "media_server.log")
+        with open(log_path, "w"):
+            pass  # a fresh log, so "ready" is this run's
+        room = self.store.course(store.LIVE_COURSE)["chat_room_id"]
+        port = self.ports["media"]
+        self.children.start("media server", [self.media_server_path(), "--port", str(port), "--room", str(room)],
+                            log_path)
+
+        def ready():
+            with open(log_path, encoding="utf-8", errors="replace") as f:
+                return re.search(r"^ready (\d+)$", f.read(), re.M) is not None
+
+        self.wait_for("the media server", ready)
+        self.media_log = log_path
+
+    # ---- the web API ---------------------------------------------------------------
+
+    async def start_web_api(self):
+        from aiohttp import web
+
+        tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls.load_cert_chain(*self.web_cert)
+        for app, port, context in ((server.make_api_app(self.school), self.ports["webApi"], tls),
+                                   (server.make_plain_app(), self.ports["plain"], None)):
+            runner = web.AppRunner(app, access_log=None)
+            await runner.setup()
+            self.runners.append(runner)
+            await web.TCPSite(runner, "127.0.0.1", port, ssl_context=context).start()
+
+    # ---- the bots ------------------------------------------------------------------
+
+    def start_bots(self):
+        script = os.path.join(HERE, "teacher", "teacher.py")
+        if self.args.no_bots:
+            return
+        if not os.path.exists(script):
+            print("demo school: no scripted teacher (%s is missing); the class has no teacher" % script, flush=True)
+            return
+        teacher = [PYTHON, script, "--school", self.school_json, "--role", "teacher",
+                   "--class-minutes", str(self.args.class_minutes)]
+        if self.args.manual:
+            teacher.append("--manual")
+        self.children.start("teacher bot", teacher, os.path.join(self.logs, "teacher.stdout.log"))
+        self.children.start("classmate bot", [PYTHON, script, "--school", self.school_json, "--role", "classmate"],
+                            os.path.join(self.logs, "classmate.stdout.log"))
+        self.wait_for("the teacher bot", lambda: os.path.exists(self.teacher_socket))
+
+    # ---- school.json -------------------------------------------------------------
+
+    def client_config(self):
+        web = "localhost:%d" % self.ports["webApi"]
+        plain = "127.0.0.1:%d" % self.ports["plain"]
+        media = "rtsp://127.0.0.1:%d/room/{room}/" % self.ports["media"]
+        return {
+            "api/main": web, "api/classroom": web, "api/login": web, "api/resource": web,
+            "net/resolver": plain, "net/logCollector": plain,
+            "tls/caBundle": self.ca.cert_path,
+            "update/document": self.web_base + "/update/pc/update.json",
+            "update/skinIndex": self.web_base + "/update/pc/skin.json",
+            "home/appQrCode": self.web_base + "/app/qr.png",
+            "social/tokenHosts": "localhost",
+            "im/backend": "xmpp",
+            "im/xmppDomain": XMPP_DOMAIN,
+            "im/xmppHost": "localhost",
+            "im/xmppPort": str(self.ports["xmpp"]),
+            "im/xmppMucService": XMPP_MUC,
+            "im/xmppUploadService": XMPP_UPLOAD,
+            # The client signs in to IM with this password; it is the
+            # student's IM password, so the other demo accounts keep theirs.
+            "im/defaultPassword": self.secrets["student"]["imPassword"],
+            "video/backend": "gstreamer",
+            "video/appId": "1400000001",
+            "video/accountType": "1",
+            "video/playUrl": media + "teacher",
+            "video/publishUrl": media + "student",
+        }
+
+    def school_description(self):
+        accounts = {}
+        for row in self.store.accounts():
+            secrets = self.secrets[row["role"]]
+            accounts[row["role"]] = {"login": row["login"], "password": secrets["password"], "uid": row["uid"],
+                                     "imAccount": str(row["uid"]), "imPassword": secrets["imPassword"],
+                                     "nick": row["nick"], "phone": row["phone"]}
+        course = self.store.course(store.LIVE_COURSE)
+        return {
+            "ca": self.ca.cert_path,
+            "clientConfig": self.client_config(),
+            "webApi": {"port": self.ports["webApi"], "base": self.web_base},
+            "xmpp": {"host": "127.0.0.1", "port": self.ports["xmpp"], "httpPort": self.ports["xmppHttp"],
+                     "domain": XMPP_DOMAIN, "muc": XMPP_MUC, "upload": XMPP_UPLOAD},
+            "media": {"port": self.ports["media"],
+                      "playUrl": "rtsp://127.0.0.1:%d/room/{room}/teacher" % self.ports["media"],
+                      "publishUrl": "rtsp://127.0.0.1:%d/room/{room}/student" % self.ports["media"],
+                      "log": self.media_log},
+            "accounts": accounts,
+            "classroom": {"courseId": course["id"], "classId": course["class_id"], "chapterId": store.LIVE_CHAPTER,
+                          "chatRoomId": course["chat_room_id"], "liveRoomId": course["chat_room_id"]},
+            "teacherControl": self.teacher_socket,
+            "logs": self.logs,
+        }
+
+    # ---- running -------------------------------------------------------------------
+
+    def wait_for(self, what, answered):
+        deadline = time.monotonic() + START_TIMEOUT
+        while time.monotonic() < deadline:
+            if self.stopping:
+                raise Stopped()
+            dead = self.children.dead()
+            if dead:
+                raise StartError("%s ended while starting (exit code %s); see %s" % (dead[0][0], dead[0][1],
+                                                                                     self.logs))
+            if answered():
+                return
+            time.sleep(0.1)
+        raise StartError("%s did not answer within %d s; see %s" % (what, START_TIMEOUT, self.logs))
+
+    async def run(self):
+        loop = asyncio.get_running_loop()
+        stop = asyncio.Event()
+
+        # A plain handler, so that a signal also ends a start that is waiting.
+        def on_signal(_number, _frame):
+            self.stopping = True
+            loop.call_soon_threadsafe(stop.set)
+
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            signal.signal(sig, on_signal)
+        try:
+            self.prepare()
+            self.start_prosody()
+            self.start_media_server()
+            await self.start_web_api()
+            self.school_json = os.path.join(self.data, "school.json")
+            if os.path.exists(self.teacher_socket):
+                os.unlink(self.teacher_socket)  # left by a run that was killed
+            write_private_json(self.school_json, self.school_description())
+            await loop.run_in_executor(None, self.start_bots)
+            student = self.school_description()["accounts"]["student"]
+            print("school ready %s" % self.school_json, flush=True)
+            print("student account: %s  password: %s" % (student["login"], student["password"]), flush=True)
+            if self.args.console:
+                loop.add_reader(sys.stdin.fileno(), self.console_line)
+            code = await self.watch(stop)
+        except StartError as error:
+            print("demo school: %s" % error, file=sys.stderr, flush=True)
+            code = 1
+        except Stopped:
+            code = 0
+        except OSError as error:
+            print("demo school: %s" % error, file=sys.stderr, flush=True)
+            code = 1
+        finally:
+            await self.shutdown()
+        return code
+
+    async def watch(self, stop):
+        while not stop.is_set():
+            dead = self.children.dead()
+            if dead:
+                name, returncode = dead[0]
+                print("demo school: %s ended (exit code %s); stopping the school" % (name, returncode),
+                      file=sys.stderr, flush=True)
+                return 1
+            try:
+                await asyncio.wait_for(stop.wait(), 0.5)
+            except asyncio.TimeoutError:
+                pass
+        return 0
+
+    def console_line(self):
+        line = sys.stdin.readline()
+        if not line:
+            asyncio.get_running_loop().remove_reader(sys.stdin.fileno())
+            return
+        if not line.strip():
+            return
+        try:
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as control:
+                control.settimeout(10)
+                control.connect(self.teacher_socket)
+                control.sendall(line.strip().encode("utf-8") + b"\n")
+                answer = control.makefile("r", encoding="utf-8").readline().strip()
+        except OSError as error:
+            answer = "error the teacher does not answer: %s" % error
+        print(answer, flush=True)
+
+    async def shutdown(self):
+        for runner in self.runners:
+            await runner.cleanup()
+        self.children.stop_all()
+        if os.path.exists(self.teacher_socket):
+            os.unlink(self.teacher_socket)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="The LUMO demo school on 127.0.0.1.")
+    parser.add_argument("--data", required=True, help="the school's data folder (made on the first run)")
+    parser.add_argument("--free-ports", action="store_true", help="any free ports instead of the fixed ones")
+    parser.add_argument("--class-minutes", type=int, default=30, help="the teacher ends the class after N minutes "
+                        "(0: never)")
+    parser.add_argument("--media-server", help="path of lumo_media_server (default: build/bin/)")
+    parser.add_argument("--console", action="store_true", help="read teacher commands from stdin")
+    parser.add_argument("--manual", action="store_true", help="the teacher acts only on commands")
+    parser.add_argument("--no-bots", action="store_true", help="start no teacher and no classmate")
+    args = parser.parse_args()
+    sys.exit(asyncio.run(DemoSchool(args).run()))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,255 @@
+"""The teacher and the classmate: what each does on a command, and the
+teacher's automatic lesson.
+
+The class's state lives in the school's web API (when the school runs one)
+and reaches the students as room events; the teacher changes both, the web
+API first, so a student who asks the web API sees what the event says.
+"""
+
+import asyncio
+import json
+import logging
+import re
+
+import classroom_events as events
+from control import ask
+from school_web import HAND_AGREED, HAND_TALKING, HAND_WAITING
+
+log = logging.getLogger("bots")
+
+GREETING = "同学们好，欢迎来到今天的直播课！有问题可以举手。"
+ANNOUNCEMENT = "今天的内容：分数的加减法。下课后请完成课后练习。"
+RAISE_HAND_POLL_S = 0.5
+UID = re.compile(r"^[0-9]{1,18}$")
+
+
+def quoted_reply(text):
+    return "老师收到了你的消息：「%s」稍后在课堂上回答你。" % text
+
+
+class CommandError(Exception):
+    pass
+
+
+class Bot:
+    """Serialises the commands of one bot and turns failures into answers."""
+
+    def __init__(self, im):
+        self.im = im
+        self._lock = asyncio.Lock()
+        self._commands = {}
+
+    def command(self, name, handler, takes_text=False):
+        self._commands[name] = (handler, takes_text)
+
+    async def dispatch(self, line):
+        name, _, text = line.partition(" ")
+        entry = self._commands.get(name)
+        if entry is None:
+            return "error unknown command %r; known: %s" % (name, " ".join(sorted(self._commands)))
+        handler, takes_text = entry
+        text = text.strip()
+        if takes_text and not text:
+            return "error %s needs a text" % name
+        if not takes_text and text:
+            return "error %s takes no text" % name
+        log.info("command: %s", line)
+        async with self._lock:
+            try:
+                answer = await (handler(text) if takes_text else handler())
+            except Exception as error:  # refusals, lost links, web API errors: all are answers
+                log.warning("%s failed: %s", name, error)
+                return "error %s" % error
+        return "ok" + (" " + answer if answer else "")
+
+
+class TeacherBot(Bot):
+    def __init__(self, im, web, account, classroom, classmate_socket):
+        super().__init__(im)
+        self.web = web
+        self.uid = str(account["uid"])
+        self.nick = account["nick"]
+        self.course_id = int(classroom["courseId"])
+        self.classmate_socket = classmate_socket
+        self.class_state = "waiting"
+        self.muted = False
+        self.raised = {}  # uid -> (nickname, head icon), in the order the hands went up
+        self.on_mic = []
+        self.last_private = None
+        im.on_room_message = self._room_message
+        im.on_private_message = self._private_message
+        for name, handler, takes_text in (
+                ("start", self.start, False), ("say", self.say, True), ("picture", self.picture, False),
+                ("announce", self.announce, True), ("agree", self.agree_first, False),
+                ("mute", self.mute, False), ("unmute", self.unmute, False), ("end", self.end, False),
+                ("forge-agree", self.forge_agree, True), ("status", self.status, False)):
+            self.command(name, handler, takes_text)
+
+    # ---- what the room and private chats bring --------------------------------
+
+    def _room_message(self, message):
+        if message.type != events.CUSTOM:
+            return
+        event = events.read_event(message.attach)
+        # A hand counts only for the student who raised it.
+        if event and event["msgType"] == "startRaiseHand" and str(event.get("accid")) == message.sender:
+            self._note_raised(message.sender, str(event.get("nickname") or message.nick),
+                              str(event.get("headIcon") or ""))
+
+    def _note_raised(self, uid, nickname, head_icon):
+        if uid not in self.raised and uid not in self.on_mic:
+            log.info("hand raised: %s (%s)", uid, nickname)
+            self.raised[uid] = (nickname, head_icon)
+
+    def _private_message(self, sender, text):
+        log.info("private message from %s", sender)
+        self.last_private = {"from": sender, "text": text}
+        self.im.send_private(sender, quoted_reply(text))
+
+    # ---- commands ----------------------------------------------------------------------
+
+    async def start(self):
+        if self.web:
+            await self.web.live_start(events.CAMERA_PUBLISH_TYPE)
+        await self.im.send_room(events.CUSTOM, attach=events.class_start(self.uid, self.course_id, self.nick))
+        self.class_state = "live"
+        return "class started"
+
+    async def say(self, text):
+        await self.im.send_room(events.TEXT, body=text, ext=events.text_extension(events.TEACHER_ROLE))
+        return "said"
+
+    async def picture(self):
+        data = events.blackboard_png()
+        url = await self.im.upload("blackboard.png", data, "image/png")
+        attach = events.picture_attachment(url, data, 320, 180, "blackboard.png", "png")
+        await self.im.send_room(events.PICTURE, body=url, attach=attach)
+        return url
+
+    async def announce(self, text):
+        if self.web:
+            await self.web.announce(text)
+        # The subject is the room's announcement for whoever enters later.
+        self.im.set_subject(text)
+        await self.im.send_room(events.CUSTOM, attach=events.update_announcement(text, self.uid, self.nick))
+        return "announced"
+
+    async def refresh_raised_hands(self):
+        """With a web API, its queue is the truth: who waits and who is on the mic."""
+        if not self.web:
+            return
+        entries = await self.web.raised_hands()
+        self.raised = {e.uid: (e.nickname, e.head_icon) for e in entries if e.status == HAND_WAITING}
+        self.on_mic = [e.uid for e in entries if e.status in (HAND_AGREED, HAND_TALKING)]
+
+    async def agree_first(self):
+        await self.refresh_raised_hands()
+        if not self.raised:
+            raise CommandError("no hand is raised")
+        uid = next(iter(self.raised))
+        nickname, head_icon = self.raised[uid]
+        if self.web:
+            await self.web.agree(uid)
+        await self.im.send_room(events.CUSTOM, attach=events.agree_raise_hand(uid, nickname, head_icon))
+        del self.raised[uid]
+        if uid not in self.on_mic:
+            self.on_mic.append(uid)
+        return "agreed %s" % uid
+
+    async def _set_mute(self, on):
+        if self.web:
+            await self.web.mute(on)
+        await self.im.send_room(events.CUSTOM, attach=events.class_mute(on))
+        self.muted = on
+        return "muted" if on else "unmuted"
+
+    async def mute(self):
+        return await self._set_mute(True)
+
+    async def unmute(self):
+        return await self._set_mute(False)
+
+    async def end(self):
+        if self.class_state != "live":
+            raise CommandError("the class is not live")
+        if self.web:
+            await self.web.live_stop()
+        await self.im.send_room(events.CUSTOM, attach=events.class_over(self.course_id))
+        self.class_state = "over"
+        self.on_mic.clear()
+        return "class over"
+
+    async def forge_agree(self, uid):
+        if not UID.match(uid):
+            raise CommandError("forge-agree needs a student's numeric uid")
+        answer = await ask(self.classmate_socket, "forge-agree " + uid)
+        if not answer.startswith("ok"):
+            raise CommandError("the classmate: " + answer)
+        return "the classmate sent it"
+
+    async def status(self):
+        try:
+            await self.refresh_raised_hands()
+        except Exception as error:  # the last known queue is still an answer
+            log.warning("reading the raised hands failed: %s", error)
+        return json.dumps({
+            "joined": self.im.joined.is_set(),
+            "class": self.class_state,
+            "muted": self.muted,
+            "raisedHands": list(self.raised),
+            "onMic": list(self.on_mic),
+            "lastPrivateMessage": self.last_private,
+        }, ensure_ascii=False)
+
+    # ---- the automatic lesson ------------------------------------------------------------
+
+    async def lesson(self, class_minutes):
+        """Starts, greets, announces, shows a picture, agrees to every hand, ends on time."""
+        await self.im.joined.wait()
+        for line in ("start", "say " + GREETING, "announce " + ANNOUNCEMENT, "picture"):
+            log.info("lesson: %s -> %s", line.split(" ")[0], await self.dispatch(line))
+        ends_at = None
+        if class_minutes > 0:
+            ends_at = asyncio.get_running_loop().time() + class_minutes * 60
+        while self.class_state == "live":
+            if ends_at is not None and asyncio.get_running_loop().time() >= ends_at:
+                log.info("lesson: time is up -> %s", await self.dispatch("end"))
+                break
+            await self._agree_all()
+            await asyncio.sleep(RAISE_HAND_POLL_S)
+
+    async def _agree_all(self):
+        try:
+            async with self._lock:
+                await self.refresh_raised_hands()
+        except Exception as error:  # the web API may be restarting; try again on the next round
+            log.warning("reading the raised hands failed: %s", error)
+            return
+        while self.raised and self.class_state == "live":
+            answer = await self.dispatch("agree")
+            log.info("lesson: agree -> %s", answer)
+            if not answer.startswith("ok"):
+                return
+
+
+class ClassmateBot(Bot):
+    """A classmate who, when told to, sends a teacher's agreement: a prank the client must ignore."""
+
+    def __init__(self, im):
+        super().__init__(im)
+        for name, handler, takes_text in (("forge-agree", self.forge_agree, True), ("say", self.say, True),
+                                          ("status", self.status, False)):
+            self.command(name, handler, takes_text)
+
+    async def forge_agree(self, uid):
+        if not UID.match(uid):
+            raise CommandError("forge-agree needs a student's numeric uid")
+        await self.im.send_room(events.CUSTOM, attach=events.agree_raise_hand(uid, uid))
+        return "forged agreement for %s sent" % uid
+
+    async def say(self, text):
+        await self.im.send_room(events.TEXT, body=text, ext=events.text_extension(events.STUDENT_ROLE))
+        return "said"
+
+    async def status(self):
+        return json.dumps({"joined": self.im.joined.is_set()})

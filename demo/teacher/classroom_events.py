@@ -1,0 +1,106 @@
+"""The classroom's texts as the student client reads them.
+
+Room messages carry a type (0 text, 1 picture, 100 custom event) and, for
+events, a JSON attachment whose "msgType" names the event. Only the texts
+built here travel; nothing in this module talks to a server.
+"""
+
+import hashlib
+import json
+import struct
+import zlib
+
+TEXT = 0
+PICTURE = 1
+CUSTOM = 100
+
+# The teacher's camera stream; the client also knows 2 and 3 (screen).
+CAMERA_PUBLISH_TYPE = 1
+
+TEACHER_ROLE = 1
+STUDENT_ROLE = 0
+
+
+def _compact(value):
+    return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
+
+
+def text_extension(role_type):
+    return _compact({"roleType": role_type})
+
+
+def notify_extension(head_icon, role_type):
+    """What a member's join carries: its picture and its role."""
+    return _compact({"headIcon": head_icon, "roleType": role_type})
+
+
+def class_start(teacher_uid, course_id, nickname, head_icon="", publish_type=CAMERA_PUBLISH_TYPE):
+    return _compact({
+        "msgType": "classStart",
+        "publishType": publish_type,
+        "publishUser": int(teacher_uid),
+        "courseId": int(course_id),
+        "nickName": nickname,
+        "headIcon": head_icon,
+    })
+
+
+def class_over(course_id, out_room=False):
+    return _compact({"msgType": "classOver", "courseId": int(course_id), "outRoom": out_room})
+
+
+def agree_raise_hand(student_uid, nickname, head_icon=""):
+    return _compact({"msgType": "agreeRaiseHand", "accid": str(student_uid), "nickname": nickname,
+                     "headIcon": head_icon})
+
+
+def class_mute(mute):
+    return _compact({"msgType": "classMute", "mute": bool(mute)})
+
+
+def update_announcement(text, teacher_uid, nickname):
+    return _compact({"msgType": "updateAnnouncement", "announcement": text, "accid": str(teacher_uid),
+                     "nickname": nickname})
+
+
+def read_event(attachment):
+    """The event object of a custom message, or None when it names none."""
+    try:
+        value = json.loads(attachment)
+    except (ValueError, TypeError):
+        return None
+    if not isinstance(value, dict) or not isinstance(value.get("msgType"), str):
+        return None
+    return value
+
+
+def picture_attachment(url, data, width, height, name, extension):
+    return _compact({
+        "md5": hashlib.md5(data).hexdigest(),
+        "size": len(data),
+        "url": url,
+        "name": name,
+        "ext": extension,
+        "w": width,
+        "h": height,
+    })
+
+
+def _png_chunk(kind, payload):
+    chunk = kind + payload
+    return struct.pack(">I", len(payload)) + chunk + struct.pack(">I", zlib.crc32(chunk) & 0xFFFFFFFF)
+
+
+def blackboard_png(width=320, height=180):
+    """A small blackboard picture: green board, lighter chalk lines."""
+    board, chalk = (34, 85, 51), (220, 230, 220)
+    rows = []
+    for y in range(height):
+        row = bytearray([0])  # no filter
+        for x in range(width):
+            on_line = y % 30 == 15 and 20 <= x < width - 20 - (y // 30) * 25
+            row.extend(chalk if on_line else board)
+        rows.append(bytes(row))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + _png_chunk(b"IHDR", header) +
+            _png_chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + _png_chunk(b"IEND", b""))

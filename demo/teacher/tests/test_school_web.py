@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""The teacher's web API calls against a recording HTTPS server on 127.0.0.1:
+signed in as the client signs in, the class's requests carry what the
+school reads, refusals become errors, and only waiting hands are offered
+for agreement."""
+
+import asyncio
+import os
+import ssl
+import sys
+import unittest
+
+from aiohttp import web
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(HERE))
+
+import school_web  # noqa: E402
+
+DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(HERE))), "tests", "data")
+
+
+class RecordingSchool:
+    """Answers every path with the next prepared answer (status 0 by default) and records the request."""
+
+    def __init__(self):
+        self.requests = []  # (method, path, query pairs, form pairs)
+        self.answers = {}
+
+    async def handle(self, request):
+        form = list((await request.post()).items()) if request.method == "POST" else []
+        self.requests.append((request.method, request.path, list(request.query.items()), form))
+        return web.json_response(self.answers.get(request.path, {"status": 0, "msg": "ok", "data": {}}))
+
+
+class SchoolWebApiTest(unittest.IsolatedAsyncioTestCase):
+    async def asyncSetUp(self):
+        self.school = RecordingSchool()
+        self.school.answers["/api/login/standard"] = {"status": 0, "data": {"token": "tok-1"}}
+        app = web.Application()
+        app.router.add_route("*", "/{tail:.*}", self.school.handle)
+        tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls.load_cert_chain(os.path.join(DATA, "xmpp-server.pem"), os.path.join(DATA, "xmpp-server.key"))
+        self.runner = web.AppRunner(app)
+        await self.runner.setup()
+        site = web.TCPSite(self.runner, "127.0.0.1", 0, ssl_context=tls)
+        await site.start()
+        port = site._server.sockets[0].getsockname()[1]
+        self.api = school_web.SchoolWebApi("https://localhost:%d" % port, os.path.join(DATA, "test-ca.pem"),
+                                           "teacher_wang", "abc", course_id=7, class_id=70, chapter_id=3)
+
+    async def asyncTearDown(self):
+        await self.api.close()
+        await self.runner.cleanup()
+
+    def test_the_password_digest_is_the_clients(self):
+        # MD5 of "abc" is 900150983cd24fb0d6963f7d28e17f72.
+        self.assertEqual(school_web.password_digest("abc"), "kAFQmDzST7DWlj99KOF/cg")
+
+    async def test_signs_in_once_then_sends_the_token_and_the_class(self):
+        await self.api.agree("100001")
+        await self.api.live_start(1)
+        paths = [r[1] for r in self.school.requests]
+        self.assertEqual(paths, ["/api/login/standard", "/api/interaction/agree-in-channel", "/api/live/start"])
+        sign_in = dict(self.school.requests[0][2])
+        self.assertEqual((sign_in["account"], sign_in["password"]), ("teacher_wang", "kAFQmDzST7DWlj99KOF/cg"))
+        agree = dict(self.school.requests[1][2])
+        self.assertEqual((agree["token"], agree["courseId"], agree["classId"], agree["studentId"]),
+                         ("tok-1", "7", "70", "100001"))
+        start = dict(self.school.requests[2][2])
+        self.assertEqual((start["token"], start["chapterId"], start["publishType"]), ("tok-1", "3", "1"))
+
+    async def test_the_stop_is_a_form_post(self):
+        await self.api.live_stop()
+        method, path, query, form = self.school.requests[-1]
+        self.assertEqual((method, path, query), ("POST", "/api/live/stop", [("terminalType", "1")]))
+        self.assertEqual(dict(form)["token"], "tok-1")
+        self.assertEqual(dict(form)["courseId"], "7")
+
+    async def test_a_refusal_is_an_error(self):
+        self.school.answers["/api/live/mute/activate"] = {"status": 1004, "msg": "只有老师可以这样做"}
+        with self.assertRaisesRegex(school_web.WebApiError, "status 1004"):
+            await self.api.mute(True)
+
+    async def test_a_sign_in_without_a_token_is_an_error(self):
+        self.school.answers["/api/login/standard"] = {"status": 0, "data": {}}
+        with self.assertRaises(school_web.WebApiError):
+            await self.api.announce("今天讲分数")
+
+    async def test_the_queue_keeps_only_well_formed_entries_with_their_status(self):
+        self.school.answers["/api/interaction/query-raiseHandList"] = {"status": 0, "data": {"raiseHandList": [
+            {"accid": 100001, "nickname": "小明", "status": 0},
+            {"accid": 100002, "nickname": "小红", "status": 1},
+            {"accid": "100003", "nickname": "accid as text", "status": 0},
+            {"accid": 100004, "nickname": "no status"},
+            "not an object"]}}
+        entries = await self.api.raised_hands()
+        self.assertEqual([(e.uid, e.nickname, e.status) for e in entries],
+                         [("100001", "小明", school_web.HAND_WAITING), ("100002", "小红", school_web.HAND_AGREED)])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,358 @@
+// The demo school's web API as the client sees it: the school is started on
+// free ports (demo/school.py, without its bots) and driven through net_gate's
+// own endpoint methods and readers, so every answer is read exactly as the
+// client reads it. Also checks that only the class's teacher or manager can
+// change the class, and that the school stops cleanly.
+//   LUMO_DEMO_SCHOOL: demo/school.py; LUMO_MEDIA_SERVER: lumo_media_server.
+
+#include "classroom_results.h"
+#include "http_interface/http_client.h"
+#include "user_center_interface.h"
+
+#include <test_support/temp_program_folder.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <signal.h>
+
+using namespace NetGateHelper;
+
+namespace {
+
+struct Account
+{
+    std::string login;
+    std::string password;
+    int64_t uid = 0;
+    std::string phone;
+};
+
+Account accountOf(const QJsonObject &school, const char *role)
+{
+    const QJsonObject entry = school.value(QStringLiteral("accounts")).toObject().value(QLatin1String(role)).toObject();
+    return {entry.value(QStringLiteral("login")).toString().toStdString(),
+            entry.value(QStringLiteral("password")).toString().toStdString(),
+            static_cast<int64_t>(entry.value(QStringLiteral("uid")).toDouble()),
+            entry.value(QStringLiteral("phone")).toString().toStdString()};
+}
+
+const UserCenterInterface &api()
+{
+    return *UserCenterInterface::GetInstance();
+}
+
+std::string signIn(const Account &account)
+{
+    User_Base_Data result;
+    api().loginStandard(account.login, passwordDigest(account.password), result);
+    return result.token;
+}
+
+// The queue entry of `uid`, or status -1 when the queue does not list him.
+int queueStatus(const std::vector<Raise_Hand_Info> &queue, int64_t uid)
+{
+    for (const Raise_Hand_Info &entry : queue) {
+        if (entry.accid == std::to_string(uid))
+            return entry.status;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestDemoWebApi : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    QProcess m_school;
+    std::unique_ptr<lumo_test::TempProgramFolder> m_folder;
+    QJsonObject m_description;
+    int m_courseId = 0;
+    int m_classId = 0;
+    int m_chapterId = 0;
+
+    std::string tokenOf(const char *role) { return signIn(accountOf(m_description, role)); }
+
+    // Starts the school on the test's data folder and points the client's
+    // configuration at it.
+    void startSchool()
+    {
+        m_school.setProcessChannelMode(QProcess::MergedChannels);
+        m_school.start(QStringLiteral("/usr/bin/python3"),
+                       {qEnvironmentVariable("LUMO_DEMO_SCHOOL"), QStringLiteral("--data"), m_data.path(),
+                        QStringLiteral("--free-ports"), QStringLiteral("--no-bots"), QStringLiteral("--media-server"),
+                        qEnvironmentVariable("LUMO_MEDIA_SERVER")});
+        QVERIFY(m_school.waitForStarted(10000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (output += m_school.readAll()).contains("school ready") || m_school.state() != QProcess::Running, 60000);
+        QVERIFY2(output.contains("school ready"), output.constData());
+
+        QFile file(m_data.filePath(QStringLiteral("school.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        m_description = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject classroom = m_description.value(QStringLiteral("classroom")).toObject();
+        m_courseId = classroom.value(QStringLiteral("courseId")).toInt();
+        m_classId = classroom.value(QStringLiteral("classId")).toInt();
+        m_chapterId = classroom.value(QStringLiteral("chapterId")).toInt();
+
+        QMap<QString, QString> config;
+        const QJsonObject clientConfig = m_description.value(QStringLiteral("clientConfig")).toObject();
+        for (auto it = clientConfig.begin(); it != clientConfig.end(); ++it)
+            config.insert(it.key(), it.value().toString());
+        m_folder->writeConfig(config);
+        CHttpClient::GetInstance()->clearAddressCache();
+    }
+
+    // SIGTERM stops the school and everything it started, with exit code 0.
+    void stopSchool()
+    {
+        m_school.terminate();
+        QVERIFY(m_school.waitForFinished(30000));
+        QCOMPARE(m_school.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_school.exitCode(), 0);
+        QVERIFY(!QFile::exists(m_data.filePath(QStringLiteral("teacher.sock"))));
+        // Prosody, started by the school, has ended too.
+        QFile pidFile(m_data.filePath(QStringLiteral("prosody/prosody.pid")));
+        if (pidFile.open(QIODevice::ReadOnly)) {
+            const pid_t prosody = pid_t(pidFile.readAll().trimmed().toInt());
+            QVERIFY(prosody > 0);
+            QVERIFY(::kill(prosody, 0) != 0);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        m_folder = std::make_unique<lumo_test::TempProgramFolder>();
+        CHttpClient::setTimeoutsForTesting(5000, 15000);
+        startSchool();
+    }
+
+    void signInWithPasswordReadsTheProfile()
+    {
+        const Account student = accountOf(m_description, "student");
+        User_Base_Data signedIn;
+        api().loginStandard(student.login, passwordDigest(student.password), signedIn);
+        QCOMPARE(signedIn.code, 0);
+        QVERIFY(!signedIn.token.empty());
+
+        User_Base_Data profile;
+        api().GetPersonalInfo(signedIn.token, profile);
+        QCOMPARE(profile.code, 0);
+        QCOMPARE(profile.uid, student.uid);
+        QCOMPARE(profile.account, student.login);
+        QCOMPARE(profile.phone, student.phone);
+        QVERIFY(!profile.nickname.empty());
+
+        User_Base_Data refused;
+        api().loginStandard(student.login, passwordDigest(student.password + "x"), refused);
+        QVERIFY(refused.code != 0);
+        QVERIFY(refused.token.empty());
+    }
+
+    // The code goes to the school's console and its sms.log, never into the
+    // answer.
+    void signInWithPhoneCode()
+    {
+        const Account student = accountOf(m_description, "student");
+        Request_Result sent;
+        api().sendSMSIdentifyCode(student.phone, sent);
+        QCOMPARE(sent.code, 0);
+        QFile log(m_data.filePath(QStringLiteral("logs/sms.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const auto match = QRegularExpression(QStringLiteral("%1: (\\d{6})\\n$").arg(student.phone.c_str()))
+                               .match(QString::fromUtf8(log.readAll()));
+        QVERIFY(match.hasMatch());
+
+        User_Base_Data wrong;
+        api().loginPhone(student.phone, "000000" == match.captured(1).toStdString() ? "111111" : "000000", wrong);
+        QVERIFY(wrong.token.empty());
+        // A wrong try leaves the code usable; the right one uses it up.
+        User_Base_Data signedIn;
+        api().loginPhone(student.phone, match.captured(1).toStdString(), signedIn);
+        QCOMPARE(signedIn.code, 0);
+        QVERIFY(!signedIn.token.empty());
+        User_Base_Data replayed;
+        api().loginPhone(student.phone, match.captured(1).toStdString(), replayed);
+        QVERIFY(replayed.token.empty());
+    }
+
+    void courseListWithCoversAndChapters()
+    {
+        const std::string token = tokenOf("student");
+        Course_Result courses;
+        api().queryByStudent(token, 1, 10, courses);
+        QCOMPARE(courses.code, 0);
+        QCOMPARE(courses.count, 2);
+        QCOMPARE(int(courses.courses.size()), 2);
+        QCOMPARE(courses.courses.front().id, m_courseId);
+        for (const Course_Info &course : courses.courses) {
+            QVERIFY(!course.title.empty());
+            std::string picture;
+            QCOMPARE(CHttpClient::GetInstance()->Gets(course.cover, &picture), 0);
+            QVERIFY2(picture.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0, course.cover.c_str());
+        }
+
+        Course_Result publicCourses;
+        api().qryPublicCourse(std::string(), 1, 10, publicCourses);
+        QCOMPARE(publicCourses.code, 0);
+        QCOMPARE(int(publicCourses.courses.size()), 1);
+
+        Chapter_List_Result chapters;
+        api().queryChatperForFront(m_courseId, m_classId, chapters);
+        QCOMPARE(chapters.code, 0);
+        QCOMPARE(int(chapters.chapters.size()), 3);
+        QCOMPARE(chapters.chapters.at(1).id, m_chapterId);
+    }
+
+    void classroomEntryNamesRoomTeacherAndManager()
+    {
+        User_Live_Classroom_Data entry;
+        api().liveEnter(tokenOf("student"), m_courseId, m_classId, false, false, -1, entry);
+        QCOMPARE(entry.code, 0);
+        const QJsonObject classroom = m_description.value(QStringLiteral("classroom")).toObject();
+        QCOMPARE(QString::fromStdString(entry.roomInfo.chatroomId),
+                 QString::number(classroom.value(QStringLiteral("chatRoomId")).toInt()));
+        QCOMPARE(entry.teacherInfo.teacherIMAccount, std::to_string(accountOf(m_description, "teacher").uid));
+        QCOMPARE(int(entry.managers.size()), 1);
+        QCOMPARE(entry.managers.front().accid, accountOf(m_description, "manager").uid);
+        QCOMPARE(entry.publishUser, int64_t(0)); // the class has not started
+
+        // Nobody without a valid sign-in is let in.
+        User_Live_Classroom_Data stranger;
+        api().liveEnter("no-such-token", m_courseId, m_classId, false, false, -1, stranger);
+        QVERIFY(stranger.code != 0);
+    }
+
+    // Only the class's teacher or manager changes the class; the students'
+    // tokens are refused and change nothing.
+    void onlyTeacherOrManagerControlTheClass()
+    {
+        const std::string student = tokenOf("student");
+        const std::string classmate = tokenOf("classmate1");
+        const std::string teacher = tokenOf("teacher");
+        const std::string manager = tokenOf("manager");
+        const int64_t studentUid = accountOf(m_description, "student").uid;
+
+        Request_Result started;
+        api().liveStart(student, m_courseId, m_classId, m_chapterId, PublishType(1), started);
+        QVERIFY(started.code != 0);
+        User_Live_Classroom_Data entry;
+        api().liveEnter(student, m_courseId, m_classId, false, false, -1, entry);
+        QCOMPARE(entry.publishUser, int64_t(0));
+
+        Request_Result teacherStarted;
+        api().liveStart(teacher, m_courseId, m_classId, m_chapterId, PublishType(1), teacherStarted);
+        QCOMPARE(teacherStarted.code, 0);
+        User_Live_Classroom_Data live;
+        api().liveEnter(student, m_courseId, m_classId, false, false, -1, live);
+        QCOMPARE(live.publishUser, accountOf(m_description, "teacher").uid);
+
+        Raise_Hand_Result raised;
+        api().raiseHand(student, m_courseId, m_classId, raised);
+        QCOMPARE(raised.code, 0);
+        QCOMPARE(queueStatus(raised.raiseHandList, studentUid), 0); // waiting
+
+        Raise_Hand_Result forged;
+        api().agreeInChannel(classmate, m_courseId, m_classId, std::to_string(studentUid), forged);
+        QVERIFY(forged.code != 0);
+        Request_Result muted;
+        api().muteActivate(student, m_courseId, m_classId, muted);
+        QVERIFY(muted.code != 0);
+        Request_Result announced;
+        api().modifyChatroomAnnouncement(classmate, m_courseId, m_classId, "prank", announced);
+        QVERIFY(announced.code != 0);
+        Raise_Hand_Result peeked;
+        api().queryRaiseHandList(classmate, m_courseId, m_classId, peeked);
+        QVERIFY(peeked.code != 0);
+        Raise_Hand_Result queue;
+        api().queryRaiseHandList(teacher, m_courseId, m_classId, queue);
+        QCOMPARE(queueStatus(queue.raiseHandList, studentUid), 0); // still waiting
+
+        Raise_Hand_Result agreed;
+        api().agreeInChannel(teacher, m_courseId, m_classId, std::to_string(studentUid), agreed);
+        QCOMPARE(agreed.code, 0);
+        QCOMPARE(queueStatus(agreed.raiseHandList, studentUid), 1); // agreed
+        Raise_Hand_Result onMic;
+        api().inChannel(student, m_courseId, m_classId, onMic);
+        QCOMPARE(queueStatus(onMic.raiseHandList, studentUid), 2); // talking
+
+        Request_Result managerMuted;
+        api().muteActivate(manager, m_courseId, m_classId, managerMuted);
+        QCOMPARE(managerMuted.code, 0);
+        Request_Result teacherAnnounced;
+        api().modifyChatroomAnnouncement(teacher, m_courseId, m_classId, "今天讲循环", teacherAnnounced);
+        QCOMPARE(teacherAnnounced.code, 0);
+        User_Live_Classroom_Data changed;
+        api().liveEnter(student, m_courseId, m_classId, false, false, -1, changed);
+        QVERIFY(changed.mute);
+        QCOMPARE(changed.roomInfo.announcement, std::string("今天讲循环"));
+
+        Request_Result refusedStop;
+        api().liveStop(classmate, m_courseId, m_classId, m_chapterId, refusedStop);
+        QVERIFY(refusedStop.code != 0);
+        Request_Result stopped;
+        api().liveStop(teacher, m_courseId, m_classId, m_chapterId, stopped);
+        QCOMPARE(stopped.code, 0);
+        // The readers add to a record's lists: a fresh record for each read.
+        User_Live_Classroom_Data ended;
+        api().liveEnter(student, m_courseId, m_classId, false, false, -1, ended);
+        QCOMPARE(ended.publishUser, int64_t(0));
+        QVERIFY(ended.roomInfo.raiseHandList.empty());
+    }
+
+    void updateDocumentOffersNoUpdate()
+    {
+        std::string document;
+        QCOMPARE(CHttpClient::GetInstance()->Gets(
+                     ClientConfig::instance().value(QStringLiteral("update/document")).toStdString(), &document),
+                 0);
+        QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(document))
+                     .object()
+                     .value(QStringLiteral("version"))
+                     .toString(),
+                 QStringLiteral(LUMO_BUILT_IN_VERSION));
+    }
+
+    // A second start keeps the CA, the passwords and the accounts' state.
+    void secondStartReusesTheData()
+    {
+        QFile ca(m_data.filePath(QStringLiteral("ca/ca.pem")));
+        QVERIFY(ca.open(QIODevice::ReadOnly));
+        const QByteArray firstCa = ca.readAll();
+        ca.close();
+        const Account before = accountOf(m_description, "student");
+        stopSchool();
+        if (QTest::currentTestFailed())
+            return;
+        startSchool();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(ca.open(QIODevice::ReadOnly));
+        QCOMPARE(ca.readAll(), firstCa);
+        QCOMPARE(accountOf(m_description, "student").password, before.password);
+        QVERIFY(!signIn(before).empty());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_school.state() == QProcess::Running)
+            stopSchool();
+        m_folder.reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoWebApi)
+#include "tst_web_api.moc"

@@ -1,0 +1,1 @@
+"""The demo school's web API service and what it keeps."""
