@@ -14,15 +14,7 @@ build="${LUMO_TEST_BUILD_DIR:-$root/build-test}"
 cmake --build "$build" -j "${LUMO_JOBS:-2}" --target lumo_shell_tst_student_day >/dev/null
 
 # The same private surroundings as scripts/test.sh gives the tests.
-sandbox="$(mktemp -d)"
-trap 'rm -rf "$sandbox"' EXIT
-mkdir -m 700 "$sandbox/runtime"
-export HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/runtime"
-export XDG_DATA_HOME="$sandbox/home/.local/share" XDG_CONFIG_HOME="$sandbox/home/.config"
-export XDG_CACHE_HOME="$sandbox/home/.cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-printf 'autospawn = no\n' >"$sandbox/pulse-client.conf"
-export PULSE_CLIENTCONFIG="$sandbox/pulse-client.conf"
+. "$root/scripts/test-sandbox.sh"
 export QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -379,6 +379,7 @@ private slots:
         QTest::qWait(1100);
         QTest::mouseClick(e2e::classroomPart<QPushButton>("pushButton_img"), Qt::LeftButton);
         chooser.stop();
+        LUMO_WAIT_VERIFY(e2e::shownTopLevel("QFileDialog") == nullptr, 5000, QStringLiteral("the file dialog stays"));
         QTest::mouseClick(e2e::classroomPart<QPushButton>("pushButton_send"), Qt::LeftButton);
         LUMO_WAIT_VERIFY(e2e::chatPictures(accid(student)) > picturesBefore, kImMs,
                          QStringLiteral("the own picture has no row; chat: ") + e2e::chatSummary());
