@@ -492,6 +492,17 @@ private slots:
         LUMO_WAIT_VERIFY(!starts->isEmpty(), kPageMs, QStringLiteral("the client was not started again"));
         QVERIFY2(starts->last().program.endsWith(QLatin1String("/LUMO")), qPrintable(starts->last().program));
         QVERIFY(starts->last().arguments.isEmpty());
+
+        // What that start shows: the login window again.
+        MainApapter::resetForTesting();
+        adapter = adapterWithSeams(tips, starts);
+        adapter->LoginFormShow();
+        QWidget *login = nullptr;
+        LUMO_WAIT_VERIFY((login = e2e::shownWidget(home_pages::kLogin)) != nullptr, kPageMs,
+                         QStringLiteral("the login window is not shown again"));
+        QVERIFY(login->findChild<QAbstractButton *>(QStringLiteral("btnAccountLogin")) != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(login->window()));
+        QVERIFY(e2e::shoot(login->window(), QStringLiteral("12_login_again")));
     }
 };
 
