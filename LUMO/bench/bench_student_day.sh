@@ -20,6 +20,8 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:strict_string_checks=0:dete
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LUMO_SKIN_FOLDER="$build/bin" LUMO_ARTIFACTS="$build/test-artifacts" LUMO_E2E_PERCENT=bench
 export LUMO_E2E_BENCH=1 TZ=Asia/Shanghai
+# The ten minutes in the class are longer than QtTest lets one step run.
+export QTEST_FUNCTION_TIMEOUT=$((20 * 60 * 1000))
 
 cd "$build/tests"
 dbus-run-session -- bash -c '
