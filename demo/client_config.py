@@ -70,8 +70,7 @@ def names_real_school(ini_path):
     for group_name, entries in read_ini(ini_path):
         for key, value in entries:
             if group_name == "api" and key == "main":
-                host = unquoted(value).rsplit(":", 1)[0] if ":" in unquoted(value) else unquoted(value)
-                return host not in LOCAL_HOSTS
+                return unquoted(value).rsplit(":", 1)[0] not in LOCAL_HOSTS
     return False
 
 

@@ -18,6 +18,7 @@ packages=(
   libqxmpp-dev prosody
   qtwebengine5-dev
   python3-aiohttp python3-slixmpp python3-cryptography # the local demo school (demo/)
+  xdotool # the demo smoke run signs in through the real login window
 )
 
 missing=()

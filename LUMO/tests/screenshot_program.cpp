@@ -46,12 +46,8 @@ int main(int argc, char *argv[])
     }
 
     QProcess lumo;
-    lumo.setProcessChannelMode(QProcess::ForwardedChannels);
-    lumo.start(QDir(folder.path()).filePath(QStringLiteral("LUMO")), QStringList());
-    if (!lumo.waitForStarted(10000)) {
-        qCritical("LUMO did not start: %s", qPrintable(lumo.errorString()));
+    if (!lumo_test::startProgram(lumo, folder.path()))
         return 1;
-    }
 
     // The login window is on screen once something is drawn there and two
     // looks half a second apart agree (pictures and fonts have settled).

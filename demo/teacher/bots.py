@@ -203,20 +203,34 @@ class TeacherBot(Bot):
 
     # ---- the automatic lesson ------------------------------------------------------------
 
-    async def lesson(self, class_minutes):
-        """Starts, greets, announces, shows a picture, agrees to every hand, ends on time."""
+    async def lesson(self, class_minutes, staff_accounts):
+        """Starts and announces at once; greets and shows a picture when the
+        first student is in the room (no one hears a greeting to an empty
+        room); agrees to every hand; ends on time."""
         await self.im.joined.wait()
-        for line in ("start", "say " + GREETING, "announce " + ANNOUNCEMENT, "picture"):
-            log.info("lesson: %s -> %s", line.split(" ")[0], await self.dispatch(line))
+        for line in ("start", "announce " + ANNOUNCEMENT):
+            await self._lesson_step(line)
+        greeting = asyncio.ensure_future(self._greet_first_student(staff_accounts))
         ends_at = None
         if class_minutes > 0:
             ends_at = asyncio.get_running_loop().time() + class_minutes * 60
-        while self.class_state == "live":
-            if ends_at is not None and asyncio.get_running_loop().time() >= ends_at:
-                log.info("lesson: time is up -> %s", await self.dispatch("end"))
-                break
-            await self._agree_all()
-            await asyncio.sleep(RAISE_HAND_POLL_S)
+        try:
+            while self.class_state == "live":
+                if ends_at is not None and asyncio.get_running_loop().time() >= ends_at:
+                    await self._lesson_step("end")
+                    break
+                await self._agree_all()
+                await asyncio.sleep(RAISE_HAND_POLL_S)
+        finally:
+            greeting.cancel()
+
+    async def _lesson_step(self, line):
+        log.info("lesson: %s -> %s", line.split(" ")[0], await self.dispatch(line))
+
+    async def _greet_first_student(self, staff_accounts):
+        await self.im.member_present(set(staff_accounts) | {self.im.account})
+        for line in ("say " + GREETING, "picture"):
+            await self._lesson_step(line)
 
     async def _agree_all(self):
         try:

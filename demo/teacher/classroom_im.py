@@ -33,6 +33,7 @@ MUC_USER_NS = "http://jabber.org/protocol/muc#user"
 DELAY_NS = "urn:xmpp:delay"
 
 REFLECTION_TIMEOUT_S = 10.0
+OCCUPANT_POLL_S = 0.2
 
 log = logging.getLogger("classroom_im")
 
@@ -73,7 +74,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
         self.domain = xmpp["domain"]
         self.muc_service = xmpp["muc"]
         self.upload_service = xmpp["upload"]
-        self.address = (xmpp["host"], int(xmpp["port"]))
+        self._server_address = (xmpp["host"], int(xmpp["port"]))
         self.ca_certs = ca_file
         self.ca_file = ca_file
         self.nick = nick
@@ -102,7 +103,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
 
     def start(self, room_id):
         self.room_jid = "%s@%s" % (room_id, self.muc_service)
-        self.connect(address=self.address, use_ssl=False, force_starttls=True)
+        self.connect(address=self._server_address, use_ssl=False, force_starttls=True)
 
     def stop(self):
         self._stopping = True
@@ -130,7 +131,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
         self._reflections.clear()
         if not self._stopping and not self.failed.is_set():
             log.warning("link lost; connecting again in 1 s")
-            asyncio.get_event_loop().call_later(1.0, self.connect, self.address, False, True)
+            asyncio.get_event_loop().call_later(1.0, self.connect, self._server_address, False, True)
 
     # ---- the class room -----------------------------------------------------
 
@@ -175,6 +176,11 @@ class ClassroomIm(slixmpp.ClientXMPP):
         if nick == self.nick:
             log.info("in room %s as %s", self.room_jid, nick)
             self.joined.set()
+
+    async def member_present(self, ignored_accounts):
+        """Returns once someone whose account is not among `ignored_accounts` is in the room."""
+        while not any(account and account not in ignored_accounts for account in self.occupants.values()):
+            await asyncio.sleep(OCCUPANT_POLL_S)
 
     async def send_room(self, msg_type, body="", attach="", ext="", fromext=""):
         """Sends one room message; returns its client id once the room echoed it."""

@@ -5,8 +5,8 @@
                [--manual] [--class-minutes N] [--console]
 
 The teacher (default) joins the class room and, unless --manual, starts the
-class, greets, posts the announcement and a picture, agrees to every raised
-hand within about a second, answers every private message by quoting it and
+class, posts the announcement, greets and posts a picture once the first
+student is in the room, agrees to every raised hand within about a second, answers every private message by quoting it and
 ends the class after --class-minutes (0: never) or on the "end" command.
 With --manual it does only what it is told (it still answers private
 messages). Commands come one per line on the control socket named by
@@ -68,6 +68,12 @@ def control_path(school, role):
     return os.path.join(os.path.dirname(teacher_socket), "classmate.sock")
 
 
+def staff_accounts(school):
+    """The IM accounts that are no students: the teacher, the classmate bot, the manager."""
+    accounts = school["accounts"]
+    return {str(accounts[role]["imAccount"]) for role in ("teacher", "classmate1", "manager") if role in accounts}
+
+
 def make_web_api(school):
     """The school's web API signed in as the teacher; None when the school runs none."""
     base = (school.get("webApi") or {}).get("base") or ""
@@ -107,7 +113,7 @@ async def run(arguments, school):
     if arguments.console:
         work.append(asyncio.ensure_future(serve_console(bot.dispatch)))
     if arguments.role == "teacher" and not arguments.manual:
-        work.append(asyncio.ensure_future(bot.lesson(arguments.class_minutes)))
+        work.append(asyncio.ensure_future(bot.lesson(arguments.class_minutes, staff_accounts(school))))
     im.start(school["classroom"]["chatRoomId"])
     try:
         await asyncio.wait(ends, return_when=asyncio.FIRST_COMPLETED)

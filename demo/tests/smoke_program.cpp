@@ -6,7 +6,7 @@
 // password in the session's secret store), so the window's account tab offers
 // it; a click on that tab and a Return key (xdotool) sign in, and the lesson
 // page that follows is saved too, once the school has been asked for the
-// student's courses and their covers.
+// student's courses and LUMO has stored their covers.
 //   LUMO_PROGRAM_FOLDER: the build's program folder; LUMO_DEMO_SCHOOL,
 //   LUMO_MEDIA_SERVER: the school and its media server; LUMO_ARTIFACTS: where
 //   the PNGs go.
@@ -163,12 +163,8 @@ int main(int argc, char *argv[])
     }
 
     QProcess lumo;
-    lumo.setProcessChannelMode(QProcess::ForwardedChannels);
-    lumo.start(QDir(folder.path()).filePath(QStringLiteral("LUMO")), QStringList());
-    if (!lumo.waitForStarted(10000)) {
-        qCritical("LUMO did not start: %s", qPrintable(lumo.errorString()));
+    if (!lumo_test::startProgram(lumo, folder.path()))
         return 1;
-    }
     const QImage login = lumo_test::settledScreen(lumo, 90000);
     if (login.isNull())
         return fail("no settled login window within 90 s", lumo);
@@ -190,14 +186,17 @@ int main(int argc, char *argv[])
                   QStringLiteral("Return")}))
         return fail("xdotool could not press Return in LUMO's login window", lumo);
 
+    // The lesson page has asked for the student's courses and stored their
+    // covers in the program folder.
+    const QDir pictures(QDir(folder.path()).filePath(QStringLiteral("pic")));
     const bool listed = lumo_test::waitFor(
         [&] {
-            return schoolWasAsked(logs, "/api/course/queryByStudent") && schoolWasAsked(logs, "/covers/") &&
-                   lumo.state() == QProcess::Running;
+            return schoolWasAsked(logs, "/api/course/queryByStudent") &&
+                   pictures.entryList({QStringLiteral("*.png")}, QDir::Files).size() >= 2;
         },
         60000);
-    if (!listed)
-        return fail("after the sign-in the school was not asked for the student's courses and covers", lumo);
+    if (!listed || lumo.state() != QProcess::Running)
+        return fail("after the sign-in the student's courses and covers did not arrive", lumo);
     const QImage lessons = lumo_test::settledScreen(lumo, 60000, login);
     if (lessons.isNull())
         return fail("no settled lesson page within 60 s", lumo);

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using course_card_rules::CourseFacts;
@@ -141,6 +142,23 @@ private slots:
         model.ClearCourseList();
         model.AppendCourseList({course(9, url)});
         QVERIFY(model.index(0).data(CourseRole::Cover).isValid());
+    }
+
+    // The view repaints a row only when told: a cover that arrives after the
+    // list was shown must announce its row, or the card stays blank.
+    void aDownloadedCoverAnnouncesItsRow()
+    {
+        lumo_test::FixtureServer server;
+        server.setAnswer("GET", "/covers/c8.png", lesson_test::picture(Qt::green).delayed(100));
+        CourselistItemMode model;
+        model.AppendCourseList({course(4), course(8, server.baseUrl("localhost") + "/covers/c8.png")});
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QTRY_VERIFY(model.index(1).data(CourseRole::Cover).isValid());
+        QTRY_VERIFY(!changed.isEmpty());
+        const auto announced = std::find_if(changed.cbegin(), changed.cend(), [&](const QList<QVariant> &arguments) {
+            return arguments.at(0).toModelIndex().row() <= 1 && arguments.at(1).toModelIndex().row() >= 1;
+        });
+        QVERIFY(announced != changed.cend());
     }
 
     void aCoverAddressWithNonLatinCharactersIsFetched()

@@ -31,6 +31,7 @@ const QString kTeacher = QStringLiteral("9001");
 const QString kClassmate = QStringLiteral("9002");
 const QString kStudent = QStringLiteral("9003");
 const QString kObserver = QStringLiteral("9004");
+const QString kManager = QStringLiteral("9005");
 constexpr int kWaitMs = 20000;
 
 inline QString password(const QString &account)
@@ -122,7 +123,7 @@ public:
     {
         if (!m_folder.isValid() || !m_server.start())
             return false;
-        for (const QString &id : {kTeacher, kClassmate, kStudent, kObserver}) {
+        for (const QString &id : {kTeacher, kClassmate, kStudent, kObserver, kManager}) {
             if (!m_server.addUser(id, password(id)))
                 return false;
         }
@@ -167,7 +168,8 @@ private:
             {QStringLiteral("accounts"),
              QJsonObject{{QStringLiteral("teacher"), account(kTeacher, QStringLiteral("王老师"))},
                          {QStringLiteral("classmate1"), account(kClassmate, QStringLiteral("李同学"))},
-                         {QStringLiteral("student"), account(kStudent, QStringLiteral("小明"))}}},
+                         {QStringLiteral("student"), account(kStudent, QStringLiteral("小明"))},
+                         {QStringLiteral("manager"), account(kManager, QStringLiteral("赵主任"))}}},
             {QStringLiteral("classroom"), QJsonObject{{QStringLiteral("courseId"), kCourse},
                                                       {QStringLiteral("chapterId"), 3},
                                                       {QStringLiteral("chatRoomId"), kRoom},
@@ -217,6 +219,8 @@ public:
     }
 
     MsgBridge &bridge() { return *m_bridge; }
+    // How often the student got into the room (the bridge re-enters by itself after a lost link).
+    int roomEntries() const { return m_entries; }
 
     int raiseHand()
     {

@@ -164,6 +164,19 @@ private slots:
         QCOMPARE(teacher(QStringLiteral("end")), QStringLiteral("error the class is not live"));
     }
 
+    void theTeacherComesBackAfterTheServerRestarts()
+    {
+        QVERIFY(school.server().stop());
+        QVERIFY(lumo_test::waitFor(
+            [&] { return !statusOf(teacher(QStringLiteral("status")))[QStringLiteral("joined")].toBool(); }, kWaitMs));
+        QCOMPARE(teacher(QStringLiteral("say 有人吗")), QStringLiteral("error not in the class room"));
+        QVERIFY(school.server().start());
+        QVERIFY(joined(school.teacherSocket()));
+        LUMO_WAIT_COMPARE(student->roomEntries(), 2, 60000);
+        QCOMPARE(teacher(QStringLiteral("say 我回来了")), QStringLiteral("ok said"));
+        LUMO_WAIT_VERIFY(student->texts.contains(QStringLiteral("9001 我回来了")), kWaitMs, QString());
+    }
+
     void commandsThatCannotBeDoneAreRefused_data()
     {
         QTest::addColumn<QString>("command");

@@ -1,10 +1,11 @@
 // The scripted teacher's automatic lesson (demo/teacher/teacher.py without
 // --manual), heard by a student through the client's own IM layer: the class
-// starts, the teacher greets, announces and shows a picture, agrees to the
-// raised hand by itself, answers a private message and ends the class when
-// its time is up, then stays in the room. A classmate who took the
-// teacher's display name first changes none of that: the teacher joins as
-// "name (account)", and the student knows the teacher by the real address.
+// starts at once, the greeting and the picture wait for the first student,
+// the teacher agrees to the raised hand by itself, answers a private message
+// and ends the class when its time is up, then stays in the room. The manager,
+// who took the teacher's display name first, changes none of that: the
+// teacher joins as "name (account)" and the student knows the teacher by the
+// real address.
 
 #include "teacher_bot_fixture.h"
 
@@ -16,40 +17,55 @@ class TstTeacherLesson : public QObject
 
     School school;
     BotProcess teacherBot;
+    std::unique_ptr<xmpp_test::Peer> manager;
     std::unique_ptr<Student> student;
-    std::unique_ptr<xmpp_test::Peer> impostor;
+
+    QJsonObject teacherStatus() { return statusOf(ask(school.teacherSocket(), QStringLiteral("status"))); }
+
+    size_t teacherTextsTo(const xmpp_test::Peer &peer)
+    {
+        size_t count = 0;
+        for (const auto &r : peer.events<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb"))
+            count += r.message.from_id_ == "9001" && r.message.msg_type_ == nim_chatroom::kNIMChatRoomMsgTypeText;
+        return count;
+    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(school.start());
-        // The student is in before the teacher, and trusts the teacher's
-        // account as the main program does from the school's enter answer.
-        student = std::make_unique<Student>();
-        QVERIFY(student->enter(school.server().settings()));
-        student->bridge().ChatRoom_SetPrivilegedAccounts({kTeacher.toStdString()});
-        impostor = std::make_unique<xmpp_test::Peer>(school.server().settings());
-        QVERIFY(impostor->login(kObserver.toStdString(), password(kObserver).toStdString()));
-        QVERIFY(impostor->enter(kRoom, R"({"nick":"王老师"})"));
-        // 0.3 minutes: long enough for a hand and a question, short for a test.
+        manager = std::make_unique<xmpp_test::Peer>(school.server().settings());
+        QVERIFY(manager->login(kManager.toStdString(), password(kManager).toStdString()));
+        QVERIFY(manager->enter(kRoom, R"({"nick":"王老师"})"));
+        // Half a minute: long enough for a hand and a question, short for a test.
         QVERIFY(teacherBot.start({QStringLiteral("--school"), school.schoolFile(), QStringLiteral("--class-minutes"),
-                                  QStringLiteral("0.3")}));
+                                  QStringLiteral("0.5")}));
     }
 
-    void theLessonOpens()
+    void theClassStartsBeforeAnyStudent()
     {
-        QVERIFY(impostor->waitEvent<nim_api::NotificationResult>(
+        QVERIFY(lumo_test::waitFor(
+            [&] { return teacherStatus()[QStringLiteral("class")].toString() == QStringLiteral("live"); }, kWaitMs));
+        QVERIFY(manager->waitEvent<nim_api::NotificationResult>(
             "nim_chatroom_reg_receive_notification_cb", 0,
             [](const auto &r) {
                 return r.notification.id_ == 301 && r.notification.operator_id_ == "9001" &&
                        r.notification.operator_nick_ == "王老师 (9001)";
             },
             kWaitMs));
-        LUMO_WAIT_COMPARE(student->starts, QStringList{QStringLiteral("9001 1 7 王老师")}, kWaitMs);
+        // No greeting to a room with staff only.
+        QTest::qWait(1500);
+        QCOMPARE(teacherTextsTo(*manager), size_t(0));
+    }
+
+    void theFirstStudentIsGreetedWithAPicture()
+    {
+        student = std::make_unique<Student>();
+        QVERIFY(student->enter(school.server().settings()));
+        // Whom the main program trusts, from the school's enter answer.
+        student->bridge().ChatRoom_SetPrivilegedAccounts({kTeacher.toStdString()});
         LUMO_WAIT_COMPARE(student->texts.size(), 1, kWaitMs);
         QVERIFY2(student->texts.first().startsWith(kTeacher + QLatin1Char(' ')), qPrintable(student->texts.first()));
-        LUMO_WAIT_COMPARE(student->announcements.size(), 1, kWaitMs);
-        QVERIFY(student->announcements.first().startsWith(kTeacher + QLatin1Char(' ')));
         LUMO_WAIT_COMPARE(student->pictures.size(), 1, kWaitMs);
         QVERIFY(student->pictures.first().startsWith(kTeacher + QLatin1Char(' ')));
     }
@@ -73,15 +89,15 @@ private slots:
     void theClassEndsOnTimeAndTheTeacherStays()
     {
         LUMO_WAIT_COMPARE(student->overs, QList<qint64>{kCourse}, 40000);
-        QCOMPARE(statusOf(ask(school.teacherSocket(), QStringLiteral("status")))[QStringLiteral("class")].toString(),
-                 QStringLiteral("over"));
+        QCOMPARE(teacherStatus()[QStringLiteral("class")].toString(), QStringLiteral("over"));
+        QVERIFY(teacherStatus()[QStringLiteral("joined")].toBool());
         QVERIFY(teacherBot.stop());
     }
 
     void cleanupTestCase()
     {
         student.reset();
-        impostor.reset();
+        manager.reset();
         teacherBot.stop();
         school.server().stop();
     }

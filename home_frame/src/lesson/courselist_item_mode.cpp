@@ -207,9 +207,13 @@ bool CourselistItemMode::setData(const QModelIndex &index, const QVariant &value
 
 void CourselistItemMode::slot_CourselistItemMode_DownloadFinished(QString url, QString path)
 {
-    for (const auto &item : m_items) {
-        if (item->coverUrl == url)
-            loadCover(item->courseId, path);
+    for (int row = 0; row < int(m_items.size()); ++row) {
+        const auto &item = m_items.at(row);
+        if (item->coverUrl != url)
+            continue;
+        loadCover(item->courseId, path);
+        // The view repaints the card only when told.
+        emit dataChanged(index(row), index(row), {CourseRole::Cover});
     }
 }
 

@@ -48,6 +48,18 @@ inline bool makeProgramFolder(const QString &built, const QString &folder, const
     return config.status() == QSettings::NoError;
 }
 
+// Starts the LUMO of a program folder made by makeProgramFolder, its output
+// on the caller's; false (said on the error output) when it did not start.
+inline bool startProgram(QProcess &lumo, const QString &folder)
+{
+    lumo.setProcessChannelMode(QProcess::ForwardedChannels);
+    lumo.start(QDir(folder).filePath(QStringLiteral("LUMO")), QStringList());
+    if (lumo.waitForStarted(10000))
+        return true;
+    qCritical("LUMO did not start: %s", qPrintable(lumo.errorString()));
+    return false;
+}
+
 inline QImage grabScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
