@@ -29,6 +29,7 @@ dbus-run-session -- bash -c '
   xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" "$0" -maxwarnings 0 \
     signsInWithThePassword lessonPageListsTheDemoCoursesWithCovers opensTheLiveCourseAndItsChapters \
     entersTheClassAndTheTeachersVideoPlays theAnnouncementShows theTeachersTextsAndPictureArrive
-' "$build/tests/lumo_shell_e2e/lumo_shell_tst_student_day" 2>"$build/bench_student_day.log" |
-  grep -E "^e2e figure|^(PASS|FAIL|SKIP)|^Totals"
+' "$build/tests/lumo_shell_e2e/lumo_shell_tst_student_day" >"$build/bench_student_day.log" 2>&1 || status=$?
+grep -E "^e2e figure|^(PASS|FAIL|SKIP)|^Totals" "$build/bench_student_day.log"
 echo "bench_student_day: the program's messages are in $build/bench_student_day.log"
+exit "${status:-0}"

@@ -338,7 +338,11 @@ private slots:
         std::printf("e2e figure: resident memory after %lld s in the class %lld kB (load %s)\n",
                     static_cast<long long>(inClass.elapsed() / 1000), static_cast<long long>(residentKilobytes()),
                     qPrintable(loadAverage()));
-        QCOMPARE(e2e::playPage(), 1);
+        std::fflush(stdout);
+        QVERIFY(e2e::shoot(e2e::classroomWindow(), QStringLiteral("06_ten_minutes_in_class")));
+        QVERIFY2(e2e::playPage() == 1, qPrintable(QStringLiteral("the video stopped: %1; teacher: %2")
+                                                      .arg(e2e::classroomPart<QLabel>("label_hintText")->text(),
+                                                           school->control(QStringLiteral("status")))));
     }
 
     void theStudentSendsATextAndAPicture()
