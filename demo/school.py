@@ -27,6 +27,7 @@ import socket
 import ssl
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -359,7 +360,7 @@ class DemoSchool:
             print("school ready %s" % self.school_json, flush=True)
             print("student account: %s  password: %s" % (student["login"], student["password"]), flush=True)
             if self.args.console:
-                loop.add_reader(sys.stdin.fileno(), self.console_line)
+                threading.Thread(target=self.read_console, daemon=True).start()
             code = await self.watch(stop)
         except StartError as error:
             print("demo school: %s" % error, file=sys.stderr, flush=True)
@@ -387,22 +388,22 @@ class DemoSchool:
                 pass
         return 0
 
-    def console_line(self):
-        line = sys.stdin.readline()
-        if not line:
-            asyncio.get_running_loop().remove_reader(sys.stdin.fileno())
-            return
-        if not line.strip():
-            return
+    def read_console(self):
+        """Teacher commands from stdin, one per line (on its own thread: stdin
+        may be anything, a terminal, a pipe or a file)."""
+        for line in sys.stdin:
+            if line.strip():
+                print(self.teacher_command(line.strip()), flush=True)
+
+    def teacher_command(self, command):
         try:
             with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as control:
                 control.settimeout(10)
                 control.connect(self.teacher_socket)
-                control.sendall(line.strip().encode("utf-8") + b"\n")
-                answer = control.makefile("r", encoding="utf-8").readline().strip()
+                control.sendall(command.encode("utf-8") + b"\n")
+                return control.makefile("r", encoding="utf-8").readline().strip()
         except OSError as error:
-            answer = "error the teacher does not answer: %s" % error
-        print(answer, flush=True)
+            return "error the teacher does not answer: %s" % error
 
     async def shutdown(self):
         for runner in self.runners:

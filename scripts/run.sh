@@ -61,7 +61,7 @@ start_school() {
   : >"$console"
   # The school's console (phone codes, teacher answers) shows here and in
   # console.log.
-  "$python" -u "$root/demo/school.py" --data "$data" --media-server "$bin/lumo_media_server" "$@" \
+  "$python" -u "$root/demo/school.py" --data "$data" --media-server "$bin/lumo_media_server" \
     > >(tee "$console") 2>&1 &
   school_pid=$!
   for _ in $(seq 1 600); do

@@ -326,6 +326,36 @@ private slots:
                  QStringLiteral(LUMO_BUILT_IN_VERSION));
     }
 
+    // --console reads the teacher's commands from whatever stdin is, here a
+    // file; without a teacher each gets an error answer and the school runs on.
+    void consoleReadsCommandsFromAnyInput()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QString commands = data.filePath(QStringLiteral("commands.txt"));
+        QFile file(commands);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("status\n");
+        file.close();
+        QProcess school;
+        school.setProcessChannelMode(QProcess::MergedChannels);
+        school.setStandardInputFile(commands);
+        school.start(QStringLiteral("/usr/bin/python3"),
+                     {qEnvironmentVariable("LUMO_DEMO_SCHOOL"), QStringLiteral("--data"),
+                      data.filePath(QStringLiteral("school")), QStringLiteral("--free-ports"),
+                      QStringLiteral("--no-bots"), QStringLiteral("--console"), QStringLiteral("--media-server"),
+                      qEnvironmentVariable("LUMO_MEDIA_SERVER")});
+        QVERIFY(school.waitForStarted(10000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += school.readAll()).contains("error the teacher does not answer") ||
+                                     school.state() != QProcess::Running,
+                                 60000);
+        QVERIFY2(school.state() == QProcess::Running, output.constData());
+        school.terminate();
+        QVERIFY(school.waitForFinished(30000));
+        QCOMPARE(school.exitCode(), 0);
+    }
+
     // A second start keeps the CA, the passwords and the accounts' state.
     void secondStartReusesTheData()
     {
