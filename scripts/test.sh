@@ -23,17 +23,7 @@ built=$(date +%s)
 echo "test.sh: build took $((built - started)) s"
 
 # Keep the tests away from the real home folder and desktop session.
-sandbox="$(mktemp -d)"
-trap 'rm -rf "$sandbox"' EXIT
-mkdir -m 700 "$sandbox/runtime"
-export HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/runtime"
-export XDG_DATA_HOME="$sandbox/home/.local/share" XDG_CONFIG_HOME="$sandbox/home/.config"
-export XDG_CACHE_HOME="$sandbox/home/.cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-# No test may start a sound server by connecting to none; the one test that
-# needs a server starts its own on a private socket.
-printf 'autospawn = no\n' >"$sandbox/pulse-client.conf"
-export PULSE_CLIENTCONFIG="$sandbox/pulse-client.conf"
+. "$root/scripts/test-sandbox.sh"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"

@@ -4,7 +4,7 @@
 // outputs ("lumo_desk_speaker", "lumo_usb_speaker"), each with its monitor as
 // a microphone. start() points PULSE_SERVER at it, so every sound client the
 // test makes afterwards (the desktop's device lists, GStreamer) sees it; the
-// server ends with the object. Header-only.
+// server ends with the object, or with the test process. Header-only.
 
 #include <test_support/wait_for.h>
 
@@ -50,12 +50,21 @@ public:
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_server.start(server,
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
-                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                        QStringLiteral("--load=module-null-sink sink_name=lumo_desk_speaker"),
-                        QStringLiteral("--load=module-null-sink sink_name=lumo_usb_speaker")});
+        QStringList arguments{QStringLiteral("-n"),
+                              QStringLiteral("--daemonize=no"),
+                              QStringLiteral("--exit-idle-time=-1"),
+                              QStringLiteral("--use-pid-file=no"),
+                              QStringLiteral("--log-level=error"),
+                              QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+                              QStringLiteral("--load=module-null-sink sink_name=lumo_desk_speaker"),
+                              QStringLiteral("--load=module-null-sink sink_name=lumo_usb_speaker")};
+        // The kernel's parent-death signal ends the server with the test
+        // also when the test dies without running this destructor; a server
+        // left running would hold the test's output open.
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (!setpriv.isEmpty())
+            arguments = QStringList{QStringLiteral("--pdeathsig=TERM"), server} + arguments;
+        m_server.start(setpriv.isEmpty() ? server : setpriv, arguments);
         if (!m_server.waitForStarted() || !waitFor([&socket] { return QFileInfo::exists(socket); }, 20000)) {
             qWarning("the sound server made no socket");
             return false;
@@ -64,6 +73,8 @@ public:
         qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
         return true;
     }
+
+    qint64 processId() const { return m_server.processId(); }
 
 private:
     QTemporaryDir m_folder;
