@@ -4,10 +4,10 @@ include(GenerateExportHeader)
 option(LUMO_PCH "Use precompiled headers" ON)
 
 # How long any test may run before CTest ends it. The slowest tests take about
-# 40 s with the sanitizers in a full run on a busy machine; a hung one must
-# cost two minutes, not ten. A test that needs longer sets its own limit
-# beside the reason.
-set(LUMO_TEST_TIMEOUT 120)
+# 40 s with the sanitizers in a full run at -j8, and up to 135 s when the
+# machine is also busy compiling; a hung one must cost four minutes, not ten.
+# A test that needs longer sets its own limit beside the reason.
+set(LUMO_TEST_TIMEOUT 240)
 
 set(LUMO_STD_PCH_HEADERS <memory> <string> <vector> <map> <functional> <mutex>)
 set(LUMO_QT_PCH_HEADERS
