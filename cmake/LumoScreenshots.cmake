@@ -2,6 +2,34 @@
 # (xvfb-run), with the skin of the build's program folder, and saves PNGs into
 # build-test/test-artifacts/ for a person to look at.
 #
+# The settings every screenshot program runs with: libxkbcommon-x11's
+# unterminated names trip strict string checks, and nothing here draws with GL.
+set(LUMO_SCREENSHOT_ENVIRONMENT
+  "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1")
+
+# lumo_screenshot_tests(<target> <label> <artifact> <environment>
+#                       [SCREENS "<percent> <WxH> <dpi>" ...])
+# One test <target>_<percent> per screen (default 100 % and 150 %), run alone
+# on its own virtual X screen, saving test-artifacts/<artifact>_<percent>.png.
+function(lumo_screenshot_tests target label artifact environment)
+  cmake_parse_arguments(ARG "" "" "SCREENS" ${ARGN})
+  if(NOT ARG_SCREENS)
+    set(ARG_SCREENS "100 1920x1080 96" "150 2560x1440 144")
+  endif()
+  foreach(screen IN LISTS ARG_SCREENS)
+    separate_arguments(screen)
+    list(GET screen 0 percent)
+    list(GET screen 1 resolution)
+    list(GET screen 2 dpi)
+    add_test(NAME ${target}_${percent}
+      COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${target}>
+      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    set_tests_properties(${target}_${percent} PROPERTIES
+      LABELS ${label} RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
+      ENVIRONMENT "${environment};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${artifact}_${percent}.png")
+  endforeach()
+endfunction()
+
 # lumo_add_screenshot(<deliverable> <source> [SCREENS "<percent> <WxH> <dpi>" ...])
 function(lumo_add_screenshot deliverable source)
   if(NOT LUMO_BUILD_TESTS)
@@ -17,18 +45,6 @@ function(lumo_add_screenshot deliverable source)
   target_link_libraries(${shot} PRIVATE ${deliverable}_internal widget_kit core_kit lumo_test_support Qt5::Test ${ARG_LIBS})
   set_target_properties(${shot} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
-  foreach(screen IN LISTS ARG_SCREENS)
-    separate_arguments(screen)
-    list(GET screen 0 percent)
-    list(GET screen 1 resolution)
-    list(GET screen 2 dpi)
-    add_test(NAME ${shot}_${percent}
-      COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${shot}>
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    # As for the widget kit's screenshots: libxkbcommon-x11's unterminated
-    # names trip strict string checks, and nothing here draws with GL.
-    set_tests_properties(${shot}_${percent} PROPERTIES
-      LABELS ${deliverable} RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${deliverable}_${percent}.png")
-  endforeach()
+  lumo_screenshot_tests(${shot} ${deliverable} ${deliverable}
+    "${LUMO_SCREENSHOT_ENVIRONMENT};LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR}" SCREENS ${ARG_SCREENS})
 endfunction()
