@@ -15,6 +15,7 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-x # timeoverlay, which the test media server draws
   gstreamer1.0-pulseaudio gstreamer1.0-rtsp pulseaudio
+  pulseaudio-utils # pacat: the end-to-end test plays a tone into the microphone
   libqxmpp-dev prosody
   qtwebengine5-dev
   python3-aiohttp python3-slixmpp python3-cryptography # the local demo school (demo/)
