@@ -108,6 +108,8 @@ struct GstBackend::Private
     Failed pushFailed;
     Failed publishLost; // the push option's report of a started publish that fails
     std::string publishAddress;
+    bool publishPlaying = false;  // the publish pipeline plays (a live microphone does so at once)
+    bool serverRecording = false; // the server took the stream's set-up and is asked to record it
     std::atomic<int> framesThisSecond{0};
     std::vector<std::uint8_t> packed; // frame rows without padding (streaming thread only)
 
@@ -545,6 +547,8 @@ struct GstBackend::Private
         pushFailed = nullptr;
         pushOk = nullptr;
         publishLost = nullptr;
+        publishPlaying = false;
+        serverRecording = false;
         if (publish) {
             gst_element_set_state(publish, GST_STATE_NULL);
             if (publishWatch)
@@ -607,6 +611,18 @@ struct GstBackend::Private
         return G_SOURCE_CONTINUE;
     }
 
+    // A live microphone lets the pipeline play before the server has said a
+    // word, so the push succeeds only once the server has taken the stream.
+    void answerPushOnceRecording()
+    {
+        if (!pushOk || !publishPlaying || !serverRecording)
+            return;
+        auto ok = std::move(pushOk);
+        pushOk = nullptr;
+        pushFailed = nullptr;
+        ok(PushStreamResult{{publishAddress}});
+    }
+
     static gboolean publishMessage(GstBus *, GstMessage *message, gpointer data)
     {
         auto *self = static_cast<Private *>(data);
@@ -617,16 +633,27 @@ struct GstBackend::Private
                 gst_element_set_state(self->publish, GST_STATE_PLAYING);
             break;
         case GST_MESSAGE_STATE_CHANGED: {
-            if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->publish) || !self->pushOk)
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->publish))
                 break;
             GstState old, now, pending;
             gst_message_parse_state_changed(message, &old, &now, &pending);
-            if (now == GST_STATE_PLAYING) {
-                auto ok = std::move(self->pushOk);
-                self->pushOk = nullptr;
-                self->pushFailed = nullptr;
-                ok(PushStreamResult{{self->publishAddress}});
-            }
+            self->publishPlaying = now == GST_STATE_PLAYING;
+            self->answerPushOnceRecording();
+            break;
+        }
+        case GST_MESSAGE_PROGRESS: {
+            // The RTSP sink reports its "record" step only after the server
+            // answered the stream's announcement and set-up.
+            GstProgressType type;
+            gchar *code = nullptr;
+            gchar *text = nullptr;
+            gst_message_parse_progress(message, &type, &code, &text);
+            if (g_strcmp0(code, "record") == 0 && type != GST_PROGRESS_TYPE_ERROR &&
+                type != GST_PROGRESS_TYPE_CANCELED)
+                self->serverRecording = true;
+            g_free(code);
+            g_free(text);
+            self->answerPushOnceRecording();
             break;
         }
         case GST_MESSAGE_ERROR: {

@@ -551,9 +551,8 @@ private slots:
 
     void aPushStillWaitingIsAnsweredWhenStopped()
     {
-        // A server that takes the connection and never answers, so the push
-        // is still waiting when the stop comes (the media server can let it
-        // start first on a loaded machine).
+        // A server that takes the connection and never answers: the push
+        // waits (the microphone playing is no success), and the stop answers it.
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         Answers push;
@@ -565,6 +564,8 @@ private slots:
         backend.startPushStream(
             ilive::PushStreamOption{}, [&](const ilive::PushStreamResult &) { push.add(QStringLiteral("ok")); },
             push.failed());
+        QTest::qWait(1000);
+        QCOMPARE(push.all(), QStringList{});
         backend.stopPushStream(42, false, stop.ok(), stop.failed());
         LUMO_WAIT_COMPARE(stop.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
         QTest::qWait(1000);

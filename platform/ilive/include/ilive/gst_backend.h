@@ -42,7 +42,10 @@
 // - openMic(id) / closeMic: choose and open, or silence, the microphone;
 //   startPushStream sends it (Opus) to <publishUrl> over RTSP/TCP from the
 //   device openMic named (empty: the system's default), stopPushStream stops
-//   that; a push fails with kPublishFailed when it cannot start, and a push
+//   that; a push succeeds once the server has taken the stream's set-up (not
+//   when the microphone starts), fails with kPublishFailed when it cannot
+//   start (a server that never answers: after the sink's 20 s TCP time-out),
+//   and a push
 //   that fails after it started is reported to the push option's onLost with
 //   kPublishFailed; a push still waiting when it is stopped, replaced or the
 //   room is left fails with kPublishFailed;
