@@ -371,12 +371,19 @@ private slots:
         signIn();
         openClassroom();
         emit video()->signal_StreamResident_StartPublishStatus(publishType, kVideoUser, 42, success);
+        const auto reportedPaths = [this] {
+            QStringList paths;
+            for (const lumo_test::RecordedRequest &request : shell->api.requests())
+                paths << QString::fromUtf8(request.path);
+            paths.removeAll(QString::fromLatin1(kUpdateDocumentPath));
+            return paths;
+        };
+        // Wait for the expected report however loaded the machine is; then
+        // give a second, unwanted one the same short time to show up.
+        if (!path.isEmpty())
+            LUMO_WAIT_VERIFY(!reportedPaths().isEmpty(), 5000, QStringLiteral("no publish status reported"));
         QTest::qWait(300);
-        QStringList paths;
-        for (const lumo_test::RecordedRequest &request : shell->api.requests())
-            paths << QString::fromUtf8(request.path);
-        paths.removeAll(QString::fromLatin1(kUpdateDocumentPath));
-        QCOMPARE(paths, path.isEmpty() ? QStringList() : QStringList{path});
+        QCOMPARE(reportedPaths(), path.isEmpty() ? QStringList() : QStringList{path});
     }
 
     // After the first failed video login the signature is fetched again
