@@ -344,6 +344,36 @@ private slots:
             }
         }
     }
+
+    // The minimise and close buttons grow with the screen, and so do their
+    // pictures: half as large again at 150 % as at 100 %.
+    void windowButtonsFollowTheScreenScale()
+    {
+        ProgramFolder::overrideForTesting(qEnvironmentVariable("LUMO_SKIN_FOLDER"));
+        const auto restore = qScopeGuard([] { ProgramFolder::overrideForTesting(QString()); });
+        QMap<QString, QSize> inkAt100;
+        for (const float scale : {1.0f, 1.5f}) {
+            lumo_test::ScreenScaleOverride screen(scale);
+            LoginWidgetUi page;
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            const QImage shot = page.grab().toImage();
+            for (QPushButton *button : {page.btnMin, page.btnQuit}) {
+                const QString name = button->objectName();
+                QCOMPARE(button->size(), QSize(34, 34) * scale);
+                const QSize ink =
+                    lesson_test::lightInk(shot, QRect(button->mapTo(&page, QPoint(0, 0)), button->size())).size();
+                QVERIFY2(!ink.isEmpty(), qPrintable(name));
+                if (scale == 1.0f) {
+                    inkAt100.insert(name, ink);
+                    continue;
+                }
+                const int small = inkAt100.value(name).width();
+                QVERIFY2(ink.width() >= small * 1.3,
+                         qPrintable(QStringLiteral("%1 ink %2 -> %3 px wide").arg(name).arg(small).arg(ink.width())));
+            }
+        }
+    }
 };
 
 class TestCountryCodePicker : public QObject
