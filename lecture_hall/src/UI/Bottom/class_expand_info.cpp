@@ -168,6 +168,7 @@ void ClassExpandInfo::setupUi()
 
     pushButton_share = pointingButton(this, "pushButton_share");
     pushButton_share->setMinimumSize(30, 30);
+    pushButton_share->setMaximumHeight(30); // its widest size follows the sheet's font
     pushButton_share->setText(tr("分享"));
     row->addWidget(pushButton_share);
 
