@@ -4,6 +4,7 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/screen_scale_override.h>
 #include <test_support/temp_program_folder.h>
 
 #include <QListView>
@@ -366,7 +367,52 @@ private slots:
         QVERIFY(QColor(card.pixel(4, 4)) != QColor("#ffffff"));                        // the public badge
     }
 
+    // The badges on a card grow with the screen: the paid badge in the top
+    // left corner and the red live badge in the top right corner are half as
+    // large again at 150 % as at 100 %.
+    void cardBadgesFollowTheScreenScale()
+    {
+        CourselistItemMode model;
+        CourseStruct live = course(1);
+        live.living = true;
+        model.AppendCourseList({live});
+        QMap<float, QPair<QSize, QSize>> badges;
+        for (const float scale : {1.0f, 1.5f}) {
+            lumo_test::ScreenScaleOverride screen(scale);
+            CourseDelegate delegate;
+            QImage card(delegate.sizeHint(QStyleOptionViewItem(), model.index(0)), QImage::Format_ARGB32);
+            QPainter painter(&card);
+            QStyleOptionViewItem option;
+            option.rect = card.rect();
+            delegate.paint(&painter, option, model.index(0));
+            painter.end();
+            const QRect corner(0, 0, card.width() / 2, card.height() / 3);
+            const QSize paid = inkOf(card, corner, [](const QColor &c) { return c != QColor(Qt::white); });
+            const QSize red = inkOf(card, corner.translated(card.width() / 2, 0),
+                                    [](const QColor &c) { return c.red() > 200 && c.green() < 120 && c.blue() < 120; });
+            QVERIFY2(!paid.isEmpty() && !red.isEmpty(), qPrintable(QString::number(scale)));
+            badges.insert(scale, qMakePair(paid, red));
+        }
+        const auto grew = [](const QSize &small, const QSize &large) {
+            return large.width() >= small.width() * 1.4 && large.height() >= small.height() * 1.4;
+        };
+        QVERIFY(grew(badges.value(1.0f).first, badges.value(1.5f).first));
+        QVERIFY(grew(badges.value(1.0f).second, badges.value(1.5f).second));
+    }
+
 private:
+    // The bounding box of the pixels in `area` of `image` that `matches`.
+    template<typename Match>
+    static QSize inkOf(const QImage &image, const QRect &area, Match matches)
+    {
+        QRect ink;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (matches(QColor(image.pixel(x, y))))
+                    ink |= QRect(x, y, 1, 1);
+        return ink.size();
+    }
+
     std::unique_ptr<lumo_test::TempProgramFolder> m_folder;
 };
 

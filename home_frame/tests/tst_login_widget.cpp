@@ -313,36 +313,79 @@ private slots:
     // at 150 % as at 100 %.
     void logoAndSocialPicturesFollowTheScreenScale()
     {
-        // The sheet's pictures are found from the program folder, as in the client.
-        ProgramFolder::overrideForTesting(qEnvironmentVariable("LUMO_SKIN_FOLDER"));
-        const auto restore = qScopeGuard([] { ProgramFolder::overrideForTesting(QString()); });
         QMap<QString, QSize> inkAt100;
         for (const float scale : {1.0f, 1.5f}) {
-            lumo_test::ScreenScaleOverride screen(scale);
-            LoginWidgetUi page;
-            page.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&page));
-            const QImage shot = page.grab().toImage();
-            for (QWidget *picture :
-                 std::initializer_list<QWidget *>{page.lbLog, page.btnQQ, page.btnWebo, page.btnWechat}) {
-                const QString name = picture->objectName();
-                const QSize ink =
-                    lesson_test::lightInk(shot, QRect(picture->mapTo(&page, QPoint(0, 0)), picture->size())).size();
-                QVERIFY2(!ink.isEmpty(), qPrintable(name));
-                if (scale == 1.0f) {
-                    inkAt100.insert(name, ink);
-                    continue;
+            showAtScale(scale, [&](const LoginWidgetUi &page, const QImage &shot) {
+                for (QWidget *picture :
+                     std::initializer_list<QWidget *>{page.lbLog, page.btnQQ, page.btnWebo, page.btnWechat}) {
+                    const QString name = picture->objectName();
+                    const QSize ink = inkOf(page, shot, picture);
+                    QVERIFY2(!ink.isEmpty(), qPrintable(name));
+                    if (scale == 1.0f) {
+                        inkAt100.insert(name, ink);
+                        continue;
+                    }
+                    const QSize small = inkAt100.value(name);
+                    const QString what = QStringLiteral("%1 %2x%3 -> %4x%5")
+                                             .arg(name)
+                                             .arg(small.width())
+                                             .arg(small.height())
+                                             .arg(ink.width())
+                                             .arg(ink.height());
+                    QVERIFY2(ink.width() >= small.width() * 1.3 && ink.height() >= small.height() * 1.3,
+                             qPrintable(what));
                 }
-                const QSize small = inkAt100.value(name);
-                const QString what = QStringLiteral("%1 %2x%3 -> %4x%5")
-                                         .arg(name)
-                                         .arg(small.width())
-                                         .arg(small.height())
-                                         .arg(ink.width())
-                                         .arg(ink.height());
-                QVERIFY2(ink.width() >= small.width() * 1.3 && ink.height() >= small.height() * 1.3, qPrintable(what));
-            }
+            });
+            if (QTest::currentTestFailed())
+                return;
         }
+    }
+
+    // The minimise and close buttons grow with the screen, and so do their
+    // pictures: half as large again at 150 % as at 100 %.
+    void windowButtonsFollowTheScreenScale()
+    {
+        QMap<QString, int> inkAt100;
+        for (const float scale : {1.0f, 1.5f}) {
+            showAtScale(scale, [&](const LoginWidgetUi &page, const QImage &shot) {
+                for (QPushButton *button : {page.btnMin, page.btnQuit}) {
+                    const QString name = button->objectName();
+                    QCOMPARE(button->size(), QSize(34, 34) * scale);
+                    const int ink = inkOf(page, shot, button).width();
+                    QVERIFY2(ink > 0, qPrintable(name));
+                    if (scale == 1.0f) {
+                        inkAt100.insert(name, ink);
+                        continue;
+                    }
+                    const int small = inkAt100.value(name);
+                    QVERIFY2(ink >= small * 1.3,
+                             qPrintable(QStringLiteral("%1 ink %2 -> %3 px wide").arg(name).arg(small).arg(ink)));
+                }
+            });
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+private:
+    // Shows a sign-in page on a screen of `scale`, its pictures found from the
+    // program folder as in the client, and hands it with its image to `look`.
+    template<typename Look>
+    static void showAtScale(float scale, Look look)
+    {
+        ProgramFolder::overrideForTesting(qEnvironmentVariable("LUMO_SKIN_FOLDER"));
+        const auto restore = qScopeGuard([] { ProgramFolder::overrideForTesting(QString()); });
+        lumo_test::ScreenScaleOverride screen(scale);
+        LoginWidgetUi page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        look(page, page.grab().toImage());
+    }
+
+    // The size of the light ink a student sees of `widget` in `shot` of `page`.
+    static QSize inkOf(const LoginWidgetUi &page, const QImage &shot, const QWidget *widget)
+    {
+        return lesson_test::lightInk(shot, QRect(widget->mapTo(&page, QPoint(0, 0)), widget->size())).size();
     }
 };
 

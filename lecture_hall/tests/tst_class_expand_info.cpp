@@ -231,17 +231,21 @@ private slots:
         QVERIFY(QRect(QPoint(0, 0), bar.size()).contains(QRect(phone->mapTo(&bar, QPoint(0, 0)), phone->size())));
     }
 
+    // The text shows beside the picture once the button has room for both,
+    // and the button may always grow that wide at this screen's font size
+    // (the test also runs on a 150 % screen).
     void shareTextNeedsRoom()
     {
         ClassExpandInfo bar;
         bar.show(); // resize events reach a shown button at once
         auto *share = child<QPushButton>(bar, "pushButton_share");
         const int textWidth = share->fontMetrics().horizontalAdvance(QStringLiteral("分享"));
-        if (textWidth + 32 > 60)
-            QSKIP("the share text is wider than the button can ever be with this font");
-        share->resize(textWidth + 32, 30);
+        const int room = textWidth + share->iconSize().width() + 16;
+        QVERIFY2(share->maximumWidth() >= room,
+                 qPrintable(QStringLiteral("%1 px at most for %2 px").arg(share->maximumWidth()).arg(room)));
+        share->resize(room, 30);
         QCOMPARE(share->text(), QStringLiteral("分享"));
-        share->resize(textWidth + 31, 30);
+        share->resize(room - 1, 30);
         QCOMPARE(share->text(), QString());
     }
 

@@ -4,6 +4,7 @@
 #include "UI/chat/annoucement.h"
 #include "interaction_fixture.h"
 
+#include <test_support/screen_scale_override.h>
 #include <widget_kit/my_text_edit.h>
 
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -59,6 +62,28 @@ private slots:
         for (const char *name : {"checkBox_face", "pushButton_cut", "pushButton_img", "pushButton_response",
                                  "pushButton_raiseHand", "pushButton_flower", "pushButton_clear"})
             QCOMPARE(room.child(name)->size(), QSize(20, 20));
+    }
+
+    // The chat tools above the input grow with the screen, as the chat around
+    // them does: the buttons, the face picture's box and the row holding them
+    // are half as large again at 150 % as at 100 %.
+    void chatToolsFollowTheScreenScale()
+    {
+        for (const float scale : {1.0f, 1.5f}) {
+            lumo_test::ScreenScaleOverride screen(scale);
+            Classroom room;
+            room.iface->getClassRoomUIPtr()->show();
+            QVERIFY(QTest::qWaitForWindowExposed(room.iface->getClassRoomUIPtr().get()));
+            const QSize tool = QSize(20, 20) * scale;
+            for (const char *name : {"checkBox_face", "pushButton_cut", "pushButton_img", "pushButton_response",
+                                     "pushButton_raiseHand", "pushButton_flower", "pushButton_clear"})
+                QCOMPARE(room.child(name)->size(), tool);
+            auto *face = room.child<QCheckBox>("checkBox_face");
+            QStyleOptionButton option;
+            option.initFrom(face);
+            QCOMPARE(face->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, face).size(), tool);
+            QCOMPARE(room.child("widget_chatButtonGroup")->height(), qRound(40 * scale));
+        }
     }
 
     void tabSizeSplitsTheWidth()

@@ -6,6 +6,7 @@
 #include "lesson/text_shortening.h"
 
 #include <widget_kit/auto_resize.h>
+#include <widget_kit/screen_sized.h>
 
 #include <QAbstractItemView>
 #include <QFileInfo>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kCoverWidth = 170;
 constexpr int kCoverHeight = 96;
+// The delete mark of a public course card, in its lower right corner, at 100 %.
+constexpr int kDeleteSquareSide = 20;
 
 int trunc(double value)
 {
@@ -237,10 +240,10 @@ void CourselistItemMode::loadCover(int courseId, const QString &path)
 
 CourseDelegate::CourseDelegate(QObject *parent)
     : QItemDelegate(parent)
-    , m_liveBadge(QStringLiteral("./resources/ui/skin/MainForm/zhibo.png"))
-    , m_publicBadge(QStringLiteral("./resources/ui/skin/MainForm/gkk.png"))
-    , m_paidBadge(QStringLiteral("./resources/ui/skin/MainForm/vip.png"))
-    , m_deleteIcon(QStringLiteral("./resources/ui/skin/MainForm/yicu2"))
+    , m_liveBadge(pictureByScreenScale(QPixmap(QStringLiteral("./resources/ui/skin/MainForm/zhibo.png"))))
+    , m_publicBadge(pictureByScreenScale(QPixmap(QStringLiteral("./resources/ui/skin/MainForm/gkk.png"))))
+    , m_paidBadge(pictureByScreenScale(QPixmap(QStringLiteral("./resources/ui/skin/MainForm/vip.png"))))
+    , m_deleteIcon(pictureByScreenScale(QPixmap(QStringLiteral("./resources/ui/skin/MainForm/yicu2"))))
     , m_pMovie(new QMovie(QStringLiteral("./resources/ui/skin/MainForm/LivingAnimation.gif")))
 {
     AutoResize::GetInstance()->getScreenScale(m_scale);
@@ -302,8 +305,13 @@ void CourseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     }
     painter->drawPixmap(left, top, facts.isPublic ? m_publicBadge : m_paidBadge);
     if (facts.living && (facts.isPublic || facts.placementStatus == 0)) {
-        painter->drawPixmap(cover.right() - m_liveBadge.width(), top + 2, m_liveBadge);
-        painter->drawPixmap(cover.right() + 7 - m_liveBadge.width(), top + 6, m_liveFrame);
+        // The badges are pictures for 100 %, enlarged but never shrunk, and
+        // so is the animation inside the live badge.
+        const int badgeLeft = cover.right() - m_liveBadge.width();
+        painter->drawPixmap(badgeLeft, top + byScreenScale(2), m_liveBadge);
+        painter->drawPixmap(QRect(QPoint(badgeLeft + byScreenScale(7), top + byScreenScale(6)),
+                                  QSize(byScreenScale(m_liveFrame.width()), byScreenScale(m_liveFrame.height()))),
+                            m_liveFrame);
     }
 
     const QRect strip(QPoint(left, trunc(coverBottom - 24 * s)), QPoint(left + coverWidth - 1, coverBottom));
@@ -348,7 +356,7 @@ void CourseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     }
 
     if (!hideDelete && facts.isPublic)
-        painter->drawPixmap(item.right() - 20, item.bottom() - 20, m_deleteIcon);
+        painter->drawPixmap(deleteSquare(item).topLeft(), m_deleteIcon);
     painter->restore();
 }
 
@@ -359,7 +367,8 @@ QSize CourseDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &
 
 QRect CourseDelegate::deleteSquare(const QRect &item) const
 {
-    return QRect(item.right() - 20, item.bottom() - 20, 20, 20);
+    const int side = byScreenScale(kDeleteSquareSide);
+    return QRect(item.right() - side, item.bottom() - side, side, side);
 }
 
 bool CourseDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -30,7 +30,8 @@ using namespace form_building;
 
 namespace {
 
-// The social sign-in buttons' side at 100 %.
+// The window buttons' and the social sign-in buttons' sides at 100 %.
+constexpr int kWindowButtonSide = 34;
 constexpr int kSocialButtonSide = 28;
 
 const char kCountingStyle[] =
@@ -110,33 +111,32 @@ LoginWidgetUi::LoginWidgetUi(QWidget *parent)
     AutoResize::GetInstance()->getScreenScale(scale);
     resize(int(317 * scale), int(491 * scale));
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
-    scalePictures(scale);
+    scalePictures();
 }
 
-// The logo and the social sign-in pictures are drawn for 100 %: at a larger
-// scale they are shown enlarged, in boxes of the scaled size.
-void LoginWidgetUi::scalePictures(float scale)
+// The logo, the window buttons and the social sign-in pictures are drawn for
+// 100 %: at a larger scale they are shown enlarged, in boxes of the scaled size.
+void LoginWidgetUi::scalePictures()
 {
     const QString folder = QStringLiteral("./resources/ui/skin/LoginForm/");
-    const auto scaled = [&folder, scale](const char *name) {
-        const QPixmap picture(folder + QLatin1String(name));
-        if (picture.isNull() || scale <= 1.0f)
-            return picture;
-        return picture.scaled(picture.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const auto scaled = [&folder](const char *name) {
+        return pictureByScreenScale(QPixmap(folder + QLatin1String(name)));
     };
     const QPixmap logo = scaled("logo.png");
     lbLog->setPixmap(logo);
     if (!logo.isNull())
         lbLog->setFixedSize(logo.size());
-    const int side = byScreenScale(kSocialButtonSide);
-    const std::initializer_list<std::pair<QPushButton *, const char *>> social{
-        {btnQQ, "qq.png"}, {btnWebo, "weibo.png"}, {btnWechat, "wechat.png"}};
-    for (const auto &entry : social) {
-        const QPixmap picture = scaled(entry.second);
-        entry.first->setIcon(QIcon(picture));
-        entry.first->setIconSize(picture.size());
-        entry.first->setFixedSize(side, side);
-    }
+    const auto showIn = [&scaled](QPushButton *button, const char *name, int side) {
+        const QPixmap picture = scaled(name);
+        button->setIcon(QIcon(picture));
+        button->setIconSize(picture.size());
+        button->setFixedSize(side, side);
+    };
+    showIn(btnMin, "min.png", byScreenScale(kWindowButtonSide));
+    showIn(btnQuit, "close.png", byScreenScale(kWindowButtonSide));
+    showIn(btnQQ, "qq.png", byScreenScale(kSocialButtonSide));
+    showIn(btnWebo, "weibo.png", byScreenScale(kSocialButtonSide));
+    showIn(btnWechat, "wechat.png", byScreenScale(kSocialButtonSide));
 }
 
 LoginWidgetUi::~LoginWidgetUi()
@@ -174,11 +174,8 @@ void LoginWidgetUi::setupUi()
     titleRow->addItem(hSpace(168));
     btnMin = plainButton(wdLoginFrom, "btnMin");
     btnQuit = plainButton(wdLoginFrom, "btnQuit");
-    for (QPushButton *button : {btnMin, btnQuit}) {
-        button->setMinimumSize(34, 34);
-        button->setMaximumSize(85, 85);
+    for (QPushButton *button : {btnMin, btnQuit})
         titleRow->addWidget(button);
-    }
     setStretches(titleRow, {81, 168, 34, 34});
     column->addLayout(titleRow);
     column->addItem(vSpace(62));

@@ -70,7 +70,7 @@ protected:
 
 private:
     void setupUi();
-    void scalePictures(float scale);
+    void scalePictures();
     void showLoadingPage();
     void showSocialRow(bool shown);
     void resetCodeButton();

@@ -2,6 +2,7 @@
 
 #include <widget_kit/auto_resize.h>
 
+#include <QPixmap>
 #include <QtGlobal>
 
 // A size the design gives in pixels at 100 %, at the screen's interface
@@ -12,4 +13,16 @@ inline int byScreenScale(int design)
     float scale = 1.0f;
     AutoResize::GetInstance()->getScreenScale(scale);
     return static_cast<int>(design * qMax(1.0f, scale));
+}
+
+// A picture drawn for 100 %, enlarged to the screen's interface scale the
+// same way as the boxes around it; never made smaller than drawn.
+inline QPixmap pictureByScreenScale(const QPixmap &picture)
+{
+    if (picture.isNull())
+        return picture;
+    const QSize scaled(byScreenScale(picture.width()), byScreenScale(picture.height()));
+    if (scaled == picture.size())
+        return picture;
+    return picture.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -22,6 +22,14 @@ namespace {
 
 const char kBottomBarFolder[] = "ClassRoom/ClassRoomNew/bottomBar/";
 
+// The share button at 100 %: its picture's side and its widest size. Its text
+// needs the picture's width plus the padding beside it; the widest button
+// leaves a little more room than that.
+constexpr int kSharePictureSide = 16;
+constexpr int kShareButtonWidth = 60;
+constexpr int kShareTextPadding = 15;
+constexpr int kShareTextRoom = 20;
+
 QPushButton *pointingButton(QWidget *parent, const char *name)
 {
     auto *button = new QPushButton(parent);
@@ -110,6 +118,7 @@ ClassExpandInfo::ClassExpandInfo(QWidget *parent)
 {
     setupUi();
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("ClassExpandInfo")));
+    sizeShareButton();
     horizontalSlider_mic->setValue(100);
     horizontalSlider_spe->setValue(100);
     pushButton_share->installEventFilter(this);
@@ -159,7 +168,7 @@ void ClassExpandInfo::setupUi()
 
     pushButton_share = pointingButton(this, "pushButton_share");
     pushButton_share->setMinimumSize(30, 30);
-    pushButton_share->setMaximumSize(60, 30);
+    pushButton_share->setMaximumHeight(30); // its widest size follows the sheet's font
     pushButton_share->setText(tr("分享"));
     row->addWidget(pushButton_share);
 
@@ -322,6 +331,27 @@ void ClassExpandInfo::setSupervisionPhone(const QString &phone)
     pushButton_classPhone->show();
 }
 
+// The share picture and the button's widest size follow the screen's scale;
+// the button may always grow wide enough for its text in the sheet's font.
+void ClassExpandInfo::sizeShareButton()
+{
+    const QPixmap picture =
+        pictureByScreenScale(QPixmap(skinPicturePath(QLatin1String(kBottomBarFolder) + QLatin1String("share.png"))));
+    pushButton_share->setIcon(QIcon(picture));
+    pushButton_share->setIconSize(QSize(byScreenScale(kSharePictureSide), byScreenScale(kSharePictureSide)));
+    pushButton_share->ensurePolished();
+    const int textWidth = pushButton_share->fontMetrics().horizontalAdvance(tr("分享"));
+    pushButton_share->setMaximumWidth(
+        qMax(byScreenScale(kShareButtonWidth), textWidth + pushButton_share->iconSize().width() + kShareTextRoom));
+}
+
+// The text shows only where it fits beside the picture with its padding.
+bool ClassExpandInfo::shareTextFits() const
+{
+    const int textWidth = pushButton_share->fontMetrics().horizontalAdvance(tr("分享"));
+    return textWidth + pushButton_share->iconSize().width() + kShareTextPadding < pushButton_share->width();
+}
+
 void ClassExpandInfo::placeSharePopup()
 {
     const QPoint corner = pushButton_share->mapToGlobal(QPoint(0, 0));
@@ -346,8 +376,7 @@ bool ClassExpandInfo::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == pushButton_share && type == QEvent::Resize) {
-        const int textWidth = pushButton_share->fontMetrics().horizontalAdvance(tr("分享"));
-        pushButton_share->setText(textWidth + 31 < pushButton_share->width() ? tr("分享") : QString());
+        pushButton_share->setText(shareTextFits() ? tr("分享") : QString());
     } else if ((watched == this || watched == pushButton_share) && type == QEvent::Leave) {
         if (m_pShare != nullptr) {
             // The gap of 10 px down to the button belongs to the pop-up.

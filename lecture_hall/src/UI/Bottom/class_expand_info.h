@@ -101,6 +101,8 @@ private:
     };
 
     void setupUi();
+    void sizeShareButton();
+    bool shareTextFits() const;
     void placeSharePopup();
 
     StudentShare *m_pShare = nullptr;

@@ -43,12 +43,15 @@ QSpacerItem *hFixed(int width)
     return new QSpacerItem(width, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
 }
 
+// The chat tools' side at 100 %; their pictures fill the whole button.
+constexpr int kChatToolSide = 20;
+
 template<typename Button>
 Button *rowButton(QWidget *parent, const char *name, const QString &tip)
 {
     auto *button = new Button(parent);
     button->setObjectName(QLatin1String(name));
-    button->setFixedSize(20, 20);
+    button->setFixedSize(byScreenScale(kChatToolSide), byScreenScale(kChatToolSide));
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -207,13 +210,16 @@ void ClassRoomRightForm::setupUi(QWidget *side)
     inputLayout->setContentsMargins(0, 0, 0, 0);
     widget_chatButtonGroup = new QWidget(widget_chat);
     widget_chatButtonGroup->setObjectName(QStringLiteral("widget_chatButtonGroup"));
-    widget_chatButtonGroup->setMinimumSize(235, 40);
-    widget_chatButtonGroup->setMaximumSize(600, 40);
+    widget_chatButtonGroup->setMinimumSize(235, byScreenScale(40));
+    widget_chatButtonGroup->setMaximumSize(600, byScreenScale(40));
     auto *buttonRow = new QHBoxLayout(widget_chatButtonGroup);
-    buttonRow->setSpacing(6);
-    buttonRow->setContentsMargins(10, 0, 10, 0);
+    buttonRow->setSpacing(byScreenScale(6));
+    buttonRow->setContentsMargins(byScreenScale(10), 0, byScreenScale(10), 0);
     checkBox_face = rowButton<QCheckBox>(widget_chatButtonGroup, "checkBox_face", QStringLiteral("表情"));
     checkBox_face->setCheckable(false);
+    // The skin gives the face picture; its indicator is the whole button.
+    checkBox_face->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator{width:%1px;height:%1px;}").arg(byScreenScale(kChatToolSide)));
     pushButton_cut = rowButton<QPushButton>(widget_chatButtonGroup, "pushButton_cut", QStringLiteral("截图"));
     pushButton_img = rowButton<QPushButton>(widget_chatButtonGroup, "pushButton_img", QStringLiteral("图片"));
     pushButton_response = rowButton<QPushButton>(widget_chatButtonGroup, "pushButton_response", QStringLiteral("+1"));
