@@ -368,13 +368,27 @@ private slots:
         QImage drawn(160, 120, QImage::Format_RGB32);
         drawn.fill(QColor(0x43, 0xc0, 0x52));
         QVERIFY(drawn.save(picture));
+        // The path is typed into the file name field, as a student would:
+        // selectFile() leaves that field alone once it has the focus, and
+        // the dialog then accepts nothing. A dialog that still will not take
+        // the path after ten seconds is cancelled, so the step fails instead
+        // of waiting for the test's time limit.
         QTimer chooser;
-        QObject::connect(&chooser, &QTimer::timeout, [&picture] {
+        int triesLeft = 100;
+        QObject::connect(&chooser, &QTimer::timeout, [&picture, &triesLeft] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog != nullptr && dialog->isVisible()) {
-                    dialog->selectFile(picture);
-                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                auto *dialog = qobject_cast<QFileDialog *>(top);
+                if (dialog == nullptr || !dialog->isVisible())
+                    continue;
+                if (--triesLeft < 0) {
+                    dialog->reject();
+                    continue;
                 }
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(picture);
+                else
+                    dialog->selectFile(picture);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             }
         });
         chooser.start(100);
@@ -383,6 +397,7 @@ private slots:
         QTest::qWait(1100);
         QTest::mouseClick(e2e::classroomPart<QPushButton>("pushButton_img"), Qt::LeftButton);
         chooser.stop();
+        QVERIFY2(triesLeft >= 0, "the file dialog did not take the picture's path");
         LUMO_WAIT_VERIFY(e2e::shownTopLevel("QFileDialog") == nullptr, 5000, QStringLiteral("the file dialog stays"));
         QTest::mouseClick(e2e::classroomPart<QPushButton>("pushButton_send"), Qt::LeftButton);
         LUMO_WAIT_VERIFY(e2e::chatPictures(accid(student)) > picturesBefore, kImMs,
