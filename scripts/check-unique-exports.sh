@@ -8,12 +8,15 @@
 # language's rules and are left out, as are the symbols every linker adds.
 set -euo pipefail
 
+symbols=$(mktemp)
+trap 'rm -f "$symbols" "$symbols.one"' EXIT
+for library in "$@"; do
+  nm -D --defined-only "$library" >"$symbols.one"
+  awk -v lib="$(basename "$library")" '$2 ~ /^[TDBR]$/ { print $3 "\t" lib }' "$symbols.one" >>"$symbols"
+done
+rm -f "$symbols.one"
 duplicates=$(
-  for library in "$@"; do
-    nm -D --defined-only "$library" |
-      awk -v lib="$(basename "$library")" '$2 ~ /^[TDBR]$/ { print $3 "\t" lib }'
-  done |
-    grep -Ev '^(_init|_fini|_edata|_end|__bss_start)'$'\t' |
+  grep -Ev '^(_init|_fini|_edata|_end|__bss_start)'$'\t' "$symbols" |
     sort | awk -F '\t' '
       $1 == name { libs = libs " " $2; count++; next }
       { if (count > 1) print name ":" libs; name = $1; libs = $2; count = 1 }
