@@ -114,7 +114,7 @@ function(lumo_add_library name)
   # GCC drops its default --as-needed).
   target_link_options(${name} PRIVATE "LINKER:--as-needed")
   if(LUMO_BUILD_TESTS)
-    set_property(GLOBAL APPEND PROPERTY LUMO_LIBRARIES_WITH_INTERNALS ${name})
+    set_property(GLOBAL APPEND PROPERTY LUMO_EXPORTING_LIBRARIES ${name})
     add_library(${name}_internal INTERFACE)
     # Tests see the private dependencies' headers too.
     target_link_libraries(${name}_internal INTERFACE ${name} ${ARG_PRIVATE_LIBS})
@@ -172,12 +172,14 @@ function(lumo_add_tests deliverable)
 endfunction()
 
 # With their internals exported, no two libraries (nor the test support) may
-# define the same symbol, or callers in both would bind to one of them.
+# define the same symbol, or callers in both would bind to one of them. A
+# library outside lumo_add_library joins the check by appending its target to
+# the global property LUMO_EXPORTING_LIBRARIES.
 function(lumo_add_unique_exports_test)
   if(NOT LUMO_BUILD_TESTS)
     return()
   endif()
-  get_property(libraries GLOBAL PROPERTY LUMO_LIBRARIES_WITH_INTERNALS)
+  get_property(libraries GLOBAL PROPERTY LUMO_EXPORTING_LIBRARIES)
   set(files "$<TARGET_FILE:lumo_test_support>")
   foreach(library IN LISTS libraries)
     list(APPEND files "$<TARGET_FILE:${library}>")
