@@ -18,7 +18,6 @@
 
 #include <nim/nim_api.h>
 #include <nim/nim_records.h>
-#include <nim/nim_sdk_export.h>
 
 #include <functional>
 #include <list>
@@ -32,7 +31,7 @@ template<class Result>
 using Callback = std::function<void(const Result &)>;
 
 // One loaded library and its function table.
-class NIM_SDK_EXPORT SdkLibrary
+class SdkLibrary
 {
 public:
     enum class Kind { Client, ChatRoom };
@@ -117,7 +116,7 @@ using MultiSpotLoginCallback = Callback<MultiSpotLoginRes>;
 using KickOtherCallback = Callback<KickOtherRes>;
 using DisconnectCallback = std::function<void()>;
 
-class NIM_SDK_EXPORT Client
+class Client
 {
 public:
     // Loads "libnim.so" and initialises it; false when the library cannot be
@@ -138,14 +137,14 @@ public:
     static void RegKickOtherClientCb(const KickOtherCallback &cb, const std::string &json_extension = "");
 };
 
-class NIM_SDK_EXPORT Global
+class Global
 {
 public:
     static void SetProxy(NIMProxyType type, const std::string &host, int port, const std::string &user,
                          const std::string &password);
 };
 
-class NIM_SDK_EXPORT Friend
+class Friend
 {
 public:
     static void RegChangeCb(const Callback<FriendChangeEvent> &cb, const std::string &json_extension = "");
@@ -166,7 +165,7 @@ public:
     static bool ParseFriendProfileSyncEvent(const FriendChangeEvent &event, FriendProfileSyncEvent &out);
 };
 
-class NIM_SDK_EXPORT User
+class User
 {
 public:
     using NameCardsCallback = Callback<nim_api::UserNameCardListResult>;
@@ -186,7 +185,7 @@ public:
                         const std::string &json_extension = "");
 };
 
-class NIM_SDK_EXPORT Session
+class Session
 {
 public:
     using ChangeCallback = Callback<nim_api::SessionChangeResult>;
@@ -201,7 +200,7 @@ public:
                                         const std::string &json_extension = "");
 };
 
-class NIM_SDK_EXPORT SystemMsg
+class SystemMsg
 {
 public:
     static void RegCustomNotificationAckCb(const Callback<SendMessageArc> &cb, const std::string &json_extension = "");
@@ -220,7 +219,7 @@ public:
     static void SendCustomNotificationMsg(const SysMessage &msg);
 };
 
-class NIM_SDK_EXPORT Team
+class Team
 {
 public:
     static void RegTeamEventCb(const Callback<TeamEvent> &cb, const std::string &json_extension = "");
@@ -229,13 +228,13 @@ public:
                                          const std::string &json_extension = "");
 };
 
-class NIM_SDK_EXPORT DataSync
+class DataSync
 {
 public:
     static void RegCompleteCb(const Callback<nim_api::DataSyncResult> &cb);
 };
 
-class NIM_SDK_EXPORT Talk
+class Talk
 {
 public:
     static void RegSendMsgCb(const Callback<SendMessageArc> &cb, const std::string &json_extension = "");
@@ -254,7 +253,7 @@ public:
                                         int64_t timetag = 0);
 };
 
-class NIM_SDK_EXPORT MsgLog
+class MsgLog
 {
 public:
     using QueryCallback = Callback<nim_api::MsgLogQueryResult>;
@@ -270,7 +269,7 @@ public:
                             const Callback<nim_api::MsgLogDeleteResult> &cb, const std::string &json_extension = "");
 };
 
-class NIM_SDK_EXPORT Tool
+class Tool
 {
 public:
     static std::string GetUuid();
@@ -279,13 +278,13 @@ public:
                                      const std::string &lib_name, const Callback<nim_api::AntispamResult> &cb);
 };
 
-class NIM_SDK_EXPORT NOS
+class NOS
 {
 public:
     static void UploadResource(const std::string &local_file, const Callback<nim_api::UploadResult> &cb);
 };
 
-class NIM_SDK_EXPORT PluginIn
+class PluginIn
 {
 public:
     static void ChatRoomRequestEnterAsync(int64_t room_id, const Callback<nim_api::RequestEnterResult> &cb,
@@ -299,7 +298,7 @@ namespace nim_chatroom {
 template<class Result>
 using Callback = nim::Callback<Result>;
 
-class NIM_SDK_EXPORT ChatRoom
+class ChatRoom
 {
 public:
     // Loads "libnim_chatroom.so" and initialises it; false when the library
