@@ -245,14 +245,16 @@ private slots:
     {
         webEntryAnswers = true;
         enter(7);
+        // The classroom opens at once, before the web API's (failed) answer
+        // can close it again: check it before any event is processed.
+        QCOMPARE(room()->getClassRoomClassId(), qint64(7));
+        QCOMPARE(room()->getClasssScheduleId(), 30);
+        QVERIFY(onScreen(QStringLiteral("高等数学")));
         QTRY_COMPARE(requestsTo(kEnterPath), 1);
         const auto request = shell->api.requests().constLast();
         QCOMPARE(queryValue(request, "courseId"), QStringLiteral("7"));
         QCOMPARE(queryValue(request, "classId"), QStringLiteral("30"));
         QCOMPARE(queryValue(request, "token"), QStringLiteral("tok"));
-        QCOMPARE(room()->getClassRoomClassId(), qint64(7));
-        QCOMPARE(room()->getClasssScheduleId(), 30);
-        QVERIFY(onScreen(QStringLiteral("高等数学")));
         // The failed answer: the lesson page says so, the classroom closes.
         QTRY_VERIFY(slotsEntered.contains(QStringLiteral("slot_http_GetLiveClassroomChatroomIdFail")));
         QCOMPARE(room()->getClassRoomClassId(), qint64(0));
