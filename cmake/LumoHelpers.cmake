@@ -13,13 +13,52 @@ set(LUMO_STD_PCH_HEADERS <memory> <string> <vector> <map> <functional> <mutex>)
 set(LUMO_QT_PCH_HEADERS
   <QObject> <QString> <QStringList> <QByteArray> <QVector> <QList> <QMap> <QHash> <QDebug>)
 
-# Compiles the library's sources once, into an object library, and builds two
-# targets from those objects:
-#   <name>           the shared library that programs link,
-#   <name>_internal  a static copy whose hidden internals tests may use.
+# A build with tests compiles the libraries with default visibility (see
+# lumo_add_library); everything compiled into a library follows that rule.
+function(lumo_library_visibility target)
+  if(LUMO_BUILD_TESTS)
+    # Inline functions too, or an inline function's static variable would
+    # exist once in the library and once in each test program that calls it.
+    set_target_properties(${target} PROPERTIES
+      CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+  endif()
+endfunction()
+
+# The standard and Qt headers most libraries precompile are compiled once, in
+# lumo_qt_pch, and that one header is reused by every library that asks for
+# nothing more: one compile and one ~80 MB file instead of one per library.
+if(LUMO_PCH)
+  set(anchor "${CMAKE_BINARY_DIR}/lumo_qt_pch.cpp")
+  file(CONFIGURE OUTPUT "${anchor}" CONTENT "// Anchors the shared precompiled header.\n")
+  add_library(lumo_qt_pch OBJECT "${anchor}")
+  set_target_properties(lumo_qt_pch PROPERTIES
+    POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  lumo_library_visibility(lumo_qt_pch)
+  target_link_libraries(lumo_qt_pch PRIVATE Qt5::Core)
+  target_precompile_headers(lumo_qt_pch PRIVATE ${LUMO_STD_PCH_HEADERS} ${LUMO_QT_PCH_HEADERS})
+endif()
+
+# Compiles the library's sources once, into an object library, and links them
+# into one shared library, <name>, which the programs and the tests load alike.
+#
+# Tests reach the library's internals through <name>_internal, an INTERFACE
+# target and not a second copy of the code: it links <name> itself and adds
+# the private sources' folder and the private dependencies' headers. For the
+# internals to be reachable, a build with tests (LUMO_BUILD_TESTS) compiles the
+# libraries with default visibility; a build without tests (scripts/run.sh, a
+# release) keeps -fvisibility=hidden, so only what the export macro marks is
+# the library's surface. The code is the same either way; what differs is
+# the dynamic symbol table. The src/ folder stays private in both: another
+# library cannot even name a class it was not given.
+#
+# Why not a static copy per test: each test program then carried its whole
+# library (the test build took ~4 GB), and a test that held a static copy
+# beside a shared library loading the same code would have had two of every
+# singleton and global.
+#
 # PUBLIC_LIBS are what the public headers need and reach the library's users;
 # PRIVATE_LIBS (and anything linked to <name>_objects later) are linked into
-# the shared library alone. The static copy passes both on, as it must.
+# the shared library alone; <name>_internal passes PRIVATE_LIBS on to tests.
 #
 # lumo_add_library(<name>
 #   [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PCH_HEADERS ...] [SOURCES ...])
@@ -46,12 +85,21 @@ function(lumo_add_library name)
     PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include" "${CMAKE_CURRENT_BINARY_DIR}/include"
     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
   target_link_libraries(${objects} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  lumo_library_visibility(${objects})
   if(LUMO_PCH)
-    set(pch ${LUMO_STD_PCH_HEADERS})
+    set(uses_qt OFF)
     if("${ARG_PUBLIC_LIBS};${ARG_PRIVATE_LIBS}" MATCHES "Qt5::")
-      list(APPEND pch ${LUMO_QT_PCH_HEADERS})
+      set(uses_qt ON)
     endif()
-    target_precompile_headers(${objects} PRIVATE ${pch} ${ARG_PCH_HEADERS})
+    if(uses_qt AND NOT ARG_PCH_HEADERS)
+      target_precompile_headers(${objects} REUSE_FROM lumo_qt_pch)
+    else()
+      set(pch ${LUMO_STD_PCH_HEADERS})
+      if(uses_qt)
+        list(APPEND pch ${LUMO_QT_PCH_HEADERS})
+      endif()
+      target_precompile_headers(${objects} PRIVATE ${pch} ${ARG_PCH_HEADERS})
+    endif()
   endif()
 
   # The shared library takes the objects and their link dependencies
@@ -66,11 +114,12 @@ function(lumo_add_library name)
   # GCC drops its default --as-needed).
   target_link_options(${name} PRIVATE "LINKER:--as-needed")
   if(LUMO_BUILD_TESTS)
-    add_library(${name}_internal STATIC)
+    set_property(GLOBAL APPEND PROPERTY LUMO_EXPORTING_LIBRARIES ${name})
+    add_library(${name}_internal INTERFACE)
     # Tests see the private dependencies' headers too.
-    target_link_libraries(${name}_internal PUBLIC ${objects} ${ARG_PRIVATE_LIBS})
+    target_link_libraries(${name}_internal INTERFACE ${name} ${ARG_PRIVATE_LIBS})
     # The private sources' folder is for the library's own tests only.
-    target_include_directories(${name}_internal PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
+    target_include_directories(${name}_internal INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}/src")
   endif()
 endfunction()
 
@@ -88,9 +137,9 @@ function(lumo_add_program name)
 endfunction()
 
 # Registers one test program per tests/tst_<feature>.cpp of the calling
-# deliverable. Each links the deliverable's static copy (so internals are
-# reachable), the shared test support and LIBS; it runs headless, from its own
-# folder, and carries the deliverable's name as its CTest label.
+# deliverable. Each links the deliverable's internal target (the shared library
+# and its private headers), the shared test support and LIBS; it runs headless,
+# from its own folder, and carries the deliverable's name as its CTest label.
 #
 # lumo_add_tests(<deliverable> [LIBS ...] [ENVIRONMENT ...] [TIMEOUT seconds])
 function(lumo_add_tests deliverable)
@@ -120,4 +169,22 @@ function(lumo_add_tests deliverable)
       TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;${ARG_ENVIRONMENT}")
   endforeach()
+endfunction()
+
+# With their internals exported, no two libraries (nor the test support) may
+# define the same symbol, or callers in both would bind to one of them. A
+# library outside lumo_add_library joins the check by appending its target to
+# the global property LUMO_EXPORTING_LIBRARIES.
+function(lumo_add_unique_exports_test)
+  if(NOT LUMO_BUILD_TESTS)
+    return()
+  endif()
+  get_property(libraries GLOBAL PROPERTY LUMO_EXPORTING_LIBRARIES)
+  set(files "$<TARGET_FILE:lumo_test_support>")
+  foreach(library IN LISTS libraries)
+    list(APPEND files "$<TARGET_FILE:${library}>")
+  endforeach()
+  add_test(NAME build_unique_exports
+    COMMAND "${CMAKE_SOURCE_DIR}/scripts/check-unique-exports.sh" ${files})
+  set_tests_properties(build_unique_exports PROPERTIES LABELS build TIMEOUT 60)
 endfunction()

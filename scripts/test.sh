@@ -14,8 +14,7 @@ jobs="${LUMO_JOBS:-$(nproc)}"
 . "$root/scripts/ccache-env.sh"
 started=$(date +%s)
 # -g1 keeps the line tables the sanitizers' stack traces need and leaves out
-# the variable descriptions, which would more than double the build folder
-# (every test program links the libraries it tests statically).
+# the variable descriptions, which would more than double the build folder.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$build" -j "$jobs"

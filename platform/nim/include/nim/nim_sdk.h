@@ -18,6 +18,7 @@
 
 #include <nim/nim_api.h>
 #include <nim/nim_records.h>
+#include <nim/nim_sdk_export.h>
 
 #include <functional>
 #include <list>
@@ -31,7 +32,7 @@ template<class Result>
 using Callback = std::function<void(const Result &)>;
 
 // One loaded library and its function table.
-class SdkLibrary
+class NIM_SDK_EXPORT SdkLibrary
 {
 public:
     enum class Kind { Client, ChatRoom };
@@ -116,7 +117,7 @@ using MultiSpotLoginCallback = Callback<MultiSpotLoginRes>;
 using KickOtherCallback = Callback<KickOtherRes>;
 using DisconnectCallback = std::function<void()>;
 
-class Client
+class NIM_SDK_EXPORT Client
 {
 public:
     // Loads "libnim.so" and initialises it; false when the library cannot be
@@ -137,14 +138,14 @@ public:
     static void RegKickOtherClientCb(const KickOtherCallback &cb, const std::string &json_extension = "");
 };
 
-class Global
+class NIM_SDK_EXPORT Global
 {
 public:
     static void SetProxy(NIMProxyType type, const std::string &host, int port, const std::string &user,
                          const std::string &password);
 };
 
-class Friend
+class NIM_SDK_EXPORT Friend
 {
 public:
     static void RegChangeCb(const Callback<FriendChangeEvent> &cb, const std::string &json_extension = "");
@@ -165,7 +166,7 @@ public:
     static bool ParseFriendProfileSyncEvent(const FriendChangeEvent &event, FriendProfileSyncEvent &out);
 };
 
-class User
+class NIM_SDK_EXPORT User
 {
 public:
     using NameCardsCallback = Callback<nim_api::UserNameCardListResult>;
@@ -185,7 +186,7 @@ public:
                         const std::string &json_extension = "");
 };
 
-class Session
+class NIM_SDK_EXPORT Session
 {
 public:
     using ChangeCallback = Callback<nim_api::SessionChangeResult>;
@@ -200,7 +201,7 @@ public:
                                         const std::string &json_extension = "");
 };
 
-class SystemMsg
+class NIM_SDK_EXPORT SystemMsg
 {
 public:
     static void RegCustomNotificationAckCb(const Callback<SendMessageArc> &cb, const std::string &json_extension = "");
@@ -219,7 +220,7 @@ public:
     static void SendCustomNotificationMsg(const SysMessage &msg);
 };
 
-class Team
+class NIM_SDK_EXPORT Team
 {
 public:
     static void RegTeamEventCb(const Callback<TeamEvent> &cb, const std::string &json_extension = "");
@@ -228,13 +229,13 @@ public:
                                          const std::string &json_extension = "");
 };
 
-class DataSync
+class NIM_SDK_EXPORT DataSync
 {
 public:
     static void RegCompleteCb(const Callback<nim_api::DataSyncResult> &cb);
 };
 
-class Talk
+class NIM_SDK_EXPORT Talk
 {
 public:
     static void RegSendMsgCb(const Callback<SendMessageArc> &cb, const std::string &json_extension = "");
@@ -253,7 +254,7 @@ public:
                                         int64_t timetag = 0);
 };
 
-class MsgLog
+class NIM_SDK_EXPORT MsgLog
 {
 public:
     using QueryCallback = Callback<nim_api::MsgLogQueryResult>;
@@ -269,7 +270,7 @@ public:
                             const Callback<nim_api::MsgLogDeleteResult> &cb, const std::string &json_extension = "");
 };
 
-class Tool
+class NIM_SDK_EXPORT Tool
 {
 public:
     static std::string GetUuid();
@@ -278,13 +279,13 @@ public:
                                      const std::string &lib_name, const Callback<nim_api::AntispamResult> &cb);
 };
 
-class NOS
+class NIM_SDK_EXPORT NOS
 {
 public:
     static void UploadResource(const std::string &local_file, const Callback<nim_api::UploadResult> &cb);
 };
 
-class PluginIn
+class NIM_SDK_EXPORT PluginIn
 {
 public:
     static void ChatRoomRequestEnterAsync(int64_t room_id, const Callback<nim_api::RequestEnterResult> &cb,
@@ -298,7 +299,7 @@ namespace nim_chatroom {
 template<class Result>
 using Callback = nim::Callback<Result>;
 
-class ChatRoom
+class NIM_SDK_EXPORT ChatRoom
 {
 public:
     // Loads "libnim_chatroom.so" and initialises it; false when the library
