@@ -2,10 +2,8 @@
 # (xvfb-run), with the skin of the build's program folder, and saves PNGs into
 # build-test/test-artifacts/ for a person to look at.
 #
-# The settings every screenshot program runs with: libxkbcommon-x11's
-# unterminated names trip strict string checks, and nothing here draws with GL.
-set(LUMO_SCREENSHOT_ENVIRONMENT
-  "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1")
+# The settings every screenshot program runs with (see LumoHelpers.cmake).
+set(LUMO_SCREENSHOT_ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT}")
 
 # lumo_screenshot_tests(<target> <label> <artifact> <environment>
 #                       [SCREENS "<percent> <WxH> <dpi>" ...])

@@ -25,7 +25,14 @@ echo "test.sh: build took $((built - started)) s"
 . "$root/scripts/test-sandbox.sh"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: GCC 12's runtime records the thread-local block a
+# library gets on first use and guesses its size from a header glibc no longer
+# writes. A block that starts 16 bytes into a page makes it read the
+# allocator's own chunk header as a size, and the leak check at exit then scans
+# that made-up range and dies ("Tracer caught signal 11"), in a test that
+# passed. Turning the guess off only takes roots away from the leak check: it
+# can add a report, never hide one.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

@@ -9,9 +9,7 @@ if(LUMO_BUILD_TESTS)
   add_test(NAME ${shot}
     COMMAND xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" $<TARGET_FILE:${shot}>
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  # As for the other screenshots: libxkbcommon-x11's names trip strict string
-  # checks, and nothing here draws with GL.
   set_tests_properties(${shot} PROPERTIES
     LABELS SelfPatch RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/self_patch_window.png")
+    ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/self_patch_window.png")
 endif()

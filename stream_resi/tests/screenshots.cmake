@@ -10,11 +10,9 @@ if(LUMO_BUILD_TESTS)
   add_test(NAME ${shot}
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${shot}>
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  # As for the other screenshots: libxkbcommon-x11's strndup() use upsets
-  # strict string checks, and nothing here draws with GL.
   set_tests_properties(${shot} PROPERTIES
     LABELS stream_resi RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_player.png")
+    ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_player.png")
 endif()
 
 # The GStreamer backend against the RTSP media server on 127.0.0.1, under
@@ -35,5 +33,5 @@ if(LUMO_BUILD_TESTS AND TARGET lumo_media_server)
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${integration} PROPERTIES
     LABELS video_server RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_rtsp.png")
+    ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_rtsp.png")
 endif()

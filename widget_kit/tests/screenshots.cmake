@@ -23,13 +23,11 @@ if(LUMO_BUILD_TESTS)
       add_test(NAME ${shot}_${percent}_${mode}
         COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${shot}>
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-      # libxkbcommon-x11 hands strndup() unterminated names of known length,
-      # which strict string checks misreport; the other checks stay on. The GLX
-      # integration is left out: nothing here draws with GL, and its plugin's
-      # allocations cannot be told apart once it is unloaded.
+      # The GLX integration is left out: nothing here draws with GL, and its
+      # plugin's allocations cannot be told apart once it is unloaded.
       set_tests_properties(${shot}_${percent}_${mode} PROPERTIES
         LABELS widget_kit RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1;LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_EXPECTED_SCALE=${factor};LUMO_CLAIM_COMPOSITOR=${claim};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/base_tip_window_${percent}_${mode}.png")
+        ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_EXPECTED_SCALE=${factor};LUMO_CLAIM_COMPOSITOR=${claim};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/base_tip_window_${percent}_${mode}.png")
     endforeach()
   endforeach()
 endif()
