@@ -15,7 +15,7 @@ fuzz_prepare() {
       "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$package"
     fi
   done
-  . "$root/scripts/ccache-env.sh"
+  . "$root/scripts/build-env.sh"
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLUMO_SANITIZE=ON -DLUMO_FUZZ=ON -DLUMO_PCH=OFF >/dev/null
   cmake --build "$build" -j "$jobs" --target "$1"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git
   qtbase5-dev libqt5sql5-sqlite qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev
   libcurl4-openssl-dev libssl-dev libjsoncpp-dev libfmt-dev libspdlog-dev
   zlib1g-dev libminizip-dev qtkeychain-qt5-dev libxcb1-dev

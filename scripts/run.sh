@@ -27,7 +27,7 @@ esac
 
 "$root/scripts/install-deps.sh"
 
-. "$root/scripts/ccache-env.sh"
+. "$root/scripts/build-env.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${LUMO_JOBS:-$(nproc)}"
 

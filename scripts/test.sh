@@ -11,7 +11,7 @@ jobs="${LUMO_JOBS:-$(nproc)}"
 
 "$root/scripts/install-deps.sh"
 
-. "$root/scripts/ccache-env.sh"
+. "$root/scripts/build-env.sh"
 started=$(date +%s)
 # -g1 keeps the line tables the sanitizers' stack traces need and leaves out
 # the variable descriptions, which would more than double the build folder.

@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build-release"
-. "$root/scripts/ccache-env.sh"
+. "$root/scripts/build-env.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${LUMO_JOBS:-$(nproc)}" --target LUMO lumo_skin emoji_pictures
 exec "$root/LUMO/bench/bench_startup.py" "${1:-10}" "$build/bin"

@@ -10,7 +10,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${LUMO_TEST_BUILD_DIR:-$root/build-test}"
-. "$root/scripts/ccache-env.sh"
+. "$root/scripts/build-env.sh"
 cmake --build "$build" -j "${LUMO_JOBS:-2}" --target lumo_shell_tst_student_day >/dev/null
 
 # The same private surroundings as scripts/test.sh gives the tests.

@@ -65,9 +65,9 @@ inline QStringList pixelSizedTexts(QWidget *window)
     for (QWidget *child : children) {
         const auto *label = qobject_cast<QLabel *>(child);
         const auto *button = qobject_cast<QAbstractButton *>(child);
-        const bool showsText = (label != nullptr && label->pixmap() == nullptr && !label->text().isEmpty()) ||
-                               (button != nullptr && !button->text().isEmpty()) ||
-                               qobject_cast<QLineEdit *>(child) != nullptr;
+        const bool showsText =
+            (label != nullptr && label->pixmap(Qt::ReturnByValue).isNull() && !label->text().isEmpty()) ||
+            (button != nullptr && !button->text().isEmpty()) || qobject_cast<QLineEdit *>(child) != nullptr;
         if (!showsText)
             continue;
         child->ensurePolished();

@@ -1,5 +1,11 @@
-# Sourced by the build scripts: lets ccache share its cache between clones and
-# worktrees of the repository. `root` is the source root.
+# Sourced by the build scripts. `root` is the source root.
+#
+# A new build folder is generated for Ninja, which keeps every core busy where
+# make waits target by target (a sanitizer build of the tree on 8 cores: 606 s
+# against 677 s). A folder made earlier keeps the generator it was made with.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
+
+# ccache shares its cache between clones and worktrees of the repository:
 #   base_dir: absolute paths below the source root are hashed as relative ones;
 #   hash_dir off: the build folder's own path (put into debug information by
 #   -g) does not keep two clones apart;
