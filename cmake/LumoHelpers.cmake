@@ -11,9 +11,10 @@ set(LUMO_TEST_TIMEOUT 240)
 
 # The environment of a test on a virtual X screen (Qt's xcb platform).
 # libxkbcommon-x11 hands strndup() unterminated names of known length, which
-# strict string checks misreport, and nothing draws with GL; the other
-# sanitizer settings are those of scripts/test.sh, which says why
-# intercept_tls_get_addr is off.
+# strict string checks misreport. The GLX integration is left out: nothing
+# draws with GL, and its plugin's allocations cannot be told apart once it is
+# unloaded. The other sanitizer settings are those of scripts/test.sh, which
+# says why intercept_tls_get_addr is off.
 set(LUMO_X11_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
 

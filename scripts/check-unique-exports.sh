@@ -9,12 +9,11 @@
 set -euo pipefail
 
 symbols=$(mktemp)
-trap 'rm -f "$symbols" "$symbols.one"' EXIT
+trap 'rm -f "$symbols"' EXIT
 for library in "$@"; do
-  nm -D --defined-only "$library" >"$symbols.one"
-  awk -v lib="$(basename "$library")" '$2 ~ /^[TDBR]$/ { print $3 "\t" lib }' "$symbols.one" >>"$symbols"
+  nm -D --defined-only "$library" |
+    awk -v lib="$(basename "$library")" '$2 ~ /^[TDBR]$/ { print $3 "\t" lib }' >>"$symbols"
 done
-rm -f "$symbols.one"
 duplicates=$(
   grep -Ev '^(_init|_fini|_edata|_end|__bss_start)'$'\t' "$symbols" |
     sort | awk -F '\t' '

@@ -79,20 +79,26 @@ inline QColor centreOf(const QPixmap &pixmap)
     return image.isNull() ? QColor() : QColor(image.pixel(image.width() / 2, image.height() / 2));
 }
 
+// The bounding box of the pixels in `area` of `image` whose colour `matches`.
+template<typename Match>
+QRect inkWhere(const QImage &image, const QRect &area, Match matches)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (matches(QColor(image.pixel(x, y))))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
 // The bounding box of the light ink (white and yellow pictures on the
 // windows' blue) in `area` of `image`; smoothed edges count where they are
 // more white than blue.
 inline QRect lightInk(const QImage &image, const QRect &area)
 {
-    QRect ink;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (qRed(pixel) > 150 && qGreen(pixel) > 180)
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink;
+    return inkWhere(image, area, [](const QColor &c) { return c.red() > 150 && c.green() > 180; });
 }
 
 } // namespace lesson_test

@@ -387,9 +387,11 @@ private slots:
             delegate.paint(&painter, option, model.index(0));
             painter.end();
             const QRect corner(0, 0, card.width() / 2, card.height() / 3);
-            const QSize paid = inkOf(card, corner, [](const QColor &c) { return c != QColor(Qt::white); });
-            const QSize red = inkOf(card, corner.translated(card.width() / 2, 0),
-                                    [](const QColor &c) { return c.red() > 200 && c.green() < 120 && c.blue() < 120; });
+            const QSize paid =
+                lesson_test::inkWhere(card, corner, [](const QColor &c) { return c != QColor(Qt::white); }).size();
+            const QSize red = lesson_test::inkWhere(card, corner.translated(card.width() / 2, 0), [](const QColor &c) {
+                                  return c.red() > 200 && c.green() < 120 && c.blue() < 120;
+                              }).size();
             QVERIFY2(!paid.isEmpty() && !red.isEmpty(), qPrintable(QString::number(scale)));
             badges.insert(scale, qMakePair(paid, red));
         }
@@ -401,18 +403,6 @@ private slots:
     }
 
 private:
-    // The bounding box of the pixels in `area` of `image` that `matches`.
-    template<typename Match>
-    static QSize inkOf(const QImage &image, const QRect &area, Match matches)
-    {
-        QRect ink;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (matches(QColor(image.pixel(x, y))))
-                    ink |= QRect(x, y, 1, 1);
-        return ink.size();
-    }
-
     std::unique_ptr<lumo_test::TempProgramFolder> m_folder;
 };
 

@@ -23,8 +23,6 @@ if(LUMO_BUILD_TESTS)
       add_test(NAME ${shot}_${percent}_${mode}
         COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${shot}>
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-      # The GLX integration is left out: nothing here draws with GL, and its
-      # plugin's allocations cannot be told apart once it is unloaded.
       set_tests_properties(${shot}_${percent}_${mode} PROPERTIES
         LABELS widget_kit RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
         ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LUMO_SKIN_FOLDER=${LUMO_PROGRAM_DIR};LUMO_EXPECTED_SCALE=${factor};LUMO_CLAIM_COMPOSITOR=${claim};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/base_tip_window_${percent}_${mode}.png")

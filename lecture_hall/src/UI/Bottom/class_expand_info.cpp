@@ -340,16 +340,19 @@ void ClassExpandInfo::sizeShareButton()
     pushButton_share->setIcon(QIcon(picture));
     pushButton_share->setIconSize(QSize(byScreenScale(kSharePictureSide), byScreenScale(kSharePictureSide)));
     pushButton_share->ensurePolished();
-    const int textWidth = pushButton_share->fontMetrics().horizontalAdvance(tr("分享"));
-    pushButton_share->setMaximumWidth(
-        qMax(byScreenScale(kShareButtonWidth), textWidth + pushButton_share->iconSize().width() + kShareTextRoom));
+    pushButton_share->setMaximumWidth(qMax(byScreenScale(kShareButtonWidth), shareContentWidth() + kShareTextRoom));
+}
+
+// The share text and the picture beside it, in the button's font.
+int ClassExpandInfo::shareContentWidth() const
+{
+    return pushButton_share->fontMetrics().horizontalAdvance(tr("分享")) + pushButton_share->iconSize().width();
 }
 
 // The text shows only where it fits beside the picture with its padding.
 bool ClassExpandInfo::shareTextFits() const
 {
-    const int textWidth = pushButton_share->fontMetrics().horizontalAdvance(tr("分享"));
-    return textWidth + pushButton_share->iconSize().width() + kShareTextPadding < pushButton_share->width();
+    return shareContentWidth() + kShareTextPadding < pushButton_share->width();
 }
 
 void ClassExpandInfo::placeSharePopup()

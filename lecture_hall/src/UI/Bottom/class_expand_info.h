@@ -102,6 +102,7 @@ private:
 
     void setupUi();
     void sizeShareButton();
+    int shareContentWidth() const;
     bool shareTextFits() const;
     void placeSharePopup();
 
