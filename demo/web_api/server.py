@@ -8,6 +8,7 @@ Beside it, a plain-HTTP listener answers the client's HTTP name resolver
 All parameters come from outside: they are parsed into numbers or passed to
 SQLite as bound values, never pasted into statements."""
 
+import asyncio
 import functools
 import json
 import logging
@@ -40,6 +41,8 @@ CAMERA_PUBLISH = 1
 # Invitations to the mic wait outside the queue the API lists.
 HAND_INVITED = -1
 SUPERVISION_PHONE = "400-000-0000"
+# How long telling the scripted teacher about the queue may take.
+TELL_TIMEOUT_S = 15
 SCHOOL_NAME = "LUMO 演示学校"
 
 _json = functools.partial(json.dumps, ensure_ascii=False)
@@ -295,15 +298,18 @@ def teacher_info(call):
 
 
 def others_info(call):
-    call.uid()
+    caller = call.uid()
     try:
         other = call.store.account(int(call.text("userId")))
-    except ValueError:
+    except (ValueError, OverflowError):
         other = None
     if other is None:
         raise ApiError(NOT_FOUND, "没有这个用户")
     profile = _profile(call, other)
     profile["uid"] = str(other["uid"])
+    if other["uid"] != caller:
+        # A classmate sees the name and picture, not how to reach the person.
+        profile["phone"] = profile["email"] = ""
     return _ok(profile)
 
 
@@ -549,6 +555,7 @@ def raise_hand(call):
     uid, course = _live_course_of_member(call)
     if call.store.hand_status(course["id"], uid) in (None, HAND_FAILED):
         call.store.set_hand(course["id"], uid, HAND_WAITING)
+        call.school.tell_teacher("hands")
     return _queue_answer(call, course["id"])
 
 
@@ -585,7 +592,9 @@ def kick_student(call):
 
 
 def query_hand_list(call):
-    _, course = call.controller()
+    # Anyone in the class reads the queue: a student's client asks for it
+    # after entering the chat room again.
+    _, course = call.member()
     return _queue_answer(call, course["id"])
 
 
@@ -594,6 +603,8 @@ def in_channel(call):
     if call.store.hand_status(course["id"], uid) not in (HAND_AGREED, HAND_TALKING):
         raise ApiError(NOT_ALLOWED, "老师还没有同意你上麦")
     call.store.set_hand(course["id"], uid, HAND_TALKING)
+    # The teacher announces the student's stream to the room.
+    call.school.tell_teacher("talking %d" % uid)
     return _queue_answer(call, course["id"])
 
 
@@ -607,6 +618,7 @@ def push_stream_fail(call):
     uid, course = call.member()
     if call.store.hand_status(course["id"], uid) is not None:
         call.store.set_hand(course["id"], uid, HAND_FAILED)
+        call.school.tell_teacher("push-failed %d" % uid)
     return _ok()
 
 
@@ -692,6 +704,7 @@ ROUTES = {
     "/api/interaction/accept-invite": accept_invite,
     "/api/interaction/reject-invite": reject_invite,
     "/api/interaction/send-flower": send_flower,
+    "/api/interaction/get-others-info": others_info,
 }
 
 # Request keys whose values never go into the log.
@@ -757,7 +770,15 @@ def make_api_app(school):
             raise web.HTTPNotFound()
         return web.Response(body=school.avatar_png(uid), content_type="image/png")
 
+    async def attach(_app):
+        school.attach_loop(asyncio.get_running_loop())
+
+    async def detach(_app):
+        await school.stop_telling()
+
     app = web.Application()
+    app.on_startup.append(attach)
+    app.on_cleanup.append(detach)
     app.router.add_get("/res/code/state-region-code.json", dialling_codes)
     app.router.add_get("/update/pc/update.json", update_document)
     app.router.add_get("/update/pc/skin.json", skin_index)
@@ -787,15 +808,55 @@ def make_plain_app():
 
 class School:
     """What the handlers need beyond the store: where pictures are, the
-    client's version, and where a phone code is told."""
+    client's version, where a phone code is told, and the scripted teacher's
+    control socket (`teacher_control`), which hears of raised hands and of
+    students' pushes so that the room learns of them."""
 
-    def __init__(self, store, resource_base, client_version, sms_log):
+    def __init__(self, store, resource_base, client_version, sms_log, teacher_control=None):
         self.store = store
         self.resource_base = resource_base.rstrip("/")
         self.client_version = client_version
         self.sms_log = sms_log
+        self.teacher_control = teacher_control
         self._pictures = {}
         self._signatures = {}
+        self._loop = None
+        self._telling = set()
+
+    def attach_loop(self, loop):
+        self._loop = loop
+
+    def tell_teacher(self, line):
+        """Hands the teacher one command without waiting for it: the answer
+        to the student never waits for the room. Without a teacher the line
+        is only logged."""
+        if not self.teacher_control or self._loop is None:
+            return
+        self._loop.call_soon_threadsafe(self._start_telling, line)
+
+    def _start_telling(self, line):
+        task = self._loop.create_task(self._tell(line))
+        self._telling.add(task)
+        task.add_done_callback(self._telling.discard)
+
+    async def _tell(self, line):
+        try:
+            reader, writer = await asyncio.wait_for(asyncio.open_unix_connection(self.teacher_control),
+                                                    TELL_TIMEOUT_S)
+            try:
+                writer.write(line.encode("utf-8") + b"\n")
+                await writer.drain()
+                answer = await asyncio.wait_for(reader.readline(), TELL_TIMEOUT_S)
+            finally:
+                writer.close()
+            log.info("teacher told %s: %s", line, answer.decode("utf-8", "replace").strip())
+        except (OSError, asyncio.TimeoutError) as error:
+            log.info("teacher not told %s: %s", line, error or type(error).__name__)
+
+    async def stop_telling(self):
+        for task in list(self._telling):
+            task.cancel()
+        await asyncio.gather(*self._telling, return_exceptions=True)
 
     def avatar_url(self, uid):
         return "%s/avatars/%d.png" % (self.resource_base, uid)
