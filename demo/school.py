@@ -87,6 +87,14 @@ def client_version():
     return found.group(1)
 
 
+def lua_text(text):
+    """A Lua string literal of `text`: every byte that is not a plain letter,
+    digit or one of a few marks goes in as a decimal escape, so nothing in the
+    text can end the literal."""
+    safe = set(b"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .:/_-")
+    return '"%s"' % "".join(chr(b) if b in safe else "\\%03d" % b for b in text.encode("utf-8"))
+
+
 def load_secrets(path):
     """Every demo account's password and IM password, made on the first run."""
     if os.path.exists(path):
@@ -161,7 +169,8 @@ class DemoSchool:
                                                     [XMPP_DOMAIN, XMPP_MUC, XMPP_UPLOAD, "localhost"])
         self.store = store.Store(os.path.join(self.data, "school.sqlite"), self.secrets)
         self.web_base = "https://localhost:%d" % self.ports["webApi"]
-        self.school = server.School(self.store, self.web_base, client_version(), os.path.join(self.logs, "sms.log"))
+        self.school = server.School(self.store, self.web_base, client_version(), os.path.join(self.logs, "sms.log"),
+                                    teacher_control=self.teacher_socket)
 
     # ---- Prosody -----------------------------------------------------------------
 
@@ -197,6 +206,7 @@ class DemoSchool:
         self.wait_for("Prosody", lambda: port_answers(self.ports["xmpp"]) and os.path.exists(admin_socket))
         for role, uid, *_ in store.ACCOUNTS:
             self.prosodyctl("register", str(uid), XMPP_DOMAIN, self.secrets[role]["imPassword"])
+        self.publish_name_cards()
         teacher, manager = self.store.uid_of("teacher"), self.store.uid_of("manager")
         for course in self.store.all_courses():
             room = "%d@%s" % (course["chat_room_id"], XMPP_MUC)
@@ -206,6 +216,22 @@ class DemoSchool:
                             % (room, teacher, XMPP_DOMAIN))
             self.prosodyctl("shell", "muc:room('%s'):set_affiliation(true, '%d@%s', 'admin')"
                             % (room, manager, XMPP_DOMAIN))
+
+    def publish_name_cards(self):
+        """Every demo account's vCard: its name and the picture the web API
+        serves. Clients show people by these (the session list, a private
+        chat), not by account numbers. Written on every start, as the web
+        API's address may change."""
+        lua = ['local st = require "util.stanza"',
+               'local cards = require "core.storagemanager".open(%s, "vcard")' % lua_text(XMPP_DOMAIN)]
+        for row in self.store.accounts():
+            lua.append('assert(cards:set(%s, st.preserialize(st.stanza("vCard", {xmlns = "vcard-temp"})'
+                       ':text_tag("NICKNAME", %s):text_tag("URL", %s))))'
+                       % (lua_text(str(row["uid"])), lua_text(row["nick"]),
+                          lua_text(self.school.avatar_url(row["uid"]))))
+        result = self.prosodyctl("shell", "> " + "; ".join(lua) + "; return 'name cards written'")
+        if "name cards written" not in result.stdout:
+            raise StartError("writing the accounts' vCards failed: %s" % result.stdout.strip())
 
     # ---- the media server --------------------------------------------------------
 
@@ -300,7 +326,8 @@ class DemoSchool:
             secrets = self.secrets[row["role"]]
             accounts[row["role"]] = {"login": row["login"], "password": secrets["password"], "uid": row["uid"],
                                      "imAccount": str(row["uid"]), "imPassword": secrets["imPassword"],
-                                     "nick": row["nick"], "phone": row["phone"]}
+                                     "nick": row["nick"], "phone": row["phone"],
+                                     "avatar": self.school.avatar_url(row["uid"])}
         course = self.store.course(store.LIVE_COURSE)
         return {
             "ca": self.ca.cert_path,

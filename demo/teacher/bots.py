@@ -13,18 +13,24 @@ import re
 
 import classroom_events as events
 from control import ask
-from school_web import HAND_AGREED, HAND_TALKING, HAND_WAITING
+from school_web import HAND_AGREED, HAND_FAILED, HAND_TALKING, HAND_WAITING
 
 log = logging.getLogger("bots")
 
 GREETING = "同学们好，欢迎来到今天的直播课！有问题可以举手。"
-ANNOUNCEMENT = "今天的内容：分数的加减法。下课后请完成课后练习。"
-RAISE_HAND_POLL_S = 0.5
+ANNOUNCEMENT = "今天的内容：Python 的变量与循环——用变量记住数据，用 for 和 while 让程序重复做事。下课后请完成课后练习。"
+# Raised hands come as room events and as word from the web API; this slow
+# look at the queue only catches what both missed.
+RAISE_HAND_POLL_S = 5.0
 UID = re.compile(r"^[0-9]{1,18}$")
 
 
 def quoted_reply(text):
     return "老师收到了你的消息：「%s」稍后在课堂上回答你。" % text
+
+
+def microphone_failed(nickname):
+    return "%s，你的麦克风没有连接上，请检查麦克风设备后重新举手。" % nickname
 
 
 class CommandError(Exception):
@@ -69,19 +75,28 @@ class TeacherBot(Bot):
         self.web = web
         self.uid = str(account["uid"])
         self.nick = account["nick"]
+        self.avatar = account.get("avatar", "")
         self.course_id = int(classroom["courseId"])
         self.classmate_socket = classmate_socket
         self.class_state = "waiting"
         self.muted = False
         self.raised = {}  # uid -> (nickname, head icon), in the order the hands went up
-        self.on_mic = []
+        self.on_mic = {}  # uid -> (nickname, head icon): agreed or talking
+        self.failed = {}  # uid -> (nickname, head icon): the push did not connect
+        self.announced = {}  # uid -> "talking" or "failed", what the room last heard of his push
+        self.talking_uids = set()  # the web API's queue: whose push is in
         self.last_private = None
+        # Set when a hand may have gone up: the lesson then looks at once.
+        self.hands_changed = asyncio.Event()
         im.on_room_message = self._room_message
         im.on_private_message = self._private_message
+        im.on_joined = self._joined
         for name, handler, takes_text in (
                 ("start", self.start, False), ("say", self.say, True), ("picture", self.picture, False),
                 ("announce", self.announce, True), ("agree", self.agree_first, False),
                 ("mute", self.mute, False), ("unmute", self.unmute, False), ("end", self.end, False),
+                ("talking", self.talking, True), ("push-failed", self.push_failed, True),
+                ("hands", self.hands, False),
                 ("forge-agree", self.forge_agree, True), ("status", self.status, False)):
             self.command(name, handler, takes_text)
 
@@ -95,11 +110,24 @@ class TeacherBot(Bot):
         if event and event["msgType"] == "startRaiseHand" and str(event.get("accid")) == message.sender:
             self._note_raised(message.sender, str(event.get("nickname") or message.nick),
                               str(event.get("headIcon") or ""))
+            self.hands_changed.set()
 
     def _note_raised(self, uid, nickname, head_icon):
         if uid not in self.raised and uid not in self.on_mic:
             log.info("hand raised: %s (%s)", uid, nickname)
             self.raised[uid] = (nickname, head_icon)
+            self.failed.pop(uid, None)
+
+    def _joined(self):
+        # The room's voice follows the class: a room left muted by an earlier
+        # run, or muted while the link was down, is set right.
+        asyncio.ensure_future(self._apply_voice())
+
+    async def _apply_voice(self):
+        try:
+            await self.im.set_voice(not self.muted)
+        except Exception as error:  # the next join or mute tries again
+            log.warning("setting the room's voice failed: %s", error)
 
     def _private_message(self, sender, text):
         log.info("private message from %s", sender)
@@ -111,7 +139,8 @@ class TeacherBot(Bot):
     async def start(self):
         if self.web:
             await self.web.live_start(events.CAMERA_PUBLISH_TYPE)
-        await self.im.send_room(events.CUSTOM, attach=events.class_start(self.uid, self.course_id, self.nick))
+        await self.im.send_room(events.CUSTOM,
+                                attach=events.class_start(self.uid, self.course_id, self.nick, self.avatar))
         self.class_state = "live"
         return "class started"
 
@@ -140,7 +169,13 @@ class TeacherBot(Bot):
             return
         entries = await self.web.raised_hands()
         self.raised = {e.uid: (e.nickname, e.head_icon) for e in entries if e.status == HAND_WAITING}
-        self.on_mic = [e.uid for e in entries if e.status in (HAND_AGREED, HAND_TALKING)]
+        self.on_mic = {e.uid: (e.nickname, e.head_icon) for e in entries if e.status in (HAND_AGREED, HAND_TALKING)}
+        self.failed = {e.uid: (e.nickname, e.head_icon) for e in entries if e.status == HAND_FAILED}
+        self.talking_uids = {e.uid for e in entries if e.status == HAND_TALKING}
+        # Who left the queue, or is no longer talking, may be announced anew.
+        self.announced = {uid: said for uid, said in self.announced.items()
+                          if (said == "talking" and uid in self.talking_uids) or
+                          (said == "failed" and uid in self.failed)}
 
     async def agree_first(self):
         await self.refresh_raised_hands()
@@ -152,15 +187,62 @@ class TeacherBot(Bot):
             await self.web.agree(uid)
         await self.im.send_room(events.CUSTOM, attach=events.agree_raise_hand(uid, nickname, head_icon))
         del self.raised[uid]
-        if uid not in self.on_mic:
-            self.on_mic.append(uid)
+        self.on_mic[uid] = (nickname, head_icon)
+        self.announced.pop(uid, None)
         return "agreed %s" % uid
+
+    async def talking(self, uid):
+        """The student's push is in (the web API says so): the room hears
+        that he is on the mic, once per time on the mic."""
+        nickname, head_icon = await self._student_whose_push(uid, on_mic=True)
+        if self.announced.get(uid) == "talking":
+            return "%s was announced already" % uid
+        await self.im.send_room(events.CUSTOM, attach=events.new_in_channel(uid, nickname, head_icon))
+        self.announced[uid] = "talking"
+        return "announced %s talking" % uid
+
+    async def push_failed(self, uid):
+        """The student's microphone did not connect: the room hears of the
+        failure, and the teacher tells him what to do."""
+        nickname, head_icon = await self._student_whose_push(uid, on_mic=False)
+        if self.announced.get(uid) == "failed":
+            return "%s was announced already" % uid
+        await self.im.send_room(events.CUSTOM, attach=events.push_stream_fail(uid, nickname, head_icon))
+        self.announced[uid] = "failed"
+        await self.say(microphone_failed(nickname or uid))
+        return "announced %s failed" % uid
+
+    async def _student_whose_push(self, uid, on_mic):
+        """Name and picture of the student the report is about. With a web
+        API its queue must say the same (talking, or failed); without one the
+        student must be on the mic."""
+        if not UID.match(uid):
+            raise CommandError("needs a student's numeric uid")
+        if self.web:
+            await self.refresh_raised_hands()
+            found = self.on_mic.get(uid) if on_mic else self.failed.get(uid)
+            if found is None or (on_mic and uid not in self.talking_uids):
+                raise CommandError("the queue does not say so for %s" % uid)
+            return found
+        found = self.on_mic.get(uid) if on_mic else self.on_mic.pop(uid, None) or self.failed.get(uid)
+        if found is None:
+            raise CommandError("%s is not on the mic" % uid)
+        if not on_mic:
+            self.failed[uid] = found
+        return found
+
+    async def hands(self):
+        """Word that a hand went up: the lesson looks at the queue now."""
+        self.hands_changed.set()
+        return "noted"
 
     async def _set_mute(self, on):
         if self.web:
             await self.web.mute(on)
-        await self.im.send_room(events.CUSTOM, attach=events.class_mute(on))
+        # The server enforces it before the students hear of it.
         self.muted = on
+        await self.im.set_voice(not on)
+        await self.im.send_room(events.CUSTOM, attach=events.class_mute(on))
         return "muted" if on else "unmuted"
 
     async def mute(self):
@@ -220,7 +302,14 @@ class TeacherBot(Bot):
                     await self._lesson_step("end")
                     break
                 await self._agree_all()
-                await asyncio.sleep(RAISE_HAND_POLL_S)
+                wait = RAISE_HAND_POLL_S
+                if ends_at is not None:
+                    wait = max(0.0, min(wait, ends_at - asyncio.get_running_loop().time()))
+                try:
+                    await asyncio.wait_for(self.hands_changed.wait(), wait)
+                except asyncio.TimeoutError:
+                    pass
+                self.hands_changed.clear()
         finally:
             greeting.cancel()
 

@@ -17,7 +17,9 @@ CUSTOM = 100
 # The teacher's camera stream; the client also knows 2 and 3 (screen).
 CAMERA_PUBLISH_TYPE = 1
 
-TEACHER_ROLE = 1
+# A member's role in the classroom as clients read it from the member's
+# extension: 0 student, 1 supervisor, 2 assistant, 3 teacher.
+TEACHER_ROLE = 3
 STUDENT_ROLE = 0
 
 
@@ -52,6 +54,20 @@ def class_over(course_id, out_room=False):
 def agree_raise_hand(student_uid, nickname, head_icon=""):
     return _compact({"msgType": "agreeRaiseHand", "accid": str(student_uid), "nickname": nickname,
                      "headIcon": head_icon})
+
+
+def _member_event(name, student_uid, nickname, head_icon):
+    return _compact({"msgType": name, "accid": str(student_uid), "nickname": nickname, "headIcon": head_icon})
+
+
+def new_in_channel(student_uid, nickname, head_icon=""):
+    """The student's stream is in: his on-mic entry shows him talking."""
+    return _member_event("newInChannel", student_uid, nickname, head_icon)
+
+
+def push_stream_fail(student_uid, nickname, head_icon=""):
+    """The student's stream did not connect: his entry shows the failure."""
+    return _member_event("pushStreamFail", student_uid, nickname, head_icon)
 
 
 def class_mute(mute):

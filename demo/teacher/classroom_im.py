@@ -30,9 +30,13 @@ ROOM_NS = "urn:lumo:im:room:0"
 CHAT_NS = "urn:lumo:im:chat:0"
 MUC_NS = "http://jabber.org/protocol/muc"
 MUC_USER_NS = "http://jabber.org/protocol/muc#user"
+MUC_ADMIN_NS = "http://jabber.org/protocol/muc#admin"
+MUC_OWNER_NS = "http://jabber.org/protocol/muc#owner"
+DATA_NS = "jabber:x:data"
 DELAY_NS = "urn:xmpp:delay"
 
 REFLECTION_TIMEOUT_S = 10.0
+IQ_TIMEOUT_S = 10
 OCCUPANT_POLL_S = 0.2
 
 log = logging.getLogger("classroom_im")
@@ -66,9 +70,10 @@ def _new_cid():
 
 
 class ClassroomIm(slixmpp.ClientXMPP):
-    """Callbacks: on_room_message(RoomMessage), on_private_message(account, text)."""
+    """Callbacks: on_room_message(RoomMessage), on_private_message(account,
+    text), on_joined() (each time the room has taken us in)."""
 
-    def __init__(self, account, password, xmpp, ca_file, nick, notify_ext):
+    def __init__(self, account, password, xmpp, ca_file, nick, notify_ext, avatar=""):
         super().__init__("%s@%s" % (account, xmpp["domain"]), password)
         self.account = account
         self.domain = xmpp["domain"]
@@ -79,12 +84,15 @@ class ClassroomIm(slixmpp.ClientXMPP):
         self.ca_file = ca_file
         self.nick = nick
         self.notify_ext = notify_ext
+        self.avatar = avatar
         self.room_jid = None
         self.joined = asyncio.Event()
         self.failed = asyncio.Event()
         self.occupants = {}  # nick -> account, from the real addresses the room reports
+        self.standing = {}  # nick -> (role, affiliation) as the room reports them
         self.on_room_message = lambda message: None
         self.on_private_message = lambda account, text: None
+        self.on_joined = lambda: None
         self._reflections = {}  # cid -> future resolved when the room echoes our message
         self._stopping = False
         self.register_plugin("xep_0030")
@@ -125,6 +133,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
     def _disconnected(self, _event):
         self.joined.clear()
         self.occupants.clear()
+        self.standing.clear()
         for future in self._reflections.values():
             if not future.done():
                 future.set_exception(ConnectionError("the link to the server dropped"))
@@ -139,7 +148,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
         presence = self.make_presence(pto="%s/%s" % (self.room_jid, self.nick))
         muc = ET.SubElement(presence.xml, "{%s}x" % MUC_NS)
         ET.SubElement(muc, "{%s}history" % MUC_NS, maxstanzas="0")
-        ours = ET.SubElement(presence.xml, "{%s}m" % ROOM_NS, avatar="")
+        ours = ET.SubElement(presence.xml, "{%s}m" % ROOM_NS, avatar=self.avatar)
         ET.SubElement(ours, "{%s}ext" % ROOM_NS).text = self.notify_ext
         presence.send()
 
@@ -164,6 +173,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
         item = presence.xml.find("{%s}x/{%s}item" % (MUC_USER_NS, MUC_USER_NS))
         if presence["type"] == "unavailable":
             self.occupants.pop(nick, None)
+            self.standing.pop(nick, None)
             if nick == self.nick:
                 self.joined.clear()
             return
@@ -173,9 +183,12 @@ class ClassroomIm(slixmpp.ClientXMPP):
             jid = slixmpp.JID(real)
             account = jid.user if jid.domain == self.domain else ""
         self.occupants[nick] = account
-        if nick == self.nick:
+        if item is not None:
+            self.standing[nick] = (item.get("role", ""), item.get("affiliation", ""))
+        if nick == self.nick and not self.joined.is_set():
             log.info("in room %s as %s", self.room_jid, nick)
             self.joined.set()
+            self.on_joined()
 
     async def member_present(self, ignored_accounts):
         """Returns once someone whose account is not among `ignored_accounts` is in the room."""
@@ -205,6 +218,30 @@ class ClassroomIm(slixmpp.ClientXMPP):
         finally:
             self._reflections.pop(cid, None)
         return cid
+
+    async def set_voice(self, voiced):
+        """Gives every member without a standing in the room (the students)
+        the voice, or takes it: a muted room is moderated, so who comes in
+        later has no voice either, and the server refuses their messages."""
+        form = self._room_iq(MUC_OWNER_NS)
+        fields = ET.SubElement(form.xml[0], "{%s}x" % DATA_NS, type="submit")
+        for var, value in (("FORM_TYPE", "http://jabber.org/protocol/muc#roomconfig"),
+                           ("muc#roomconfig_moderatedroom", "0" if voiced else "1")):
+            field = ET.SubElement(fields, "{%s}field" % DATA_NS, var=var)
+            ET.SubElement(field, "{%s}value" % DATA_NS).text = value
+        await form.send(timeout=IQ_TIMEOUT_S)
+        wanted, other = ("participant", "visitor") if voiced else ("visitor", "participant")
+        for nick, (role, affiliation) in list(self.standing.items()):
+            if nick == self.nick or affiliation not in ("", "none") or role != other:
+                continue
+            change = self._room_iq(MUC_ADMIN_NS)
+            ET.SubElement(change.xml[0], "{%s}item" % MUC_ADMIN_NS, nick=nick, role=wanted)
+            await change.send(timeout=IQ_TIMEOUT_S)
+
+    def _room_iq(self, namespace):
+        iq = self.make_iq_set(ito=self.room_jid)
+        iq.xml.append(ET.Element("{%s}query" % namespace))
+        return iq
 
     def set_subject(self, text):
         message = self.make_message(mto=self.room_jid, mtype="groupchat")

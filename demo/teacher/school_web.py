@@ -32,7 +32,7 @@ def password_digest(password):
 
 
 # A queue entry's status: waiting for the teacher, agreed, speaking, failed.
-HAND_WAITING, HAND_AGREED, HAND_TALKING = 0, 1, 2
+HAND_WAITING, HAND_AGREED, HAND_TALKING, HAND_FAILED = 0, 1, 2, 3
 
 
 class HandEntry:

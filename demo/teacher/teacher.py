@@ -6,13 +6,18 @@
 
 The teacher (default) joins the class room and, unless --manual, starts the
 class, posts the announcement, greets and posts a picture once the first
-student is in the room, agrees to every raised hand within about a second, answers every private message by quoting it and
+student is in the room, agrees to every raised hand as soon as it hears of
+it (the room's event or word from the web API; otherwise it looks at the
+queue every few seconds), answers every private message by quoting it and
 ends the class after --class-minutes (0: never) or on the "end" command.
+Whenever the web API says a student's push is in or failed ("talking <uid>",
+"push-failed <uid>", also with --manual), the room hears it.
 With --manual it does only what it is told (it still answers private
 messages). Commands come one per line on the control socket named by
 "teacherControl" in school.json (mode 600), and with --console from the
 standard input too: start, say <text>, picture, announce <text>, agree, mute,
-unmute, end, forge-agree <uid>, status. Each gets one answer line, "ok ..."
+unmute, end, talking <uid>, push-failed <uid>, hands, forge-agree <uid>,
+status. Each gets one answer line, "ok ..."
 or "error ...".
 
 The classmate joins the room as "classmate1" and listens on "classmate.sock"
@@ -91,8 +96,10 @@ def make_web_api(school):
 async def run(arguments, school):
     account = school["accounts"][ROLE_ACCOUNTS[arguments.role]]
     role_type = events.TEACHER_ROLE if arguments.role == "teacher" else events.STUDENT_ROLE
+    # The picture the web API serves for the account, when the school names one.
+    avatar = account.get("avatar", "")
     im = ClassroomIm(str(account["imAccount"]), account["imPassword"], school["xmpp"], school["ca"],
-                     account["nick"], events.notify_extension("", role_type))
+                     account["nick"], events.notify_extension(avatar, role_type), avatar)
     web = None
     if arguments.role == "teacher":
         web = make_web_api(school)

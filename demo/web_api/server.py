@@ -209,7 +209,8 @@ def _hand_list(call, course_id, with_head_icon):
 
 
 def _queue_answer(call, course_id):
-    return _ok({"raiseHandList": _hand_list(call, course_id, False)})
+    # With the pictures: the teacher's room events about a student carry his.
+    return _ok({"raiseHandList": _hand_list(call, course_id, True)})
 
 
 def _live_chapter(call, course, chapter):
