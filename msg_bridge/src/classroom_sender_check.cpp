@@ -48,7 +48,14 @@ SenderCheck::Verdict SenderCheck::check(int64_t roomId, const ClassroomEvent &ev
     case EventSide::Anyone:
         return Verdict::Raise;
     case EventSide::NamedStudent:
-        return !sender.empty() && event.accid == sender ? Verdict::Raise : Verdict::NotTheNamedStudent;
+        if (!sender.empty() && event.accid == sender)
+            return Verdict::Raise;
+        // That a student's stream is in is the school's to say too: a
+        // client never receives its own room messages, so only the teacher's
+        // side can tell the student himself that he is talking.
+        if (event.kind != EventKind::NewInChannel)
+            return Verdict::NotTheNamedStudent;
+        break;
     case EventSide::Teacher:
         break;
     }

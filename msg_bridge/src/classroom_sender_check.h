@@ -7,7 +7,8 @@
 // manager, or an account the main program names (the teacher, the classroom's
 // managers). Events of a student (raising a hand, answering an invitation,
 // joining the speaking channel, sending a flower) count only when the account
-// they name is the sender. Every event must come from the entered room.
+// they name is the sender; that a student joined the speaking channel may also
+// come from a privileged sender. Every event must come from the entered room.
 //
 // The chat-room callback asks on the SDK's thread while the bridge updates the
 // facts on the GUI thread, hence the lock.

@@ -123,6 +123,8 @@ private slots:
             "invite R stu1 我 ");
         row("mix fail", R"({"msgType":"mixStreamFail","accid":"stu2"})", "teacher9", "mixfail R stu2  ");
         row("push fail", R"({"msgType":"pushStreamFail","accid":"stu2"})", "teacher9", "pushfail R stu2  ");
+        row("connect announced", R"({"msgType":"newInChannel","accid":"stu1","nickname":"我"})", "teacher9",
+            "connect R stu1 我 ");
         row("start",
             R"({"msgType":"classStart","publishType":1,"publishUser":8589934593,"courseId":7,"nickName":"T","headIcon":"t"})",
             "teacher9", "start R 8589934593 1 7 T t");

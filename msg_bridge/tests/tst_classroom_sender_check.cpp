@@ -62,6 +62,12 @@ private slots:
         row("raise another's hand", 7, EventKind::StartRaiseHand, "other", "student", Verdict::NotTheNamedStudent);
         row("teacher raises a student's hand", 7, EventKind::StartRaiseHand, "student", "teacher",
             Verdict::NotTheNamedStudent);
+        // The school announces a student's stream; he never hears his own
+        // messages, so only the teacher's side can tell him he is talking.
+        row("stream announced by teacher", 7, EventKind::NewInChannel, "student", "teacher", Verdict::Raise);
+        row("stream announced by manager", 7, EventKind::NewInChannel, "student", "manager", Verdict::Raise);
+        row("own stream", 7, EventKind::NewInChannel, "student", "student", Verdict::Raise);
+        row("another's stream", 7, EventKind::NewInChannel, "other", "student", Verdict::NotPrivileged);
         row("flower", 7, EventKind::SendFlower, "student", "student", Verdict::Raise);
         row("accept for another", 7, EventKind::AcceptInvite, "other", "student", Verdict::NotTheNamedStudent);
         row("plain custom text", 7, EventKind::NormalText, "", "student", Verdict::Raise);

@@ -2,7 +2,7 @@
 """The teacher's web API calls against a recording HTTPS server on 127.0.0.1:
 signed in as the client signs in, the class's requests carry what the
 school reads, refusals become errors, and only waiting hands are offered
-for agreement."""
+for agreement. The automatic lesson reads the queue only now and then."""
 
 import asyncio
 import os
@@ -16,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(HERE))
 
+import bots  # noqa: E402
 import school_web  # noqa: E402
 
 DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(HERE))), "tests", "data")
@@ -34,7 +35,9 @@ class RecordingSchool:
         return web.json_response(self.answers.get(request.path, {"status": 0, "msg": "ok", "data": {}}))
 
 
-class SchoolWebApiTest(unittest.IsolatedAsyncioTestCase):
+class RecordingTestCase(unittest.IsolatedAsyncioTestCase):
+    """The teacher's web API client on a recording school."""
+
     async def asyncSetUp(self):
         self.school = RecordingSchool()
         self.school.answers["/api/login/standard"] = {"status": 0, "data": {"token": "tok-1"}}
@@ -54,6 +57,8 @@ class SchoolWebApiTest(unittest.IsolatedAsyncioTestCase):
         await self.api.close()
         await self.runner.cleanup()
 
+
+class SchoolWebApiTest(RecordingTestCase):
     def test_the_password_digest_is_the_clients(self):
         # MD5 of "abc" is 900150983cd24fb0d6963f7d28e17f72.
         self.assertEqual(school_web.password_digest("abc"), "kAFQmDzST7DWlj99KOF/cg")
@@ -98,6 +103,50 @@ class SchoolWebApiTest(unittest.IsolatedAsyncioTestCase):
         entries = await self.api.raised_hands()
         self.assertEqual([(e.uid, e.nickname, e.status) for e in entries],
                          [("100001", "小明", school_web.HAND_WAITING), ("100002", "小红", school_web.HAND_AGREED)])
+
+
+
+class QuietRoom:
+    """The room as the lesson sees it, without a server: everything is taken
+    and nobody comes in."""
+
+    def __init__(self):
+        self.joined = asyncio.Event()
+        self.joined.set()
+        self.sent = []
+        self.account = "100010"
+        self.on_room_message = self.on_private_message = self.on_joined = None
+
+    async def send_room(self, msg_type, body="", attach="", ext="", fromext=""):
+        self.sent.append(attach or body)
+
+    def set_subject(self, text):
+        pass
+
+    async def set_voice(self, voiced):
+        pass
+
+    async def member_present(self, ignored_accounts):
+        await asyncio.Event().wait()
+
+
+class LessonLoadTest(RecordingTestCase):
+    async def test_the_lesson_does_not_poll_the_queue_twice_a_second(self):
+        room = QuietRoom()
+        teacher = bots.TeacherBot(room, self.api, {"uid": 100010, "nick": "王老师"}, {"courseId": 7}, "/nonexistent")
+        lesson = asyncio.ensure_future(teacher.lesson(0, {"100010"}))
+        try:
+            queue_reads = lambda: sum(1 for r in self.school.requests
+                                      if r[1] == "/api/interaction/query-raiseHandList")
+            while queue_reads() == 0:
+                await asyncio.sleep(0.05)
+            # Three seconds after its first look, the lesson has not looked
+            # again (it looked six times in that while when it polled).
+            await asyncio.sleep(3)
+            self.assertEqual(queue_reads(), 1)
+        finally:
+            lesson.cancel()
+            await asyncio.gather(lesson, return_exceptions=True)
 
 
 if __name__ == "__main__":
