@@ -14,10 +14,17 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppVCardIq.h>
+#include <QXmppVCardManager.h>
 
 #include <memory>
 
@@ -65,6 +72,34 @@ int queueStatus(const std::vector<Raise_Hand_Info> &queue, int64_t uid)
     }
     return -1;
 }
+
+// Stands in for the scripted teacher on its control socket: records every
+// command line the school sends and answers each with "ok".
+class TeacherStandIn : public QObject
+{
+public:
+    QStringList lines;
+
+    bool listen(const QString &path)
+    {
+        QLocalServer::removeServer(path);
+        connect(&m_server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                    while (socket->canReadLine()) {
+                        lines << QString::fromUtf8(socket->readLine()).trimmed();
+                        socket->write("ok\n");
+                    }
+                });
+            }
+        });
+        return m_server.listen(path);
+    }
+
+private:
+    QLocalServer m_server;
+};
 
 } // namespace
 
@@ -237,9 +272,13 @@ private slots:
     }
 
     // Only the class's teacher or manager changes the class; the students'
-    // tokens are refused and change nothing.
+    // tokens are refused and change nothing. Anyone in the class reads the
+    // queue. The teacher hears of a raised hand and of the student's push,
+    // in and failed, so that the room can be told.
     void onlyTeacherOrManagerControlTheClass()
     {
+        TeacherStandIn teacherBot;
+        QVERIFY(teacherBot.listen(m_data.filePath(QStringLiteral("teacher.sock"))));
         const std::string student = tokenOf("student");
         const std::string classmate = tokenOf("classmate1");
         const std::string teacher = tokenOf("teacher");
@@ -264,6 +303,7 @@ private slots:
         api().raiseHand(student, m_courseId, m_classId, raised);
         QCOMPARE(raised.code, 0);
         QCOMPARE(queueStatus(raised.raiseHandList, studentUid), 0); // waiting
+        QTRY_COMPARE_WITH_TIMEOUT(teacherBot.lines, QStringList{QStringLiteral("hands")}, 30000);
 
         Raise_Hand_Result forged;
         api().agreeInChannel(classmate, m_courseId, m_classId, std::to_string(studentUid), forged);
@@ -274,9 +314,14 @@ private slots:
         Request_Result announced;
         api().modifyChatroomAnnouncement(classmate, m_courseId, m_classId, "prank", announced);
         QVERIFY(announced.code != 0);
-        Raise_Hand_Result peeked;
-        api().queryRaiseHandList(classmate, m_courseId, m_classId, peeked);
-        QVERIFY(peeked.code != 0);
+        Raise_Hand_Result classmateReads;
+        api().queryRaiseHandList(classmate, m_courseId, m_classId, classmateReads);
+        QCOMPARE(classmateReads.code, 0);
+        QCOMPARE(queueStatus(classmateReads.raiseHandList, studentUid), 0);
+        Raise_Hand_Result strangerReads;
+        api().queryRaiseHandList("no-such-token", m_courseId, m_classId, strangerReads);
+        QVERIFY(strangerReads.code != 0);
+        QVERIFY(strangerReads.raiseHandList.empty());
         Raise_Hand_Result queue;
         api().queryRaiseHandList(teacher, m_courseId, m_classId, queue);
         QCOMPARE(queueStatus(queue.raiseHandList, studentUid), 0); // still waiting
@@ -288,6 +333,16 @@ private slots:
         Raise_Hand_Result onMic;
         api().inChannel(student, m_courseId, m_classId, onMic);
         QCOMPARE(queueStatus(onMic.raiseHandList, studentUid), 2); // talking
+        const QString talking = QStringLiteral("talking %1").arg(studentUid);
+        QTRY_VERIFY_WITH_TIMEOUT(teacherBot.lines.contains(talking), 30000);
+        StudentWheat_Result pushFailed;
+        api().pushStreamFail(student, m_courseId, m_classId, pushFailed);
+        QCOMPARE(pushFailed.code, 0);
+        const QString failed = QStringLiteral("push-failed %1").arg(studentUid);
+        QTRY_VERIFY_WITH_TIMEOUT(teacherBot.lines.contains(failed), 30000);
+        Raise_Hand_Result afterFailure;
+        api().queryRaiseHandList(student, m_courseId, m_classId, afterFailure);
+        QCOMPARE(queueStatus(afterFailure.raiseHandList, studentUid), 3); // failed
 
         Request_Result managerMuted;
         api().muteActivate(manager, m_courseId, m_classId, managerMuted);
@@ -311,6 +366,50 @@ private slots:
         api().liveEnter(student, m_courseId, m_classId, false, false, -1, ended);
         QCOMPARE(ended.publishUser, int64_t(0));
         QVERIFY(ended.roomInfo.raiseHandList.empty());
+    }
+
+    // People show by name: every account's vCard, as the student's client
+    // reads it from the IM server, holds its nickname and the avatar the web
+    // API serves.
+    void everyAccountHasANameCard()
+    {
+        const QJsonObject accounts = m_description.value(QStringLiteral("accounts")).toObject();
+        const QJsonObject xmpp = m_description.value(QStringLiteral("xmpp")).toObject();
+        const QJsonObject student = accounts.value(QStringLiteral("student")).toObject();
+        QXmppConfiguration config;
+        config.setUser(student.value(QStringLiteral("imAccount")).toString());
+        config.setDomain(xmpp.value(QStringLiteral("domain")).toString());
+        config.setHost(QStringLiteral("127.0.0.1"));
+        config.setPort(quint16(xmpp.value(QStringLiteral("port")).toInt()));
+        config.setPassword(student.value(QStringLiteral("imPassword")).toString());
+        config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+        config.setCaCertificates(QSslCertificate::fromPath(m_description.value(QStringLiteral("ca")).toString()));
+        config.setAutoReconnectionEnabled(false);
+        QXmppClient client;
+        QMap<QString, QStringList> cards; // account -> nickname, address
+        connect(client.findExtension<QXmppVCardManager>(), &QXmppVCardManager::vCardReceived, this,
+                [&](const QXmppVCardIq &card) {
+                    cards.insert(card.from().section(QLatin1Char('@'), 0, 0), {card.nickName(), card.url()});
+                });
+        bool online = false;
+        connect(&client, &QXmppClient::connected, this, [&] { online = true; });
+        client.connectToServer(config);
+        QTRY_VERIFY_WITH_TIMEOUT(online, 30000);
+        for (const QJsonValue &account : accounts) {
+            client.findExtension<QXmppVCardManager>()->requestVCard(
+                account.toObject().value(QStringLiteral("imAccount")).toString() + QLatin1Char('@') +
+                xmpp.value(QStringLiteral("domain")).toString());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(cards.size(), accounts.size(), 30000);
+        for (const QJsonValue &value : accounts) {
+            const QJsonObject account = value.toObject();
+            QCOMPARE(cards.value(account.value(QStringLiteral("imAccount")).toString()),
+                     (QStringList{account.value(QStringLiteral("nick")).toString(),
+                                  account.value(QStringLiteral("avatar")).toString()}));
+        }
+        QVERIFY(accounts.value(QStringLiteral("teacher")).toObject().value(QStringLiteral("avatar")).toString().endsWith(
+            QStringLiteral("/avatars/100010.png")));
+        client.disconnectFromServer();
     }
 
     void updateDocumentOffersNoUpdate()

@@ -33,6 +33,8 @@ const QString kStudent = QStringLiteral("9003");
 const QString kObserver = QStringLiteral("9004");
 const QString kManager = QStringLiteral("9005");
 constexpr int kWaitMs = 20000;
+// The picture the school serves for the teacher, as school.json names it.
+const QString kTeacherAvatar = QStringLiteral("https://localhost:18443/avatars/9001.png");
 
 inline QString password(const QString &account)
 {
@@ -150,6 +152,13 @@ public:
     QString classmateSocket() const { return m_folder.filePath(QStringLiteral("classmate.sock")); }
 
 private:
+    static QJsonObject teacherAccount()
+    {
+        QJsonObject teacher = account(kTeacher, QStringLiteral("王老师"));
+        teacher[QStringLiteral("avatar")] = kTeacherAvatar;
+        return teacher;
+    }
+
     bool writeSchool()
     {
         const nim_backend::XmppSettings s = m_server.settings();
@@ -166,7 +175,7 @@ private:
                                                  {QStringLiteral("upload"), s.uploadService}}},
             {QStringLiteral("media"), QJsonObject()},
             {QStringLiteral("accounts"),
-             QJsonObject{{QStringLiteral("teacher"), account(kTeacher, QStringLiteral("王老师"))},
+             QJsonObject{{QStringLiteral("teacher"), teacherAccount()},
                          {QStringLiteral("classmate1"), account(kClassmate, QStringLiteral("李同学"))},
                          {QStringLiteral("student"), account(kStudent, QStringLiteral("小明"))},
                          {QStringLiteral("manager"), account(kManager, QStringLiteral("赵主任"))}}},
@@ -196,6 +205,9 @@ public:
     QStringList agreed;   // the student accounts agreed to
     QList<bool> mutes;
     QStringList announcements; // "<accid> <text>"
+    QStringList talking;       // "<accid> <nickname>" of each stream announced as in
+    QStringList pushFailures;  // accounts whose push was announced as failed
+    QList<IM_help::ClassRoomMemberInfo> members; // from the member list pages
     QList<IM_help::IMMsg> privateMessages;
 
     // Signs in and enters the room; false when either fails.
@@ -269,6 +281,19 @@ private:
                 });
         connect(bridge, &MsgBridge::signal_ReceiveMsgAck, this,
                 [this](const IM_help::IMMsg &m) { privateMessages << m; });
+        connect(bridge, &MsgBridge::signal_ChatRoomStuConnectWheat, this,
+                [this](qint64, std::string accid, std::string nickname, std::string) {
+                    talking << QString::fromStdString(accid + " " + nickname);
+                });
+        connect(bridge, &MsgBridge::signal_ChatRoompushStreamFail, this,
+                [this](qint64, std::string accid, std::string, std::string) {
+                    pushFailures << QString::fromStdString(accid);
+                });
+        connect(bridge, &MsgBridge::signal_ChatRoomMembers, this,
+                [this](qint64, const std::list<IM_help::ClassRoomMemberInfo> &infos) {
+                    for (const IM_help::ClassRoomMemberInfo &info : infos)
+                        members << info;
+                });
     }
 
     std::unique_ptr<lumo_test::TempProgramFolder> m_programFolder;

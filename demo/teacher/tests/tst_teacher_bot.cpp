@@ -4,8 +4,9 @@
 // layer: the whole MsgBridge on the "xmpp" backend. What the bridge signals is
 // what the main program acts on, so this proves the bots speak what the client
 // reads. A second classmate, on the bare XMPP backend, shows who really sent
-// the prank agreement. The functions run in order and share the server, the
-// bots and the clients.
+// the prank agreement and, with its own messages, that a muted room refuses a
+// student's words. The functions run in order and share the server, the bots
+// and the clients.
 
 #include "teacher_bot_fixture.h"
 
@@ -30,6 +31,28 @@ class TstTeacherBot : public QObject
 
     QString teacher(const QString &command) { return ask(school.teacherSocket(), command); }
 
+    // The observer's room text: the room's answer to it, 200 taken or 403 refused.
+    int observerSays(const std::string &clientId)
+    {
+        nim_chatroom::ChatRoomMessage message;
+        message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeText;
+        message.client_msg_id_ = clientId;
+        message.msg_attach_ = "我也说一句";
+        observer->call<nim_api::ChatRoomSendArgs, nim_api::NoResult>(
+            "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{kRoom, nim_json::chatRoomMessageToJson(message)});
+        int code = 0;
+        observer->waitEvent<nim_api::SendAckResult>(
+            "nim_chatroom_reg_send_msg_ack_cb", 0,
+            [&](const auto &ack) {
+                if (ack.message.client_msg_id_ != clientId)
+                    return false;
+                code = ack.error_code;
+                return true;
+            },
+            kWaitMs);
+        return code;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -48,6 +71,24 @@ private slots:
         QVERIFY(observer->enter(kRoom));
         student = std::make_unique<Student>();
         QVERIFY(student->enter(school.server().settings()));
+    }
+
+    // The member list shows the teacher as a teacher (role 1 would be a
+    // supervisor), with the picture the school serves for him.
+    void theTeacherIsListedWithHisRoleAndPicture()
+    {
+        QCOMPARE(student->bridge().ChatRoom_GetMembersOnlineAsync(0, 1), 200);
+        QCOMPARE(student->bridge().ChatRoom_GetMembersOnlineAsync(0, 2), 200);
+        auto teacherEntry = [&] {
+            for (const IM_help::ClassRoomMemberInfo &member : student->members) {
+                if (member.accid == kTeacher.toStdString())
+                    return member;
+            }
+            return IM_help::ClassRoomMemberInfo();
+        };
+        LUMO_WAIT_VERIFY(!teacherEntry().accid.empty(), kWaitMs, QString());
+        QCOMPARE(teacherEntry().roleType, 3);
+        QCOMPARE(QString::fromStdString(teacherEntry().headIcon), kTeacherAvatar);
     }
 
     void theClassStarts()
@@ -113,6 +154,32 @@ private slots:
         QCOMPARE(status[QStringLiteral("raisedHands")].toVariant(), QVariant(QVariantList()));
     }
 
+    // The web API's word that the student's push is in: the room hears that
+    // he is talking, once, and the student's own client takes it from the
+    // teacher. Nobody else is announced.
+    void theStudentsStreamIsAnnounced()
+    {
+        QCOMPARE(teacher(QStringLiteral("talking 9003")), QStringLiteral("ok announced 9003 talking"));
+        LUMO_WAIT_COMPARE(student->talking, QStringList{QStringLiteral("9003 小明")}, kWaitMs);
+        QCOMPARE(teacher(QStringLiteral("talking 9003")), QStringLiteral("ok 9003 was announced already"));
+        const QString notOnTheMic = teacher(QStringLiteral("talking 9002"));
+        QVERIFY2(notOnTheMic.startsWith(QLatin1String("error")), qPrintable(notOnTheMic));
+    }
+
+    // A failed push: the room hears of it and the teacher tells the student
+    // in the chat what to do.
+    void aFailedPushIsAnnouncedAndExplained()
+    {
+        QCOMPARE(teacher(QStringLiteral("push-failed 9003")), QStringLiteral("ok announced 9003 failed"));
+        LUMO_WAIT_COMPARE(student->pushFailures, QStringList{kStudent}, kWaitMs);
+        LUMO_WAIT_VERIFY(student->texts.contains(
+                             QStringLiteral("9001 小明，你的麦克风没有连接上，请检查麦克风设备后重新举手。")),
+                         kWaitMs, student->texts.join(QLatin1Char('\n')));
+        QCOMPARE(student->talking.size(), 1);
+        QCOMPARE(statusOf(teacher(QStringLiteral("status")))[QStringLiteral("onMic")].toVariant(),
+                 QVariant(QVariantList()));
+    }
+
     // The classmate's teacher-style agreement reaches the room under the
     // classmate's own account, and the student's bridge raises nothing for it.
     void aForgedAgreementChangesNothing()
@@ -132,12 +199,18 @@ private slots:
         QCOMPARE(student->agreed, QStringList{kStudent});
     }
 
+    // The mute is the server's: while it holds, a student's words are
+    // refused, whatever client sends them; the teacher still speaks.
     void theRoomIsMutedAndUnmuted()
     {
+        QCOMPARE(observerSays("before-mute"), 200);
         QCOMPARE(teacher(QStringLiteral("mute")), QStringLiteral("ok muted"));
         LUMO_WAIT_COMPARE(student->mutes, QList<bool>{true}, kWaitMs);
+        QCOMPARE(observerSays("while-muted"), 403);
+        QCOMPARE(teacher(QStringLiteral("say 安静")), QStringLiteral("ok said"));
         QCOMPARE(teacher(QStringLiteral("unmute")), QStringLiteral("ok unmuted"));
         LUMO_WAIT_COMPARE(student->mutes, (QList<bool>{true, false}), kWaitMs);
+        QCOMPARE(observerSays("after-unmute"), 200);
     }
 
     void aPrivateMessageIsAnsweredWithAQuote()
