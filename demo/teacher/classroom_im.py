@@ -23,6 +23,7 @@ import xml.etree.ElementTree as ET
 
 import aiohttp
 import slixmpp
+from slixmpp.exceptions import IqError
 from slixmpp.xmlstream.handler import Callback
 from slixmpp.xmlstream.matcher import StanzaPath
 
@@ -236,7 +237,10 @@ class ClassroomIm(slixmpp.ClientXMPP):
                 continue
             change = self._room_iq(MUC_ADMIN_NS)
             ET.SubElement(change.xml[0], "{%s}item" % MUC_ADMIN_NS, nick=nick, role=wanted)
-            await change.send(timeout=IQ_TIMEOUT_S)
+            try:
+                await change.send(timeout=IQ_TIMEOUT_S)
+            except IqError as error:  # gone meanwhile: whoever comes back finds the room as it is now
+                log.info("the voice of %s stays: %s", nick, error.condition)
 
     def _room_iq(self, namespace):
         iq = self.make_iq_set(ito=self.room_jid)
