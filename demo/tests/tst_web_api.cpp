@@ -407,8 +407,11 @@ private slots:
                      (QStringList{account.value(QStringLiteral("nick")).toString(),
                                   account.value(QStringLiteral("avatar")).toString()}));
         }
-        QVERIFY(accounts.value(QStringLiteral("teacher")).toObject().value(QStringLiteral("avatar")).toString().endsWith(
-            QStringLiteral("/avatars/100010.png")));
+        QVERIFY(accounts.value(QStringLiteral("teacher"))
+                    .toObject()
+                    .value(QStringLiteral("avatar"))
+                    .toString()
+                    .endsWith(QStringLiteral("/avatars/100010.png")));
         client.disconnectFromServer();
     }
 

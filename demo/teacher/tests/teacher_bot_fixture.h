@@ -204,9 +204,9 @@ public:
     QList<qint64> overs;  // course ids
     QStringList agreed;   // the student accounts agreed to
     QList<bool> mutes;
-    QStringList announcements; // "<accid> <text>"
-    QStringList talking;       // "<accid> <nickname>" of each stream announced as in
-    QStringList pushFailures;  // accounts whose push was announced as failed
+    QStringList announcements;                   // "<accid> <text>"
+    QStringList talking;                         // "<accid> <nickname>" of each stream announced as in
+    QStringList pushFailures;                    // accounts whose push was announced as failed
     QList<IM_help::ClassRoomMemberInfo> members; // from the member list pages
     QList<IM_help::IMMsg> privateMessages;
 

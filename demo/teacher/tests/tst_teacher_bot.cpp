@@ -172,9 +172,9 @@ private slots:
     {
         QCOMPARE(teacher(QStringLiteral("push-failed 9003")), QStringLiteral("ok announced 9003 failed"));
         LUMO_WAIT_COMPARE(student->pushFailures, QStringList{kStudent}, kWaitMs);
-        LUMO_WAIT_VERIFY(student->texts.contains(
-                             QStringLiteral("9001 小明，你的麦克风没有连接上，请检查麦克风设备后重新举手。")),
-                         kWaitMs, student->texts.join(QLatin1Char('\n')));
+        LUMO_WAIT_VERIFY(
+            student->texts.contains(QStringLiteral("9001 小明，你的麦克风没有连接上，请检查麦克风设备后重新举手。")),
+            kWaitMs, student->texts.join(QLatin1Char('\n')));
         QCOMPARE(student->talking.size(), 1);
         QCOMPARE(statusOf(teacher(QStringLiteral("status")))[QStringLiteral("onMic")].toVariant(),
                  QVariant(QVariantList()));
