@@ -389,7 +389,9 @@ private slots:
         QMap<QString, QStringList> cards; // account -> nickname, address
         connect(client.findExtension<QXmppVCardManager>(), &QXmppVCardManager::vCardReceived, this,
                 [&](const QXmppVCardIq &card) {
-                    cards.insert(card.from().section(QLatin1Char('@'), 0, 0), {card.nickName(), card.url()});
+                    // The server answers for the own account without a sender.
+                    const QString from = card.from().isEmpty() ? config.jidBare() : card.from();
+                    cards.insert(from.section(QLatin1Char('@'), 0, 0), {card.nickName(), card.url()});
                 });
         bool online = false;
         connect(&client, &QXmppClient::connected, this, [&] { online = true; });
