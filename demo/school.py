@@ -413,6 +413,9 @@ class DemoSchool:
             signal.signal(sig, on_signal)
         try:
             self.prepare()
+            # All at once first, so that a taken port stops the start before
+            # any child runs; each part checks its own again as it starts.
+            self.refuse_taken_ports(*self.ports)
             self.start_prosody()
             self.start_media_server()
             await self.start_web_api()
