@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Writes the demo school's client configuration (school.json's
 "clientConfig") into a program folder's clientConfig.ini, keeping every other
-key the file already has.
+line of the file as it stands (other keys, comments, lines outside groups);
+the file is written so that only its owner can read it, as it holds the
+student's IM password. Pairs after the paths are set too.
 
-  demo/client_config.py write <school.json> <clientConfig.ini>
+  demo/client_config.py write <school.json> <clientConfig.ini> [group/key=value ...]
   demo/client_config.py names-real-school <clientConfig.ini>
       exit 0 when the file sends the client to a school that is not on this
       machine (its api/main host is neither localhost nor 127.0.0.1)."""
@@ -43,26 +45,71 @@ def quoted(value):
     return '"' + value.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def write(school_json, ini_path):
-    with open(school_json, encoding="utf-8") as f:
-        wanted = json.load(f)["clientConfig"]
-    groups = read_ini(ini_path)
-    for name, value in wanted.items():
+def _key_of(line):
+    """The key a line of a group sets, or None for a comment or blank line."""
+    stripped = line.strip()
+    if not stripped or stripped[0] in ";#" or "=" not in stripped:
+        return None
+    return stripped.split("=", 1)[0].strip()
+
+
+def _header_of(line):
+    stripped = line.strip()
+    return stripped[1:-1] if stripped.startswith("[") and stripped.endswith("]") else None
+
+
+def set_values(text, values):
+    """`text` (an INI file) with each "group/key" of `values` set: a key the
+    group has is replaced where it stands (a repeat of it is dropped), a new
+    one goes after the group's last key, a new group at the end. Every other
+    line, comments and lines outside any group too, stays byte for byte."""
+    lines = text.splitlines(keepends=True)
+    for name, value in values.items():
         group_name, key = name.split("/", 1)
-        group = next((g for g in groups if g[0] == group_name), None)
-        if group is None:
-            group = (group_name, [])
-            groups.append(group)
-        entries = group[1]
-        entries[:] = [(k, v) for k, v in entries if k != key] + [(key, quoted(value))]
-    lines = []
-    for group_name, entries in groups:
-        lines.append("[%s]" % group_name)
-        lines.extend("%s=%s" % entry for entry in entries)
-        lines.append("")
+        wanted = "%s=%s" % (key, quoted(value))
+        start = next((i + 1 for i, line in enumerate(lines) if _header_of(line) == group_name), None)
+        if start is None:
+            if lines and not lines[-1].endswith("\n"):
+                lines[-1] += "\n"
+            if lines and lines[-1].strip():
+                lines.append("\n")
+            lines += ["[%s]\n" % group_name, wanted + "\n"]
+            continue
+        end = next((i for i in range(start, len(lines)) if _header_of(lines[i]) is not None), len(lines))
+        found = [i for i in range(start, end) if _key_of(lines[i]) == key]
+        if found:
+            line = lines[found[0]]
+            ending = line[len(line.rstrip("\r\n")):] or "\n"
+            lines[found[0]] = wanted + ending
+            for i in reversed(found[1:]):
+                del lines[i]
+        else:
+            last = max([i for i in range(start, end) if _key_of(lines[i]) is not None], default=start - 1)
+            if not lines[last].endswith("\n"):
+                lines[last] += "\n"
+            lines.insert(last + 1, wanted + "\n")
+    return "".join(lines)
+
+
+def write(school_json, ini_path, extra=None):
+    """Sets the school's keys (and `extra`, "group/key" -> value) in
+    `ini_path`. The file holds the student's IM password: it is replaced by
+    one that only its owner may read or write."""
+    with open(school_json, encoding="utf-8") as f:
+        values = json.load(f)["clientConfig"]
+    values.update(extra or {})
+    text = ""
+    if os.path.exists(ini_path):
+        # Bytes that are not UTF-8 pass through unchanged.
+        with open(ini_path, encoding="utf-8", errors="surrogateescape", newline="") as f:
+            text = f.read()
     temporary = ini_path + ".tmp"
-    with open(temporary, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+    if os.path.lexists(temporary):
+        os.remove(temporary)
+    fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+    os.fchmod(fd, 0o600)
+    with os.fdopen(fd, "w", encoding="utf-8", errors="surrogateescape", newline="") as out:
+        out.write(set_values(text, values))
     os.replace(temporary, ini_path)
 
 
@@ -75,8 +122,8 @@ def names_real_school(ini_path):
 
 
 def main():
-    if len(sys.argv) == 4 and sys.argv[1] == "write":
-        write(sys.argv[2], sys.argv[3])
+    if len(sys.argv) >= 4 and sys.argv[1] == "write" and all("=" in a for a in sys.argv[4:]):
+        write(sys.argv[2], sys.argv[3], dict(a.split("=", 1) for a in sys.argv[4:]))
         return 0
     if len(sys.argv) == 3 and sys.argv[1] == "names-real-school":
         return 0 if names_real_school(sys.argv[2]) else 1

@@ -7,9 +7,11 @@ the LUMO client needs for a lesson, and stops it again.
 
 It starts Prosody (the project's server configuration, a certificate from the
 demo's own CA), the RTSP media server with the teacher's stream, the web API
-(HTTPS), then the scripted teacher and a classmate. When every part answers it
-writes <folder>/school.json (mode 600) and prints "school ready <path>",
-followed by the student's account and password.
+(HTTPS), then the scripted teacher and a classmate. When every part answers,
+each on its own port, it writes <folder>/school.json (mode 600) and prints
+"school ready <path>", followed by the student's account and password. A
+port that another program listens on (on any address) stops the start with
+an error naming it.
 
 The first run makes the CA, the server certificates, the accounts' random
 passwords and the SQLite state in <folder>; later runs reuse them. SIGINT or
@@ -43,6 +45,8 @@ XMPP_UPLOAD = "upload." + XMPP_DOMAIN
 # Fixed ports, so that a second start finds the school where the client's
 # configuration says it is.
 DEFAULT_PORTS = {"webApi": 18443, "plain": 18080, "xmpp": 15222, "xmppHttp": 15281, "media": 18554}
+PORT_USES = {"webApi": "the web API", "plain": "the name resolver and log collector", "xmpp": "the IM server",
+             "xmppHttp": "the IM server's uploads", "media": "the media server"}
 START_TIMEOUT = 30.0
 
 
@@ -60,12 +64,40 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def port_answers(port):
+def listening_sockets(port):
+    """The inodes of the TCP sockets that listen on `port`, on any address,
+    IPv4 or IPv6: the client reaches "localhost", which may be either."""
+    inodes = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table, encoding="ascii") as f:
+                rows = f.read().splitlines()[1:]
+        except OSError:
+            continue
+        for row in rows:
+            fields = row.split()
+            # local address "ADDR:PORT" in hex, state 0A is LISTEN, inode
+            if len(fields) > 9 and fields[3] == "0A" and int(fields[1].rsplit(":", 1)[1], 16) == port:
+                inodes.add(fields[9])
+    return inodes
+
+
+def sockets_of(pid):
+    """The inodes of the sockets process `pid` has open."""
+    inodes = set()
+    folder = "/proc/%d/fd" % pid
     try:
-        with socket.create_connection(("127.0.0.1", port), timeout=0.5):
-            return True
+        names = os.listdir(folder)
     except OSError:
-        return False
+        return inodes
+    for name in names:
+        try:
+            target = os.readlink(os.path.join(folder, name))
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[len("socket:["):-1])
+    return inodes
 
 
 def write_private_json(path, value):
@@ -156,6 +188,9 @@ class DemoSchool:
         os.chmod(self.data, 0o700)
         os.makedirs(self.logs, mode=0o700, exist_ok=True)
         self.ports = {k: free_port() for k in DEFAULT_PORTS} if self.args.free_ports else dict(DEFAULT_PORTS)
+        # What other loggers (aiohttp's) print goes to the console as before,
+        # without the secrets of a request line it quotes.
+        logging.getLogger().addHandler(server.console_log_handler())
         handler = logging.FileHandler(os.path.join(self.logs, "web_api.log"), encoding="utf-8")
         handler.setFormatter(logging.Formatter("%(asctime)s %(message)s"))
         logging.getLogger("web_api").addHandler(handler)
@@ -200,10 +235,12 @@ class DemoSchool:
 
     def start_prosody(self):
         folder, self.prosody_cfg = self.prosody_config()
-        self.children.start("Prosody", ["prosody", "--config", self.prosody_cfg, "-F"],
-                            os.path.join(self.logs, "prosody.log"))
+        self.refuse_taken_ports("xmpp", "xmppHttp")
+        prosody = self.children.start("Prosody", ["prosody", "--config", self.prosody_cfg, "-F"],
+                                      os.path.join(self.logs, "prosody.log"))
         admin_socket = os.path.join(folder, "prosody.sock")
-        self.wait_for("Prosody", lambda: port_answers(self.ports["xmpp"]) and os.path.exists(admin_socket))
+        self.wait_for("Prosody", lambda: self.holds_ports(prosody.pid, "xmpp", "xmppHttp")
+                      and os.path.exists(admin_socket))
         for role, uid, *_ in store.ACCOUNTS:
             self.prosodyctl("register", str(uid), XMPP_DOMAIN, self.secrets[role]["imPassword"])
         self.publish_name_cards()
@@ -248,12 +285,14 @@ class DemoSchool:
             pass  # a fresh log, so "ready" is this run's
         room = self.store.course(store.LIVE_COURSE)["chat_room_id"]
         port = self.ports["media"]
-        self.children.start("media server", [self.media_server_path(), "--port", str(port), "--room", str(room)],
-                            log_path)
+        self.refuse_taken_ports("media")
+        media = self.children.start("media server",
+                                    [self.media_server_path(), "--port", str(port), "--room", str(room)], log_path)
 
         def ready():
             with open(log_path, encoding="utf-8", errors="replace") as f:
-                return re.search(r"^ready (\d+)$", f.read(), re.M) is not None
+                started = re.search(r"^ready (\d+)$", f.read(), re.M) is not None
+            return started and self.holds_ports(media.pid, "media")
 
         self.wait_for("the media server", ready)
         self.media_log = log_path
@@ -265,12 +304,38 @@ class DemoSchool:
 
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls.load_cert_chain(*self.web_cert)
+        self.refuse_taken_ports("webApi", "plain")
         for app, port, context in ((server.make_api_app(self.school), self.ports["webApi"], tls),
                                    (server.make_plain_app(), self.ports["plain"], None)):
             runner = web.AppRunner(app, access_log=None)
             await runner.setup()
             self.runners.append(runner)
             await web.TCPSite(runner, "127.0.0.1", port, ssl_context=context).start()
+        self.holds_ports(os.getpid(), "webApi", "plain")
+
+    # ---- ports ---------------------------------------------------------------------
+
+    def taken(self, name):
+        port = self.ports[name]
+        return StartError("port %d (%s) is taken by another program; stop that program and start the school again"
+                          % (port, PORT_USES[name]))
+
+    def refuse_taken_ports(self, *names):
+        for name in names:
+            if listening_sockets(self.ports[name]):
+                raise self.taken(name)
+
+    def holds_ports(self, pid, *names):
+        """Whether process `pid` listens on each named port; a port that some
+        other process listens on is an error, whoever answers there."""
+        listeners = {name: listening_sockets(self.ports[name]) for name in names}
+        # Read after the listeners, so that a socket opened in between is
+        # only missing from them, never taken for someone else's.
+        own = sockets_of(pid)
+        for name in names:
+            if listeners[name] - own:
+                raise self.taken(name)
+        return all(listeners.values())
 
     # ---- the bots ------------------------------------------------------------------
 
@@ -375,6 +440,9 @@ class DemoSchool:
             signal.signal(sig, on_signal)
         try:
             self.prepare()
+            # All at once first, so that a taken port stops the start before
+            # any child runs; each part checks its own again as it starts.
+            self.refuse_taken_ports(*self.ports)
             self.start_prosody()
             self.start_media_server()
             await self.start_web_api()

@@ -88,14 +88,15 @@ print("")
 EOF
 }
 
-# Whether a LUMO started from this program folder is still running: signing
-# out starts the client again as a new process.
-client_running() {
-  local exe
-  for exe in /proc/[0-9]*/exe; do
-    [ "$(readlink "$exe" 2>/dev/null)" = "$client" ] && return 0
-  done
-  return 1
+# Whether this machine has somewhere to record sound from: an ALSA capture
+# device (what "arecord -l" lists) or a running sound server (PulseAudio or
+# PipeWire, which always offer a source). Only files are looked at; nothing is
+# started.
+has_capture_device() {
+  grep -qs 'capture' /proc/asound/pcm && return 0
+  [ -n "${PULSE_SERVER:-}" ] && return 0
+  local runtime="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}"
+  [ -S "$runtime/pulse/native" ] || [ -S "$runtime/pipewire-0" ] || [ -S /run/pulse/native ]
 }
 
 case "$mode" in
@@ -114,9 +115,16 @@ client)
   ;;
 all)
   start_school
-  "$python" "$root/demo/client_config.py" write "$data/school.json" "$config"
+  extra=()
+  if ! has_capture_device; then
+    extra=(video/micSource=test)
+    echo "run.sh: no microphone on this machine; the demo's student sends a test tone (video/micSource=test in $config)."
+  fi
+  "$python" "$root/demo/client_config.py" write "$data/school.json" "$config" "${extra[@]}"
   print_account
-  (cd "$bin" && "$client") || true
-  while client_running; do sleep 1; done
+  # Returns when no program of the folder runs any more (signing out starts
+  # the client again as a new process).
+  "$python" "$root/demo/client_session.py" "$bin" "$client" || true
+  echo "run.sh: the client has ended; stopping the demo school."
   ;;
 esac

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """scripts/run.sh's two questions to demo/client_config.py: does the program
 folder's configuration name a real school (then the demo stays off), and
-writing the school's keys keeps the user's other keys."""
+writing the school's keys keeps the user's other lines byte for byte and
+the file private."""
 
 import json
 import os
@@ -52,6 +53,68 @@ class ClientConfigTest(unittest.TestCase):
         self.assertEqual(client_config.unquoted(groups["api"]["main"]), "localhost:18443")
         self.assertEqual(groups["video"]["micSource"], "test")
         self.assertEqual(client_config.unquoted(groups["video"]["playUrl"]), 'rtsp://h/"{room}"')
+
+    def write_school(self, values):
+        school = os.path.join(self.folder.name, "school.json")
+        with open(school, "w", encoding="utf-8") as f:
+            json.dump({"clientConfig": values}, f)
+        return school
+
+    def test_writing_keeps_every_other_line_byte_for_byte(self):
+        original = (b"; notes before any group\r\n"
+                    b"top=1\n"
+                    b"\n"
+                    b"[skin]\n"
+                    b"; blue is calm \xff\n"
+                    b"name=blue\n"
+                    b"\n"
+                    b"[api]\r\n"
+                    b"main=localhost:1\r\n"
+                    b"# the old host\r\n"
+                    b"main=localhost:2\r\n"
+                    b"\r\n"
+                    b"[video]\n"
+                    b"micSource=device\n"
+                    b"; last line without an end")
+        with open(self.ini, "wb") as f:
+            f.write(original)
+        school = self.write_school({"api/main": "localhost:18443", "video/playUrl": "rtsp://h/{room}",
+                                    "im/backend": "xmpp", "video/micSource": "test"})
+        client_config.write(school, self.ini)
+        with open(self.ini, "rb") as f:
+            written = f.read()
+        self.assertEqual(written, (b"; notes before any group\r\n"
+                                   b"top=1\n"
+                                   b"\n"
+                                   b"[skin]\n"
+                                   b"; blue is calm \xff\n"
+                                   b"name=blue\n"
+                                   b"\n"
+                                   b"[api]\r\n"
+                                   b'main="localhost:18443"\r\n'
+                                   b"# the old host\r\n"
+                                   b"\r\n"
+                                   b"[video]\n"
+                                   b'micSource="test"\n'
+                                   b'playUrl="rtsp://h/{room}"\n'
+                                   b"; last line without an end\n"
+                                   b"\n"
+                                   b"[im]\n"
+                                   b'backend="xmpp"\n'))
+
+    def test_the_written_file_is_private(self):
+        school = self.write_school({"im/defaultPassword": "secret"})
+        # The usual umask, under which a plain open() makes the file readable by all.
+        self.addCleanup(os.umask, os.umask(0o022))
+        for existing in (None, 0o644):
+            with self.subTest(existing=existing):
+                if existing is not None:
+                    self.write_ini("[api]\nmain=localhost:1\n")
+                    os.chmod(self.ini, existing)
+                elif os.path.exists(self.ini):
+                    os.remove(self.ini)
+                client_config.write(school, self.ini)
+                self.assertEqual(os.stat(self.ini).st_mode & 0o777, 0o600)
 
 
 if __name__ == "__main__":

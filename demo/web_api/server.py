@@ -10,15 +10,17 @@ SQLite as bound values, never pasted into statements."""
 
 import asyncio
 import functools
+import inspect
 import json
 import logging
+import re
 import time
 import urllib.parse
 import uuid
 
 from aiohttp import web
 
-from . import pictures
+from . import pictures, store
 from .store import HAND_AGREED, HAND_FAILED, HAND_TALKING, HAND_WAITING
 
 log = logging.getLogger("web_api")
@@ -55,6 +57,21 @@ class ApiError(Exception):
         self.msg = msg
 
 
+# A number from outside: ASCII digits with an optional minus, within SQLite's
+# signed 64-bit integers (a longer one is no id of this school, and SQLite
+# refuses to bind it).
+_NUMBER = re.compile(r"-?[0-9]{1,19}")
+_NUMBER_RANGE = range(-2 ** 63, 2 ** 63)
+
+
+def parse_number(key, value):
+    """`value` of parameter `key` as an int; anything else, however long, is
+    the same bad request."""
+    if value is None or not _NUMBER.fullmatch(value) or int(value) not in _NUMBER_RANGE:
+        raise ApiError(BAD_REQUEST, "参数 %s 不是数字" % key)
+    return int(value)
+
+
 class Call:
     """One request's parameters (query and form body together) and the
     school it is for."""
@@ -73,10 +90,7 @@ class Call:
             if default is not None:
                 return default
             raise ApiError(BAD_REQUEST, "缺少参数 %s" % key)
-        try:
-            return int(value)
-        except ValueError:
-            raise ApiError(BAD_REQUEST, "参数 %s 不是数字" % key)
+        return parse_number(key, value)
 
     def uid(self):
         uid = self.store.uid_of_token(self.text("token"))
@@ -235,9 +249,13 @@ def _paged(call, items):
 # ---- sign-in, profile and account --------------------------------------------
 
 
-def login_standard(call):
-    account = call.store.check_password(call.text("account"), call.text("password"))
-    if account is None:
+async def login_standard(call):
+    # The password hash takes a noticeable time: it runs on a worker thread,
+    # so that the other requests go on meanwhile.
+    account = call.store.password_record(call.text("account"))
+    digest = call.text("password")
+    matches = await asyncio.get_running_loop().run_in_executor(None, store.password_matches, account, digest)
+    if not matches:
         raise ApiError(WRONG_PASSWORD, "账号或密码错误")
     return _ok({"token": call.store.issue_token(account["uid"])})
 
@@ -300,10 +318,7 @@ def teacher_info(call):
 
 def others_info(call):
     caller = call.uid()
-    try:
-        other = call.store.account(int(call.text("userId")))
-    except (ValueError, OverflowError):
-        other = None
+    other = call.store.account(parse_number("userId", call.text("userId")))
     if other is None:
         raise ApiError(NOT_FOUND, "没有这个用户")
     profile = _profile(call, other)
@@ -408,7 +423,13 @@ def signup(call):
 
 
 def cancel_entered(call):
-    call.store.leave_course(call.uid(), call.course()["id"])
+    # The client offers leaving only for public courses; the others' places
+    # are the school's to give and take.
+    uid = call.uid()
+    course = call.course()
+    if not course["public"]:
+        raise ApiError(NOT_ALLOWED, "只能退出公开课")
+    call.store.leave_course(uid, course["id"])
     return _ok()
 
 
@@ -561,10 +582,7 @@ def raise_hand(call):
 
 
 def _student_id(call):
-    try:
-        return int(call.text("studentId"))
-    except ValueError:
-        raise ApiError(BAD_REQUEST, "参数 studentId 不是数字")
+    return parse_number("studentId", call.text("studentId"))
 
 
 def agree_in_channel(call):
@@ -712,8 +730,33 @@ ROUTES = {
 SECRET_KEYS = {"password", "token", "code"}
 
 
+_SECRET_IN_TEXT = re.compile(r"\b(%s)=[^&\s'\"]*" % "|".join(sorted(SECRET_KEYS)))
+
+
 def _masked(params):
     return {k: ("***" if k in SECRET_KEYS else v) for k, v in params.items()}
+
+
+def mask_secrets(text):
+    """`text` with the value of every "token=", "password=" and "code=" in it
+    replaced by ***."""
+    return _SECRET_IN_TEXT.sub(r"\1=***", text)
+
+
+class _MaskingFormatter(logging.Formatter):
+    def format(self, record):
+        return mask_secrets(super().format(record))
+
+
+def console_log_handler(stream=None):
+    """The console's handler for the records of every logger (aiohttp's own,
+    such as a request line it cannot parse, quoted whole in the traceback):
+    warnings and errors, as Python prints them when nobody handles them, with
+    the secrets masked."""
+    handler = logging.StreamHandler(stream)
+    handler.setLevel(logging.WARNING)
+    handler.setFormatter(_MaskingFormatter("%(message)s"))
+    return handler
 
 
 async def _params(request):
@@ -736,6 +779,8 @@ def make_api_app(school):
         log.info("%s %s %s", request.method, request.path, _masked(params))
         try:
             answer = handler(Call(school, params))
+            if inspect.isawaitable(answer):
+                answer = await answer
         except ApiError as error:
             answer = {"status": error.status, "msg": error.msg, "messageId": uuid.uuid4().hex[:12]}
         return web.json_response(answer, dumps=_json)
@@ -764,8 +809,8 @@ def make_api_app(school):
 
     async def avatar(request):
         try:
-            uid = int(request.match_info["uid"])
-        except ValueError:
+            uid = parse_number("uid", request.match_info["uid"])
+        except ApiError:
             raise web.HTTPNotFound()
         if school.store.account(uid) is None:
             raise web.HTTPNotFound()
@@ -798,7 +843,7 @@ def make_plain_app():
         return web.Response(text="127.0.0.1")
 
     async def put_log(request):
-        log.info("client log report %s", dict(request.query))
+        log.info("client log report %s", _masked(dict(request.query)))
         return web.json_response({"status": 0, "msg": "ok"})
 
     app = web.Application()

@@ -82,6 +82,16 @@ def _hash(secret, salt):
     return hashlib.scrypt(secret.encode("utf-8"), salt=salt, n=2 ** 14, r=8, p=1, dklen=32)
 
 
+def password_matches(account, digest):
+    """Whether `account` (a row of password_record, or None) has a password
+    with `digest`. It only hashes, so it may run on any thread."""
+    if account is None:
+        # Same work as a real check, so a wrong name answers no faster.
+        _hash(digest, b"\0" * 16)
+        return False
+    return hmac.compare_digest(_hash(digest, account["salt"]), account["hash"])
+
+
 def new_password():
     # Letters and digits a person can type from the console without doubt.
     alphabet = "abcdefghjkmnpqrstuvwxyz23456789"
@@ -167,15 +177,9 @@ class Store:
     def accounts(self):
         return self.db.execute("SELECT * FROM accounts ORDER BY uid").fetchall()
 
-    def check_password(self, login, digest):
-        """The account whose login or phone is `login` and whose password has
-        `digest`, else None."""
-        row = self.db.execute("SELECT * FROM accounts WHERE login = ? OR phone = ?", (login, login)).fetchone()
-        if row is None:
-            # Same work as a real check, so a wrong name answers no faster.
-            _hash(digest, b"\0" * 16)
-            return None
-        return row if hmac.compare_digest(_hash(digest, row["salt"]), row["hash"]) else None
+    def password_record(self, login):
+        """The account whose login or phone is `login`, or None."""
+        return self.db.execute("SELECT * FROM accounts WHERE login = ? OR phone = ?", (login, login)).fetchone()
 
     def account_by_phone(self, phone):
         return self.db.execute("SELECT * FROM accounts WHERE phone = ?", (phone,)).fetchone()

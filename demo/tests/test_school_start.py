@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""The demo school's start (demo/school.py, with Prosody and the media server
+of $LUMO_MEDIA_SERVER): a port another program listens on is a clear error
+naming it, and a request line the web server cannot parse reaches the console
+without its token."""
+
+import argparse
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.dont_write_bytecode = True
+DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, DEMO)
+
+import school  # noqa: E402
+
+START_BOUND = 90  # seconds; a start takes a few
+
+
+def listener(family, address):
+    sock = socket.socket(family, socket.SOCK_STREAM)
+    sock.bind((address, 0))
+    sock.listen()
+    return sock
+
+
+class TakenPortTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        args = argparse.Namespace(data=os.path.join(self.folder.name, "school"), free_ports=True, no_bots=True,
+                                  class_minutes=0, media_server=os.environ.get("LUMO_MEDIA_SERVER"), console=False,
+                                  manual=False)
+        self.school = school.DemoSchool(args)
+        self.school.prepare()
+
+    def tearDown(self):
+        self.school.children.stop_all()
+        self.school.store.db.close()
+        self.folder.cleanup()
+
+    def test_a_taken_port_is_named(self):
+        # Another program on the IM port, on 127.0.0.1 or on ::1 (where a
+        # client that asks for "localhost" may arrive), and on the media port.
+        holders = [("xmpp", socket.AF_INET, "127.0.0.1"), ("media", socket.AF_INET, "127.0.0.1")]
+        if socket.has_ipv6 and os.path.exists("/proc/net/tcp6"):
+            holders.append(("xmpp", socket.AF_INET6, "::1"))
+        for name, family, address in holders:
+            with self.subTest(port=name, address=address):
+                with listener(family, address) as other:
+                    self.school.ports[name] = other.getsockname()[1]
+                    start = self.school.start_prosody if name == "xmpp" else self.school.start_media_server
+                    try:
+                        with self.assertRaises(school.StartError) as refused:
+                            start()
+                    finally:
+                        self.school.children.stop_all()
+                    self.assertIn("port %d" % self.school.ports[name], str(refused.exception))
+                    self.assertIn("taken by another program", str(refused.exception))
+
+    def test_the_schools_own_children_hold_their_ports(self):
+        self.school.start_prosody()
+        prosody = self.school.children.running[0][1]
+        self.assertTrue(self.school.holds_ports(prosody.pid, "xmpp", "xmppHttp"))
+        with listener(socket.AF_INET, "127.0.0.1") as other:
+            self.school.ports["media"] = other.getsockname()[1]
+            with self.assertRaises(school.StartError):
+                self.school.holds_ports(prosody.pid, "media")
+
+
+class ConsoleTest(unittest.TestCase):
+    def test_a_request_line_that_cannot_be_read_is_logged_without_its_token(self):
+        with tempfile.TemporaryDirectory() as folder:
+            process = subprocess.Popen(
+                [sys.executable, os.path.join(DEMO, "school.py"), "--data", os.path.join(folder, "school"),
+                 "--free-ports", "--no-bots", "--media-server", os.environ.get("LUMO_MEDIA_SERVER", "")],
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            output = []
+            reader = threading.Thread(target=lambda: output.extend(iter(process.stdout.readline, b"")), daemon=True)
+            reader.start()
+            try:
+                self.wait_for(lambda: b"school ready" in b"".join(output) or process.poll() is not None)
+                self.assertIn(b"school ready", b"".join(output), b"".join(output).decode(errors="replace"))
+                with open(os.path.join(folder, "school", "school.json"), encoding="utf-8") as f:
+                    plain = json.load(f)["clientConfig"]["net/resolver"]
+                host, port = plain.rsplit(":", 1)
+                with socket.create_connection((host, int(port)), timeout=10) as connection:
+                    # Longer than the parser takes, so it quotes the line.
+                    connection.sendall(b"GET /d?token=SECRET-TOKEN-1&x=" + b"a" * 9000 + b" HTTP/1.1\r\n\r\n")
+                    connection.recv(1024)
+                self.wait_for(lambda: b"Error handling request" in b"".join(output))
+                text = b"".join(output).decode(errors="replace")
+                self.assertIn("token=***", text)
+                self.assertNotIn("SECRET-TOKEN-1", text)
+            finally:
+                process.terminate()
+                process.wait(60)
+                reader.join(10)
+                process.stdout.close()
+            self.assertEqual(process.returncode, 0)
+
+    @staticmethod
+    def wait_for(condition):
+        deadline = time.monotonic() + START_BOUND
+        while not condition() and time.monotonic() < deadline:
+            time.sleep(0.1)
+
+
+if __name__ == "__main__":
+    unittest.main()
