@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QMetaMethod>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -274,7 +273,6 @@ private slots:
             entered << QString::fromLatin1(slot);
             return false;
         });
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such signal")));
         build();
         facades = {MainApapterTestAccess::net(*adapter), MainApapterTestAccess::im(*adapter),
                    MainApapterTestAccess::home(*adapter)};

@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QXmppElement.h>
 
@@ -122,8 +121,6 @@ private slots:
         QVERIFY(classmate->login("stu2", password("stu2")));
         QVERIFY(classmate->enter(kRoom));
 
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
         bridge = std::make_unique<MsgBridge>();
         QVERIFY(bridge->Init());
         connect(bridge.get(), &MsgBridge::signal_ChatRoomNumber, this, [this](int) { ++roomEntries; });
