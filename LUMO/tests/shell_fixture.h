@@ -74,6 +74,7 @@ public:
     static void buildTray(MainApapter &a) { a.TrayIconAdaConstruction(); }
     static StreamResident *video(MainApapter &a) { return a.m_pStreamResAdapter; }
     static void buildVideo(MainApapter &a) { a.StreamResAdaConstruction(); }
+    static void initSetWindow(MainApapter &a) { a.initSetWindow(); }
     static bool startPlay(MainApapter &a, int publishType) { return a.StreamResStartPlay(publishType); }
     static bool startPublish(MainApapter &a) { return a.StreamResStartPublish(); }
     static bool stopPublish(MainApapter &a) { return a.StreamResStopPublish(); }

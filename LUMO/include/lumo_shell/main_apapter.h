@@ -474,6 +474,10 @@ private:
     // The wait between a refused chat-room entry (banned) and its notice.
     int m_bannedNoticeDelayMs = 1000;
     // Settings and home-window requests (adapter_settings.cpp)
+    // Fills the settings window's device lists from the live-video facade
+    // (empty lists before it exists), showing the saved choices. Every fill
+    // goes through here: see m_fillingDeviceLists.
+    void fillDeviceLists();
     // Set while the settings window's device lists are filled: the selection
     // changes the filling makes there are not the student's choice.
     bool m_fillingDeviceLists = false;
