@@ -4,7 +4,6 @@
 
 #include "sign_in/sign_in_texts.h"
 
-#include <core_kit/system_information.h>
 #include <home_frame/home_frame.h>
 #include <journal_core/journal_core.h>
 #include <lecture_hall/class_room_manager.h>
@@ -72,9 +71,7 @@ void MainApapter::initSetWindow()
     m_pHomeFrame->setCurrentVersion(m_curVersion);
     if (m_pStreamResAdapter == nullptr)
         return; // no video facade: no device lists to offer
-    const SystemInformation *settings = SystemInformation::getInstance();
-    m_pHomeFrame->setPlayList(m_pStreamResAdapter->GetPlayerDevList(), settings->SpeakerDevice);
-    m_pHomeFrame->setMicroList(m_pStreamResAdapter->GetMicDevList(), settings->MicDevice);
+    fillDeviceLists();
 }
 
 void MainApapter::showStartUpFailure(const QString &text)

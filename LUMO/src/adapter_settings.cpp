@@ -115,6 +115,13 @@ void MainApapter::slot_HomeFrame_GetCurDev()
 {
     if (!enterSlot(__func__))
         return;
+    fillDeviceLists();
+}
+
+void MainApapter::fillDeviceLists()
+{
+    if (m_pHomeFrame == nullptr)
+        return;
     // Before the live-video facade exists (it comes after sign-in), the
     // lists are empty; the saved choices are shown either way.
     const SystemInformation *settings = SystemInformation::getInstance();
@@ -122,11 +129,10 @@ void MainApapter::slot_HomeFrame_GetCurDev()
         m_pStreamResAdapter != nullptr ? m_pStreamResAdapter->GetPlayerDevList() : QStringList();
     const QStringList microphones =
         m_pStreamResAdapter != nullptr ? m_pStreamResAdapter->GetMicDevList() : QStringList();
-    if (m_pHomeFrame == nullptr)
-        return;
-    // Filling a list selects an entry (the placeholder of an empty one
-    // included), which the window reports like a choice; the saved choice
-    // stays until the student makes one.
+    // Filling a list selects an entry (its first one when the saved device
+    // is not there, the placeholder of an empty one), which the window
+    // reports like a choice; the saved choice stays until the student makes
+    // one.
     m_fillingDeviceLists = true;
     m_pHomeFrame->setPlayList(speakers, settings->SpeakerDevice);
     m_pHomeFrame->setMicroList(microphones, settings->MicDevice);

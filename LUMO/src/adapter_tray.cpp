@@ -9,6 +9,7 @@
 #include <lecture_hall/class_room_manager.h>
 #include <stream_resi/stream_resident.h>
 
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 void MainApapter::TrayIconAdaConstruction()
@@ -44,10 +45,32 @@ void MainApapter::slot_TrayIcon_appQuit()
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainAdapter::slot_TrayIcon_appQuit Being Called...");
+    askToQuit(true);
+}
+
+void MainApapter::slot_HomeFrame_CloseWithoutTray()
+{
+    if (!enterSlot(__func__))
+        return;
+    // Where no tray could bring a hidden window back, hiding it would leave
+    // no way to quit: the close button asks the tray menu's quit question.
+    JLOG_TRACE("MainAdapter::slot_HomeFrame_CloseWithoutTray Being Called...");
+    askToQuit(false);
+}
+
+bool MainApapter::trayAvailable() const
+{
+    if (m_trayAvailableForTesting >= 0)
+        return m_trayAvailableForTesting != 0;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void MainApapter::askToQuit(bool fromTrayMenu)
+{
     if (ClassRoomManager::GetInstance()->getClassRoomClassId() != 0)
         quitFromOpenClassroom();
     else
-        quitWithoutClassroom();
+        quitWithoutClassroom(fromTrayMenu);
 }
 
 void MainApapter::quitFromOpenClassroom()
@@ -92,17 +115,20 @@ bool MainApapter::playStopWasRefused() const
     return m_pStreamResAdapter != nullptr && m_pStreamResAdapter->GetPlayStatus() && !m_stopPlayAfterPublish;
 }
 
-void MainApapter::quitWithoutClassroom()
+void MainApapter::quitWithoutClassroom(bool fromTrayMenu)
 {
     const bool confirmed = showTipWindow(tr("您是否要退出程序?"), 0);
     if (m_tornDown)
         return;
-    if (confirmed) {
-        JLOG_TRACE("MainAdapter::slot_TrayIcon_appQuit--ClientQuit Being Called...");
-        ClientWantQuit(true);
-    } else if (m_pHomeFrame != nullptr) {
-        m_pHomeFrame->showLessonForm();
+    if (!confirmed) {
+        // Asked from the tray menu, the lesson page comes up; asked from the
+        // close button, the window is on screen already and stays as it was.
+        if (fromTrayMenu && m_pHomeFrame != nullptr)
+            m_pHomeFrame->showLessonForm();
+        return;
     }
+    JLOG_TRACE("MainAdapter::slot_TrayIcon_appQuit--ClientQuit Being Called...");
+    ClientWantQuit(true);
 }
 
 void MainApapter::slot_TrayIcon_showMainForm()

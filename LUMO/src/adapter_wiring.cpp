@@ -197,6 +197,8 @@ void MainApapter::HomeFrameConstruction()
     connect(home, &HomeFrame::signal_HomeFrame_mic, this, &MainApapter::slot_HomeFrame_mic);
     connect(home, &HomeFrame::signal_HomeFrame_play, this, &MainApapter::slot_HomeFrame_play);
     connect(home, &HomeFrame::signal_HomeFrame_GetCurDev, this, &MainApapter::slot_HomeFrame_GetCurDev);
+    connect(home, &HomeFrame::signal_HomeFrame_CloseWithoutTray, this, &MainApapter::slot_HomeFrame_CloseWithoutTray);
+    home->setTrayAvailableCheck([this] { return trayAvailable(); });
 }
 
 void MainApapter::ImAdaConstruction()

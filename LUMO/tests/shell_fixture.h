@@ -72,8 +72,10 @@ public:
     // Live video and tray
     static TrayIconAdapter *tray(MainApapter &a) { return a.m_pTrayIconAdapter; }
     static void buildTray(MainApapter &a) { a.TrayIconAdaConstruction(); }
+    static void setTrayAvailable(MainApapter &a, bool available) { a.m_trayAvailableForTesting = available ? 1 : 0; }
     static StreamResident *video(MainApapter &a) { return a.m_pStreamResAdapter; }
     static void buildVideo(MainApapter &a) { a.StreamResAdaConstruction(); }
+    static void initSetWindow(MainApapter &a) { a.initSetWindow(); }
     static bool startPlay(MainApapter &a, int publishType) { return a.StreamResStartPlay(publishType); }
     static bool startPublish(MainApapter &a) { return a.StreamResStartPublish(); }
     static bool stopPublish(MainApapter &a) { return a.StreamResStopPublish(); }

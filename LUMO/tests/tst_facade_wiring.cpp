@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QMetaMethod>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -225,6 +224,7 @@ const std::vector<Row> &table()
         {"signal_HomeFrame_mic", "slot_HomeFrame_mic", [](Facades &f) { QString a0{}; emit f.home->signal_HomeFrame_mic(a0); }},
         {"signal_HomeFrame_play", "slot_HomeFrame_play", [](Facades &f) { QString a0{}; emit f.home->signal_HomeFrame_play(a0); }},
         {"signal_HomeFrame_GetCurDev", "slot_HomeFrame_GetCurDev", [](Facades &f) { emit f.home->signal_HomeFrame_GetCurDev(); }},
+        {"signal_HomeFrame_CloseWithoutTray", "slot_HomeFrame_CloseWithoutTray", [](Facades &f) { emit f.home->signal_HomeFrame_CloseWithoutTray(); }},
     };
     return rows;
 }
@@ -274,7 +274,6 @@ private slots:
             entered << QString::fromLatin1(slot);
             return false;
         });
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such signal")));
         build();
         facades = {MainApapterTestAccess::net(*adapter), MainApapterTestAccess::im(*adapter),
                    MainApapterTestAccess::home(*adapter)};
@@ -299,17 +298,17 @@ private slots:
         QCOMPARE(entered, QStringList{QString::fromLatin1(table()[row].slot)});
     }
 
-    // The table holds 92 + 62 + 35 rows, covers every adapter slot that
+    // The table holds 92 + 62 + 36 rows, covers every adapter slot that
     // serves these facades, and no other signal of theirs is connected.
     void tableIsComplete()
     {
-        QCOMPARE(int(table().size()), 189);
+        QCOMPARE(int(table().size()), 190);
         QSet<QString> slotNames, signalsInTable;
         for (const Row &row : table()) {
             slotNames.insert(QString::fromLatin1(row.slot));
             signalsInTable.insert(QString::fromLatin1(row.signal));
         }
-        QCOMPARE(signalsInTable.size(), 189);
+        QCOMPARE(signalsInTable.size(), 190);
         const QMetaObject &meta = MainApapter::staticMetaObject;
         QSet<QString> served;
         for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
@@ -325,7 +324,7 @@ private slots:
         QCOMPARE(connected, signalsInTable);
         QCOMPARE(connectedSignals(facades.net).size(), 92);
         QCOMPARE(connectedSignals(facades.im).size(), 62);
-        QCOMPARE(connectedSignals(facades.home).size(), 35);
+        QCOMPARE(connectedSignals(facades.home).size(), 36);
     }
 
     // Constructing again keeps the facades and adds no second connection: each

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace shell_test;
@@ -44,7 +43,6 @@ private slots:
                 im != nullptr && hasReceiver(im, QMetaMethod::fromSignal(&MsgBridge::signal_LoginCallback));
         };
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such signal")));
         MainApapterTestAccess::buildIm(*adapter);
 
         QCOMPARE(tips->shown.size(), 1);
@@ -70,7 +68,6 @@ private slots:
         MainApapter *adapter = adapterWithSeams(tips, starts);
         tips->during = [adapter] { adapter->ClientWantQuit(true); };
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such signal")));
         MainApapterTestAccess::buildIm(*adapter);
 
         QCOMPARE(tips->shown.size(), 1);

@@ -11,12 +11,15 @@
 #include <msg_bridge/msg_bridge.h>
 #include <nim/nim_api.h>
 #include <nim/test_backend.h>
+#include <stream_resi/stream_resident.h>
 #include <test_support/log_capture.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +80,14 @@ class ServicesTest : public QObject
     // Lets the IM backend's answers reach the GUI thread (the backend may
     // wait for the GUI thread, so this thread keeps its events running).
     static void settle() { QTest::qWait(300); }
+    static QComboBox *comboBoxNamed(const char *name)
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (widget->objectName() == QLatin1String(name))
+                return qobject_cast<QComboBox *>(widget);
+        }
+        return nullptr;
+    }
 
 private slots:
     void init()
@@ -201,6 +212,43 @@ private slots:
         QVERIFY(queryTo("/api/live/qcloud/get-login-sign").contains("token=tk-1"));
         QVERIFY(waitForRequest("/api/study/getRole"));
         QVERIFY(queryTo("/api/study/getRole").contains("token=tk-1"));
+    }
+
+    // The start-up fills the settings window's device lists; a saved device
+    // that is not listed (unplugged since) is no choice of the student's,
+    // and neither is the placeholder of an empty list: the saved names stay.
+    void startUpKeepsTheSavedDevices()
+    {
+        SystemInformation *settings = SystemInformation::getInstance();
+        settings->SpeakerDevice = QStringLiteral("USB 耳机 (已拔出)");
+        settings->MicDevice = QStringLiteral("USB 耳机麦克风 (已拔出)");
+        settings->WriteSysConfINI();
+        signedInAs(10086, QStringLiteral("tk-1"));
+        home()->showLessonForm(); // as the sign-in does before the start-up
+        QComboBox *speakers = comboBoxNamed("comboBox_Play");
+        QComboBox *microphones = comboBoxNamed("comboBox_Mic");
+        QVERIFY(speakers != nullptr && microphones != nullptr);
+
+        adapter->slot_STimeOut_LoginSucces_Init();
+
+        QVERIFY(!MainApapterTestAccess::tornDown(*adapter));
+        StreamResident *video = MainApapterTestAccess::video(*adapter);
+        QVERIFY(video != nullptr);
+        // What the window now shows: the first device listed, or the
+        // placeholder when there is none.
+        const QStringList speakerNames = video->GetPlayerDevList();
+        const QStringList micNames = video->GetMicDevList();
+        QCOMPARE(speakers->currentText(),
+                 speakerNames.isEmpty() ? QStringLiteral("当前没有扬声器设备") : speakerNames.first());
+        QCOMPARE(microphones->currentText(),
+                 micNames.isEmpty() ? QStringLiteral("当前没有麦克风设备") : micNames.first());
+        QCOMPARE(settings->SpeakerDevice, QStringLiteral("USB 耳机 (已拔出)"));
+        QCOMPARE(settings->MicDevice, QStringLiteral("USB 耳机麦克风 (已拔出)"));
+        QSettings file(shell->folder.filePath(QStringLiteral("systemSetting.ini")), QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("systemSetting/SpeakerDevice")).toString(),
+                 QStringLiteral("USB 耳机 (已拔出)"));
+        QCOMPARE(file.value(QStringLiteral("systemSetting/MicDevice")).toString(),
+                 QStringLiteral("USB 耳机麦克风 (已拔出)"));
     }
 
     void imLoginResults_data()

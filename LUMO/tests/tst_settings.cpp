@@ -7,6 +7,8 @@
 #include <home_frame/home_frame.h>
 #include <lecture_hall/class_room_manager.h>
 #include <self_patch/self_patch.h>
+#include <stream_resi/stream_resident.h>
+#include <test_support/private_sound_server.h>
 #include <test_support/wait_for.h>
 
 #include <QApplication>
@@ -81,6 +83,7 @@ class SettingsTest : public QObject
 {
     Q_OBJECT
 
+    lumo_test::PrivateSoundServer soundServer;
     std::unique_ptr<ShellFixture> shell;
     std::shared_ptr<ScriptedTips::State> tips;
     std::shared_ptr<QVector<RecordingLauncher::Start>> starts;
@@ -123,6 +126,13 @@ class SettingsTest : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // A sound server of our own, so that the desktop's device lists hold
+        // two speakers and their monitors as microphones.
+        QVERIFY(soundServer.start());
+    }
+
     void init()
     {
         shell = std::make_unique<ShellFixture>();
@@ -259,6 +269,55 @@ private slots:
         QCOMPARE(settings->MicDevice, QStringLiteral("麦克风 B"));
         QCOMPARE(savedSetting(*shell, QStringLiteral("SpeakerDevice")), QStringLiteral("扬声器 A"));
         QCOMPARE(savedSetting(*shell, QStringLiteral("MicDevice")), QStringLiteral("麦克风 B"));
+    }
+
+    void savedDevicesMissingFromTheListsStay_data()
+    {
+        QTest::addColumn<bool>("atSignIn");
+        QTest::newRow("filled at sign-in") << true;
+        QTest::newRow("filled as the settings window opens") << false;
+    }
+
+    // The headset the student chose is unplugged: the lists hold other
+    // devices, the window shows the first of each, and the saved names stay
+    // until the student picks another device, which is saved at once.
+    void savedDevicesMissingFromTheListsStay()
+    {
+        QFETCH(bool, atSignIn);
+        SystemInformation *settings = SystemInformation::getInstance();
+        settings->SpeakerDevice = QStringLiteral("USB 耳机 (已拔出)");
+        settings->MicDevice = QStringLiteral("USB 耳机麦克风 (已拔出)");
+        settings->WriteSysConfINI();
+        MainApapter *adapter = makeAdapter();
+        MainApapterTestAccess::buildVideo(*adapter);
+        StreamResident *video = MainApapterTestAccess::video(*adapter);
+        QVERIFY(video != nullptr);
+        const QStringList speakerNames = video->GetPlayerDevList();
+        const QStringList micNames = video->GetMicDevList();
+        QVERIFY2(speakerNames.size() >= 2 && micNames.size() >= 2,
+                 qPrintable((speakerNames + micNames).join(QLatin1Char(','))));
+        HomeFrame *home = MainApapterTestAccess::home(*adapter);
+        home->showLessonForm();
+        QComboBox *speakers = widgetNamed<QComboBox>(QStringLiteral("comboBox_Play"));
+        QComboBox *microphones = widgetNamed<QComboBox>(QStringLiteral("comboBox_Mic"));
+        QVERIFY(speakers != nullptr && microphones != nullptr);
+
+        if (atSignIn)
+            MainApapterTestAccess::initSetWindow(*adapter);
+        else
+            emit home->signal_HomeFrame_GetCurDev();
+
+        QCOMPARE(comboTexts(speakers), speakerNames);
+        QCOMPARE(speakers->currentText(), speakerNames.first());
+        QCOMPARE(comboTexts(microphones), micNames);
+        QCOMPARE(microphones->currentText(), micNames.first());
+        QCOMPARE(savedSetting(*shell, QStringLiteral("SpeakerDevice")), QStringLiteral("USB 耳机 (已拔出)"));
+        QCOMPARE(savedSetting(*shell, QStringLiteral("MicDevice")), QStringLiteral("USB 耳机麦克风 (已拔出)"));
+
+        speakers->setCurrentIndex(1);
+        microphones->setCurrentIndex(1);
+        QCOMPARE(savedSetting(*shell, QStringLiteral("SpeakerDevice")), speakerNames.at(1));
+        QCOMPARE(savedSetting(*shell, QStringLiteral("MicDevice")), micNames.at(1));
     }
 
     void deviceChoiceIsSavedAtOnce_data()

@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 #include "tray/tray_icon_adapter.h"
 
+#include <home_frame/home_frame.h>
 #include <lecture_hall/class_room_manager.h>
 #include <widget_kit/screen_sized.h>
 
@@ -339,6 +340,74 @@ private slots:
         if (!confirm)
             QVERIFY(widgetShown(QStringLiteral("ClassRoom")));
         QVERIFY(starts->isEmpty());
+    }
+
+    void closeButton_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<bool>("classroom");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("question");
+        const QString plain = QStringLiteral("您是否要退出程序?");
+        const QString inClass = QStringLiteral("您已经在教室内，关闭教室后再退出程序?");
+        QTest::newRow("tray: hidden to it, nothing asked") << true << false << true << QString();
+        QTest::newRow("no tray, confirmed: quits") << false << false << true << plain;
+        QTest::newRow("no tray, cancelled: stays") << false << false << false << plain;
+        QTest::newRow("no tray, classroom open, confirmed: leaves it and quits") << false << true << true << inClass;
+        QTest::newRow("no tray, classroom open, cancelled: the classroom comes back")
+            << false << true << false << inClass;
+    }
+
+    // The home window's close button hides the window for the tray to bring
+    // back; where the desktop has no tray it asks the tray menu's quit
+    // question instead and quits on yes (no new copy starts).
+    void closeButton()
+    {
+        QFETCH(bool, tray);
+        QFETCH(bool, classroom);
+        QFETCH(bool, confirm);
+        QFETCH(QString, question);
+        MainApapter *adapter = makeAdapter();
+        MainApapterTestAccess::setTrayAvailable(*adapter, tray);
+        if (classroom)
+            ClassRoomManager::GetInstance()->setClassRoomClassId(77);
+        QStringList entered;
+        adapter->setSlotWatcherForTesting([&entered](const char *slot) {
+            entered << QString::fromLatin1(slot);
+            return true;
+        });
+        tips->answer = confirm;
+        HomeFrame *home = MainApapterTestAccess::home(*adapter);
+        home->showLessonForm();
+        home->showHomeFrameUi();
+        QVERIFY(widgetShown(QStringLiteral("LessonWidgetUi")));
+        QPushButton *close = nullptr;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (widget->objectName() == QLatin1String("pb_mainClose"))
+                close = qobject_cast<QPushButton *>(widget);
+        }
+        QVERIFY(close != nullptr);
+
+        QTest::mouseClick(close, Qt::LeftButton);
+
+        if (question.isEmpty()) {
+            QVERIFY(tips->shown.isEmpty());
+            QVERIFY(!widgetShown(QStringLiteral("LessonWidgetUi")));
+            QVERIFY(!MainApapterTestAccess::tornDown(*adapter));
+            return;
+        }
+        QCOMPARE(tips->shown.size(), 1);
+        QCOMPARE(tips->shown.at(0).message, question);
+        QCOMPARE(tips->shown.at(0).page, 0);
+        QVERIFY(!tips->shown.at(0).closeHide);
+        QCOMPARE(MainApapterTestAccess::tornDown(*adapter), confirm);
+        QCOMPARE(entered.contains(QStringLiteral("slot_classRoom_close")), classroom && confirm);
+        QVERIFY(starts->isEmpty());
+        if (!confirm) {
+            QVERIFY(widgetShown(QStringLiteral("LessonWidgetUi")));
+            if (classroom)
+                QVERIFY(widgetShown(QStringLiteral("ClassRoom")));
+        }
     }
 };
 

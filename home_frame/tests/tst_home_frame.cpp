@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -72,7 +73,9 @@ struct Relay
     const char *sourceSignal;
 };
 
-// Every facade signal and what feeds it; two are declared but never fed.
+// Every facade signal and what feeds it; two are declared but never fed, and
+// the close without a tray is fed only where the owner finds no tray
+// (closeWithoutATray).
 const Relay kRelays[] = {
     {"signal_HomeFrame_LoginOnMobile", "login", "signal_LoginWidgetUi_PhoneLogin"},
     {"signal_HomeFrame_UpdatePhoneCode", "login", "signal_LoginWidgetUi_UpdatePhoneCode"},
@@ -111,6 +114,7 @@ const Relay kRelays[] = {
     {"signal_HomeFrame_GetCurDev", "lesson", "signal_LessonWidgetManager_GetCurDev"},
     {"signal_HomeFrame_Course", "lesson", "signal_LessonWidgetManager_Course"},
     {"signal_HomeFrame_DeleteCourse", "lesson", "signal_LessonWidgetManager_DeleteCourse"},
+    {"signal_HomeFrame_CloseWithoutTray", nullptr, nullptr},
 };
 
 } // namespace
@@ -152,8 +156,8 @@ private slots:
         int facadeSignals = 0;
         for (int i = frame.metaObject()->methodOffset(); i < frame.metaObject()->methodCount(); ++i)
             facadeSignals += frame.metaObject()->method(i).methodType() == QMetaMethod::Signal;
-        QCOMPARE(facadeSignals, 37);
-        QCOMPARE(int(std::size(kRelays)), 37);
+        QCOMPARE(facadeSignals, 38);
+        QCOMPARE(int(std::size(kRelays)), 38);
         frame.showHomeFrameUi();
         QVERIFY(host->isVisible());
         QVERIFY(!frame.loginPageForTesting()->isHidden());
@@ -272,6 +276,38 @@ private slots:
         QVERIFY(!host->isMaximized());
         emit frame.lessonManagerForTesting()->signal_LessonWidgetManager_close();
         QVERIFY(!host->isVisible());
+    }
+
+    void closeWithoutATray_data()
+    {
+        QTest::addColumn<int>("tray"); // -1: no check set
+        QTest::newRow("no check: hidden for the tray") << -1;
+        QTest::newRow("a tray: hidden") << 1;
+        QTest::newRow("no tray: stays, and the owner is told") << 0;
+    }
+
+    // The lesson page's close button hides the window for the tray icon to
+    // bring back; where the desktop has no tray, the window stays as it was.
+    void closeWithoutATray()
+    {
+        QFETCH(int, tray);
+        HomeFrame frame;
+        if (tray >= 0)
+            frame.setTrayAvailableCheck([tray] { return tray == 1; });
+        QSignalSpy told(&frame, &HomeFrame::signal_HomeFrame_CloseWithoutTray);
+        HomeFrameUI *host = frame.hostWindowForTesting();
+        frame.showLessonForm();
+        frame.showHomeFrameUi();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+        auto *close = frame.lessonPageForTesting()->findChild<QPushButton *>(QStringLiteral("pb_mainClose"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        const bool stays = tray == 0;
+        QCOMPARE(host->isVisible(), stays);
+        QCOMPARE(told.count(), stays ? 1 : 0);
+        QCOMPARE(host->currentPageWidget(), frame.lessonPageForTesting());
+        if (stays)
+            QVERIFY(frame.lessonPageForTesting()->isVisible());
     }
 
     void leavingTheBindPage_data()

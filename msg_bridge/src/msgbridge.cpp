@@ -165,10 +165,8 @@ void MsgBridge::connectSignals()
             blocking);
     connect(login, &LoginCallback::signal_LoginCallback, this, &MsgBridge::slot_LoginCallback, blocking);
     connect(login, &LoginCallback::signal_LogoutCallback, this, &MsgBridge::slot_LogoutCallback, blocking);
-    // The bridge has no kick-out signal: Qt refuses this connection, so a
-    // kick-out reaches no one (it is only logged).
-    connect(login, SIGNAL(signal_KickoutCallback(const nim::KickoutRes &)), this,
-            SIGNAL(signal_KickoutCallback(const nim::KickoutRes &)), blocking);
+    // A kick-out is only logged (by the callback object): the bridge has no
+    // signal to relay it to, so none is connected.
     connect(login, SIGNAL(signal_DisconnectCallback()), this, SIGNAL(signal_DisconnectCallback()), blocking);
 
     UserCallback *users = UserCallback::GetInstance();

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -73,7 +72,6 @@ inline std::unique_ptr<MsgBridge> makeBridge()
     backend().reset();
     nim_lumoraedu::FriendOps::ClearCacheForTesting();
     nim_lumoraedu::UserOps::ClearCacheForTesting();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
     auto bridge = std::make_unique<MsgBridge>();
     bridge->Init();
     return bridge;

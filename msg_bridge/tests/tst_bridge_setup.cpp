@@ -13,7 +13,10 @@
 #include "callback/team_callback.h"
 #include "callback/user_callback.h"
 
+#include <test_support/log_capture.h>
+
 #include <QMetaMethod>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -158,8 +161,6 @@ private slots:
 
     void freshObjectHoldsTheDefaults()
     {
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
         MsgBridge bridge;
         QCOMPARE(MsgBridgeTestAccess::loginState(bridge), -1);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(bridge), -1);
@@ -179,8 +180,6 @@ private slots:
     void initRegistersTheCallbacksInOrder()
     {
         backend().reset();
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
         MsgBridge bridge;
         QVERIFY(bridge.Init());
         const std::vector<std::string> expected = {
@@ -223,8 +222,6 @@ private slots:
     void connectionInventory()
     {
         backend().reset();
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
         MsgBridge bridge;
 
         const QObject *room = ChatRoomCallback::GetInstance();
@@ -344,8 +341,6 @@ private slots:
     void filterAnswerOnTheGuiThreadIsDelivered()
     {
         backend().reset();
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
         MsgBridge bridge;
         const QMetaMethod signal = QMetaMethod::fromSignal(&ChatRoomCallback::signal_MessageFilterCallback);
         QCOMPARE(receiverCount(ChatRoomCallback::GetInstance(), signal), 1);
@@ -367,6 +362,33 @@ private slots:
         // Logged as a kick-out only: the bridge's own state is unchanged.
         QCOMPARE(MsgBridgeTestAccess::loginState(*bridge), 1);
         disconnect(LoginCallback::GetInstance(), &LoginCallback::signal_KickoutCallback, this, nullptr);
+    }
+
+    // Every connection the bridge asks for is made: Qt warns of each one it
+    // refuses, so setting the bridge up warns of nothing. A kick-out, which
+    // the bridge does not relay, is still logged.
+    void setUpWarnsOfNothingAndAKickOutIsLogged()
+    {
+        backend().reset();
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type != QtDebugMsg && type != QtInfoMsg)
+                    warnings << text;
+            });
+        auto bridge = std::make_unique<MsgBridge>();
+        const bool initialised = bridge->Init();
+        qInstallMessageHandler(previous);
+        QVERIFY(initialised);
+        QCOMPARE(warnings, QStringList());
+
+        QVERIFY(bridge_test::logIn(*bridge));
+        lumo_test::LogCapture log;
+        QVERIFY(backend().kickOut(1, 2));
+        QVERIFY(backend().waitUntilIdle());
+        QVERIFY(log.contains(QStringLiteral("IM Was kicked out of the callback function and kicked out")));
+        QVERIFY(log.contains(QStringLiteral("client_type =1 ，kicOutReason =2")));
     }
 
     void loginAnswerWaitsForTheGuiSlot()

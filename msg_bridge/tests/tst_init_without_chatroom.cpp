@@ -25,8 +25,6 @@ private slots:
         nim::SdkLibrary::setProgramFolderForTesting(folder.path().toStdString());
 
         backend().reset();
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
         MsgBridge bridge;
         QVERIFY(!bridge.Init());
         QCOMPARE(backend().callCount("nim_client_reg_auto_relogin_cb"), 1);

@@ -361,6 +361,8 @@ public slots:
     // Tray icon and tray menu (adapter_tray.cpp)
     void slot_TrayIcon_appQuit();
     void slot_TrayIcon_showMainForm();
+    // The home window's close button where the desktop has no tray.
+    void slot_HomeFrame_CloseWithoutTray();
 
 private:
     friend class MainApapterTestAccess;
@@ -474,6 +476,10 @@ private:
     // The wait between a refused chat-room entry (banned) and its notice.
     int m_bannedNoticeDelayMs = 1000;
     // Settings and home-window requests (adapter_settings.cpp)
+    // Fills the settings window's device lists from the live-video facade
+    // (empty lists before it exists), showing the saved choices. Every fill
+    // goes through here: see m_fillingDeviceLists.
+    void fillDeviceLists();
     // Set while the settings window's device lists are filled: the selection
     // changes the filling makes there are not the student's choice.
     bool m_fillingDeviceLists = false;
@@ -544,10 +550,17 @@ private:
     bool requestStopPlay();
     void stopPlayNow();
     void finishPendingQuit();
+    // The tray menu's quit question, with or without an open classroom; a
+    // question cancelled in the tray menu shows the lesson page.
+    void askToQuit(bool fromTrayMenu);
     void quitFromOpenClassroom();
-    void quitWithoutClassroom();
+    void quitWithoutClassroom(bool fromTrayMenu);
     bool playStopWasRefused() const;
+    // Whether the desktop shows a tray; a hidden home window can be brought
+    // back only through one.
+    bool trayAvailable() const;
     int m_deviceChoiceForTesting = -1; // -1: the process-wide device-choice flag
+    int m_trayAvailableForTesting = -1; // -1: what the desktop says
     int m_quitFallbackMs = 5000;       // a quit waiting for the play to stop ends after this
     // Set while the classroom is given the saved sound settings on entry: the
     // volume and mute changes its controls report then are not the student's.

@@ -18,7 +18,6 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -217,8 +216,6 @@ public:
         m_programFolder->writeConfig(xmpp_test::clientConfigFor(s));
         nim::SdkLibrary::setProgramFolderForTesting(
             QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath().toStdString());
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
         m_bridge = std::make_unique<MsgBridge>();
         if (!m_bridge->Init())
             return false;

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class BindAccountUI;
 class HomeFrameUI;
 class LessonWidgetManager;
@@ -93,6 +95,12 @@ public:
     void setHomeFrameResizable(bool resizable);
     void setWindowPos(QPoint);
     void setWindowSize(int, int);
+    // The lesson page's close button hides the window, for the tray icon to
+    // bring back. While `available` answers false (a desktop without a
+    // tray), the window stays and the button reports
+    // signal_HomeFrame_CloseWithoutTray instead. Without a check set, the
+    // button always hides the window.
+    void setTrayAvailableCheck(std::function<bool()> available);
 
     // For tests and the screenshot programs.
     HomeFrameUI *hostWindowForTesting() const { return hostWindow; }
@@ -141,6 +149,7 @@ signals:
     void signal_HomeFrame_GetCurDev();
     void signal_HomeFrame_Course(QString text);
     void signal_HomeFrame_DeleteCourse(int courseId);
+    void signal_HomeFrame_CloseWithoutTray();
 
 public slots:
     void slot_LoginWidgetManager_thirdLoginClose();
@@ -168,4 +177,5 @@ private:
     BindAccountUI *bindPage = nullptr;
     LessonWidgetManager *lessonManager = nullptr;
     LessonWidgetUi *lessonPage = nullptr;
+    std::function<bool()> trayAvailable;
 };

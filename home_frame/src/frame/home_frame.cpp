@@ -428,6 +428,11 @@ void HomeFrame::setWindowPos(QPoint)
 void HomeFrame::setWindowSize(int, int)
 {}
 
+void HomeFrame::setTrayAvailableCheck(std::function<bool()> available)
+{
+    trayAvailable = std::move(available);
+}
+
 void HomeFrame::slot_LoginWidgetManager_thirdLoginClose()
 {
     showLoginForm();
@@ -444,7 +449,14 @@ void HomeFrame::slot_LoginWidgetManager_BindAccountQuit()
 
 void HomeFrame::slot_LessonWidgetManager_close()
 {
-    hostWindow->hide();
+    if (!trayAvailable || trayAvailable()) {
+        hostWindow->hide();
+        return;
+    }
+    // Nothing could show a hidden window again: it stays, with the page the
+    // button has just closed, and the owner decides.
+    hostWindow->showHost();
+    emit signal_HomeFrame_CloseWithoutTray();
 }
 
 void HomeFrame::slot_LessonWidgetManager_showMax()

@@ -517,14 +517,9 @@ bool XmppSession::toRoomMessage(const Room &room, const QXmppMessage &message, c
     if (type != nim_chatroom::kNIMChatRoomMsgTypeText && type != nim_chatroom::kNIMChatRoomMsgTypeImage &&
         type != nim_chatroom::kNIMChatRoomMsgTypeCustom)
         return false;
-    // A text's attachment is its text, which travels once, as the body; the
-    // sender's own SDK body, when it differs, rides in our element.
-    if (type == nim_chatroom::kNIMChatRoomMsgTypeText) {
+    // A text's attachment is its text, which travels once, as the body.
+    if (type == nim_chatroom::kNIMChatRoomMsgTypeText)
         received.msg_attach_ = received.msg_body_;
-        const QXmppElement sdkBody = ours.firstChildElement(QStringLiteral("body"));
-        if (!sdkBody.isNull())
-            received.msg_body_ = sdkBody.value().toStdString();
-    }
     received.msg_type_ = static_cast<nim_chatroom::NIMChatRoomMsgType>(type);
     return true;
 }
@@ -631,9 +626,9 @@ void XmppSession::sendRoomMessage(const nim_api::ChatRoomSendArgs &args)
     stanza.setType(QXmppMessage::GroupChat);
     stanza.setTo(room.jid);
     stanza.setId(QString::fromStdString(message.client_msg_id_));
-    // A text's words are the <body> every client and the archive show; the
-    // SDK body the sender gave (for the bridge, the extension) travels in our
-    // own element when it is something else.
+    // A text's words are the <body> every client and the archive show. The
+    // SDK body the bridge gives a text (a copy of the extension) does not
+    // travel: the extension goes once, as <ext>, and no reader wants more.
     const bool text = type == nim_chatroom::kNIMChatRoomMsgTypeText;
     stanza.setBody(QString::fromStdString(text ? message.msg_attach_ : message.msg_body_));
     QXmppElement ours = xmpp_stanza::element(QStringLiteral("m"), kRoomNs);
@@ -641,8 +636,6 @@ void XmppSession::sendRoomMessage(const nim_api::ChatRoomSendArgs &args)
     ours.setAttribute(QStringLiteral("cid"), QString::fromStdString(message.client_msg_id_));
     if (!text)
         xmpp_stanza::addChild(ours, QStringLiteral("attach"), message.msg_attach_);
-    else if (message.msg_body_ != message.msg_attach_)
-        xmpp_stanza::addChild(ours, QStringLiteral("body"), message.msg_body_);
     xmpp_stanza::addChild(ours, QStringLiteral("ext"), message.msg_setting_.ext_);
     xmpp_stanza::addChild(ours, QStringLiteral("fromext"), message.from_ext_);
     stanza.setExtensions({ours});

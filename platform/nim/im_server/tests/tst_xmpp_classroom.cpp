@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QXmppElement.h>
 
@@ -122,8 +121,6 @@ private slots:
         QVERIFY(classmate->login("stu2", password("stu2")));
         QVERIFY(classmate->enter(kRoom));
 
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No such signal MsgBridge::signal_Kickout")));
         bridge = std::make_unique<MsgBridge>();
         QVERIFY(bridge->Init());
         connect(bridge.get(), &MsgBridge::signal_ChatRoomNumber, this, [this](int) { ++roomEntries; });
@@ -339,12 +336,32 @@ private slots:
         }));
 
         // On the wire the student's text is the body; the extension rides
-        // beside it, and our own clients still read both.
+        // beside it once, as <ext>, and our own clients still read both. Our
+        // element names no sender: who sent it is the occupant's real JID.
         std::string cid = bridge->ChatRoom_GetUUid();
         QCOMPARE(bridge->ChatRoom_SendTextMsg("王同学你好", 0, cid), 200);
         const QXmppMessage seen =
             raw->waitMessage(kRoom, QStringLiteral("小明"), [](const QString &b) { return !b.isEmpty(); });
         QCOMPARE(seen.body(), QStringLiteral("王同学你好"));
+        QXmppElement ours;
+        for (const QXmppElement &extension : seen.extensions()) {
+            if (extension.tagName() == QLatin1String("m"))
+                ours = extension;
+        }
+        QVERIFY(!ours.isNull());
+        QStringList children;
+        for (QXmppElement child = ours.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            children << child.tagName();
+        QCOMPARE(children, QStringList{QStringLiteral("ext")});
+        Json::Value sentExt;
+        QVERIFY(nim_json::parseText(ours.firstChildElement(QStringLiteral("ext")).value().toStdString(), sentExt));
+        QCOMPARE(sentExt["roleType"].asInt(), 0);
+        QStringList attributes = ours.attributeNames();
+        attributes.removeAll(QStringLiteral("xmlns"));
+        attributes.sort();
+        QCOMPARE(attributes, (QStringList{QStringLiteral("cid"), QStringLiteral("type")}));
+        QCOMPARE(ours.attribute(QStringLiteral("cid")), QString::fromStdString(cid));
+        QCOMPARE(ours.attribute(QStringLiteral("type")), QStringLiteral("0"));
         QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb", 0, [&](const auto &r) {
             Json::Value ext;
             return r.message.client_msg_id_ == cid && r.message.msg_attach_ == "王同学你好" &&

@@ -22,31 +22,45 @@
 //   - Chat room: room id N is the MUC room "N@<muc service>". Request-enter
 //     is a disco#info look-up of that room: 200 with the room address as the
 //     token, 404 when the room does not exist (rooms are made by the school,
-//     not by whoever joins first). Enter joins with the member's account as
-//     nick and carries the enter data's "notify_ext" in our own element; the
-//     answer is enter step 5 with 200, or 404 (no room), 13003 (banned),
-//     403 (members only / not allowed), 13002 (any other refusal), 415 (not
-//     connected). Members online are the occupants: the account is taken from
-//     the occupant's real JID the room reports (never from the nick), member
-//     type from affiliation (owner 1 creator, admin 2 manager, outcast -1,
-//     else 0), muted = no voice; regular members (type 0 page) are the
-//     affiliated ones, temporary members (type 1 page) the rest, pages ordered
-//     by enter time, newest first. Notifications: 301 entered, 302 left, 303
-//     / 304 banned / unbanned, 305 / 306 voice revoked / granted, 307 / 308
-//     made / no longer admin, 312 subject changed, 313 kicked. The own
-//     removal is the exit report (kicked 2, banned 5, room destroyed 1).
-//   - Room messages are groupchat messages: the text in the body, and our
-//     element <m xmlns="urn:lumo:im:room:0"> with the type, the client
-//     message id, the setting's ext, the attachment and the sender's nick
-//     and avatar. Types text, picture and custom (100) travel; other types
-//     are refused with 414. The send acknowledgement comes from the room's
-//     reflection of our own message (200), or 415 when not connected or 403
-//     when the room refuses it. Delayed (history) messages are not delivered
-//     live. A sender that the room does not know as an occupant with a real
-//     JID of our domain is dropped. After a lost link, once the room is
-//     entered again, what the room archived after the last message this
-//     client saw (MAM on the room, paged) is delivered, each message once;
-//     the sender is the real JID the room archived with it.
+//     not by whoever joins first). Enter joins with the member's display name
+//     as nick (the enter data's "nick"; the account when that is blank); when
+//     the room refuses the nick (a conflict: a classmate of the same name is
+//     in; or a malformed nick) it joins once more as "<name> (<account>)".
+//     The join presence carries our element <m xmlns="urn:lumo:im:room:0"
+//     avatar="<the enter data's "avatar">"> with the enter data's
+//     "notify_ext" as <ext>. The answer is enter step 5 with 200, or 404 (no
+//     room), 13003 (banned), 403 (members only / not allowed), 13002 (any
+//     other refusal), 415 (not connected). Who is who: a member's account is
+//     taken only from the real JID the room reports for the occupant (of our
+//     domain), never from the nick, which is just the name shown; in a room
+//     that hides real JIDs no one but ourselves is vouched for. Members
+//     online are the occupants with an account: member type from
+//     affiliation (owner 1 creator, admin 2 manager, outcast -1, else 0),
+//     muted = no voice, nick = the occupant's nick, avatar and ext from its
+//     join presence; regular members (type 0 page) are the affiliated ones,
+//     temporary members (type 1 page) the rest, pages ordered by enter time,
+//     newest first. Notifications: 301 entered, 302 left, 303 / 304 banned /
+//     unbanned, 305 / 306 voice revoked / granted, 307 / 308 made / no longer
+//     admin, 312 subject changed, 313 kicked. The own removal is the exit
+//     report (kicked 2, banned 5, room destroyed 1).
+//   - Room messages are groupchat messages. <body> holds a text's words (for
+//     a picture or custom message, the SDK body, which our bridge leaves
+//     empty); our element <m xmlns="urn:lumo:im:room:0" type="<type>"
+//     cid="<client message id>"> holds <attach> (not for a text, whose
+//     attachment is its body), <ext> (the setting's ext) and <fromext>, each
+//     left out when empty. It carries neither the sender's nick nor avatar:
+//     the sender is the occupant whose nick is the message's resource,
+//     identified by its real JID as above and shown under that nick with the
+//     avatar of its join presence. A message without our element is a text.
+//     Types text, picture and custom (100) travel; other types are refused
+//     with 414. The send acknowledgement comes from the room's reflection of
+//     our own message (200), or 415 when not connected or 403 when the room
+//     refuses it. Delayed (history) messages are not delivered live. A sender
+//     that the room does not know as an occupant with a real JID of our
+//     domain is dropped. After a lost link, once the room is entered again,
+//     what the room archived after the last message this client saw (MAM on
+//     the room, paged) is delivered, each message once; the sender is the
+//     real JID the room archived with it.
 //   - Room info: name from the room's disco identity, announcement from the
 //     subject, creator from the owner affiliation; update-room-info sets the
 //     subject (only owners and admins may). Member attributes: administer =
