@@ -15,6 +15,7 @@ constexpr qint64 kRoom = 4001;
 const std::string kPassword = "pw";
 const char *kReceived = "nim_chatroom_reg_receive_msg_cb";
 const char *kEntered = "nim_chatroom_reg_enter_cb";
+const char *kDisconnected = "nim_client_reg_disconnect_cb";
 
 bool isEntered(const nim_api::EnterResult &r)
 {
@@ -82,7 +83,11 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "before") == 1; }, lumo_test::kWaitMs));
 
         const size_t studentEntries = student.count(kEntered);
+        const size_t studentLosses = student.count(kDisconnected);
         QVERIFY(server.stop());
+        // The student has seen its link drop: a call back now finds it
+        // offline (before that, the call would find it still connected).
+        QVERIFY(student.waitEvent<nim_api::NoResult>(kDisconnected, studentLosses, [](const auto &) { return true; }));
         QVERIFY(server.start());
         // The teacher comes back at once (on a new connection).
         teacher = std::make_unique<Peer>(server.settings());
@@ -95,7 +100,7 @@ private slots:
         // Said while the student was away.
         QVERIFY(!student.waitEvent<nim_api::EnterResult>(kEntered, studentEntries, isEntered, 0));
 
-        student.call<nim_api::NoArgs, nim_api::NoResult>("nim_client_relogin", nim_api::NoArgs());
+        student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
         QVERIFY(reentered(student, studentEntries));
         say(*teacher, "after");
         QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "after") == 1; }, lumo_test::kWaitMs));
