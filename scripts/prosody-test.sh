@@ -35,7 +35,9 @@ start)
     -e "s|@RUN_AS_ROOT@|$run_as_root|g" "$root/scripts/prosody/lumo-im.cfg.lua" >"$config"
   prosody --config "$config" -F >"$folder/stdout.log" 2>&1 &
   echo $! >"$folder/server.pid"
-  for _ in $(seq 1 200); do
+  # Up to a minute, as long as the tests wait for any event: a busy machine
+  # may take many seconds to start it.
+  for _ in $(seq 1 600); do
     if ! kill -0 "$(cat "$folder/server.pid")" 2>/dev/null; then
       echo "prosody-test.sh: the server ended at start:" >&2
       cat "$folder/stdout.log" "$folder/prosody.err" >&2 2>/dev/null || true

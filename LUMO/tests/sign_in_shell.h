@@ -7,7 +7,8 @@
 
 #include "shell_fixture.h"
 
-#include <QElapsedTimer>
+#include <test_support/wait_for.h>
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +16,7 @@ namespace shell_test {
 
 struct SignInShell
 {
-    static constexpr int kWaitMs = 10000;
+    static constexpr int kWaitMs = lumo_test::kWaitMs;
 
     QTemporaryDir runtime;
     ShellFixture shell;
@@ -25,17 +26,17 @@ struct SignInShell
     // Waits (running the event loop) until a request reached `path`.
     bool waitForRequest(const QByteArray &path) const
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (shell.requestsTo(path) == 0 && clock.elapsed() < kWaitMs)
-            QTest::qWait(20);
-        return shell.requestsTo(path) > 0;
+        return lumo_test::waitFor([&] { return shell.requestsTo(path) > 0; }, kWaitMs);
     }
 
-    // Lets requests that might be on their way arrive, then tells whether one
-    // reached `path`.
-    bool requestArrivesAt(const QByteArray &path) const
+    // Whether a request reached `path`. One that is `expected` is waited for
+    // as long as any event; otherwise the slot that would have sent it has
+    // already handed it to its request thread, and a window of 300 ms lets
+    // such a request arrive before the answer is read.
+    bool requestArrivesAt(const QByteArray &path, bool expected) const
     {
+        if (expected)
+            return waitForRequest(path);
         QTest::qWait(300);
         return shell.requestsTo(path) > 0;
     }

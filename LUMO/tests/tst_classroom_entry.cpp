@@ -15,6 +15,8 @@
 #include <ilive/test_backend.h>
 #include <nim/test_backend.h>
 
+#include <test_support/wait_for.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -38,7 +40,7 @@ nim_backend::TestBackend &im()
 
 bool imIdle()
 {
-    const bool idle = QTest::qWaitFor([] { return im().waitUntilIdle(0); }, 10000);
+    const bool idle = QTest::qWaitFor([] { return im().waitUntilIdle(0); }, lumo_test::kWaitMs);
     QCoreApplication::processEvents();
     return idle;
 }
@@ -174,7 +176,7 @@ class ClassroomEntryTest : public QObject
         const auto connection = connect(bridge(), &MsgBridge::signal_LoginCallback, this,
                                         [&answered](nim::NIMResCode) { answered = true; });
         const bool accepted = bridge()->Login_DoLogin(std::to_string(kOwnUid), "pw") == 200;
-        const bool done = accepted && QTest::qWaitFor([&answered] { return answered; }, 5000);
+        const bool done = accepted && QTest::qWaitFor([&answered] { return answered; }, lumo_test::kWaitMs);
         disconnect(connection);
         if (!done)
             return false;
@@ -188,7 +190,7 @@ class ClassroomEntryTest : public QObject
     {
         im().scriptRequestEnter(200, "enter-token");
         giveAnswer(data);
-        if (!QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, 5000))
+        if (!QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs))
             return false;
         im().enterStep(entered(roomId));
         return imIdle();
@@ -250,13 +252,14 @@ private slots:
         QCOMPARE(room()->getClassRoomClassId(), qint64(7));
         QCOMPARE(room()->getClasssScheduleId(), 30);
         QVERIFY(onScreen(QStringLiteral("高等数学")));
-        QTRY_COMPARE(requestsTo(kEnterPath), 1);
+        LUMO_WAIT_COMPARE(requestsTo(kEnterPath), 1, lumo_test::kWaitMs);
         const auto request = shell->api.requests().constLast();
         QCOMPARE(queryValue(request, "courseId"), QStringLiteral("7"));
         QCOMPARE(queryValue(request, "classId"), QStringLiteral("30"));
         QCOMPARE(queryValue(request, "token"), QStringLiteral("tok"));
         // The failed answer: the lesson page says so, the classroom closes.
-        QTRY_VERIFY(slotsEntered.contains(QStringLiteral("slot_http_GetLiveClassroomChatroomIdFail")));
+        LUMO_WAIT_VERIFY(slotsEntered.contains(QStringLiteral("slot_http_GetLiveClassroomChatroomIdFail")),
+                         lumo_test::kWaitMs, QString());
         QCOMPARE(room()->getClassRoomClassId(), qint64(0));
     }
 
@@ -281,7 +284,7 @@ private slots:
         QFETCH(qint64, openAfter);
         QFETCH(int, entryRequests);
         enter(7);
-        QTRY_COMPARE(requestsTo(kEnterPath), 1);
+        LUMO_WAIT_COMPARE(requestsTo(kEnterPath), 1, lumo_test::kWaitMs);
         slotsEntered.clear();
         tips->answer = ok;
         enter(course);
@@ -412,7 +415,7 @@ private slots:
             QCOMPARE(settings->SpeakerVolume, 30);
             QVERIFY(!file.contains(QStringLiteral("SpeakerVolume")));
         }
-        QTRY_COMPARE(requestsTo(kFilterPath), 1);
+        LUMO_WAIT_COMPARE(requestsTo(kFilterPath), 1, lumo_test::kWaitMs);
         const auto filter = shell->api.requests().constLast();
         QCOMPARE(queryValue(filter, "courseId"), QStringLiteral("7"));
         QCOMPARE(queryValue(filter, "classId"), QStringLiteral("30"));
@@ -575,7 +578,7 @@ private slots:
                 emit bridge()->signal_ChatRoomBackCodeInfo(13003, "banned");
             else
                 emit bridge()->signal_EnterChatRoomErrCode(13003);
-            QTRY_COMPARE(tips->shown.size(), 1);
+            LUMO_WAIT_COMPARE(tips->shown.size(), 1, lumo_test::kWaitMs);
             QCOMPARE(tips->shown[0].message, QStringLiteral("您被禁止进入聊天室，请联系管理员!!！"));
             QCOMPARE(tips->shown[0].page, 1);
             QCOMPARE(room()->getClassRoomClassId(), qint64(0));
@@ -686,7 +689,7 @@ private slots:
         QCOMPARE(im().lastArgs<nim_api::FriendRequestArgs>("nim_friend_request").accid, std::string("2002"));
 
         adapter->slot_classRoom_FeedBack(QStringLiteral("标题"), QStringLiteral("内容"));
-        QTRY_COMPARE(requestsTo("/api/system/suggest"), 1);
+        LUMO_WAIT_COMPARE(requestsTo("/api/system/suggest"), 1, lumo_test::kWaitMs);
 
         slotsEntered.clear();
         emit room()->signal_ClassRoom_ReloginChatRoom(4242);
@@ -720,18 +723,18 @@ private slots:
         QVERIFY(stream->initTx());
         QSignalSpy login(stream, &StreamResident::signal_StreamResident_LoginStatus);
         stream->loginTx(quint64(kOwnUid), "signature");
-        QVERIFY(login.wait(5000));
+        QVERIFY(login.wait(lumo_test::kWaitMs));
         QSignalSpy played(stream, &StreamResident::signal_StreamResident_StartPlayStatus);
         PlayParam play;
         play.classId = 30;
         QVERIFY(stream->startPlay(play));
-        QVERIFY(played.wait(5000));
+        QVERIFY(played.wait(lumo_test::kWaitMs));
         if (publishing) {
             QSignalSpy published(stream, &StreamResident::signal_StreamResident_StartPublishStatus);
             PublishParam publish;
             publish.classId = 30;
             QVERIFY(stream->startPublish(5, publish));
-            QVERIFY(published.wait(5000));
+            QVERIFY(published.wait(lumo_test::kWaitMs));
         }
         QVERIFY(logIn());
         enter(7);
@@ -744,10 +747,13 @@ private slots:
         QCOMPARE(MainApapterTestAccess::stopPlayAfterPublish(*adapter), publishing);
         QCOMPARE(room()->getClassRoomClassId(), qint64(0));
         QCOMPARE(im().callCount("nim_chatroom_exit"), 1);
-        QTRY_COMPARE(requestsTo("/api/interaction/out-channel"), 1);
+        LUMO_WAIT_COMPARE(requestsTo("/api/interaction/out-channel"), 1, lumo_test::kWaitMs);
         video->waitUntilIdle();
-        QTest::qWait(100);
-        QCOMPARE(stream->GetPlayStatus(), publishing);
+        // Without a publish the play stops; with one it goes on (the video
+        // backend is idle: a stop it had been asked for would be done).
+        if (publishing)
+            QTest::qWait(100);
+        LUMO_WAIT_COMPARE(stream->GetPlayStatus(), publishing, lumo_test::kWaitMs);
 
         // The teardown takes the stream; the backend goes after it.
         shell.reset();

@@ -7,6 +7,8 @@
 #include <home_frame/home_frame.h>
 #include <net_gate/net_gate.h>
 
+#include <test_support/wait_for.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QUrlQuery>
@@ -226,8 +228,8 @@ private slots:
         QFETCH(QStringList, pages);
         shell->api.setAnswer("GET", kOwnCourses, CannedAnswer::json(coursePage(total, 1, 1)));
         emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_GetStudentCourse();
-        QTRY_COMPARE(pagesAsked(kOwnCourses), pages);
-        QTRY_COMPARE(MainApapterTestAccess::coursePage(*adapter), 1);
+        LUMO_WAIT_COMPARE(pagesAsked(kOwnCourses), pages, lumo_test::kWaitMs);
+        LUMO_WAIT_COMPARE(MainApapterTestAccess::coursePage(*adapter), 1, lumo_test::kWaitMs);
         QTest::qWait(200);
         QCOMPARE(pagesAsked(kOwnCourses), pages); // and no further page
         QCOMPARE(shell->api.requests().at(0).query.contains("token=tok"), true);
@@ -238,8 +240,9 @@ private slots:
     {
         shell->api.setAnswer("GET", kPublicCourses, CannedAnswer::json(coursePage(71, 1, 1)));
         emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_Course(QStringLiteral("math"));
-        QTRY_COMPARE(pagesAsked(kPublicCourses, "key"), (QStringList{"1/math", "2/math", "3/math"}));
-        QTRY_COMPARE(MainApapterTestAccess::publicCoursePage(*adapter), 1);
+        LUMO_WAIT_COMPARE(pagesAsked(kPublicCourses, "key"), (QStringList{"1/math", "2/math", "3/math"}),
+                          lumo_test::kWaitMs);
+        LUMO_WAIT_COMPARE(MainApapterTestAccess::publicCoursePage(*adapter), 1, lumo_test::kWaitMs);
         QCOMPARE(queryValue(shell->api.requests().at(0), "pageSize"), QStringLiteral("35"));
     }
 
@@ -267,13 +270,13 @@ private slots:
         shell->api.queueAnswer("GET", path, CannedAnswer::json(coursePage(0, 1, 0)).delayed(1500));
         shell->api.setAnswer("GET", path, CannedAnswer::json(coursePage(100, 1, 1)));
         ask();
-        QTRY_COMPARE(pagesAsked(path).size(), 2);
+        LUMO_WAIT_COMPARE(pagesAsked(path).size(), 2, lumo_test::kWaitMs);
         QCOMPARE(own ? MainApapterTestAccess::coursePage(*adapter) : MainApapterTestAccess::publicCoursePage(*adapter),
                  2);
 
         // The new request and the page it asks for next count from 1.
         ask();
-        QTRY_VERIFY(pagesAsked(path).size() >= 4);
+        LUMO_WAIT_VERIFY(pagesAsked(path).size() >= 4, lumo_test::kWaitMs, QString());
         QCOMPARE(pagesAsked(path).mid(0, 4), (QStringList{"1", "2", "1", "2"}));
         QTest::qWait(1600); // let the hanging page come back before the teardown
     }
@@ -306,7 +309,7 @@ private slots:
         emit home->signal_HomeFrame_GetStudentCourseDetail(9, true);
         emit home->signal_HomeFrame_GetStudentCourseDetail(10, false);
         emit home->signal_HomeFrame_DeleteCourse(11);
-        QVERIFY(shell->api.waitForRequests(5, 5000));
+        QVERIFY(shell->api.waitForRequests(5, lumo_test::kWaitMs));
         QStringList seen;
         for (const auto &request : shell->api.requests())
             seen << QString::fromLatin1(request.path) + " " + queryValue(request, "courseId") +

@@ -129,7 +129,7 @@ private slots:
 
         const QMap<QString, QString> expected{{QStringLiteral("中国"), QStringLiteral("86")},
                                               {QStringLiteral("英国"), QStringLiteral("44")}};
-        LUMO_WAIT_COMPARE(dialling_code_cache::read(path), expected, 20000);
+        LUMO_WAIT_COMPARE(dialling_code_cache::read(path), expected, lumo_test::kWaitMs);
         QVERIFY2(offeredRegions().contains(QStringLiteral("英国=44")), qPrintable(offeredRegions().join(QLatin1Char('|'))));
         // Nothing asks a second time.
         QTest::qWait(600);
@@ -148,8 +148,9 @@ private slots:
         adapterWithSeams(tips, starts);
 
         // The update check is asked at the same tick, just before the cache is read.
-        LUMO_WAIT_VERIFY(shell.requestsTo(kUpdateDocumentPath) == 1, 20000, QStringLiteral("no update check"));
-        LUMO_WAIT_VERIFY(offeredRegions().contains(QStringLiteral("法国=33")), 5000,
+        LUMO_WAIT_VERIFY(shell.requestsTo(kUpdateDocumentPath) == 1, lumo_test::kWaitMs,
+                         QStringLiteral("no update check"));
+        LUMO_WAIT_VERIFY(offeredRegions().contains(QStringLiteral("法国=33")), lumo_test::kWaitMs,
                          offeredRegions().join(QLatin1Char('|')));
         QTest::qWait(600);
         QCOMPARE(shell.requestsTo(kDiallingCodesPath), 0);

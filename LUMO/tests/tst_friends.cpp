@@ -13,6 +13,7 @@
 #include <test_support/wait_for.h>
 
 #include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 using namespace chat_test;
@@ -178,9 +179,11 @@ private slots:
     {
         auto *tray = new TrayIconAdapter; // the adapter's from here on
         MainApapterTestAccess::setTray(*s->adapter, tray);
-        // Whether the tray icon goes blank (a flash) within a second.
+        // Whether the tray icon started flashing (its only timer runs the
+        // flash, as the tray's own test shows).
         const auto flashes = [tray] {
-            return lumo_test::waitFor([tray] { return tray->trayIcon()->icon().isNull(); }, 1000);
+            auto *timer = tray->findChild<QTimer *>();
+            return timer != nullptr && timer->isActive();
         };
         emit s->home()->signal_HomeFrame_StartChat(QStringLiteral("g0001"), QStringLiteral("王老师"), QString(),
                                                    QString());
@@ -306,11 +309,14 @@ private slots:
                 "{\"status\":0,\"msg\":\"\",\"messageId\":\"1\",\"data\":{\"uid\":\"2401\",\"nickname\":\"小红\","
                 "\"phone\":\"13700000000\",\"qq\":\"24010\",\"headImg\":\"\"}}"));
         s->adapter->slot_classRoom_ShowPersonalData(QStringLiteral("2401"));
-        QTRY_VERIFY(pane->isVisible());
+        LUMO_WAIT_COMPARE(label(pane, "label_Nick"), QStringLiteral("小红"), lumo_test::kWaitMs);
+        QVERIFY(pane->isVisible());
         QCOMPARE(s->shell->requestsTo(path), 1);
-        QVERIFY(s->shell->api.requests().last().query.contains("userId=2401"));
+        for (const lumo_test::RecordedRequest &request : s->shell->api.requests()) {
+            if (request.path == path)
+                QVERIFY2(request.query.contains("userId=2401"), request.query.constData());
+        }
         QCOMPARE(label(pane, "label_DisplayUID"), QStringLiteral("2401"));
-        QCOMPARE(label(pane, "label_Nick"), QStringLiteral("小红"));
         QCOMPARE(label(pane, "label_AccountOrNick"), QStringLiteral("昵称："));
         QVERIFY(pane->findChild<QWidget *>(QStringLiteral("pushButton_Modify"))->isHidden());
     }

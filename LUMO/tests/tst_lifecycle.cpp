@@ -13,6 +13,7 @@
 #include <self_patch/self_patch.h>
 #include <talk_panel/chat_interface_adapter.h>
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -190,7 +191,7 @@ private slots:
             return true;
         });
         adapter->ClientWantQuit(true);
-        QTRY_COMPARE(entered, QStringList{QStringLiteral("slot_STimeOut_Lunch_Init")});
+        LUMO_WAIT_COMPARE(entered, QStringList{QStringLiteral("slot_STimeOut_Lunch_Init")}, lumo_test::kWaitMs);
         QTest::qWait(100);
         for (const QString &line : log.texts())
             QVERIFY2(!line.contains(QLatin1String("slot_STimeOut_Lunch_Init()")), qPrintable(line));

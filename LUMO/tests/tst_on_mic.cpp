@@ -12,6 +12,7 @@
 #include <nim/test_backend.h>
 
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,9 +92,13 @@ std::string onMicAttachment(const char *type, const std::string &accid)
 
 // The IM login and the chat-room entry reports belong to other parts of the
 // adapter; these tests keep them from running.
+// Web results that reached the adapter's slots in this test.
+int webResults = 0;
+
 bool runsHere(const char *slot)
 {
     const QByteArray name(slot);
+    webResults += name.startsWith("slot_http_");
     return name != "slot_IM_LoginCallback" && name != "slot_IM_ChatRoomBackCodeInfo" &&
            name != "slot_IM_EnterChatRoomErrCode";
 }
@@ -138,9 +143,10 @@ class OnMicTest : public QObject
             }
             return paths;
         };
-        [&] { QTRY_COMPARE_WITH_TIMEOUT(interaction().size(), expected, 10000); }();
-        QTest::qWait(50);
-        QCoreApplication::processEvents();
+        [&] {
+            LUMO_WAIT_COMPARE(interaction().size(), expected, lumo_test::kWaitMs);
+            LUMO_WAIT_VERIFY(webResults >= expected, lumo_test::kWaitMs, QStringLiteral("%1 results").arg(webResults));
+        }();
         return interaction();
     }
 
@@ -148,7 +154,7 @@ class OnMicTest : public QObject
     static void settle()
     {
         for (int round = 0; round < 4; ++round) {
-            (void)QTest::qWaitFor([] { return im().waitUntilIdle(0); }, 5000);
+            (void)QTest::qWaitFor([] { return im().waitUntilIdle(0); }, lumo_test::kWaitMs);
             QCoreApplication::processEvents();
         }
     }
@@ -158,6 +164,7 @@ private slots:
     {
         t = std::make_unique<AdapterInClass>();
         adapter = t->adapter;
+        webResults = 0;
         adapter->setSlotWatcherForTesting(&runsHere);
         log = std::make_unique<lumo_test::LogCapture>();
         QVERIFY(window());
@@ -423,7 +430,7 @@ private slots:
         buildNet();
         classroom()->updateChatRoomOneRaiseHand(entryOf("1009", 3));
         adapter->slot_classRoom_ReqWheatData();
-        QTRY_COMPARE_WITH_TIMEOUT(onMicEntries().size(), 5, 10000);
+        LUMO_WAIT_COMPARE(onMicEntries().size(), 5, lumo_test::kWaitMs);
         QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 0},
                                                      {QStringLiteral("1002"), 1},
                                                      {QStringLiteral("1003"), 3},
@@ -434,7 +441,7 @@ private slots:
         t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
                                 CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})"));
         adapter->slot_classRoom_ReqWheatData();
-        QTRY_VERIFY_WITH_TIMEOUT(onMicEntries().isEmpty(), 10000);
+        LUMO_WAIT_VERIFY(onMicEntries().isEmpty(), lumo_test::kWaitMs, QString());
     }
 
     // 4001: the server no longer holds the student; his entry ends without
@@ -460,8 +467,8 @@ private slots:
         classroom()->updateChatRoomOneRaiseHand(entryOf(kClassmate, 3));
         adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
         QCOMPARE(stopped(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(chatLines() == lines && onMicEntries().contains(QStringLiteral("1001")) == entryLeft,
-                                 10000);
+        LUMO_WAIT_VERIFY(chatLines() == lines && onMicEntries().contains(QStringLiteral("1001")) == entryLeft,
+                         lumo_test::kWaitMs, QString());
         QCOMPARE(chatLines(), lines);
         QCOMPARE(onMicEntries().contains(QStringLiteral("1001")), entryLeft);
         QVERIFY(onMicEntries().contains(QStringLiteral("1002")));
@@ -473,7 +480,7 @@ private slots:
                                 CannedAnswer::json(R"({"status":5001,"msg":"老师暂未开启举手"})"));
         buildNet();
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
-        QTRY_COMPARE_WITH_TIMEOUT(chatLines(), QStringList{QStringLiteral("老师暂未开启举手")}, 10000);
+        LUMO_WAIT_COMPARE(chatLines(), QStringList{QStringLiteral("老师暂未开启举手")}, lumo_test::kWaitMs);
         QCOMPARE(MainApapterTestAccess::raisedHandRoom(*adapter), qint64(0));
     }
 
@@ -536,13 +543,13 @@ private slots:
         connect(bridge, &MsgBridge::signal_LoginCallback, this,
                 [&loggedIn](nim::NIMResCode code) { loggedIn = code == nim::kNIMResSuccess; });
         QCOMPARE(bridge->Login_DoLogin(kMe, "pw"), 200);
-        QVERIFY(QTest::qWaitFor([&loggedIn] { return loggedIn; }, 5000));
+        QVERIFY(QTest::qWaitFor([&loggedIn] { return loggedIn; }, lumo_test::kWaitMs));
         im().clearLoginScript();
 
         im().scriptRequestEnter(200, "enter-token");
         bridge->ChatRoom_SetPrivilegedAccounts({kTeacher});
         bridge->ChatRoom_Enter(kRoom);
-        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs));
         nim_api::EnterResult entered;
         entered.room_id = kRoom;
         entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;

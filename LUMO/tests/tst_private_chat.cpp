@@ -9,6 +9,8 @@
 
 #include <core_kit/system_information.h>
 
+#include <test_support/wait_for.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -336,7 +338,7 @@ private slots:
                 [&] { sameFacadeInside = ChatInterfaceAdapter::GetInstance() == closing.data(); });
         chatWindow()->findChild<QPushButton *>(QStringLiteral("pushButton_close"))->click();
         QVERIFY(sameFacadeInside);
-        QTRY_VERIFY(!closing);
+        LUMO_WAIT_VERIFY(!closing, lumo_test::kWaitMs, QString());
         QVERIFY(chatWindow() == nullptr);
     }
 

@@ -11,6 +11,8 @@
 #include <nim/test_backend.h>
 #include <talk_panel/chat_interface_adapter.h>
 
+#include <test_support/wait_for.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QSet>
@@ -29,7 +31,7 @@ inline nim_backend::TestBackend &backend()
 // Lets the backend thread hand over everything it has.
 inline bool settle()
 {
-    const bool idle = QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, 10000);
+    const bool idle = QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, lumo_test::kWaitMs);
     QCoreApplication::processEvents();
     return idle;
 }
@@ -114,7 +116,7 @@ struct SignedInShell
             return false;
         backend().scriptLogin(nim::kNIMResSuccess);
         QSignalSpy login(bridge, &MsgBridge::signal_LoginCallback);
-        if (bridge->Login_DoLogin("1001", "pw-1001") != 200 || !login.wait(5000))
+        if (bridge->Login_DoLogin("1001", "pw-1001") != 200 || !login.wait(lumo_test::kWaitMs))
             return false;
         backend().clearLoginScript();
         settle();

@@ -77,9 +77,16 @@ class ServicesTest : public QObject
         QVERIFY(MainApapterTestAccess::im(*adapter) != nullptr);
         backend().clearCalls();
     }
-    // Lets the IM backend's answers reach the GUI thread (the backend may
-    // wait for the GUI thread, so this thread keeps its events running).
-    static void settle() { QTest::qWait(300); }
+    // Lets the IM backend's answers reach the GUI thread and what they start
+    // run, until nothing moves (the backend may wait for the GUI thread, so
+    // this thread keeps its events running).
+    static void settle()
+    {
+        for (int round = 0; round < 4; ++round) {
+            (void)QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, kWaitMs);
+            QCoreApplication::processEvents();
+        }
+    }
     static QComboBox *comboBoxNamed(const char *name)
     {
         for (QWidget *widget : QApplication::allWidgets()) {
@@ -143,8 +150,8 @@ private slots:
 
         // What the login page sends when the student presses the button.
         emit home()->signal_HomeFrame_Login(QStringLiteral("stu_lin"), QStringLiteral("pw-e2e"));
-        QTRY_VERIFY_WITH_TIMEOUT(lessonPageShown(), kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(backend().callCount("nim_friend_get_list"), 1, kWaitMs);
+        LUMO_WAIT_VERIFY(lessonPageShown(), kWaitMs, QString());
+        LUMO_WAIT_COMPARE(backend().callCount("nim_friend_get_list"), 1, kWaitMs);
         const auto login = backend().lastArgs<nim_api::ClientLoginArgs>("nim_client_login");
         QCOMPARE(login.account, std::string("10086"));
         QVERIFY(waitForRequest("/api/study/getRole"));
@@ -299,7 +306,7 @@ private slots:
         backend().scriptLogin(static_cast<nim::NIMResCode>(500));
         MainApapterTestAccess::sendImLogin(*adapter);
         own().imPassword = QStringLiteral("changed-later"); // read anew for every login
-        QTRY_COMPARE_WITH_TIMEOUT(backend().callCount("nim_client_login"), 5, kWaitMs);
+        LUMO_WAIT_COMPARE(backend().callCount("nim_client_login"), 5, kWaitMs);
         settle();
         QTest::qWait(200);
         QCOMPARE(backend().callCount("nim_client_login"), 5);
@@ -309,7 +316,7 @@ private slots:
         backend().clearLoginScript();
         MainApapterTestAccess::sendImLogin(*adapter);
         QVERIFY(backend().answerLogin(static_cast<nim::NIMResCode>(500)));
-        QTRY_COMPARE_WITH_TIMEOUT(backend().callCount("nim_client_login"), 7, kWaitMs);
+        LUMO_WAIT_COMPARE(backend().callCount("nim_client_login"), 7, kWaitMs);
         QCOMPARE(MainApapterTestAccess::imLoginRetries(*adapter), 1);
     }
 

@@ -27,7 +27,7 @@ using namespace shell_test;
 namespace {
 
 constexpr int kNoLaunchTick = 24 * 3600 * 1000;
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = lumo_test::kWaitMs;
 
 // The one widget of that object name among all the program's widgets.
 template<typename Widget>

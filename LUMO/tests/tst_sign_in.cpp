@@ -85,7 +85,7 @@ class SignInTest : public QObject
     QString windowTitle() { return home_pages::windowTitle(); }
     bool loginPageShows(const QString &text) { return home_pages::loginPageShows(text); }
     bool waitForRequest(const QByteArray &path) { return fx->waitForRequest(path); }
-    bool requestArrivesAt(const QByteArray &path) { return fx->requestArrivesAt(path); }
+    bool requestArrivesAt(const QByteArray &path, bool expected) { return fx->requestArrivesAt(path, expected); }
     QByteArray sentTo(const QByteArray &path) { return fx->sentTo(path); }
     // Calls a result slot as NetGate would deliver it.
     template<class Call>
@@ -206,7 +206,7 @@ private slots:
         adapter->slot_HomeFrame_UpdatePhoneCode(QStringLiteral("13800000001"));
         QVERIFY(waitForRequest("/api/verify/available/phone"));
         QVERIFY(sentTo("/api/verify/available/phone").contains("phone=13800000001"));
-        QVERIFY(!requestArrivesAt("/login/phone"));
+        QVERIFY(!requestArrivesAt("/login/phone", false));
         adapter->slot_HomeFrame_LoginOnMobile(QStringLiteral("13900000002"), QStringLiteral("5678"));
         QVERIFY(waitForRequest("/login/phone"));
         const QByteArray sent = sentTo("/login/phone");
@@ -221,7 +221,7 @@ private slots:
         adapter->slot_http_PhoneIsAvailableSucc(true); // no account uses it: the registration page
         QCOMPARE(currentPage(), QLatin1String(home_pages::kBind));
         QCOMPARE(windowTitle(), QStringLiteral("完成注册"));
-        QVERIFY(!requestArrivesAt("/verify/sms/send"));
+        QVERIFY(!requestArrivesAt("/verify/sms/send", false));
         blockWebResults = true;
         deliver([&] { adapter->slot_http_PhoneIsAvailableSucc(false); });
         QVERIFY(waitForRequest("/verify/sms/send"));
@@ -323,7 +323,7 @@ private slots:
         QVERIFY(query.contains("pageSize=20"));
         QVERIFY(query.contains("token=tok-en%2B%2F%3D1"));
         QVERIFY(waitForRequest("/api/userInfo/query-phone-status"));
-        QTRY_VERIFY_WITH_TIMEOUT(entered.contains(QLatin1String(kServicesStart)), kWaitMs);
+        LUMO_WAIT_VERIFY(entered.contains(QLatin1String(kServicesStart)), kWaitMs, QString());
         QVERIFY(clock.elapsed() >= 300);
         QCOMPARE(MainApapterTestAccess::loginKind(*adapter), 4);
         QVERIFY(MainApapterTestAccess::hasSkinDownloader(*adapter));
@@ -369,7 +369,7 @@ private slots:
         if (unbindNotice)
             QCOMPARE(tips->shown.first().message,
                      QStringLiteral("您的账号与其他账号绑定同一台手机，请到网页端解绑账号。"));
-        QCOMPARE(requestArrivesAt("/api/userInfo/query-phone-status"), statusAsked);
+        QCOMPARE(requestArrivesAt("/api/userInfo/query-phone-status", statusAsked), statusAsked);
     }
 
     // A second client of the same account is refused while the first runs;
@@ -387,7 +387,7 @@ private slots:
         deliver([&] { adapter->slot_http_CheckLoginSucc(student()); });
         QVERIFY(loginPageShows(QStringLiteral("该账号已经登录")));
         QVERIFY(!lessonPageShown());
-        QVERIFY(!requestArrivesAt("/api/course/queryByStudent"));
+        QVERIFY(!requestArrivesAt("/api/course/queryByStudent", false));
 
         ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
         QVERIFY(holder.waitForFinished(kWaitMs));
@@ -633,7 +633,7 @@ private slots:
         blockWebResults = false;
         adapter->slot_http_QueryByPhoneSucc(std::vector<NetGateHelper::Account_Info>(accounts));
         blockWebResults = true;
-        QCOMPARE(requestArrivesAt("/verify/sms/send"), codeSent);
+        QCOMPARE(requestArrivesAt("/verify/sms/send", codeSent), codeSent);
         if (codeSent)
             QVERIFY(sentTo("/verify/sms/send").contains("phone=13600000004"));
         QCOMPARE(windowTitle() == QStringLiteral("完成注册"), registerPage);
@@ -911,7 +911,7 @@ private slots:
         own().token = QStringLiteral("tk");
         adapter->slot_HomeFrame_BindAccountLogin();
         QCOMPARE(lessonPageShown(), lessonPage);
-        QCOMPARE(requestArrivesAt("/api/userInfo/mine"), firstLogin);
+        QCOMPARE(requestArrivesAt("/api/userInfo/mine", firstLogin), firstLogin);
     }
 
     // Tokens, signatures and passwords never reach the log in the clear.
@@ -928,7 +928,17 @@ private slots:
         adapter->slot_HomeFrame_LoginOnMobile(QStringLiteral("13800000001"), QStringLiteral("CODE-4"));
         own().uid = 5; // a usable signature: no restart
         adapter->slot_http_GetSigSucc("VIDEO-SIG-3");
-        QTest::qWait(500);
+        // The request threads log each request once it is answered.
+        const auto logged = [&log](const char *path) {
+            for (const QString &text : log.texts()) {
+                if (text.contains(QLatin1String("CHttpClient::Gets:")) && text.contains(QLatin1String(path)))
+                    return true;
+            }
+            return false;
+        };
+        for (const char *path :
+             {"/api/login/standard", "/api/userInfo/mine", "/api/verify/available/phone", "/login/phone"})
+            LUMO_WAIT_VERIFY(logged(path), kWaitMs, QString::fromLatin1(path));
         QVERIFY(log.contains(QStringLiteral("3rdLogin get Token ***...")));
         QVERIFY(log.contains(QStringLiteral(" token = ***")));
         QVERIFY(log.contains(QStringLiteral(" Succ strSig= ***")));

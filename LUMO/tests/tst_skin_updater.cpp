@@ -22,7 +22,7 @@ using lumo_test::FixtureServer;
 namespace {
 
 constexpr const char *kIndexPath = "/LUMOSkin/updateskin.json";
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = lumo_test::kWaitMs;
 
 QByteArray md5Of(const QByteArray &content)
 {

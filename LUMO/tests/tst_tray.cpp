@@ -9,6 +9,8 @@
 #include <lecture_hall/class_room_manager.h>
 #include <widget_kit/screen_sized.h>
 
+#include <test_support/wait_for.h>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -250,7 +252,7 @@ private slots:
 
         // And on the real timer, it ends on the normal icon.
         tray.startFlashIcon();
-        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+        LUMO_WAIT_VERIFY(!timer->isActive(), lumo_test::kWaitMs, QString());
         QCOMPARE(iconPixels(tray.trayIcon()->icon()), normal);
     }
 

@@ -273,9 +273,9 @@ private slots:
         const std::string saved = video()->GetSafePlayerDevId(speakers.at(1));
         QVERIFY(saved != video()->GetSafePlayerDevId(speakers.at(0)));
         const std::string opened = chooseDevice ? saved : std::string("test-speaker-0");
-        LUMO_WAIT_VERIFY(requested("openPlayer " + opened) == 1, 5000,
+        LUMO_WAIT_VERIFY(requested("openPlayer " + opened) == 1, lumo_test::kWaitMs,
                          QStringLiteral("opened: ") + requestsStartingWith("openPlayer").join(QLatin1Char(',')));
-        LUMO_WAIT_VERIFY(requested("setPlayerVolume " + std::to_string(muted ? 0 : 60)) == 1, 5000,
+        LUMO_WAIT_VERIFY(requested("setPlayerVolume " + std::to_string(muted ? 0 : 60)) == 1, lumo_test::kWaitMs,
                          requestsStartingWith("setPlayerVolume").join(QLatin1Char(',')));
         QCOMPARE(settings->SpeakerVolume, 60);
         // The classroom shows the player once the first frame is there.
@@ -314,9 +314,9 @@ private slots:
         QVERIFY(studentPublishes());
         const std::string saved = video()->GetSafeMicDevId(microphones.at(1));
         QVERIFY(saved != video()->GetSafeMicDevId(microphones.at(0)));
-        LUMO_WAIT_VERIFY(requested("openMic " + (chooseDevice ? saved : std::string("test-mic-0"))) == 1, 5000,
-                         requestsStartingWith("openMic").join(QLatin1Char(',')));
-        LUMO_WAIT_VERIFY(requested("setMicVolume " + std::to_string(muted ? 0 : 70)) == 1, 5000,
+        LUMO_WAIT_VERIFY(requested("openMic " + (chooseDevice ? saved : std::string("test-mic-0"))) == 1,
+                         lumo_test::kWaitMs, requestsStartingWith("openMic").join(QLatin1Char(',')));
+        LUMO_WAIT_VERIFY(requested("setMicVolume " + std::to_string(muted ? 0 : 70)) == 1, lumo_test::kWaitMs,
                          requestsStartingWith("setMicVolume").join(QLatin1Char(',')));
         // The started publish is reported to the web API with the course's
         // low 32 bits and the schedule id.
@@ -328,7 +328,7 @@ private slots:
         };
         // (The video layer reports the start both when the microphone opens
         // and when the push stream runs; each report is passed on.)
-        LUMO_WAIT_VERIFY(!webRequests(kPushSucceededPath).isEmpty(), 5000,
+        LUMO_WAIT_VERIFY(!webRequests(kPushSucceededPath).isEmpty(), lumo_test::kWaitMs,
                          QStringLiteral("no push report: ") + paths() + QLatin1Char(' ') +
                              requestsStartingWith("").join(QLatin1Char(',')));
         const QUrlQuery query(QString::fromUtf8(webRequests(kPushSucceededPath).at(0).query));
@@ -349,7 +349,8 @@ private slots:
         signIn();
         openClassroom();
         QVERIFY(!MainApapterTestAccess::startPublish(*adapter));
-        LUMO_WAIT_VERIFY(webRequests(kOutChannelPath).size() == 1, 5000, QStringLiteral("no out-channel request"));
+        LUMO_WAIT_VERIFY(webRequests(kOutChannelPath).size() == 1, lumo_test::kWaitMs,
+                         QStringLiteral("no out-channel request"));
     }
 
     // Publish statuses: only the microphone's (type 5) is reported.
@@ -381,7 +382,8 @@ private slots:
         // Wait for the expected report however loaded the machine is; then
         // give a second, unwanted one the same short time to show up.
         if (!path.isEmpty())
-            LUMO_WAIT_VERIFY(!reportedPaths().isEmpty(), 5000, QStringLiteral("no publish status reported"));
+            LUMO_WAIT_VERIFY(!reportedPaths().isEmpty(), lumo_test::kWaitMs,
+                             QStringLiteral("no publish status reported"));
         QTest::qWait(300);
         QCOMPARE(reportedPaths(), path.isEmpty() ? QStringList() : QStringList{path});
     }
@@ -404,7 +406,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             fail();
         QVERIFY(tips->shown.isEmpty());
-        LUMO_WAIT_VERIFY(webRequests(kSigPath).size() == 5, 5000,
+        LUMO_WAIT_VERIFY(webRequests(kSigPath).size() == 5, lumo_test::kWaitMs,
                          QStringLiteral("signature requests: %1").arg(webRequests(kSigPath).size()));
         QVERIFY(webRequests(kSigPath).at(0).query.contains("token=tok-123"));
         fail();
@@ -451,7 +453,8 @@ private slots:
         emit video()->signal_StreamResident_RoomDisconnect();
         QTest::qWait(20);
         QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")});
-        LUMO_WAIT_VERIFY(webRequests(kOutChannelPath).size() == 1, 5000, QStringLiteral("no out-channel request"));
+        LUMO_WAIT_VERIFY(webRequests(kOutChannelPath).size() == 1, lumo_test::kWaitMs,
+                         QStringLiteral("no out-channel request"));
         QCOMPARE(ClassRoomManager::GetInstance()->getClassRoomClassId(), qint64(0)); // reset
         QVERIFY(!ClassRoomManager::GetInstance()->isLinkWheat());
         tips->during = nullptr;
@@ -567,7 +570,7 @@ private slots:
         shell->api.queueAnswer("POST", kPublishTypePath,
                                CannedAnswer::json(R"({"status":0,"data":{"publishType":2}})"));
         adapter->slot_classRoom_ClickRefish();
-        LUMO_WAIT_VERIFY(video()->GetPlayStatus(), 5000, QStringLiteral("the answer did not play"));
+        LUMO_WAIT_VERIFY(video()->GetPlayStatus(), lumo_test::kWaitMs, QStringLiteral("the answer did not play"));
         const lumo_test::RecordedRequest asked = webRequests(kPublishTypePath).at(0);
         const QUrlQuery form(QString::fromUtf8(asked.body + "&" + asked.query));
         QCOMPARE(form.queryItemValue(QStringLiteral("courseId")), QStringLiteral("7"));
@@ -580,7 +583,7 @@ private slots:
         bool playingAtTheBox = true;
         tips->during = [this, &playingAtTheBox] { playingAtTheBox = video()->GetPlayStatus(); };
         adapter->slot_classRoom_ClickRefish();
-        LUMO_WAIT_VERIFY(tips->shown.size() == 1, 5000, QStringLiteral("no box"));
+        LUMO_WAIT_VERIFY(tips->shown.size() == 1, lumo_test::kWaitMs, QStringLiteral("no box"));
         QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("获取播放方式-失败，请重新尝试进入课堂!!")});
         QVERIFY(!playingAtTheBox);
         settle();
@@ -591,7 +594,7 @@ private slots:
                                CannedAnswer::json(R"({"status":8403142,"msg":"获取播放方式失败"})"));
         playingAtTheBox = true;
         adapter->slot_classRoom_ClickRefish();
-        LUMO_WAIT_VERIFY(tips->shown.size() == 2, 5000, QStringLiteral("no second box"));
+        LUMO_WAIT_VERIFY(tips->shown.size() == 2, lumo_test::kWaitMs, QStringLiteral("no second box"));
         QVERIFY(!playingAtTheBox);
         QVERIFY(!tips->shown.last().message.isEmpty());
         QCOMPARE(tips->shown.last().page, 1);
@@ -706,7 +709,8 @@ private slots:
         if (endsAtOnce)
             return;
         QVERIFY(MainApapterTestAccess::quitAfterStopPlay(*adapter));
-        LUMO_WAIT_VERIFY(MainApapterTestAccess::tornDown(*adapter), 5000, QStringLiteral("the quit did not finish"));
+        LUMO_WAIT_VERIFY(MainApapterTestAccess::tornDown(*adapter), lumo_test::kWaitMs,
+                         QStringLiteral("the quit did not finish"));
         QVERIFY(starts->isEmpty()); // a quit, not a restart
         if (leaving != QLatin1String("silent"))
             QCOMPARE(requested("quitRoom"), 1);
@@ -750,13 +754,15 @@ private slots:
         QCOMPARE(colourBars(), 0);
 
         adapter->slot_IM_ChatRoomClassStart(kChatRoomId, 900001, 1, kClassId, "王老师", "");
-        LUMO_WAIT_VERIFY(playPage() == 1, 10000, QStringLiteral("no first frame"));
-        LUMO_WAIT_VERIFY(colourBars() == 6, 10000, QStringLiteral("the test picture is not in the player area"));
+        LUMO_WAIT_VERIFY(playPage() == 1, lumo_test::kWaitMs, QStringLiteral("no first frame"));
+        LUMO_WAIT_VERIFY(colourBars() == 6, lumo_test::kWaitMs,
+                         QStringLiteral("the test picture is not in the player area"));
 
         QVERIFY(studentPublishes());
-        LUMO_WAIT_VERIFY(!webRequests(kPushSucceededPath).isEmpty(), 5000, QStringLiteral("no push report"));
+        LUMO_WAIT_VERIFY(!webRequests(kPushSucceededPath).isEmpty(), lumo_test::kWaitMs,
+                         QStringLiteral("no push report"));
         adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
-        LUMO_WAIT_VERIFY(!video()->GetPlayStatus() && requested("quitRoom") == 1, 5000,
+        LUMO_WAIT_VERIFY(!video()->GetPlayStatus() && requested("quitRoom") == 1, lumo_test::kWaitMs,
                          QStringLiteral("the play did not stop"));
         QCOMPARE(requestsStartingWith("stopPushStream").size(), 1);
 
@@ -769,7 +775,8 @@ private slots:
         tips->answer = true;
         adapter->slot_TrayIcon_appQuit();
         QVERIFY(!MainApapterTestAccess::tornDown(*adapter));
-        LUMO_WAIT_VERIFY(MainApapterTestAccess::tornDown(*adapter), 5000, QStringLiteral("the quit did not finish"));
+        LUMO_WAIT_VERIFY(MainApapterTestAccess::tornDown(*adapter), lumo_test::kWaitMs,
+                         QStringLiteral("the quit did not finish"));
         QCOMPARE(requested("quitRoom"), 2);
     }
 };

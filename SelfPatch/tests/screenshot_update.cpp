@@ -6,6 +6,7 @@
 #include "update.h"
 
 #include <test_support/modal_answerer.h>
+#include <test_support/wait_for.h>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -110,13 +111,14 @@ private slots:
         // reports progress at most every 100 ms, so on a loaded machine the
         // last report may name only part of the second piece.
         QTRY_VERIFY2_WITH_TIMEOUT(bar->maximum() == 1000000 && bar->value() >= 200000 && bar->value() <= 370000,
-                                  qPrintable(QString("%1 of %2").arg(bar->value()).arg(bar->maximum())), 20000);
+                                  qPrintable(QString("%1 of %2").arg(bar->value()).arg(bar->maximum())),
+                                  lumo_test::kWaitMs);
         QCOMPARE(tip->text(), QStringLiteral("resources/课件/第一课讲义.pdf.tmp"));
         QCOMPARE(update.findChild<QLabel *>("label")->text(), QStringLiteral("4.1.7.4300"));
         QTest::qWait(100);
         const QImage during = update.grab().toImage();
 
-        QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, 20000);
+        LUMO_WAIT_COMPARE(answerer.answeredCount(), 1, lumo_test::kWaitMs);
         QCOMPARE(tip->text(), QStringLiteral("Lumora课堂更新失败！-_-！即将跳转官方下载地址"));
         QTest::qWait(100);
         const QImage after = update.grab().toImage();

@@ -1,6 +1,8 @@
 #include "client_folder.h"
 #include "process_killer.h"
 
+#include <test_support/wait_for.h>
+
 #include <QtTest>
 
 using selfpatch_test::ClientFolder;
@@ -14,11 +16,11 @@ private:
     {
         auto process = std::make_unique<QProcess>();
         process->start(folder.filePath("LUMO"), arguments);
-        if (!process->waitForStarted(10000))
+        if (!process->waitForStarted(lumo_test::kWaitMs))
             return nullptr;
         // The client has set up its signals once it wrote its marker.
         for (int waited = 0; !folder.startedClients().contains(process->processId()); waited += 20) {
-            if (waited > 20000)
+            if (waited > lumo_test::kWaitMs)
                 return nullptr;
             QThread::msleep(20);
         }
@@ -46,8 +48,8 @@ private slots:
         const process_killer::Outcome outcome = process_killer::stopProcesses(mine.filePath("LUMO"), 5000);
         QVERIFY2(outcome.ok, qPrintable(outcome.reason));
         QCOMPARE(outcome.stopped, 2);
-        QVERIFY(first->waitForFinished(5000));
-        QVERIFY(second->waitForFinished(5000));
+        QVERIFY(first->waitForFinished(lumo_test::kWaitMs));
+        QVERIFY(second->waitForFinished(lumo_test::kWaitMs));
         QCOMPARE(first->exitStatus(), QProcess::CrashExit); // ended by the signal
         QCOMPARE(foreign->state(), QProcess::Running);
         QVERIFY(process_killer::findProcesses(mine.filePath("LUMO")).isEmpty());
@@ -63,7 +65,7 @@ private slots:
         const process_killer::Outcome outcome = process_killer::stopProcesses(folder.filePath("LUMO"), 200);
         QVERIFY2(outcome.ok, qPrintable(outcome.reason));
         QCOMPARE(outcome.stopped, 1);
-        QVERIFY(stubborn->waitForFinished(5000));
+        QVERIFY(stubborn->waitForFinished(lumo_test::kWaitMs));
         QCOMPARE(stubborn->exitStatus(), QProcess::CrashExit);
     }
 

@@ -1,6 +1,7 @@
 #include "client_folder.h"
 
 #include <test_support/fixture_server.h>
+#include <test_support/wait_for.h>
 
 #include <QDate>
 #include <QSettings>
@@ -71,8 +72,8 @@ private slots:
 
         QProcess client;
         client.start(folder.filePath("LUMO"), QStringList());
-        QVERIFY(client.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(folder.startedClients().contains(client.processId()), 20000);
+        QVERIFY(client.waitForStarted(lumo_test::kWaitMs));
+        LUMO_WAIT_VERIFY(folder.startedClients().contains(client.processId()), lumo_test::kWaitMs, QString());
 
         QProcess updater;
         updater.setWorkingDirectory(folder.path());
@@ -81,10 +82,10 @@ private slots:
         QVERIFY(updater.waitForFinished(120000));
         QCOMPARE(updater.exitCode(), 0);
 
-        QVERIFY(client.waitForFinished(5000)); // stopped by the updater
+        QVERIFY(client.waitForFinished(lumo_test::kWaitMs)); // stopped by the updater
         QCOMPARE(folder.read("res/data.txt"), QByteArray("new data"));
         QCOMPARE(folder.read("pc.bin"), QByteArray("version=4.1.8\nchannel=3\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(folder.startedClients().size(), 2, 20000); // started again
+        LUMO_WAIT_COMPARE(folder.startedClients().size(), 2, lumo_test::kWaitMs); // started again
         const QString log = logText(folder);
         QVERIFY2(log.contains("Update::Kill_LUMO Terminate the running program success!"), qPrintable(log));
         QVERIFY(log.contains("[trace]  Update::updateFinish startDetached LUMO.exe sucess!"));

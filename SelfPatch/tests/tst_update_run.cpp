@@ -3,6 +3,7 @@
 
 #include <test_support/fixture_server.h>
 #include <test_support/modal_answerer.h>
+#include <test_support/wait_for.h>
 
 #include <zip_writer.h>
 
@@ -151,9 +152,9 @@ private:
         writeConfig(true);
         m_runningClient = std::make_unique<QProcess>();
         m_runningClient->start(m_folder->filePath("LUMO"), QStringList());
-        QVERIFY(m_runningClient->waitForStarted(10000));
+        QVERIFY(m_runningClient->waitForStarted(lumo_test::kWaitMs));
         m_runningPid = m_runningClient->processId();
-        QTRY_VERIFY_WITH_TIMEOUT(m_folder->startedClients().contains(m_runningPid), 20000);
+        LUMO_WAIT_VERIFY(m_folder->startedClients().contains(m_runningPid), lumo_test::kWaitMs, QString());
     }
 
     // Runs the updater on the folder until its window closes.
@@ -266,8 +267,8 @@ private slots:
         // A current file is never fetched.
         QCOMPARE(requestedPaths(),
                  (QStringList{"/pc/update.json", "/files/SelfPatch", "/files/changed.dat", "/files/skin.zip"}));
-        QTRY_COMPARE_WITH_TIMEOUT(m_runningClient->state(), QProcess::NotRunning, 5000); // stopped
-        QTRY_COMPARE_WITH_TIMEOUT(restartedClients().size(), 1, 20000);
+        LUMO_WAIT_COMPARE(m_runningClient->state(), QProcess::NotRunning, lumo_test::kWaitMs); // stopped
+        LUMO_WAIT_COMPARE(restartedClients().size(), 1, lumo_test::kWaitMs);
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(m_answerer->answeredCount(), 0);
     }
@@ -286,7 +287,7 @@ private slots:
         QCOMPARE(tip(*update), QStringLiteral("更新完成！-_-"));
         QCOMPARE(m_folder->read("LUMO"), newClient);
         QCOMPARE(m_folder->mode("LUMO"), mode);
-        QTRY_COMPARE_WITH_TIMEOUT(restartedClients().size(), 1, 20000);
+        LUMO_WAIT_COMPARE(restartedClients().size(), 1, lumo_test::kWaitMs);
     }
 
     // Replaced files, direct or unpacked, keep their modes; new ones get their
@@ -355,7 +356,7 @@ private slots:
         QCOMPARE(m_folder->read("a.dat"), QByteArray("old a"));
         QCOMPARE(m_folder->read("pc.bin"), kOldVersionFile);
         QCOMPARE(requestedPaths(), QStringList{"/pc/update.json"});
-        QTRY_COMPARE_WITH_TIMEOUT(restartedClients().size(), 1, 20000);
+        LUMO_WAIT_COMPARE(restartedClients().size(), 1, lumo_test::kWaitMs);
     }
 
     void aClientThatCannotStartPutsTheOldFilesBack()

@@ -4,6 +4,8 @@
 
 #include "av_engine_fixture.h"
 
+#include <test_support/wait_for.h>
+
 #include <QtTest>
 
 #include <thread>
@@ -50,7 +52,7 @@ private:
     void joinRoom(int room)
     {
         loginChannel(&room);
-        QTRY_VERIFY(heard().contains(QStringLiteral("join 0")));
+        LUMO_WAIT_VERIFY(heard().contains(QStringLiteral("join 0")), lumo_test::kWaitMs, QString());
         forget();
     }
 
@@ -71,7 +73,7 @@ private slots:
             onLogout, onForceOffline, onAux);
         const int mode = 1;
         QVERIFY(logio(&mode, 10086, "signature"));
-        QTRY_VERIFY(called);
+        LUMO_WAIT_VERIFY(called, lumo_test::kWaitMs, QString());
         // An answer given inside the call would have come on this thread.
         // (Whether it has come by the time the call returns is a race the
         // backend's thread may win, so that is not asserted.)
@@ -94,7 +96,7 @@ private slots:
         const int mode = 1;
         QVERIFY(logio(&mode, userId, "signature"));
         QVERIFY(asked(backend(), request.toStdString()));
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("login 0")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("login 0")}, lumo_test::kWaitMs);
     }
 
     void logioModes()
@@ -105,7 +107,7 @@ private slots:
         QVERIFY(requestsOf(backend()).empty());
         backend()->scriptAnswer(ilive::TestBackend::Request::Logout, 6014, "not logged in");
         QVERIFY(logio(&logoutMode, 10086, "signature"));
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("logout 6014 not logged in")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("logout 6014 not logged in")}, lumo_test::kWaitMs);
         QCOMPARE(requestsOf(backend()), std::vector<std::string>{"logout"});
     }
 
@@ -114,7 +116,7 @@ private slots:
         backend()->scriptAnswer(ilive::TestBackend::Request::Login, 70001, "signature expired");
         const int mode = 1;
         logio(&mode, 1, "signature");
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("login 70001 signature expired")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("login 70001 signature expired")}, lumo_test::kWaitMs);
     }
 
     void registrationWithANullFunctionStoresNothing()
@@ -123,7 +125,8 @@ private slots:
         QVERIFY(!RegistCallBack(onLoginOther, nullptr, onForceOffline, onAux));
         const int mode = 1;
         logio(&mode, 1, "signature");
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("login 0")}); // the earlier login function still
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("login 0")},
+                          lumo_test::kWaitMs); // the earlier login function still
         QVERIFY(!RegistAVRoomRelatedCallBack(onCreateJoin, onJoin, onQuit, onChangeRole, onPushStart, onPushStop,
                                              onRoomDisconnect, onDeviceOperation, onPublishQuality, nullptr));
     }
@@ -170,14 +173,14 @@ private slots:
         report.roundTrip = 40;
         report.streams = streams;
         backend()->deliverQuality(report);
-        QTRY_COMPARE(heard(), QStringList{reported});
+        LUMO_WAIT_COMPARE(heard(), QStringList{reported}, lumo_test::kWaitMs);
     }
 
     void publishQualityFollowsWhatIsShared()
     {
         const int room = 7;
         createChannel(&room);
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("createJoin 0")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("createJoin 0")}, lumo_test::kWaitMs);
         ilive::QualityReport report;
         report.streams = {{0, 150, 600}, {2, 100, 400}};
         const auto reading = [&]() {
@@ -191,11 +194,11 @@ private slots:
         // wait for it before the next reading starts afresh.
         forget();
         backend()->openCamera("test-camera-0");
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("device 1 0")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("device 1 0")}, lumo_test::kWaitMs);
         QCOMPARE(reading(), QStringList{QStringLiteral("publishQuality 150 600")});
         forget();
         backend()->openScreenShareArea(0, 0, 100, 100, 10);
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("device 9 0")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("device 9 0")}, lumo_test::kWaitMs);
         QCOMPARE(reading(), QStringList{QStringLiteral("publishQuality 100 400")});
     }
 
@@ -204,12 +207,13 @@ private slots:
         joinRoom(42);
         startPushStream(1, 0, true);
         QVERIFY(asked(backend(), "startPushStream 0 6 0 1"));
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("pushStart 0 1=rtmp://127.0.0.1/live/42")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("pushStart 0 1=rtmp://127.0.0.1/live/42")},
+                          lumo_test::kWaitMs);
         forget();
         backend()->scriptAnswer(ilive::TestBackend::Request::StartPushStream, 1003, "no upstream");
         startPushStream(3, 9, false);
         QVERIFY(asked(backend(), "startPushStream 1 6 9 0"));
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("pushStart 1003 no upstream")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("pushStart 1003 no upstream")}, lumo_test::kWaitMs);
     }
 
     void unknownKindsSendNothing()
@@ -254,26 +258,26 @@ private slots:
     void deviceOperationsAndAuxiliaryNotesReachTheHost()
     {
         openMic("test-mic-1");
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("device 5 0")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("device 5 0")}, lumo_test::kWaitMs);
         QCOMPARE(setMicVolume(35), 0);
         QCOMPARE(getMicVolume(), 35);
         forget();
         backend()->scriptAnswer(ilive::TestBackend::Request::ClosePlayer, 1005);
         closePlayer();
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("device 8 1005")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("device 8 1005")}, lumo_test::kWaitMs);
         forget();
         backend()->deliverAux(ilive::AuxNotification{{1, 2, 3, 4, 5}});
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("aux 1 2 3 4 5")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("aux 1 2 3 4 5")}, lumo_test::kWaitMs);
     }
 
     void roomDisconnectAndForceOffline()
     {
         joinRoom(42);
         backend()->disconnectRoom(1004, "network lost");
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("disconnect 1004 network lost")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("disconnect 1004 network lost")}, lumo_test::kWaitMs);
         forget();
         backend()->forceOffline();
-        QTRY_COMPARE(heard(), QStringList{QStringLiteral("forceOffline")});
+        LUMO_WAIT_COMPARE(heard(), QStringList{QStringLiteral("forceOffline")}, lumo_test::kWaitMs);
     }
 
     void remoteFramesAreDrawnIntoTheirWindows()
@@ -353,7 +357,7 @@ private slots:
         backend()->setRemoteVideo({320, 180, 30, 1, 0});
         joinRoom(42);
         startPlay(0, camera);
-        QTRY_VERIFY(m_engine->presenter->pictureCount(camera) >= 3);
+        LUMO_WAIT_VERIFY(m_engine->presenter->pictureCount(camera) >= 3, lumo_test::kWaitMs, QString());
         const QImage picture = m_engine->presenter->lastPicture(camera);
         QCOMPARE(picture.size(), QSize(640, 360));            // the presenter's default window size
         QCOMPARE(picture.pixel(10, 10), qRgb(235, 235, 235)); // the first colour bar

@@ -10,6 +10,7 @@
 #include "user_center_interface.h"
 
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QFile>
 #include <QJsonDocument>
@@ -126,7 +127,7 @@ class TestDemoWebApi : public QObject
                        {qEnvironmentVariable("LUMO_DEMO_SCHOOL"), QStringLiteral("--data"), m_data.path(),
                         QStringLiteral("--free-ports"), QStringLiteral("--no-bots"), QStringLiteral("--media-server"),
                         qEnvironmentVariable("LUMO_MEDIA_SERVER")});
-        QVERIFY(m_school.waitForStarted(10000));
+        QVERIFY(m_school.waitForStarted(lumo_test::kWaitMs));
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT(
             (output += m_school.readAll()).contains("school ready") || m_school.state() != QProcess::Running, 60000);
@@ -449,7 +450,7 @@ private slots:
                       data.filePath(QStringLiteral("school")), QStringLiteral("--free-ports"),
                       QStringLiteral("--no-bots"), QStringLiteral("--console"), QStringLiteral("--media-server"),
                       qEnvironmentVariable("LUMO_MEDIA_SERVER")});
-        QVERIFY(school.waitForStarted(10000));
+        QVERIFY(school.waitForStarted(lumo_test::kWaitMs));
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += school.readAll()).contains("error the teacher does not answer") ||
                                      school.state() != QProcess::Running,

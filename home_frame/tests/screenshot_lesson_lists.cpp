@@ -11,6 +11,7 @@
 #include "lesson_test_support.h"
 
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 #include <widget_kit/auto_resize.h>
 
 #include <QCursor>
@@ -211,11 +212,11 @@ private slots:
         columns->addLayout(right);
 
         // Wait for the covers and avatars.
-        QTRY_VERIFY_WITH_TIMEOUT(courses.index(5).data(CourseRole::Cover).isValid(), 10000);
+        LUMO_WAIT_VERIFY(courses.index(5).data(CourseRole::Cover).isValid(), lumo_test::kWaitMs, QString());
         for (int i = 0; i < 6; ++i)
-            QTRY_VERIFY(courses.index(i).data(CourseRole::Cover).isValid());
-        QTRY_COMPARE(sessions.avatars()->pendingCount(), 0);
-        QTRY_COMPARE(friends.avatars()->pendingCount(), 0);
+            LUMO_WAIT_VERIFY(courses.index(i).data(CourseRole::Cover).isValid(), lumo_test::kWaitMs, QString());
+        LUMO_WAIT_COMPARE(sessions.avatars()->pendingCount(), 0, lumo_test::kWaitMs);
+        LUMO_WAIT_COMPARE(friends.avatars()->pendingCount(), 0, lumo_test::kWaitMs);
 
         window.move(20, 20);
         window.show();

@@ -14,6 +14,7 @@
 #include "lesson_test_support.h"
 
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 #include <widget_kit/page_animations.h>
 
 #include <QCursor>
@@ -148,7 +149,7 @@ private slots:
              person("f4", QStringLiteral("Alice"), QString(), QString())});
         CourselistItemMode *model = manager.lessonWidgetData()->courseModel;
         for (int i = 0; i < titles.size(); ++i)
-            QTRY_VERIFY_WITH_TIMEOUT(model->index(i).data(CourseRole::Cover).isValid(), 10000);
+            LUMO_WAIT_VERIFY(model->index(i).data(CourseRole::Cover).isValid(), lumo_test::kWaitMs, QString());
         // The empty session list's first unread count opened the sessions.
         ui->tabWidget->setCurrentIndex(0);
         QVERIFY(save(grabSettled(host), QStringLiteral("courses")));
@@ -233,7 +234,7 @@ private slots:
         manager.setCurrentVersion(QStringLiteral("4.1.7"));
         manager.setNewVersion(QStringLiteral("4.2.0"));
         ui->pb_setting->click();
-        QTRY_COMPARE(page->setWindow()->x(), page->width() - page->setWindow()->width());
+        LUMO_WAIT_COMPARE(page->setWindow()->x(), page->width() - page->setWindow()->width(), lumo_test::kWaitMs);
         QVERIFY(save(grabSettled(host), QStringLiteral("settings")));
     }
 };

@@ -10,6 +10,7 @@
 #include "lesson_test_support.h"
 
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QCursor>
 #include <QPainter>
@@ -105,7 +106,7 @@ private slots:
         page.resize(320, 220);
         page.setStyleSheet(QStringLiteral("background:#F5F6F7;"));
         AppCode code(&page);
-        QTRY_VERIFY(!code.isDownloading());
+        LUMO_WAIT_VERIFY(!code.isDownloading(), lumo_test::kWaitMs, QString());
         code.move(20, 20);
         code.show();
         JoinClassRoomErrorPrompt toast(&page);

@@ -3,6 +3,7 @@
 #include "lesson_test_support.h"
 
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -51,7 +52,7 @@ private slots:
                                {"home/appQrCode", server.baseUrl("localhost") + "/lmlive4.0/22222.png"}});
         AppCode popup;
         QVERIFY(popup.isDownloading());
-        QTRY_VERIFY(!popup.isDownloading());
+        LUMO_WAIT_VERIFY(!popup.isDownloading(), lumo_test::kWaitMs, QString());
         const QPixmap shown = popup.pictureLabel()->pixmap(Qt::ReturnByValue);
         QCOMPARE(shown.size(), QSize(114, 114));
         QCOMPARE(lesson_test::centreOf(shown), QColor(Qt::darkGreen));
@@ -64,7 +65,7 @@ private slots:
         m_folder->writeConfig({{"tls/caBundle", lumo_test::FixtureServer::caCertificatePath()},
                                {"home/appQrCode", server.baseUrl("localhost") + "/lmlive4.0/22222.png"}});
         AppCode popup;
-        QTRY_VERIFY(!popup.isDownloading());
+        LUMO_WAIT_VERIFY(!popup.isDownloading(), lumo_test::kWaitMs, QString());
         QCOMPARE(popup.pictureLabel()->pixmap(Qt::ReturnByValue).size(), QSize(114, 114));
         QVERIFY(!QFileInfo::exists(m_folder->filePath("icon/22222.png")));
     }
@@ -75,7 +76,7 @@ private slots:
         server.setAnswer("GET", "/lmlive4.0/22222.png", lesson_test::picture(Qt::red));
         m_folder->writeConfig({{"home/appQrCode", server.baseUrl("localhost") + "/lmlive4.0/22222.png"}});
         AppCode popup;
-        QTRY_VERIFY(!popup.isDownloading());
+        LUMO_WAIT_VERIFY(!popup.isDownloading(), lumo_test::kWaitMs, QString());
         QVERIFY(!QFileInfo::exists(m_folder->filePath("icon/22222.png")));
         QCOMPARE(server.requestCount(), 0);
     }

@@ -8,6 +8,7 @@
 
 #include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 #include <widget_kit/page_animations.h>
 
 #include <QComboBox>
@@ -336,12 +337,12 @@ private slots:
         QCOMPARE(m_page->treeModel()->rowCount(), 0); // the tree waits
         QCOMPARE(m_ui->chapterStackedWidget->currentIndex(), 2);
         QVERIFY(!m_ui->DetailEnterClass->isHidden());
-        QTRY_COMPARE(flipped.count(), 1);
+        LUMO_WAIT_COMPARE(flipped.count(), 1, lumo_test::kWaitMs);
         QCOMPARE(m_ui->stackedWidget->currentIndex(), 1);
         QVERIFY(!m_page->isRotating());
 
         m_ui->pb_return->click();
-        QTRY_COMPARE(m_ui->stackedWidget->currentIndex(), 0);
+        LUMO_WAIT_COMPARE(m_ui->stackedWidget->currentIndex(), 0, lumo_test::kWaitMs);
         QCOMPARE(flipped.count(), 1);
     }
 
@@ -447,7 +448,7 @@ private slots:
         m_page->showCourseInfo(second);
         const QString slowFile = m_folder->filePath(QStringLiteral("pic/slow.png"));
         const QString fastFile = m_folder->filePath(QStringLiteral("pic/fast.png"));
-        QTRY_VERIFY(QFileInfo::exists(slowFile) && QFileInfo::exists(fastFile));
+        LUMO_WAIT_VERIFY(QFileInfo::exists(slowFile) && QFileInfo::exists(fastFile), lumo_test::kWaitMs, QString());
         QCOMPARE(lesson_test::centreOf(QPixmap(slowFile)), QColor(Qt::red));
         QCOMPARE(lesson_test::centreOf(QPixmap(fastFile)), QColor(Qt::blue));
         QVERIFY(m_ui->courseIcon->styleSheet().contains(QLatin1String("fast.png")));

@@ -6,6 +6,7 @@
 
 #include <test_support/screen_scale_override.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QListView>
 #include <QMouseEvent>
@@ -135,7 +136,7 @@ private slots:
         CourselistItemMode model;
         const QString url = server.baseUrl("localhost") + "/covers/c9.png";
         model.AppendCourseList({course(9, url), course(0, url)});
-        QTRY_VERIFY(model.index(0).data(CourseRole::Cover).isValid());
+        LUMO_WAIT_VERIFY(model.index(0).data(CourseRole::Cover).isValid(), lumo_test::kWaitMs, QString());
         QCOMPARE(lesson_test::centreOf(model.index(0).data(CourseRole::Cover).value<QPixmap>()), QColor(Qt::green));
         QVERIFY(!model.index(1).data(CourseRole::Cover).isValid()); // id 0 never gets a cover
         QVERIFY(QFileInfo::exists(m_folder->filePath("pic/c9.png")));
@@ -154,8 +155,8 @@ private slots:
         CourselistItemMode model;
         model.AppendCourseList({course(4), course(8, server.baseUrl("localhost") + "/covers/c8.png")});
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        QTRY_VERIFY(model.index(1).data(CourseRole::Cover).isValid());
-        QTRY_VERIFY(!changed.isEmpty());
+        LUMO_WAIT_VERIFY(model.index(1).data(CourseRole::Cover).isValid(), lumo_test::kWaitMs, QString());
+        LUMO_WAIT_VERIFY(!changed.isEmpty(), lumo_test::kWaitMs, QString());
         const auto announced = std::find_if(changed.cbegin(), changed.cend(), [&](const QList<QVariant> &arguments) {
             return arguments.at(0).toModelIndex().row() <= 1 && arguments.at(1).toModelIndex().row() >= 1;
         });
@@ -169,7 +170,7 @@ private slots:
         server.setAnswer("GET", "/covers/%E5%B0%81%E9%9D%A2.png", lesson_test::picture(Qt::green));
         CourselistItemMode model;
         model.AppendCourseList({course(9, server.baseUrl("localhost") + QStringLiteral("/covers/封面.png"))});
-        QTRY_VERIFY(model.index(0).data(CourseRole::Cover).isValid());
+        LUMO_WAIT_VERIFY(model.index(0).data(CourseRole::Cover).isValid(), lumo_test::kWaitMs, QString());
         QCOMPARE(lesson_test::centreOf(model.index(0).data(CourseRole::Cover).value<QPixmap>()), QColor(Qt::green));
         QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("pic/封面.png"))));
     }
@@ -181,7 +182,7 @@ private slots:
         {
             CourselistItemMode model;
             model.AppendCourseList({course(7, server.baseUrl("localhost") + "/covers/late.png")});
-            QTRY_COMPARE(server.requestCount(), 1);
+            LUMO_WAIT_COMPARE(server.requestCount(), 1, lumo_test::kWaitMs);
         }
         // The answer comes after the list is gone: nobody stores it.
         QTest::qWait(900);

@@ -5,6 +5,7 @@
 
 #include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QListView>
 #include <QMouseEvent>
@@ -134,7 +135,7 @@ private slots:
         model.addFriend(person("secure", "s", "", server.baseUrl("localhost") + "/head/f1.png"));
         const QModelIndex plain = model.index(1);
         QVERIFY(plain.data(FriendRole::Avatar).isValid()); // the default picture, at once
-        QTRY_VERIFY(model.index(0).data(FriendRole::Avatar).isValid());
+        LUMO_WAIT_VERIFY(model.index(0).data(FriendRole::Avatar).isValid(), lumo_test::kWaitMs, QString());
         const QPixmap downloaded = model.index(0).data(FriendRole::Avatar).value<QPixmap>();
         QCOMPARE(downloaded.size(), QSize(38, 38));
         QCOMPARE(lesson_test::centreOf(downloaded), QColor(Qt::blue));

@@ -12,6 +12,7 @@
 #include "lesson_test_support.h"
 
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 #include <wke/wke_backend.h>
 
 #include <QFile>
@@ -263,7 +264,7 @@ private slots:
         frame.showHomeFrameUi();
         QVERIFY(QTest::qWaitForWindowExposed(host));
         emit frame.loginPageForTesting()->signal_LoginWidgetUi_Min();
-        QTRY_VERIFY(host->isMinimized());
+        LUMO_WAIT_VERIFY(host->isMinimized(), lumo_test::kWaitMs, QString());
 
         frame.showThirdLoginForm();
         emit frame.thirdLoginPageForTesting()->signal_ThirdLoginUi_close();

@@ -3,6 +3,7 @@
 #include "lesson_test_support.h"
 
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QSignalSpy>
 #include <QThread>
@@ -63,7 +64,7 @@ private slots:
         // A completion notice from a worker lowers its own count.
         QMetaObject::invokeMethod(byAddress[0], "signal_OrbThreadObject_ProcessFinished", Qt::DirectConnection,
                                   Q_ARG(QObject *, nullptr));
-        QTRY_COMPARE(engine.pendingCount(byAddress[0]), 1);
+        LUMO_WAIT_COMPARE(engine.pendingCount(byAddress[0]), 1, lumo_test::kWaitMs);
     }
 
     void anEngineWithoutThreadsDispatchesNothing()
@@ -84,7 +85,7 @@ private slots:
         QCOMPARE(task->thread(), engine.threadOf(0));
         for (int i = 0; i < 8; ++i)
             engine.slot_OrbThreadEngine_AppendNew(&source, QByteArray::number(i));
-        QTRY_COMPARE(task->runs().size(), 8);
+        LUMO_WAIT_COMPARE(task->runs().size(), 8, lumo_test::kWaitMs);
         QSet<QByteArray> seen;
         for (const auto &run : task->runs()) {
             QCOMPARE(run.first, engine.threadOf(0));
@@ -136,7 +137,7 @@ private slots:
         const QString url = server.baseUrl("localhost") + path;
         engine.slot_OrbThreadEngine_AppendNew(&source, url.toLatin1());
 
-        QTRY_COMPARE(order.size(), 2);
+        LUMO_WAIT_COMPARE(order.size(), 2, lumo_test::kWaitMs);
         QCOMPARE(order, (QList<QString>{"process", "download"}));
         QCOMPARE(announcedUrl, url);
         if (file.isEmpty())
@@ -163,7 +164,7 @@ private slots:
         engine.RegisterTask(&source, task);
         task->SetSaveDir("pic");
         engine.slot_OrbThreadEngine_AppendNew(&source, (server.baseUrl("localhost") + "/cover/c3.png").toLatin1());
-        QTRY_COMPARE(finished.count(), 1);
+        LUMO_WAIT_COMPARE(finished.count(), 1, lumo_test::kWaitMs);
         QVERIFY(!QFileInfo::exists(finished.first().at(1).toString()));
         QCOMPARE(server.requestCount(), 0);
         engine.ReleaseTask(&source, task);
@@ -178,7 +179,7 @@ private slots:
         engine.RegisterTask(&source, task);
         task->SetSaveDir("pic");
         engine.slot_OrbThreadEngine_AppendNew(&source, "file:///etc/hostname");
-        QTRY_COMPARE(finished.count(), 1);
+        LUMO_WAIT_COMPARE(finished.count(), 1, lumo_test::kWaitMs);
         QVERIFY(!QFileInfo::exists(m_folder->filePath("pic/hostname")));
         engine.ReleaseTask(&source, task);
     }

@@ -5,6 +5,7 @@
 
 #include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QListView>
 #include <QMouseEvent>
@@ -232,16 +233,17 @@ private slots:
         QCOMPARE(server.requestCount(), 0);
 
         model.addSession(session("secure", 0, server.baseUrl("localhost") + "/head/s1.png"));
-        QTRY_COMPARE(lesson_test::centreOf(model.index(0).data(SessionRole::Avatar).value<QPixmap>()), QColor(Qt::red));
+        LUMO_WAIT_COMPARE(lesson_test::centreOf(model.index(0).data(SessionRole::Avatar).value<QPixmap>()),
+                          QColor(Qt::red), lumo_test::kWaitMs);
         QVERIFY(QFileInfo::exists(m_folder->filePath("icon/s1.png")));
 
         // Unreadable bodies give the default picture; later a cached copy is used.
         model.addSession(session("broken", 0, server.baseUrl("localhost") + "/head/bad.png"));
-        QTRY_VERIFY(model.index(0).data(SessionRole::Avatar).isValid());
+        LUMO_WAIT_VERIFY(model.index(0).data(SessionRole::Avatar).isValid(), lumo_test::kWaitMs, QString());
         model.addSession(session("again", 0, server.baseUrl("localhost") + "/head/s1.png"));
         QCOMPARE(lesson_test::centreOf(model.index(0).data(SessionRole::Avatar).value<QPixmap>()), QColor(Qt::red));
         QCOMPARE(server.requestCount(), 2);
-        QTRY_COMPARE(model.avatars()->pendingCount(), 0);
+        LUMO_WAIT_COMPARE(model.avatars()->pendingCount(), 0, lumo_test::kWaitMs);
     }
 
     void deleteSquareAndDoubleClick()

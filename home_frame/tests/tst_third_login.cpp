@@ -5,6 +5,7 @@
 #include <test_support/fixture_server.h>
 #include <test_support/log_capture.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 #include <wke/wke_backend.h>
 
 #include <QFile>
@@ -227,7 +228,7 @@ private slots:
         QCOMPARE(message->text(), QStringLiteral("wke api not found"));
         QCOMPARE(message->windowTitle(), QStringLiteral("libwke.so"));
         message->button(QMessageBox::Ok)->click();
-        QTRY_VERIFY(!openNotFoundBox());
+        LUMO_WAIT_VERIFY(!openNotFoundBox(), lumo_test::kWaitMs, QString());
         QVERIFY(m_backend.calls().isEmpty());
     }
 
@@ -265,7 +266,7 @@ private slots:
         QVERIFY(!m_backend.fireNavigation(QStringLiteral("https://graph.qq.example/login")));
         QVERIFY(m_backend.fireNavigation(server.baseUrl() + QStringLiteral("/auth/syncAuthStatus")));
         if (tokenReported) {
-            QTRY_COMPARE(finished.count(), 1);
+            LUMO_WAIT_COMPARE(finished.count(), 1, lumo_test::kWaitMs);
             QCOMPARE(token.count(), 1);
             QCOMPARE(token.first().at(0).value<UserInfoHelp::UserSelf>().token, QStringLiteral("tok-1"));
             QCOMPARE(token.first().at(1).toString(), QStringLiteral("st-9"));
@@ -287,7 +288,7 @@ private slots:
             }
             QCOMPARE(closed.count(), 0);
         } else {
-            QTRY_COMPARE(closed.count(), 1);
+            LUMO_WAIT_COMPARE(closed.count(), 1, lumo_test::kWaitMs);
             QVERIFY(page.isHidden());
             QVERIFY(page.cookieList().isEmpty());
             QTest::qWait(50);

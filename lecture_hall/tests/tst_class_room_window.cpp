@@ -15,6 +15,7 @@
 #include <test_support/modal_answerer.h>
 #include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 #include <widget_kit/auto_resize.h>
 
 #include <widget_kit/my_text_browser.h>
@@ -157,17 +158,17 @@ private slots:
         auto *teacher = child<QLabel>(m_window, "label_mainTeacher");
         m_window->setClassRoomChapter(QString());
         m_window->setClassRoomMainTeacher(QString());
-        QTRY_COMPARE(course->text(), QStringLiteral("当前章节：该课程最近暂无直播安排"));
+        LUMO_WAIT_COMPARE(course->text(), QStringLiteral("当前章节：该课程最近暂无直播安排"), lumo_test::kWaitMs);
         QCOMPARE(teacher->text(), QStringLiteral("主讲老师："));
 
         const QString longChapter = QStringLiteral("当前章节：") + QString(120, QChar(0x7AE0));
         m_window->setClassRoomChapter(QString(120, QChar(0x7AE0)));
         QCOMPARE(lumo_test::shownToolTip(course->toolTip()), longChapter);
-        QTRY_VERIFY(course->text().endsWith(QChar(0x2026)));
+        LUMO_WAIT_VERIFY(course->text().endsWith(QChar(0x2026)), lumo_test::kWaitMs, QString());
         QCOMPARE(lumo_test::shownToolTip(course->toolTip()), longChapter);
 
         m_window->setClassRoomMainTeacher(QStringLiteral("<b>王</b>"));
-        QTRY_COMPARE(lumo_test::shownText(teacher), QStringLiteral("主讲老师：<b>王</b>"));
+        LUMO_WAIT_COMPARE(lumo_test::shownText(teacher), QStringLiteral("主讲老师：<b>王</b>"), lumo_test::kWaitMs);
         QCOMPARE(lumo_test::shownToolTip(teacher->toolTip()), QStringLiteral("主讲老师：<b>王</b>"));
         m_window->hide();
     }
@@ -490,7 +491,7 @@ private slots:
 
         // Not cached: downloaded with the test CA trusted, shown, not stored.
         m_window->setClassHintImageUrl(server.baseUrl() + "/covers/a.png");
-        QTRY_COMPARE(m_window->pendingDownloads(), 0);
+        LUMO_WAIT_COMPARE(m_window->pendingDownloads(), 0, lumo_test::kWaitMs);
         QCOMPARE(server.requestCount(), 1);
         QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
         QCOMPARE(label->pixmap(Qt::ReturnByValue).toImage().pixelColor(10, 10), QColor(Qt::red));
@@ -498,7 +499,7 @@ private slots:
 
         // A picture that is no picture leaves the card as it was.
         m_window->setClassHintImageUrl(server.baseUrl() + "/covers/bad.png");
-        QTRY_COMPARE(m_window->pendingDownloads(), 0);
+        LUMO_WAIT_COMPARE(m_window->pendingDownloads(), 0, lumo_test::kWaitMs);
         QCOMPARE(label->pixmap(Qt::ReturnByValue).toImage().pixelColor(10, 10), QColor(Qt::red));
 
         // Cached in "pic": shown without a request.
@@ -544,7 +545,7 @@ private slots:
         // The slow one was sent first but arrives last: rows follow arrival.
         send("t1", "slow", ".png");
         send("t1", "fast", ".jpg");
-        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 2, 10000);
+        LUMO_WAIT_COMPARE(chatList(m_window)->count(), 2, lumo_test::kWaitMs);
         QCOMPARE(m_window->pendingDownloads(), 0);
         QVERIFY(QFileInfo::exists(folder + "fast.jpg"));
         QVERIFY(QFileInfo::exists(folder + "slow.png"));
@@ -556,7 +557,7 @@ private slots:
         send("t1", "anim", ".gif");
         send("t1", "ANIM2", ".GIF");
         send("t1", "still", ".Gif");
-        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 5, 10000);
+        LUMO_WAIT_COMPARE(chatList(m_window)->count(), 5, lumo_test::kWaitMs);
         auto bytesOf = [](const QString &path) {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -576,7 +577,7 @@ private slots:
 
         // A failed download still gets its row, with the error picture.
         send("t1", "gone", ".png");
-        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 7, 10000);
+        LUMO_WAIT_COMPARE(chatList(m_window)->count(), 7, lumo_test::kWaitMs);
         QVERIFY(!QFileInfo::exists(folder + "gone.png"));
         QVERIFY(rowHtml(m_window, 6).contains(error));
 
@@ -626,7 +627,7 @@ private slots:
         row.type = YBClassRoomHelp::MSG_PICTURE;
         row.content = server.baseUrl() + "/p/held.png";
         m_window->setChatRoomImage(row, server.baseUrl() + "/p/held", 0);
-        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 1, 10000);
+        LUMO_WAIT_COMPARE(chatList(m_window)->count(), 1, lumo_test::kWaitMs);
         QVERIFY(rowHtml(m_window, 0).contains(QStringLiteral("/loaderror.png")));
         QCOMPARE(m_window->pendingDownloads(), 0);
         QCOMPARE(server.requestCount(), stalls ? 1 : 0);
@@ -645,7 +646,7 @@ private slots:
             row.content = server.baseUrl() + "/p/board.png";
             m_window->setChatRoomImage(row, server.baseUrl() + "/p/board", 0);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 2, 10000);
+        LUMO_WAIT_COMPARE(chatList(m_window)->count(), 2, lumo_test::kWaitMs);
         // One picture folder, holding one folder per sender; a picture of the
         // same name from another sender is that sender's own.
         QCOMPARE(server.requestCount(), 2);
@@ -670,7 +671,7 @@ private slots:
         const QString url = server.baseUrl() + "/p/" + name;
         row.content = url + ".png";
         m_window->setChatRoomImage(row, url, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(chatList(m_window)->count(), 1, 10000);
+        LUMO_WAIT_COMPARE(chatList(m_window)->count(), 1, lumo_test::kWaitMs);
         QCOMPARE(server.requestCount(), 1);
         QCOMPARE(QDir(m_folder->filePath("ChatRoomTeaImage/t2")).entryList(QDir::Files), QStringList());
         QVERIFY(rowHtml(m_window, 0).contains(QStringLiteral("/loaderror.png")));

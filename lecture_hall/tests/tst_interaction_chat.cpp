@@ -6,6 +6,7 @@
 #include "interaction_fixture.h"
 
 #include <test_support/modal_answerer.h>
+#include <test_support/wait_for.h>
 #include <widget_kit/my_text_browser.h>
 #include <widget_kit/my_text_edit.h>
 
@@ -175,7 +176,7 @@ private slots:
         typeText(edit, QStringLiteral("三"));
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(out.texts, (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
-        QTRY_VERIFY(room.side->canSendNow());
+        LUMO_WAIT_VERIFY(room.side->canSendNow(), lumo_test::kWaitMs, QString());
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(out.texts.last(), QStringLiteral("三"));
     }
@@ -273,7 +274,7 @@ private slots:
         flower->click();
         QVERIFY(!flower->isEnabled());
         QCOMPARE(room.hint(), QStringLiteral("老师不在，晚点再来送花吧~"));
-        QTRY_VERIFY(flower->isEnabled());
+        LUMO_WAIT_VERIFY(flower->isEnabled(), lumo_test::kWaitMs, QString());
     }
 
     void mentionDeletedFromTheTextIsNotSent()
@@ -348,8 +349,8 @@ private slots:
         for (int i = 0; i < 40; ++i)
             room.side->addChatMsg(row(YBClassRoomHelp::MSG_TEXT, QStringLiteral("消息 %1").arg(i), "甲"), true);
         QScrollBar *bar = list->verticalScrollBar();
-        QTRY_VERIFY(bar->maximum() > 100);
-        QTRY_COMPARE(bar->value(), bar->maximum());
+        LUMO_WAIT_VERIFY(bar->maximum() > 100, lumo_test::kWaitMs, QString());
+        LUMO_WAIT_COMPARE(bar->value(), bar->maximum(), lumo_test::kWaitMs);
 
         // Within 24 px of the bottom: a row of someone else is brought into view.
         bar->setValue(bar->maximum() - 20);
@@ -367,7 +368,7 @@ private slots:
         // An own row, or a mention of others, goes to the bottom.
         room.side->addAtaChatMsg(row(YBClassRoomHelp::MSG_MENTION, QStringLiteral("@丙 看"), "乙"), {},
                                  QStringLiteral("row-y"), false);
-        QTRY_COMPARE(bar->value(), bar->maximum());
+        LUMO_WAIT_COMPARE(bar->value(), bar->maximum(), lumo_test::kWaitMs);
     }
 
     // A long message wraps at the width of the list, not in a narrow box.
@@ -433,7 +434,7 @@ private slots:
         // Closing removes it; the next mention makes a new one.
         QPointer<AtaPrompt> closed = prompt;
         room.side->slot_AtaPrompt_close();
-        QTRY_VERIFY(closed.isNull());
+        LUMO_WAIT_VERIFY(closed.isNull(), lumo_test::kWaitMs, QString());
         room.side->showAtaPrompt(QStringLiteral("丙"), QStringLiteral("x"), QStringLiteral("row-2"), true);
         QVERIFY(room.side->mentionPrompt()->promptLabel()->toolTip().contains(QStringLiteral("丙：[图片]")));
     }

@@ -9,6 +9,7 @@
 #include "member_list_item_model.h"
 
 #include <test_support/shown_text.h>
+#include <test_support/wait_for.h>
 #include <widget_kit/my_text_edit.h>
 
 #include <QAbstractItemModel>
@@ -294,7 +295,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         room.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
         auto *view = room.child<QListView>("listView_member");
-        QTRY_VERIFY(view->isVisible());
+        LUMO_WAIT_VERIFY(view->isVisible(), lumo_test::kWaitMs, QString());
         const QPoint row = view->visualRect(view->model()->index(0, 0)).center();
         // Through the window, so the application knows which button is down.
         const QPoint inWindow = window->windowHandle()->mapFromGlobal(view->viewport()->mapToGlobal(row));
@@ -339,7 +340,7 @@ private slots:
         QVERIFY(!button->isEnabled());
         QVERIFY(room.child<QLineEdit>("lineEdit_search")->text().isEmpty());
         QCOMPARE(room.child<QListView>("listView_member")->model()->rowCount(), 0);
-        QTRY_VERIFY(button->isEnabled());
+        LUMO_WAIT_VERIFY(button->isEnabled(), lumo_test::kWaitMs, QString());
     }
 };
 

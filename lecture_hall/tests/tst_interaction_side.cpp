@@ -5,6 +5,7 @@
 #include "interaction_fixture.h"
 
 #include <test_support/screen_scale_override.h>
+#include <test_support/wait_for.h>
 #include <widget_kit/my_text_edit.h>
 
 #include <QCheckBox>
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(room.hint(), QStringLiteral("进入失败"));
         QCOMPARE(room.chatList()->count(), 1);
         QVERIFY(room.side->reconnectWatchdog()->isActive());
-        QTRY_COMPARE(page(room), 1);
+        LUMO_WAIT_COMPARE(page(room), 1, lumo_test::kWaitMs);
         QCOMPARE(error->text(), QStringLiteral("连接超时~，请重试"));
         QVERIFY(!room.side->reconnectWatchdog()->isActive());
 

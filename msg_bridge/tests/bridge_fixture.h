@@ -11,6 +11,8 @@
 #include "service/friend_ops.h"
 #include "service/user_ops.h"
 
+#include <test_support/wait_for.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
@@ -86,7 +88,7 @@ inline bool logIn(MsgBridge &bridge)
         QObject::connect(&bridge, &MsgBridge::signal_LoginCallback, [&answers](nim::NIMResCode) { ++answers; });
     const bool accepted = bridge.Login_DoLogin("stu1001", "pw-1001") == 200;
     if (accepted)
-        (void)QTest::qWaitFor([&answers] { return answers > 0; }, 5000);
+        (void)QTest::qWaitFor([&answers] { return answers > 0; }, lumo_test::kWaitMs);
     QObject::disconnect(connection);
     backend().clearLoginScript();
     return accepted && answers == 1 && MsgBridgeTestAccess::loginState(bridge) == 1;
@@ -96,7 +98,7 @@ inline bool logIn(MsgBridge &bridge)
 // each hand-over meanwhile.
 inline bool settle()
 {
-    const bool idle = QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, 10000);
+    const bool idle = QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, lumo_test::kWaitMs);
     QCoreApplication::processEvents();
     return idle;
 }

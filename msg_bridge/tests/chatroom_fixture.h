@@ -10,6 +10,8 @@
 #include "classroom_sender_check.h"
 #include "room_reception.h"
 
+#include <test_support/wait_for.h>
+
 #include <QtTest>
 
 #include <memory>
@@ -75,10 +77,10 @@ inline bool enterRoom(MsgBridge &bridge, qint64 room = kRoom)
         QObject::connect(&bridge, &MsgBridge::signal_ChatRoomNumber, &bridge, [&counted](int) { counted = true; });
     if (bridge.ChatRoom_Enter(room) != 200)
         return false;
-    if (!QTest::qWaitFor([&] { return sdk().callCount("nim_chatroom_enter") > 0; }, 5000))
+    if (!QTest::qWaitFor([&] { return sdk().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs))
         return false;
     sdk().enterStep(enterAnswer(room, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
-    const bool done = QTest::qWaitFor([&] { return counted; }, 5000);
+    const bool done = QTest::qWaitFor([&] { return counted; }, lumo_test::kWaitMs);
     QObject::disconnect(connection);
     idle();
     sdk().clearCalls();

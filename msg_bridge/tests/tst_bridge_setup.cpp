@@ -14,6 +14,7 @@
 #include "callback/user_callback.h"
 
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 #include <QMetaMethod>
 #include <QRegularExpression>
@@ -404,7 +405,7 @@ private slots:
         QCOMPARE(bridge->Login_DoLogin("stu1001", "pw"), 200);
         QVERIFY(backend().answerLogin(nim::kNIMResSuccess));
         backend().post([&backendMovedOn] { backendMovedOn = true; });
-        QTRY_VERIFY(backendMovedOn);
+        LUMO_WAIT_VERIFY(backendMovedOn, lumo_test::kWaitMs, QString());
         QVERIFY(slotRanOnGuiThread);
         QVERIFY(backendWaitedForSlot);
         QCOMPARE(MsgBridgeTestAccess::loginState(*bridge), 1);
@@ -429,7 +430,7 @@ private slots:
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         QVERIFY(!callbackReturned);
         bridge.reset();
-        QVERIFY(backend().waitUntilIdle(10000));
+        QVERIFY(backend().waitUntilIdle(lumo_test::kWaitMs));
         QVERIFY(callbackReturned);
         disconnect(probe);
     }
@@ -449,7 +450,7 @@ private:
         });
         const QByteArray name = sender->metaObject()->method(index).methodSignature();
         if (kind == Kind::Blocking) {
-            QTRY_VERIFY2_WITH_TIMEOUT(done.available() == 1, name.constData(), 10000);
+            LUMO_WAIT_VERIFY(done.available() == 1, lumo_test::kWaitMs, QString::fromLatin1(name));
             QCOMPARE(watch.deliveries, 1);
             QCOMPARE(watch.deliveriesWhileSenderWaited, 1);
         } else {

@@ -3,6 +3,8 @@
 
 #include "chatroom_fixture.h"
 
+#include <test_support/wait_for.h>
+
 #include <QTextCodec>
 
 using namespace room_test;
@@ -66,7 +68,7 @@ private slots:
         sdk().scriptRequestEnter(200, "token-1");
         QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
-        QTRY_COMPARE(log.events, QStringList{QStringLiteral("back 200 聊天室连接中。。。")});
+        LUMO_WAIT_COMPARE(log.events, QStringList{QStringLiteral("back 200 聊天室连接中。。。")}, lumo_test::kWaitMs);
         const auto enter = sdk().lastArgs<nim_api::ChatRoomEnterArgs>("nim_chatroom_enter");
         QCOMPARE(enter.room_id, kRoom);
         QCOMPARE(enter.request_enter_data, std::string("token-1"));
@@ -77,7 +79,7 @@ private slots:
         // Earlier steps are only logged; step 5 with 200 enters.
         sdk().enterStep(enterAnswer(kRoom, 3, 200));
         sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
-        QTRY_COMPARE(log.events.size(), 3);
+        LUMO_WAIT_COMPARE(log.events.size(), 3, lumo_test::kWaitMs);
         QCOMPARE(log.events.mid(1),
                  (QStringList{QStringLiteral("back 10 聊天室连接成功"), QStringLiteral("number 35")}));
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 1);
@@ -138,7 +140,7 @@ private slots:
         answer.error_code = code;
         answer.result = token.toStdString();
         QVERIFY(sdk().answer("nim_plugin_chatroom_request_enter_async", answer));
-        QTRY_COMPARE(log.events, QStringList{event});
+        LUMO_WAIT_COMPARE(log.events, QStringList{event}, lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), state);
         QCOMPARE(sdk().callCount("nim_chatroom_enter"), 0);
         QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), code == 10001 ? 2 : 1);
@@ -150,7 +152,7 @@ private slots:
         sdk().scriptRequestEnter(200, "token-1");
         sdk().scriptEnterAccepted(false);
         bridge->ChatRoom_Enter(kRoom);
-        QTRY_COMPARE(log.events, QStringList{QStringLiteral("back 100")});
+        LUMO_WAIT_COMPARE(log.events, QStringList{QStringLiteral("back 100")}, lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
     }
 
@@ -173,9 +175,9 @@ private slots:
         EntryLog log(*bridge);
         sdk().scriptRequestEnter(200, "token-1");
         bridge->ChatRoom_Enter(kRoom);
-        QTRY_COMPARE(log.events.size(), 1);
+        LUMO_WAIT_COMPARE(log.events.size(), 1, lumo_test::kWaitMs);
         sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, code));
-        QTRY_COMPARE(log.events.size(), 2);
+        LUMO_WAIT_COMPARE(log.events.size(), 2, lumo_test::kWaitMs);
         QCOMPARE(log.events.at(1), QStringLiteral("back %1 %2").arg(code).arg(text).trimmed());
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
     }
@@ -189,7 +191,8 @@ private slots:
         sdk().scriptRequestEnter(200, "token-1");
         bridge->ChatRoom_Enter(kRoom);
         sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
-        QTRY_VERIFY(!bytes.empty() && MsgBridgeTestAccess::chatRoomState(*bridge) == 1);
+        LUMO_WAIT_VERIFY(!bytes.empty() && MsgBridgeTestAccess::chatRoomState(*bridge) == 1, lumo_test::kWaitMs,
+                         QString());
         // "聊天室连接成功" in GBK.
         QCOMPARE(QByteArray::fromStdString(bytes).toHex(), QByteArray("c1c4cceccad2c1acbdd3b3c9b9a6"));
     }
@@ -207,13 +210,13 @@ private slots:
         EntryLog log(*bridge);
         sdk().scriptRequestEnter(200, "token-1");
         bridge->ChatRoom_Enter(kRoom);
-        QTRY_COMPARE(sdk().callCount("nim_chatroom_enter"), 1);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_enter"), 1, lumo_test::kWaitMs);
         sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, code));
-        QTRY_COMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 2);
-        QTRY_COMPARE(sdk().callCount("nim_chatroom_enter"), 2);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 2, lumo_test::kWaitMs);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_enter"), 2, lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
         // The retried code itself shows nothing; each accepted enter call shows 200.
-        QTRY_COMPARE(log.events.size(), 2);
+        LUMO_WAIT_COMPARE(log.events.size(), 2, lumo_test::kWaitMs);
         QCOMPARE(log.events, QStringList({QStringLiteral("back 200 聊天室连接中。。。"),
                                           QStringLiteral("back 200 聊天室连接中。。。")}));
     }
@@ -224,7 +227,7 @@ private slots:
         nim_lumoraedu::ChatRoomCallback::SetRetryPauseMs(60 * 60 * 1000);
         sdk().scriptRequestEnter(200, "token-1");
         bridge->ChatRoom_Enter(kRoom);
-        QTRY_COMPARE(sdk().callCount("nim_chatroom_enter"), 1);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_enter"), 1, lumo_test::kWaitMs);
         sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 408));
         idle();
         QTest::qWait(50);
@@ -244,7 +247,7 @@ private slots:
         answer.error_code = 200;
         answer.exit_reason = nim_chatroom::kNIMChatRoomExitReasonExit;
         sdk().exitRoom(answer);
-        QTRY_COMPARE(log.events, QStringList{QStringLiteral("exit %1 0").arg(kRoom)});
+        LUMO_WAIT_COMPARE(log.events, QStringList{QStringLiteral("exit %1 0").arg(kRoom)}, lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
         // Left: a second exit changes nothing.
         QCOMPARE(bridge->ChatRoom_Exit(), 13008);
@@ -260,13 +263,13 @@ private slots:
         answer.error_code = 200;
         answer.exit_reason = nim_chatroom::kNIMChatRoomExitReasonKickOutByManager;
         sdk().exitRoom(answer);
-        QTRY_COMPARE(log.events, QStringList{QStringLiteral("exit %1 2").arg(kRoom)});
+        LUMO_WAIT_COMPARE(log.events, QStringList{QStringLiteral("exit %1 2").arg(kRoom)}, lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
         // A failed exit answer still reports, but leaves the state.
         QVERIFY(enterRoom(*bridge));
         answer.error_code = 500;
         sdk().exitRoom(answer);
-        QTRY_COMPARE(log.events.filter(QStringLiteral("exit ")).size(), 2);
+        LUMO_WAIT_COMPARE(log.events.filter(QStringLiteral("exit ")).size(), 2, lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 1);
     }
 
@@ -283,9 +286,9 @@ private slots:
         token.error_code = 200;
         token.result = "token-1";
         QVERIFY(sdk().answer("nim_plugin_chatroom_request_enter_async", token));
-        QTRY_COMPARE(sdk().callCount("nim_chatroom_enter"), 1);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_enter"), 1, lumo_test::kWaitMs);
         sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
-        QTRY_COMPARE(sdk().callCount("nim_chatroom_exit"), 1);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_exit"), 1, lumo_test::kWaitMs);
         QVERIFY(!log.events.contains(QStringLiteral("number 35")));
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 2);
     }
@@ -302,8 +305,9 @@ private slots:
         EntryLog log(*bridge);
         sdk().linkCondition(kRoom, 1);
         sdk().linkCondition(kRoom, 0);
-        QTRY_COMPARE(log.events,
-                     (QStringList{QStringLiteral("link %1 1").arg(kRoom), QStringLiteral("link %1 0").arg(kRoom)}));
+        LUMO_WAIT_COMPARE(log.events,
+                          (QStringList{QStringLiteral("link %1 1").arg(kRoom), QStringLiteral("link %1 0").arg(kRoom)}),
+                          lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 1);
     }
 
@@ -315,7 +319,7 @@ private slots:
         sdk().scriptRequestEnter(404, "");
         bridge->slot_EnterChatRoomTimeout();
         QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
-        QTRY_COMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
+        LUMO_WAIT_COMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1, lumo_test::kWaitMs);
         bridge->slot_EnterChatRoomTimeout();
         QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
     }

@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(MsgBridgeTestAccess::flags(*bridge), QStringLiteral("11011"));
         // A successful enter (here: the SDK's re-enter after a dropped link) resets them.
         sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
-        QTRY_COMPARE(MsgBridgeTestAccess::flags(*bridge), QStringLiteral("01100"));
+        LUMO_WAIT_COMPARE(MsgBridgeTestAccess::flags(*bridge), QStringLiteral("01100"), lumo_test::kWaitMs);
         // So does leaving.
         deliver({roomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, kTeacher,
                              R"({"msgType":"classMute","mute":true})", "f8")});
@@ -225,3 +225,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestChatRoomEvents)
 #include "tst_chatroom_events.moc"
+
+#include <test_support/wait_for.h>

@@ -125,7 +125,7 @@ private slots:
     {
         bridge->ChatRoom_GetMembersOnlineAsync(0, 1);
         QVERIFY(sdk().answer("nim_chatroom_get_members_online_async", page(200, 150, 5000)));
-        QTRY_COMPARE(pages.size(), 1);
+        LUMO_WAIT_COMPARE(pages.size(), 1, lumo_test::kWaitMs);
         QCOMPARE(pages[0].size(), 1 + 50);
         QCOMPARE(pages[0][1], QStringLiteral("m150|m150-nick|http://h/m150|0|0|0"));
         QCOMPARE(sdk().callCount("nim_chatroom_get_members_online_async"), 2);
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(next.params.timestamp_offset_, qint64(5000 - 199));
         QCOMPARE(next.params.type_, 0);
         QVERIFY(sdk().answer("nim_chatroom_get_members_online_async", page(199, 0, 4000)));
-        QTRY_COMPARE(pages.size(), 2);
+        LUMO_WAIT_COMPARE(pages.size(), 2, lumo_test::kWaitMs);
         QCOMPARE(pages[1].size(), 1 + 199);
         QCOMPARE(sdk().callCount("nim_chatroom_get_members_online_async"), 2);
     }
@@ -145,7 +145,7 @@ private slots:
         bridge->ChatRoom_GetMembersOnlineAsync(0, 2);
         // Everyone offline: an empty page is still reported.
         QVERIFY(sdk().answer("nim_chatroom_get_members_online_async", page(3, 3, 10)));
-        QTRY_COMPARE(pages.size(), 1);
+        LUMO_WAIT_COMPARE(pages.size(), 1, lumo_test::kWaitMs);
         QCOMPARE(pages[0], QStringList{QString::number(kRoom)});
         // No members, or a failed answer: nothing at all.
         QVERIFY(sdk().answer("nim_chatroom_get_members_online_async", page(0, 0, 0)));
@@ -167,7 +167,7 @@ private slots:
                           member("b", 1, 8, R"({"roleType":"2"})", -1), member("c", 1, 7, "[1]"),
                           member("d", 1, 6, "not json")};
         QVERIFY(sdk().answer("nim_chatroom_get_members_online_async", result));
-        QTRY_COMPARE(pages.size(), 1);
+        LUMO_WAIT_COMPARE(pages.size(), 1, lumo_test::kWaitMs);
         QCOMPARE(
             pages[0].mid(1),
             (QStringList{QStringLiteral("a|a-nick|http://h/a|2|2|0"), QStringLiteral("b|b-nick|http://h/b|-1|0|0"),
@@ -283,7 +283,7 @@ private slots:
         answer.error_code = 200;
         answer.info = member("stu2", 1, 1, "", -1);
         QVERIFY(sdk().answer("nim_chatroom_set_member_attribute_async", answer));
-        QTRY_COMPARE(results.size(), size_t(1));
+        LUMO_WAIT_COMPARE(results.size(), size_t(1), lumo_test::kWaitMs);
         QCOMPARE(results[0], QStringLiteral("%1 stu2 200 1").arg(kRoom));
         sdk().setRoomLoginState(kRoom, 2);
         QCOMPARE(bridge->ChatRoom_SetMemberMuteList("stu2", false), 13008);
@@ -303,7 +303,7 @@ private slots:
         answer.room_id = kRoom;
         answer.error_code = 403;
         QVERIFY(sdk().answer("nim_chatroom_update_room_info_async", answer));
-        QTRY_COMPARE(codes, std::vector<int>{403});
+        LUMO_WAIT_COMPARE(codes, std::vector<int>{403}, lumo_test::kWaitMs);
 
         const std::string first = bridge->ChatRoom_GetUUid();
         QVERIFY(!first.empty());
@@ -318,3 +318,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestChatRoomMembers)
 #include "tst_chatroom_members.moc"
+
+#include <test_support/wait_for.h>

@@ -5,6 +5,8 @@
 
 #include <nim/nim_json.h>
 
+#include <test_support/wait_for.h>
+
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -123,7 +125,7 @@ private slots:
         sdk().scriptUpload(nim::kNIMResSuccess, "http://127.0.0.1/up/shot.png");
         QCOMPARE(bridge->ChatRoom_SendImageMsg(path), 200);
         QCOMPARE(sdk().lastArgs<nim_api::FilePathArgs>("nim_nos_upload").path, path.toStdString());
-        QTRY_COMPARE(sdk().callCount("nim_chatroom_send_msg"), 1);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_send_msg"), 1, lumo_test::kWaitMs);
         const auto sent = sentMessages();
         QCOMPARE(int(sent[0].msg_type_), 1);
         QCOMPARE(sent[0].room_id_, kRoom);
@@ -141,7 +143,7 @@ private slots:
         sdk().clearCalls();
         sdk().scriptUpload(nim::kNIMResTimeoutError, "");
         QCOMPARE(bridge->ChatRoom_SendImageMsg(path), 200);
-        QTRY_COMPARE(sdk().callCount("nim_nos_upload"), 1);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_nos_upload"), 1, lumo_test::kWaitMs);
         idle();
         QCOMPARE(sdk().callCount("nim_chatroom_send_msg"), 0);
     }

@@ -7,6 +7,7 @@
 #include "callback/login_callback.h"
 
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 #include <QtTest>
 
@@ -87,7 +88,7 @@ private slots:
         QCOMPARE(MsgBridgeTestAccess::sdkLoginState(*bridge), 1);
         // The signed-in account becomes the own name card, sent to the SDK.
         QCOMPARE(nim_lumoraedu::LoginCallback::MyUserNameCard().GetAccId(), std::string("stu1001"));
-        QTRY_COMPARE(backend().callCount("nim_user_update_my_user_name_card"), 1);
+        LUMO_WAIT_COMPARE(backend().callCount("nim_user_update_my_user_name_card"), 1, lumo_test::kWaitMs);
         QCOMPARE(backend().lastArgs<nim_api::UpdateMyNameCardArgs>("nim_user_update_my_user_name_card").card.accid_,
                  std::string("stu1001"));
     }
@@ -115,7 +116,7 @@ private slots:
         connect(bridge.get(), &MsgBridge::signal_LoginCallback, this, [&codes](nim::NIMResCode c) { codes << c; });
         QCOMPARE(bridge->Login_DoLogin("stu1001", "pw"), 200);
         QVERIFY(backend().answerLogin(static_cast<nim::NIMResCode>(code), static_cast<nim::NIMLoginStep>(step)));
-        QVERIFY(QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, lumo_test::kWaitMs));
         QCoreApplication::processEvents();
         QCOMPARE(codes, signalled ? QList<int>{code} : QList<int>{});
         QCOMPARE(MsgBridgeTestAccess::loginState(*bridge), newState);
@@ -133,8 +134,8 @@ private slots:
         QVERIFY(backend().relogin(nim::kNIMResTimeoutError));
         QVERIFY(backend().relogin(nim::kNIMResSuccess, nim::kNIMLoginStepLogining));
         QVERIFY(backend().relogin(nim::kNIMResSuccess));
-        QTRY_COMPARE(codes, QList<int>{200});
-        QVERIFY(QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, 5000));
+        LUMO_WAIT_COMPARE(codes, QList<int>{200}, lumo_test::kWaitMs);
+        QVERIFY(QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, lumo_test::kWaitMs));
         QCoreApplication::processEvents();
         QCOMPARE(codes, QList<int>{200});
         QCOMPARE(MsgBridgeTestAccess::loginState(*bridge), 1);
@@ -153,8 +154,8 @@ private slots:
         two.other_clients_.resize(2);
         two.other_clients_.front().app_account_ = "stu1001";
         QVERIFY(backend().multiSpot(two));
-        QTRY_COMPARE(notices, QList<int>{2});
-        QVERIFY(QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, 5000));
+        LUMO_WAIT_COMPARE(notices, QList<int>{2}, lumo_test::kWaitMs);
+        QVERIFY(QTest::qWaitFor([] { return backend().waitUntilIdle(0); }, lumo_test::kWaitMs));
         QCoreApplication::processEvents();
         QCOMPARE(notices, QList<int>{2});
         QCOMPARE(log.texts().filter(QStringLiteral("IM Multiple login callback function")).size(), 1);
@@ -168,7 +169,7 @@ private slots:
         int disconnects = 0;
         connect(bridge.get(), &MsgBridge::signal_DisconnectCallback, this, [&disconnects] { ++disconnects; });
         QVERIFY(backend().disconnect());
-        QTRY_COMPARE(disconnects, 1);
+        LUMO_WAIT_COMPARE(disconnects, 1, lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::loginState(*bridge), 1); // left as it was
         QCOMPARE(MsgBridgeTestAccess::sdkLoginState(*bridge), 2);
     }
@@ -181,7 +182,7 @@ private slots:
         connect(bridge.get(), &MsgBridge::signal_LogoutCallback, this, [&codes](nim::NIMResCode c) { codes << c; });
         QCOMPARE(bridge->Login_DoLogout(nim::kNIMLogoutAppExit), 200);
         QCOMPARE(MsgBridgeTestAccess::loginState(*bridge), 2);
-        QTRY_COMPARE(codes, QList<int>{200});
+        LUMO_WAIT_COMPARE(codes, QList<int>{200}, lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::loginState(*bridge), 3);
         QCOMPARE(backend().lastArgs<nim_api::ClientLogoutArgs>("nim_client_logout").logout_type,
                  nim::kNIMLogoutAppExit);

@@ -11,6 +11,8 @@
 
 #include <net_gate/net_gate.h>
 
+#include <test_support/wait_for.h>
+
 #include <QFile>
 #include <QtTest>
 
@@ -38,7 +40,7 @@ struct GateUnderTest
     ~GateUnderTest()
     {
         // Workers still waiting on a signal must not outlive the gate.
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
     }
 
     // The only request the API host received.

@@ -45,7 +45,7 @@ private slots:
         GateUnderTest t;
         t.net.api.setAnswer("GET", "/api/live/enter", CannedAnswer::json(R"({"status":0})"));
         QVERIFY(t.gate.DoGetLiveClassroomChatroomId("T K", 7, 8, first, second, chapterId));
-        QTRY_COMPARE(t.log.names, QStringList{"signal_http_GetLiveClassroomChatroomIdSucc"});
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_GetLiveClassroomChatroomIdSucc"}, lumo_test::kWaitMs);
 
         const auto request = t.onlyRequest();
         QCOMPARE(request.header("host"), "live.lumo.test:" + QByteArray::number(t.net.api.port()));
@@ -62,7 +62,7 @@ private slots:
         connect(&t.gate, &NetGate::signal_http_GetLiveClassroomChatroomIdSucc, this,
                 [&](User_Live_Classroom_Data data) { room = data; });
         QVERIFY(t.gate.DoGetLiveClassroomChatroomId("T", 7, 8, false, false, -1));
-        QTRY_COMPARE(t.log.names, QStringList{"signal_http_GetLiveClassroomChatroomIdSucc"});
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_GetLiveClassroomChatroomIdSucc"}, lumo_test::kWaitMs);
 
         QCOMPARE(room.code, 0);
         QCOMPARE(room.msg, std::string("ok"));
@@ -130,7 +130,7 @@ private slots:
         connect(&t.gate, &NetGate::signal_http_GetLiveClassroomChatroomIdSucc, this,
                 [&](User_Live_Classroom_Data data) { room = data; });
         QVERIFY(t.gate.DoGetLiveClassroomChatroomId("T", 7, 8, true, true, 3));
-        QTRY_COMPARE(t.log.names, QStringList{"signal_http_GetLiveClassroomChatroomIdSucc"});
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_GetLiveClassroomChatroomIdSucc"}, lumo_test::kWaitMs);
         QCOMPARE(room.chapterTime, -1);
         QCOMPARE(room.nextChapter.id, -1);
         QCOMPARE(room.publishChapter.id, -1);
@@ -165,13 +165,13 @@ private slots:
 
         if (type == 13) {
             QVERIFY(t.gate.DoGetSig("T&1"));
-            QTRY_COMPARE(t.log.names, QStringList{"signal_http_GetSigSucc"});
+            LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_GetSigSucc"}, lumo_test::kWaitMs);
             const auto request = t.onlyRequest();
             QCOMPARE(request.path, QByteArray("/api/live/qcloud/get-login-sign"));
             QCOMPARE(request.query, QByteArray("token=T%261&terminalType=1"));
         } else {
             QVERIFY(t.gate.DoGetPublishTypeFromServer(7, 8));
-            QTRY_COMPARE(t.log.names, QStringList{"signal_http_GetPublishTypeFromServerSucc"});
+            LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_GetPublishTypeFromServerSucc"}, lumo_test::kWaitMs);
             const auto request = t.onlyRequest();
             QCOMPARE(request.method, QByteArray("POST"));
             QCOMPARE(request.query, QByteArray("terminalType=1"));
@@ -248,7 +248,7 @@ private slots:
             break;
         }
         QVERIFY(taken);
-        QTRY_COMPARE(t.log.names.size(), 1);
+        LUMO_WAIT_COMPARE(t.log.names.size(), 1, lumo_test::kWaitMs);
         QVERIFY(t.log.names.first().endsWith(QLatin1String("Succ")));
         const auto request = t.onlyRequest();
         QCOMPARE(request.method, method);
@@ -283,10 +283,12 @@ private slots:
                         config.allowSendPicture};
         });
         QVERIFY(t.gate.DoUpdateFunctionConfig("T", 1, 2, ClassFunctionCode(0)));
-        QTRY_COMPARE(t.log.names.value(0), signal);
+        LUMO_WAIT_COMPARE(t.log.names.value(0), signal, lumo_test::kWaitMs);
         QCOMPARE(received, switches);
     }
 };
 
 QTEST_GUILESS_MAIN(TestClassroomEntry)
 #include "tst_classroom_entry.moc"
+
+#include <test_support/wait_for.h>

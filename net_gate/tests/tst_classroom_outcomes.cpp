@@ -3,6 +3,8 @@
 
 #include "classroom_test.h"
 
+#include <test_support/wait_for.h>
+
 #include <QSignalSpy>
 
 #include <functional>
@@ -192,8 +194,8 @@ private slots:
             if (k.reportLevel != nullptr)
                 expected << QStringLiteral("signal_http_SendErrorLogSucc");
         }
-        QTRY_COMPARE(t.log.names, expected);
-        QTRY_VERIFY(!net_test::anyWorkerRunning());
+        LUMO_WAIT_COMPARE(t.log.names, expected, lumo_test::kWaitMs);
+        LUMO_WAIT_VERIFY(!net_test::anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCOMPARE(t.log.names, expected); // nothing further
 
         const bool failed = expected.first() == QLatin1String(k.failure);

@@ -93,7 +93,7 @@ private slots:
         GateUnderTest t;
         t.net.api.setDefaultAnswer(CannedAnswer::json(R"({"status":0})"));
         QVERIFY(startQueueRequest(t.gate, type, "a&b " + std::string(300, 'z')));
-        QTRY_COMPARE(t.log.names.size(), 1);
+        LUMO_WAIT_COMPARE(t.log.names.size(), 1, lumo_test::kWaitMs);
         const auto request = t.onlyRequest();
         QCOMPARE(request.path, path);
         QCOMPARE(request.query, query);
@@ -126,7 +126,7 @@ private slots:
         listenForQueues(t.gate);
         t.net.api.setDefaultAnswer(CannedAnswer::json(answer));
         QVERIFY(startQueueRequest(t.gate, type, "s"));
-        QTRY_COMPARE(t.log.names.size(), 1);
+        LUMO_WAIT_COMPARE(t.log.names.size(), 1, lumo_test::kWaitMs);
         QVERIFY(t.log.names.first().endsWith(QLatin1String("Succ")) ||
                 t.log.names.first().endsWith(QLatin1String("Suc")));
         QCOMPARE(received, entries);
@@ -175,7 +175,7 @@ private slots:
                            : type == 39 ? t.gate.DoStudentAgreeWheatInvite(token, 7, 8)
                                         : t.gate.DoStudentRefuseWheatInvite(token, 7, 8);
         QVERIFY(taken);
-        QTRY_COMPARE(t.log.names, QStringList{signal});
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{signal}, lumo_test::kWaitMs);
         QCOMPARE(received, record);
         const QByteArray path = type == 38   ? "/api/interaction/push-stream-fail"
                                 : type == 39 ? "/api/interaction/accept-invite"
@@ -190,7 +190,7 @@ private slots:
         GateUnderTest t;
         t.net.api.setDefaultAnswer(CannedAnswer::json(R"({"status":0})"));
         QVERIFY(t.gate.DoSendFlower("T+", 7, 8, "小&a"));
-        QTRY_COMPARE(t.log.names, QStringList{"signal_http_SendFlowerImSucc"});
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_SendFlowerImSucc"}, lumo_test::kWaitMs);
         const auto request = t.onlyRequest();
         QCOMPARE(request.path, QByteArray("/api/interaction/send-flower"));
         QCOMPARE(request.query, QByteArray("token=T%2B&courseId=7&classId=8&nickname=%E5%B0%8F%26a"
@@ -229,7 +229,7 @@ private slots:
         GateUnderTest t;
         t.net.api.setDefaultAnswer(CannedAnswer::json(R"({"status":0})"));
         QVERIFY(t.gate.DoGetOthersInfo("T", courseId, 8, "u 1"));
-        QTRY_COMPARE(t.log.names, QStringList{"signal_http_GetOthersInfoSucc"});
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_GetOthersInfoSucc"}, lumo_test::kWaitMs);
         QCOMPARE(t.onlyRequest().path, QByteArray("/api/interaction/get-others-info"));
         QCOMPARE(t.onlyRequest().query, query);
     }
@@ -261,7 +261,7 @@ private slots:
         profile.uid = -1;
         connect(&t.gate, &NetGate::signal_http_GetOthersInfoSucc, this, [&](User_Base_Data data) { profile = data; });
         QVERIFY(t.gate.DoGetOthersInfo("T", 7, 8, "u1"));
-        QTRY_COMPARE(t.log.names, QStringList{"signal_http_GetOthersInfoSucc"});
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_GetOthersInfoSucc"}, lumo_test::kWaitMs);
         const QStringList read{QString::fromStdString(profile.account), QString::fromStdString(profile.nickname),
                                QString::fromStdString(profile.headImg), QString::fromStdString(profile.qq),
                                QString::fromStdString(profile.email),   QString::fromStdString(profile.phone)};
@@ -273,3 +273,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestClassroomQueue)
 #include "tst_classroom_queue.moc"
+
+#include <test_support/wait_for.h>

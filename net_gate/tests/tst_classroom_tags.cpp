@@ -4,6 +4,7 @@
 #include "classroom_test.h"
 
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 using net_test::answerFile;
 using net_test::CannedAnswer;
@@ -41,7 +42,7 @@ private slots:
         t.net.api.setDefaultAnswer(CannedAnswer::json(R"({"status":0})"));
         const std::string studentId = "a&b " + std::string(300, 'x');
         QVERIFY(t.gate.DoAddOrModifyUserTag("T", 7, 8, studentId, 3));
-        QTRY_COMPARE(t.log.names, QStringList{"signal_http_AddOrModifyUserTagSucc"});
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_AddOrModifyUserTagSucc"}, lumo_test::kWaitMs);
         const auto request = t.onlyRequest();
         QCOMPARE(request.path, QByteArray("/api/user-tag/add-or-modify"));
         QCOMPARE(request.query, "token=T&terminalType=1&studentId=a%26b%20" + QByteArray(300, 'x') +
@@ -93,8 +94,8 @@ private slots:
                 [&](int code, std::string, std::string) { failureCode = code; });
 
         QVERIFY(t.gate.DoBatchQueryUserTag("T", 7, 8));
-        QTRY_COMPARE(t.log.names, QStringList{signal});
-        QTRY_VERIFY(!net_test::anyWorkerRunning());
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{signal}, lumo_test::kWaitMs);
+        LUMO_WAIT_VERIFY(!net_test::anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCOMPARE(t.log.names.size(), 1);
         QCOMPARE(received, tags);
         QCOMPARE(failureCode != 0, signal.endsWith(QLatin1String("Fail")));
@@ -121,7 +122,7 @@ private slots:
                 [&](TagMap map) { received = describe(map); });
         QVERIFY(t.gate.DoBatchQueryUserTag("T", 7, 8));
         QTRY_COMPARE_WITH_TIMEOUT(t.log.names, QStringList{"signal_http_BatchQueryUserTagSucc"}, 120000);
-        QTRY_VERIFY(!net_test::anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!net_test::anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCOMPARE(t.net.api.requestCount(), 100);
         QCOMPARE(t.net.api.requests().last().query,
                  QByteArray("token=T&terminalType=1&courseId=7&classId=8&pageIndex=100&pageSize=100"));
@@ -182,8 +183,8 @@ private slots:
         });
         // Only the low 32 bits of the course id travel on.
         QVERIFY(t.gate.DoGetMsgFilterConfig("T", (qint64(1) << 32) + 7, classId));
-        QTRY_COMPARE(t.log.names, QStringList{"signal_http_ReqMsgFilterConfig"});
-        QTRY_VERIFY(!net_test::anyWorkerRunning());
+        LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_ReqMsgFilterConfig"}, lumo_test::kWaitMs);
+        LUMO_WAIT_VERIFY(!net_test::anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCOMPARE(t.log.names.size(), 1);
         QCOMPARE(received, settings);
         QCOMPARE(t.onlyRequest().query, query);

@@ -10,6 +10,8 @@
 
 #include <net_gate/net_gate.h>
 
+#include <test_support/wait_for.h>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -113,7 +115,7 @@ private slots:
         CHttpClient::setTimeoutsForTesting(3000, 3000);
     }
 
-    void cleanup() { QTRY_VERIFY(!anyWorkerRunning()); }
+    void cleanup() { LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString()); }
 
     void coursePart_data()
     {
@@ -352,7 +354,7 @@ private slots:
             QVERIFY(gate.DoGetStudentClassDetail("T", 61));
         else
             QVERIFY(gate.DoGetChapterInfo(61, 62));
-        QTRY_COMPARE(log.names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log.names, QStringList{signal}, lumo_test::kWaitMs);
 
         QCOMPARE(course.id, courseId);
         QCOMPARE(int(received.size()), chapters);

@@ -10,6 +10,8 @@
 
 #include <net_gate/net_gate.h>
 
+#include <test_support/wait_for.h>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -101,7 +103,7 @@ private slots:
 
     void cleanup()
     {
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         disconnect(pool(), nullptr, this, nullptr);
         log.reset();
         gate.reset();
@@ -141,7 +143,7 @@ private slots:
             [&](int code, std::string, std::string) { failed = code == 5; }, Qt::BlockingQueuedConnection);
 
         QVERIFY(pool()->DoGetSignupCourse("T", 1, 20));
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCoreApplication::processEvents();
         QCOMPARE(received, ids);
         QCOMPARE(failed, !succeeds);
@@ -175,7 +177,7 @@ private slots:
             },
             Qt::BlockingQueuedConnection);
         QVERIFY(pool()->DoCheckSignupCourse("T", 5));
-        QTRY_COMPARE(receivedId, courseId);
+        LUMO_WAIT_COMPARE(receivedId, courseId, lumo_test::kWaitMs);
         QCOMPARE(receivedCheck, isCheck);
         QVERIFY(log->names.isEmpty());
     }
@@ -196,7 +198,7 @@ private slots:
         QFETCH(int, code);
         net->api.setAnswer("GET", "/api/course/addListenRecord", CannedAnswer::json(answer));
         QVERIFY(gate->DoAddListenRecord("T", 5, 6, false));
-        QTRY_COMPARE(log->names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log->names, QStringList{signal}, lumo_test::kWaitMs);
         QCOMPARE(failureCode, code);
         if (code != 0) {
             QCOMPARE(failureMessage, QStringLiteral("重复"));
@@ -218,7 +220,7 @@ private slots:
                     entries = received;
                 });
         QVERIFY(gate->DoQueryListenRecord("T", 1, 20));
-        QTRY_COMPARE(log->names, QStringList{"signal_http_QueryListenRecordSucc"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_QueryListenRecordSucc"}, lumo_test::kWaitMs);
 
         QCOMPARE(count, 7); // the entries in the answer, whatever the page size
         QCOMPARE(entries.size(), size_t(7));
@@ -264,7 +266,7 @@ private slots:
                 });
 
         QVERIFY(gate->DoQueryListenRecord("T", -1, 20));
-        QTRY_COMPARE(log->names, QStringList{"signal_http_QueryListenRecordSucc"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_QueryListenRecordSucc"}, lumo_test::kWaitMs);
 
         QCOMPARE(count, nextId - 1);
         QCOMPARE(ids.size(), nextId - 1);
@@ -279,7 +281,7 @@ private slots:
     void historyAllPagesRefusesANonPositivePageSize()
     {
         QVERIFY(gate->DoQueryListenRecord("T", -1, 0));
-        QTRY_COMPARE(log->names, QStringList{"signal_http_QueryListenRecordFailed"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_QueryListenRecordFailed"}, lumo_test::kWaitMs);
         QCOMPARE(failureCode, -3);
         QCOMPARE(net->api.requestCount(), 0);
     }
@@ -290,7 +292,7 @@ private slots:
         net->api.queueAnswer("GET", "/api/course/queryListenRecord",
                              CannedAnswer::json(R"({"status":9,"msg":"m","messageId":"H"})"));
         QVERIFY(gate->DoQueryListenRecord("T", -1, 20));
-        QTRY_COMPARE(log->names, QStringList{"signal_http_QueryListenRecordFailed"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_QueryListenRecordFailed"}, lumo_test::kWaitMs);
         QCOMPARE(failureCode, 9);
         QCOMPARE(failureId, QStringLiteral("H"));
     }
@@ -321,7 +323,7 @@ private slots:
         connect(gate.get(), &NetGate::signal_http_GetCateInfoSucc, this,
                 [&](const std::vector<CATE_INFO> &cates) { received = treeText(cates); });
         QVERIFY(gate->DoGetCateInfo());
-        QTRY_COMPARE(log->names, QStringList{"signal_http_GetCateInfoSucc"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_GetCateInfoSucc"}, lumo_test::kWaitMs);
         QCOMPARE(received, tree);
     }
 
@@ -329,7 +331,7 @@ private slots:
     {
         net->api.setAnswer("GET", "/api/cate/query", CannedAnswer::json(R"({"status":3,"msg":"c","messageId":"C"})"));
         QVERIFY(gate->DoGetCateInfo());
-        QTRY_COMPARE(log->names, QStringList{"signal_http_GetCateInfoFailed"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_GetCateInfoFailed"}, lumo_test::kWaitMs);
         QCOMPARE(failureCode, 3);
         QCOMPARE(failureId, QStringLiteral("C"));
     }
@@ -356,7 +358,7 @@ private slots:
         net->api.setAnswer("GET", "/api/course/cancelEntered",
                            answer == "close" ? CannedAnswer::closeNow() : CannedAnswer::json(answer));
         QVERIFY(gate->DoRemoveStudentPublicClass("T", 5));
-        QTRY_COMPARE(log->names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log->names, QStringList{signal}, lumo_test::kWaitMs);
         QCOMPARE(failureMessage, msg);
         QCOMPARE(failureId, QString());
     }
@@ -391,7 +393,7 @@ private slots:
         QFETCH(int, code);
         net->api.setAnswer("POST", "/api/interaction/signupCourse", CannedAnswer::json(answer));
         QVERIFY(gate->DoStudentSignUpPublicCourse("T", 5));
-        QTRY_COMPARE(log->names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log->names, QStringList{signal}, lumo_test::kWaitMs);
         QCOMPARE(failureCode, code);
         if (code != 0) {
             QCOMPARE(failureMessage, QStringLiteral("满了"));

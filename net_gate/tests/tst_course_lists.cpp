@@ -11,6 +11,7 @@
 #include <net_gate/net_gate.h>
 
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 #include <QtTest>
 
@@ -183,7 +184,7 @@ private slots:
 
     void cleanup()
     {
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         log.reset();
         gate.reset();
         net.reset();
@@ -359,7 +360,7 @@ private slots:
         net->api.setAnswer("GET", pathOf(list), CannedAnswer::json(R"({"status":500,"msg":"too far"})"));
 
         askForAllPages(list);
-        QTRY_COMPARE(log->names.size(), 1);
+        LUMO_WAIT_COMPARE(log->names.size(), 1, lumo_test::kWaitMs);
 
         QVERIFY2(log->names.first().endsWith(QLatin1String("Succ")), qPrintable(log->names.first()));
         QCOMPARE(count, serverCount);
@@ -398,7 +399,7 @@ private slots:
             QVERIFY(gate->DoRequestTeacherClass("T", -1, pageSize));
         else
             QVERIFY(gate->DoRequestStudentClass("T", -1, pageSize));
-        QTRY_COMPARE(log->names.size(), 1);
+        LUMO_WAIT_COMPARE(log->names.size(), 1, lumo_test::kWaitMs);
         QVERIFY(log->names.first().endsWith(QLatin1String("Fail")));
         QCOMPARE(failureCode, -3);
         QVERIFY(!failureMessage.isEmpty());
@@ -411,7 +412,7 @@ private slots:
         net->api.queueAnswer("GET", pathOf("student"),
                              CannedAnswer::json(R"({"status":500,"msg":"忙","messageId":"M2"})"));
         QVERIFY(gate->DoRequestStudentClass("T", -1, 20));
-        QTRY_COMPARE(log->names, QStringList{"signal_http_RequestStudentClassFail"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_RequestStudentClassFail"}, lumo_test::kWaitMs);
         QCOMPARE(failureCode, 500);
         QCOMPARE(failureMessage, QStringLiteral("忙"));
         QCOMPARE(failureId, QStringLiteral("M2"));
@@ -423,7 +424,7 @@ private slots:
         net->api.queueAnswer("GET", pathOf("search"), CannedAnswer::json(coursePage("search", 45, 20, 1)));
         net->api.queueAnswer("GET", pathOf("search"), CannedAnswer::json(R"({"status":6101,"msg":"封号"})"));
         QVERIFY(gate->DoGetTeachQuality("T", -1, "", -1, -1, -1));
-        QTRY_COMPARE(log->names, QStringList{"signal_http_DisableAccount"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_DisableAccount"}, lumo_test::kWaitMs);
         QCOMPARE(net->api.requestCount(), 2);
     }
 
@@ -432,7 +433,7 @@ private slots:
         net->api.setAnswer("GET", pathOf("student"), CannedAnswer::json(coursePage("student", 45, 5, 41)));
         lumo_test::LogCapture lines;
         QVERIFY(gate->DoRequestStudentClass("T", 3, 20));
-        QTRY_COMPARE(log->names, QStringList{"signal_http_RequestStudentClassSucc"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_RequestStudentClassSucc"}, lumo_test::kWaitMs);
         QVERIFY(lines.contains(QStringLiteral("CFunctionThread:: RequestStudentClass..Func Success...  totalcount = 45 "
                                               "pagesize=5  pageindex = 3  //function_thread_courses.cpp:"
                                               "RequestStudentClass()#")));
@@ -448,7 +449,7 @@ private slots:
         connect(gate.get(), &NetGate::signal_http_GetStudentPublicClassSucc, this,
                 [&](const Course_Result &result) { page = result; });
         QVERIFY(gate->DoGetStudentPublicClass("", 1, 20));
-        QTRY_COMPARE(log->names, QStringList{"signal_http_GetStudentPublicClassSucc"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_GetStudentPublicClassSucc"}, lumo_test::kWaitMs);
         QCOMPARE(page.count, 2);
         QCOMPARE(idsOf(page.courses), (std::vector<int>{41, 43}));
     }
@@ -458,7 +459,7 @@ private slots:
         net->api.setAnswer("GET", "/api/course/qryPublicCourse",
                            CannedAnswer::json(R"({"status":3,"msg":"no","messageId":"P","data":{"count":5}})"));
         QVERIFY(gate->DoGetStudentPublicClass("k", 1, 20));
-        QTRY_COMPARE(log->names, QStringList{"signal_http_GetStudentPublicClassFailed"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_GetStudentPublicClassFailed"}, lumo_test::kWaitMs);
     }
 
     void hotCourses()
@@ -470,7 +471,7 @@ private slots:
         connect(gate.get(), &NetGate::signal_http_QueryHotCourseSucc, this,
                 [&](const std::list<Course_Link> &received) { links = received; });
         QVERIFY(gate->DoQueryHotCourse());
-        QTRY_COMPARE(log->names, QStringList{"signal_http_QueryHotCourseSucc"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_QueryHotCourseSucc"}, lumo_test::kWaitMs);
         QCOMPARE(links.size(), size_t(3));
         auto it = links.begin();
         QCOMPARE(it->link, net->mainUrl("/course/123"));
@@ -486,7 +487,7 @@ private slots:
     {
         net->api.setAnswer("GET", "/api/recommend/queryHostCourse", CannedAnswer::json(R"({"status":9,"msg":"x"})"));
         QVERIFY(gate->DoQueryHotCourse());
-        QTRY_COMPARE(log->names, QStringList{"signal_http_QueryHotCourseFail"});
+        LUMO_WAIT_COMPARE(log->names, QStringList{"signal_http_QueryHotCourseFail"}, lumo_test::kWaitMs);
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include <net_gate/net_gate.h>
 
+#include <test_support/wait_for.h>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -47,7 +49,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         net.reset();
     }
 
@@ -152,9 +154,9 @@ private slots:
                 });
 
         QVERIFY(gate.DoBindInternationalCode());
-        QTRY_COMPARE(log.names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log.names, QStringList{signal}, lumo_test::kWaitMs);
         QCOMPARE(received, carried);
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <net_gate/net_gate.h>
 
+#include <test_support/wait_for.h>
+
 #include <QMetaMethod>
 #include <QThread>
 #include <QtTest>
@@ -207,9 +209,9 @@ private slots:
         QVERIFY(QObject::connect(&gate, facadeMethod, &arrival,
                                  arrival.metaObject()->method(arrival.metaObject()->indexOfSlot("onArrival()"))));
         emitter.start();
-        QTRY_VERIFY(arrival.arrived);
+        LUMO_WAIT_VERIFY(arrival.arrived, lumo_test::kWaitMs, QString());
         QVERIFY(emitter.built);
-        QVERIFY(emitter.wait(20000));
+        QVERIFY(emitter.wait(lumo_test::kWaitMs));
         if (blocking) {
             QVERIFY(arrival.emitterWasRunning); // it could not end before the slot returned
         } else {

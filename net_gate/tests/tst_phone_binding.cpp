@@ -7,6 +7,7 @@
 #include <net_gate/net_gate.h>
 
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 #include <QtTest>
 
@@ -145,7 +146,7 @@ private slots:
 
     void cleanup()
     {
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         log.reset();
         gate.reset();
         net.reset();
@@ -187,7 +188,7 @@ private slots:
         net->api.setAnswer(route.method, route.path, CannedAnswer::json(R"({"status":0,"data":{}})"));
 
         QVERIFY(startRequest(*gate, type));
-        QTRY_COMPARE(log->names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log->names, QStringList{signal}, lumo_test::kWaitMs);
 
         const auto requests = net->api.requests();
         QCOMPARE(requests.size(), 1);
@@ -249,7 +250,7 @@ private slots:
         net->api.setAnswer(route.method, route.path, CannedAnswer::json(answer));
 
         QVERIFY(startRequest(*gate, type));
-        QTRY_COMPARE(log->names.size(), 1);
+        LUMO_WAIT_COMPARE(log->names.size(), 1, lumo_test::kWaitMs);
         QVERIFY(log->names.first().contains(QLatin1String("Succ")));
         QCOMPARE(values, expected);
     }
@@ -298,7 +299,7 @@ private slots:
                            answer == "<close>" ? CannedAnswer::closeNow() : CannedAnswer::json(answer));
 
         QVERIFY(startRequest(*gate, type));
-        QTRY_COMPARE(log->names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log->names, QStringList{signal}, lumo_test::kWaitMs);
         QCOMPARE(values, expected);
     }
 
@@ -308,7 +309,7 @@ private slots:
                            CannedAnswer::json(R"({"status":3001,"msg":"bad","messageId":"E1"})"));
         lumo_test::LogCapture lines;
         QVERIFY(startRequest(*gate, 45));
-        QTRY_COMPARE(log->names.size(), 1);
+        LUMO_WAIT_COMPARE(log->names.size(), 1, lumo_test::kWaitMs);
         const QString line =
             lines.find(QStringLiteral("CFunctionThread:: RequestQQBindPhone..Func Failed... errcode=3001"));
         QVERIFY2(line.contains(QStringLiteral("errmsg=bad msgid = E1  //function_thread_binding.cpp:"
@@ -332,9 +333,9 @@ private slots:
                 [&](std::string text) { message = QString::fromStdString(text); });
 
         QVERIFY(startRequest(*gate, type));
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_DisableAccount")});
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_DisableAccount")}, lumo_test::kWaitMs);
         QCOMPARE(message, QStringLiteral("账号已禁用"));
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCOMPARE(log->names.size(), 1);
     }
 };

@@ -7,6 +7,7 @@
 #include <net_gate/net_gate.h>
 
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 #include <QMutex>
 #include <QtTest>
@@ -106,7 +107,7 @@ private slots:
 
     void cleanup()
     {
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         log.reset();
         gate.reset();
         net.reset();
@@ -156,7 +157,7 @@ private slots:
         PoolRecorder pool;
 
         QVERIFY(gate->DoModifyPersonalInfo("T+1", User_RequestType(kind), text.toStdString()));
-        QTRY_VERIFY(net->api.requestCount() == 1 && !anyWorkerRunning());
+        LUMO_WAIT_VERIFY(net->api.requestCount() == 1 && !anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCoreApplication::processEvents();
 
         const auto request = net->api.requests().first();
@@ -174,7 +175,7 @@ private slots:
                            CannedAnswer::json(R"({"status":100,"msg":"server text","messageId":"M1"})"));
         lumo_test::LogCapture lines;
         QVERIFY(gate->DoModifyPersonalInfo("T", NetGateHelper::Nickname, "n"));
-        QTRY_COMPARE(log->names.size(), 1);
+        LUMO_WAIT_COMPARE(log->names.size(), 1, lumo_test::kWaitMs);
         QVERIFY(lines.contains(QStringLiteral("RequestURLModPersonalInfo change owninfo  response failed "
                                               "err_code:100,err_msg:server text,msgid:M1 ")));
     }
@@ -205,7 +206,7 @@ private slots:
         info.extra3 = "keep";
 
         QVERIFY(gate->DoModifyOtherInfo("T", info));
-        QTRY_COMPARE(log->names, expected.mid(0, 1));
+        LUMO_WAIT_COMPARE(log->names, expected.mid(0, 1), lumo_test::kWaitMs);
         QCOMPARE(values, expected.mid(1));
         const auto request = net->api.requests().first();
         QCOMPARE(request.header("host"), QByteArray("api.lumo.test:") + QByteArray::number(net->api.port()));
@@ -216,7 +217,8 @@ private slots:
     {
         net->api.setAnswer("POST", "/api/user/editInfoForTeacher", CannedAnswer::closeNow());
         QVERIFY(gate->DoModifyOtherInfo("T", UserOther_Info()));
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_ModOtherInfoFailed")});
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_ModOtherInfoFailed")},
+                          lumo_test::kWaitMs);
         // The transfer's own libcurl code, whatever it is, with the generic text.
         QVERIFY(values.value(0).toInt() > 0);
         QCOMPARE(values.mid(1), (QStringList{QStringLiteral("网络连接失败"), QString()}));
@@ -242,7 +244,7 @@ private slots:
         const QString title = QStringLiteral("意见 & 建议");
 
         QVERIFY(gate->DoSuggest(title.toStdString(), "a=b"));
-        QTRY_COMPARE(log->names, expected.mid(0, 1));
+        LUMO_WAIT_COMPARE(log->names, expected.mid(0, 1), lumo_test::kWaitMs);
         QCOMPARE(values, expected.mid(1));
         const auto request = net->api.requests().first();
         QCOMPARE(request.header("host"), QByteArray("api.lumo.test:") + QByteArray::number(net->api.port()));
@@ -272,7 +274,7 @@ private slots:
                            answer == "<close>" ? CannedAnswer::closeNow() : CannedAnswer::json(answer));
 
         QVERIFY(gate->DoGetUserRole("T&1"));
-        QTRY_COMPARE(log->names, expected.mid(0, 1));
+        LUMO_WAIT_COMPARE(log->names, expected.mid(0, 1), lumo_test::kWaitMs);
         QCOMPARE(values, expected.mid(1));
         QCOMPARE(net->api.requests().first().query, QByteArray("token=T%261&terminalType=1"));
     }
@@ -305,7 +307,8 @@ private slots:
         lumo_test::LogCapture lines;
 
         QVERIFY(gate->DoGetTeacherPersonalInfo("T"));
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_GetTeacherPersonalInfoSucc")});
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_GetTeacherPersonalInfoSucc")},
+                          lumo_test::kWaitMs);
         const QStringList actual{QString::number(teacher.code),
                                  QString::fromStdString(teacher.msg),
                                  QString::number(teacher.uid),
@@ -333,7 +336,8 @@ private slots:
         QFETCH(QStringList, expected);
         net->api.setAnswer("GET", "/api/user/teacherInfo", CannedAnswer::json(answer));
         QVERIFY(gate->DoGetTeacherPersonalInfo("T"));
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_GetTeacherPersonalInfoFailed")});
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_GetTeacherPersonalInfoFailed")},
+                          lumo_test::kWaitMs);
         QCOMPARE(values, expected);
     }
 
@@ -366,8 +370,8 @@ private slots:
             break;
         }
         QVERIFY(taken);
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_DisableAccount")});
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_DisableAccount")}, lumo_test::kWaitMs);
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCOMPARE(log->names.size(), 1);
     }
 };

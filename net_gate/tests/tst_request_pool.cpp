@@ -7,6 +7,7 @@
 #include <net_gate/net_gate.h>
 
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 #include <QProcess>
 #include <QtTest>
@@ -49,7 +50,7 @@ private slots:
     void cleanup()
     {
         CFunctionThread::setHandlerHookForTesting(nullptr);
-        QTRY_COMPARE(runningWorkers(), 0);
+        LUMO_WAIT_COMPARE(runningWorkers(), 0, lumo_test::kWaitMs);
     }
 
     void fullPoolRefusesThenTheFreedWorkerServes()
@@ -70,13 +71,13 @@ private slots:
         // The held requests time out and fail; the refused one never reports.
         QTRY_COMPARE_WITH_TIMEOUT(log.names.size(), 21, 60000);
         QCOMPARE(log.names.count(QStringLiteral("signal_http_GetUserInfoFailed")), 21);
-        QTRY_COMPARE(runningWorkers(), 0);
+        LUMO_WAIT_COMPARE(runningWorkers(), 0, lumo_test::kWaitMs);
         QCOMPARE(log.names.size(), 21);
 
         net.api.setAnswer("GET", "/api/userInfo/mine", CannedAnswer::json(kProfile));
         QVERIFY(gate.DoGetUserInfro("again"));
         QVERIFY(pool()->workers().first()->isRunning()); // the lowest index wins
-        QTRY_COMPARE(log.names.last(), QStringLiteral("signal_http_GetUserInfoSucc"));
+        LUMO_WAIT_COMPARE(log.names.last(), QStringLiteral("signal_http_GetUserInfoSucc"), lumo_test::kWaitMs);
     }
 
     // Whatever a handler throws, a standard exception or anything else, is
@@ -111,9 +112,9 @@ private slots:
                 [&](int code, std::string, std::string) { codes << code; });
 
         QVERIFY(gate.DoGetUserInfro("T"));
-        QTRY_COMPARE(log.names, QStringList{QStringLiteral("signal_http_GetUserInfoFailed")});
+        LUMO_WAIT_COMPARE(log.names, QStringList{QStringLiteral("signal_http_GetUserInfoFailed")}, lumo_test::kWaitMs);
         QCOMPARE(codes, QList<int>{-2});
-        QTRY_COMPARE(runningWorkers(), 0);
+        LUMO_WAIT_COMPARE(runningWorkers(), 0, lumo_test::kWaitMs);
         int critical = 0;
         for (const auto &line : lines.lines())
             critical += line.level == spdlog::level::critical ? 1 : 0;
@@ -122,7 +123,7 @@ private slots:
 
         CFunctionThread::setHandlerHookForTesting(nullptr);
         QVERIFY(gate.DoGetUserInfro("T"));
-        QTRY_COMPARE(log.names.last(), QStringLiteral("signal_http_GetUserInfoSucc"));
+        LUMO_WAIT_COMPARE(log.names.last(), QStringLiteral("signal_http_GetUserInfoSucc"), lumo_test::kWaitMs);
     }
 
     // The token and the text-message code do not stay in an idle worker.
@@ -136,14 +137,14 @@ private slots:
         std::string phone = "13800138000";
         std::string code = "4321";
         QVERIFY(gate.DoPhoneLoginVerify(phone, code));
-        QTRY_VERIFY(!log.names.isEmpty());
-        QTRY_COMPARE(runningWorkers(), 0);
+        LUMO_WAIT_VERIFY(!log.names.isEmpty(), lumo_test::kWaitMs, QString());
+        LUMO_WAIT_COMPARE(runningWorkers(), 0, lumo_test::kWaitMs);
         QVERIFY(!worker->holdsSecretsForTesting());
 
         const int reported = log.names.size();
         QVERIFY(gate.DoGetUserInfro("TOKEN-1"));
-        QTRY_VERIFY(log.names.size() > reported);
-        QTRY_COMPARE(runningWorkers(), 0);
+        LUMO_WAIT_VERIFY(log.names.size() > reported, lumo_test::kWaitMs, QString());
+        LUMO_WAIT_COMPARE(runningWorkers(), 0, lumo_test::kWaitMs);
         QVERIFY(!worker->holdsSecretsForTesting());
     }
 
@@ -162,27 +163,27 @@ private slots:
         const QStringList one{QStringLiteral("signal_http_GetUserInfoSucc")};
 
         QVERIFY(first->DoGetUserInfro("T1"));
-        QTRY_COMPARE(firstLog.names, one);
-        QTRY_COMPARE(secondLog.names, one);
-        QTRY_COMPARE(runningWorkers(), 0);
+        LUMO_WAIT_COMPARE(firstLog.names, one, lumo_test::kWaitMs);
+        LUMO_WAIT_COMPARE(secondLog.names, one, lumo_test::kWaitMs);
+        LUMO_WAIT_COMPARE(runningWorkers(), 0, lumo_test::kWaitMs);
 
         QVERIFY(second->DoGetUserInfro("T2"));
         QVERIFY(net.api.waitForRequests(2, 60000));
         first.reset();
-        QTRY_COMPARE(secondLog.names, one + one);
-        QTRY_COMPARE(runningWorkers(), 0);
+        LUMO_WAIT_COMPARE(secondLog.names, one + one, lumo_test::kWaitMs);
+        LUMO_WAIT_COMPARE(runningWorkers(), 0, lumo_test::kWaitMs);
         QCOMPARE(firstLog.names, one);
 
         QVERIFY(second->DoGetUserInfro("T3"));
         QVERIFY(net.api.waitForRequests(3, 60000));
         second.reset();
-        QTRY_COMPARE(runningWorkers(), 0);
+        LUMO_WAIT_COMPARE(runningWorkers(), 0, lumo_test::kWaitMs);
         QCOMPARE(secondLog.names, one + one);
 
         NetGate fresh;
         SignalLog freshLog(&fresh);
         QVERIFY(fresh.DoGetUserInfro("T4"));
-        QTRY_COMPARE(freshLog.names, one);
+        LUMO_WAIT_COMPARE(freshLog.names, one, lumo_test::kWaitMs);
     }
 
     // Most results are delivered blocking queued to the GUI thread; an emit
@@ -228,7 +229,7 @@ private slots:
         QVERIFY(gate.SetOwnUserid("U1"));
 
         QVERIFY(gate.DoSendErrorLog("8403112", "1"));
-        QTRY_COMPARE(log.names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log.names, QStringList{signal}, lumo_test::kWaitMs);
         if (collectorUp) {
             const auto requests = net.plain.requests();
             QCOMPARE(requests.last().path, QByteArray("/api/pclog/putLog"));
@@ -239,7 +240,7 @@ private slots:
         // the same way, on the worker that sends it.
         std::unique_ptr<QThread> sender(QThread::create([] { CFunctionThread::uploadErrorLog("8403112", "1"); }));
         sender->start();
-        QTRY_COMPARE(log.names, (QStringList{signal, signal}));
+        LUMO_WAIT_COMPARE(log.names, (QStringList{signal, signal}), lumo_test::kWaitMs);
         QVERIFY(sender->wait(5000));
 
         QVERIFY(gate.SetOwnUserid(""));

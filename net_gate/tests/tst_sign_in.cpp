@@ -7,6 +7,7 @@
 #include <net_gate/net_gate.h>
 
 #include <test_support/log_capture.h>
+#include <test_support/wait_for.h>
 
 #include <QtTest>
 
@@ -51,7 +52,7 @@ private slots:
 
     void cleanup()
     {
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         log.reset();
         gate.reset();
         net.reset();
@@ -69,7 +70,7 @@ private slots:
         });
 
         QVERIFY(gate->DoAccountLoginVerify("stu1", "secret"));
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_CheckLoginSucc")});
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_CheckLoginSucc")}, lumo_test::kWaitMs);
 
         QCOMPARE(deliveredOn, QThread::currentThread());
         QCOMPARE(received.code, 0);
@@ -100,7 +101,8 @@ private slots:
                 });
 
         QVERIFY(gate->DoAccountLoginVerify("13800000000", "pw"));
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_AccountLoginMultipleAccount")});
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_AccountLoginMultipleAccount")},
+                          lumo_test::kWaitMs);
         QCOMPARE(status, 1010);
         QCOMPARE(accounts.size(), size_t(3));
         QCOMPARE(accounts[0].account, QStringLiteral("a1"));
@@ -138,7 +140,7 @@ private slots:
         std::string code = "1234";
         QVERIFY(gate->DoPhoneLoginVerify(phone, code));
         phone = "changed after the call";
-        QTRY_COMPARE(log->names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log->names, QStringList{signal}, lumo_test::kWaitMs);
 
         QCOMPARE(net->api.requests().first().body, QByteArray("phone=13800000000&code=1234"));
         if (signal == QLatin1String("signal_http_CheckLoginSucc")) {
@@ -168,7 +170,7 @@ private slots:
                 });
 
         QVERIFY(gate->DoAccountLoginVerify("stu1", "pw"));
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_CheckLoginFailed")});
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_CheckLoginFailed")}, lumo_test::kWaitMs);
         QCOMPARE(values, (QList<QVariant>{0, 8403148, QStringLiteral("网络出了小状况，资料获取失败，请刷新界面！"),
                                           QString()}));
         QVERIFY(workerWaited);
@@ -221,9 +223,9 @@ private slots:
             break;
         }
         QVERIFY(taken);
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_DisableAccount")});
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_DisableAccount")}, lumo_test::kWaitMs);
         QCOMPARE(message, QStringLiteral("账号已禁用"));
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCOMPARE(log->names.size(), 1);
     }
 
@@ -248,7 +250,7 @@ private slots:
                 [&](int kind, int code, std::string, std::string) { failure << kind << code; });
 
         QVERIFY(gate->DoSelectAccountLogin("138", "99", "", "", "nick", "pw"));
-        QTRY_COMPARE(log->names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log->names, QStringList{signal}, lumo_test::kWaitMs);
         if (failure.isEmpty()) {
             QCOMPARE(profile.password, passwordDigest("pw"));
             QVERIFY(profile.isPhoneLogin);
@@ -266,14 +268,14 @@ private slots:
                 [&](const User_Base_Data &record) { records << record; });
 
         QVERIFY(gate->DoAccountLoginVerify("stu1", "typed"));
-        QTRY_COMPARE(records.size(), 1);
+        LUMO_WAIT_COMPARE(records.size(), 1, lumo_test::kWaitMs);
         CFunctionThread *first = CThreadManageObj::GetInstance()->workers().first();
-        QTRY_VERIFY(!first->isRunning());
+        LUMO_WAIT_VERIFY(!first->isRunning(), lumo_test::kWaitMs, QString());
         QVERIFY(first->m_password.empty());
         QCOMPARE(first->m_account, std::string("stu1"));
 
         QVERIFY(gate->DoThirdFirstLogin("SOCIAL"));
-        QTRY_COMPARE(records.size(), 2);
+        LUMO_WAIT_COMPARE(records.size(), 2, lumo_test::kWaitMs);
         QCOMPARE(records[0].password, std::string("typed"));
         QVERIFY(records[1].password.empty());
         QVERIFY(records[1].isPhoneLogin);

@@ -6,6 +6,8 @@
 
 #include <net_gate/net_gate.h>
 
+#include <test_support/wait_for.h>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -74,7 +76,7 @@ private slots:
 
     void cleanup()
     {
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         log.reset();
         gate.reset();
         net.reset();
@@ -95,7 +97,7 @@ private slots:
         net->api.setAnswer("GET", pathOf(type), CannedAnswer::json(R"({"status":0})"));
 
         QVERIFY(startRequest(*gate, type));
-        QTRY_COMPARE(log->names, QStringList{signal});
+        LUMO_WAIT_COMPARE(log->names, QStringList{signal}, lumo_test::kWaitMs);
 
         const auto request = net->api.requests().first();
         QCOMPARE(request.header("host"), QByteArray("passport.lumo.test:") + QByteArray::number(net->api.port()));
@@ -144,7 +146,7 @@ private slots:
                            answer == "<close>" ? CannedAnswer::closeNow() : CannedAnswer::json(answer));
 
         QVERIFY(startRequest(*gate, type));
-        QTRY_COMPARE(log->names.size(), 1);
+        LUMO_WAIT_COMPARE(log->names.size(), 1, lumo_test::kWaitMs);
         QCOMPARE(values, expected);
     }
 
@@ -152,8 +154,8 @@ private slots:
     {
         net->api.setAnswer("GET", pathOf(23), CannedAnswer::json(R"({"status":6101,"msg":"off"})"));
         QVERIFY(startRequest(*gate, 23));
-        QTRY_COMPARE(log->names, QStringList{QStringLiteral("signal_http_DisableAccount")});
-        QTRY_VERIFY(!anyWorkerRunning());
+        LUMO_WAIT_COMPARE(log->names, QStringList{QStringLiteral("signal_http_DisableAccount")}, lumo_test::kWaitMs);
+        LUMO_WAIT_VERIFY(!anyWorkerRunning(), lumo_test::kWaitMs, QString());
         QCOMPARE(log->names.size(), 1);
     }
 };

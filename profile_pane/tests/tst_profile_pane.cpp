@@ -7,6 +7,7 @@
 #include <test_support/screen_scale_override.h>
 #include <test_support/shown_text.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QBuffer>
 #include <QLabel>
@@ -307,8 +308,8 @@ private slots:
         PerWindowInfo info = person(1, "1002", "小红");
         info.headIcon = server.baseUrl() + "/avatars/a1.png";
         m_pane->setPersonalInfo(info);
-        QTRY_VERIFY(QFileInfo::exists(m_folder->filePath("icon/a1.png")));
-        QTRY_COMPARE(centre(), QColor(Qt::red));
+        LUMO_WAIT_VERIFY(QFileInfo::exists(m_folder->filePath("icon/a1.png")), lumo_test::kWaitMs, QString());
+        LUMO_WAIT_COMPARE(centre(), QColor(Qt::red), lumo_test::kWaitMs);
 
         m_pane->setPersonalInfo(person(1, "1003", "别人")); // no avatar
         m_pane->setPersonalInfo(info);                      // from the cache now
@@ -329,8 +330,8 @@ private slots:
         m_pane->setPersonalInfo(second);
         // Both arrive and are cached under their own names; only the
         // picture of the profile shown now is shown.
-        QTRY_VERIFY(QFileInfo::exists(m_folder->filePath("icon/new.png")));
-        QTRY_VERIFY(QFileInfo::exists(m_folder->filePath("icon/old.png")));
+        LUMO_WAIT_VERIFY(QFileInfo::exists(m_folder->filePath("icon/new.png")), lumo_test::kWaitMs, QString());
+        LUMO_WAIT_VERIFY(QFileInfo::exists(m_folder->filePath("icon/old.png")), lumo_test::kWaitMs, QString());
         QCOMPARE(centre(), QColor(Qt::blue));
     }
 
@@ -341,7 +342,7 @@ private slots:
         PerWindowInfo info = person(1, "1002", "小红");
         info.headIcon = server.baseUrl() + "/avatars/"; // no file name
         m_pane->setPersonalInfo(info);
-        QTRY_COMPARE(centre(), QColor(Qt::green));
+        LUMO_WAIT_COMPARE(centre(), QColor(Qt::green), lumo_test::kWaitMs);
         QCOMPARE(QDir(m_folder->filePath("icon")).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
 
         info.headIcon = QStringLiteral("file:///etc/passwd"); // only http and https are fetched

@@ -2,6 +2,7 @@
 
 #include <test_support/fixture_server.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QDesktopServices>
 #include <QNetworkReply>
@@ -18,7 +19,7 @@ namespace {
 
 // How long an answer over TLS may take on a loaded machine under the
 // sanitizers (the wait ends as soon as it is there).
-constexpr int kAnswerWaitMs = 60000;
+constexpr int kAnswerWaitMs = lumo_test::kWaitMs;
 
 const QByteArray kNewerDocument =
     "{\"version\":\"4.0.3\",\"isforce\":1, \"updatefileurl\":\"https://update.lumo.test/pc/info.json\", "
@@ -270,7 +271,8 @@ private slots:
         request(patch, server.baseUrl() + "/pc/update.json", false);
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder->versions.size(), 1, kAnswerWaitMs);
         QCOMPARE(int(patch->startUpdate()), result);
-        QTRY_COMPARE(m_recorder->offers.size(), result == SelfPatch_help::UpdateOffered ? 1 : 0);
+        LUMO_WAIT_COMPARE(m_recorder->offers.size(), result == SelfPatch_help::UpdateOffered ? 1 : 0,
+                          lumo_test::kWaitMs);
     }
 
     void startSelfPatchRunsTheUpdaterWithItsArguments()
@@ -282,7 +284,7 @@ private slots:
         patch->startSelfPatch(arguments.at(0), arguments.at(1), arguments.at(2));
 
         const QString written = m_folder->filePath("arguments.txt");
-        QTRY_VERIFY(QFile::exists(written));
+        LUMO_WAIT_VERIFY(QFile::exists(written), lumo_test::kWaitMs, QString());
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), arguments.join('\n') + '\n');

@@ -5,6 +5,8 @@
 
 #include "facade_fixture.h"
 
+#include <test_support/wait_for.h>
+
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
@@ -23,11 +25,7 @@ int fail(const char *what)
 
 bool waitFor(const std::function<bool()> &done)
 {
-    for (int i = 0; i < 500 && !done(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return done();
+    return lumo_test::waitFor(done, lumo_test::kWaitMs);
 }
 
 bool near(QRgb pixel, int r, int g, int b)

@@ -7,6 +7,7 @@
 
 #include <test_support/fixture_server.h>
 #include <test_support/screen_scale_override.h>
+#include <test_support/wait_for.h>
 #include <widget_kit/my_text_browser.h>
 
 #include <QBuffer>
@@ -224,7 +225,7 @@ private slots:
         auto *late = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
         QSignalSpy reported(late, &BaseChatWidgetRight::signal_reportMainHisChatFailed);
         late->setTextMsg(message(0, QStringLiteral("在吗")), false);
-        QTRY_VERIFY(late->isFailed());
+        LUMO_WAIT_VERIFY(late->isFailed(), lumo_test::kWaitMs, QString());
         QCOMPARE(late->statusPage(), 0);
         QCOMPARE(late->failureKind(), int(BaseChatWidgetRight::SendFailed));
         QCOMPARE(reported.count(), 1);
@@ -274,10 +275,10 @@ private slots:
         auto *broken = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
         QSignalSpy brokenAgain(broken, static_cast<ResendSix>(&BaseChatWidgetRight::signal_sendFailedIMGMsgAgain));
         broken->setImageMsg(message(1, m_server->baseUrl() + "/pics/broken", ".png"), true);
-        QTRY_COMPARE(broken->failureKind(), int(BaseChatWidgetRight::LoadFailed));
+        LUMO_WAIT_COMPARE(broken->failureKind(), int(BaseChatWidgetRight::LoadFailed), lumo_test::kWaitMs);
         QCOMPARE(m_server->requestCount(), 1);
         broken->slot_reSendMsg();
-        QTRY_COMPARE(m_server->requestCount(), 2);
+        LUMO_WAIT_COMPARE(m_server->requestCount(), 2, lumo_test::kWaitMs);
         QCOMPARE(brokenAgain.count(), 0);
     }
 
@@ -319,7 +320,7 @@ private slots:
         QVERIFY(bubble->statusShown());
         QCOMPARE(bubble->statusPage(), 1);
         // Never an endless spinner: loaded (status hidden) or the reload button.
-        QTRY_VERIFY(!bubble->statusShown() || bubble->statusPage() == 0);
+        LUMO_WAIT_VERIFY(!bubble->statusShown() || bubble->statusPage() == 0, lumo_test::kWaitMs, QString());
         QCOMPARE(bubble->statusShown(), failed);
         QCOMPARE(report.count(), reported ? 1 : 0);
         const QDir folder(m_folder->filePath(QStringLiteral("pic/partner")));
@@ -357,10 +358,10 @@ private slots:
         left->setImageMsg(message(1, url, ".png"));
         auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("stranger"));
         right->setImageMsg(message(1, url, ".png"), true);
-        QTRY_VERIFY_WITH_TIMEOUT(left->statusShown() && left->statusPage() == 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(right->failureKind(), int(BaseChatWidgetRight::LoadFailed), 10000);
+        LUMO_WAIT_VERIFY(left->statusShown() && left->statusPage() == 0, lumo_test::kWaitMs, QString());
+        LUMO_WAIT_COMPARE(right->failureKind(), int(BaseChatWidgetRight::LoadFailed), lumo_test::kWaitMs);
         QVERIFY(right->statusShown() && right->statusPage() == 0);
-        QTRY_COMPARE(server.requestCount(), stalls ? 2 : 0);
+        LUMO_WAIT_COMPARE(server.requestCount(), stalls ? 2 : 0, lumo_test::kWaitMs);
         QCOMPARE(QDir(m_folder->filePath(QStringLiteral("pic/stranger"))).entryList(QDir::Files), QStringList());
     }
 
@@ -392,9 +393,9 @@ private slots:
         Row row;
         auto *bubble = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
         bubble->setImageMsg(message(1, m_server->baseUrl() + "/pics/flaky", ".png"));
-        QTRY_COMPARE(bubble->statusPage(), 0);
+        LUMO_WAIT_COMPARE(bubble->statusPage(), 0, lumo_test::kWaitMs);
         bubble->findChild<QPushButton *>(QStringLiteral("pushButton_msgStatus"))->click();
-        QTRY_VERIFY(!bubble->statusShown());
+        LUMO_WAIT_VERIFY(!bubble->statusShown(), lumo_test::kWaitMs, QString());
         QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("pic/partner/flaky.png"))));
     }
 

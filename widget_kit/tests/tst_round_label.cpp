@@ -3,6 +3,7 @@
 
 #include <test_support/fixture_server.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -119,8 +120,8 @@ private slots:
         label.resize(40, 40);
         QString url = server.baseUrl("localhost") + "/head/u1.png";
         label.setUrl(url);
-        QTRY_COMPARE(centreOf(label), QColor(Qt::blue));
-        QTRY_VERIFY(QFileInfo::exists(m_folder->filePath("icon/u1.png")));
+        LUMO_WAIT_COMPARE(centreOf(label), QColor(Qt::blue), lumo_test::kWaitMs);
+        LUMO_WAIT_VERIFY(QFileInfo::exists(m_folder->filePath("icon/u1.png")), lumo_test::kWaitMs, QString());
 
         // The copy is used next time, without a download.
         BaseRoundLabel again;
@@ -139,7 +140,8 @@ private slots:
         label.resize(40, 40);
         QString url = server.baseUrl("localhost") + "/head/u2.png";
         label.setUrl(url);
-        QTRY_VERIFY(label.findChild<QNetworkAccessManager *>() == nullptr); // the attempt is over
+        LUMO_WAIT_VERIFY(label.findChild<QNetworkAccessManager *>() == nullptr, lumo_test::kWaitMs,
+                         QString()); // the attempt is over
         QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
         QVERIFY(!QFileInfo::exists(m_folder->filePath("icon/u2.png")));
     }
@@ -155,7 +157,7 @@ private slots:
         QString fast = server.baseUrl("localhost") + "/fast.png";
         label.setUrl(slow);
         label.setUrl(fast);
-        QTRY_COMPARE(centreOf(label), QColor(Qt::green));
+        LUMO_WAIT_COMPARE(centreOf(label), QColor(Qt::green), lumo_test::kWaitMs);
         QTest::qWait(400); // the slow answer would have come by now
         QCOMPARE(centreOf(label), QColor(Qt::green));
         QVERIFY(!QFileInfo::exists(m_folder->filePath("icon/slow.png")));

@@ -39,7 +39,7 @@ public:
     // How long the school may take to generate its CA, start Prosody, the
     // media server, the web API and the bots on a busy machine.
     static constexpr int kStartMs = 90000;
-    static constexpr int kControlMs = 10000;
+    static constexpr int kControlMs = lumo_test::kWaitMs;
 
     DemoSchool(QString script, QString mediaServer)
         : m_script(std::move(script))
@@ -78,7 +78,7 @@ public:
             program = setpriv;
         }
         m_process.start(program, arguments);
-        if (!m_process.waitForStarted(10000)) {
+        if (!m_process.waitForStarted(lumo_test::kWaitMs)) {
             *why = QStringLiteral("the school did not start: ") + m_process.errorString();
             return false;
         }

@@ -41,9 +41,9 @@ using namespace shell_test;
 
 namespace {
 
-constexpr int kPageMs = 30000;   // a page that waits for the school's answers
-constexpr int kStreamMs = 30000; // a stream to start on a busy machine
-constexpr int kImMs = 15000;     // a message through Prosody and the bots
+constexpr int kPageMs = lumo_test::kWaitMs;   // a page that waits for the school's answers
+constexpr int kStreamMs = lumo_test::kWaitMs; // a stream to start on a busy machine
+constexpr int kImMs = lumo_test::kWaitMs;     // a message through Prosody and the bots
 // Enough for a peak of the test tone played into the speaker whose monitor
 // is the microphone; silence stays far below.
 constexpr int kToneLevelPeak = 3000;
@@ -283,7 +283,8 @@ private slots:
         // Decoded frames drawn: a picture of many colours that moves.
         LUMO_WAIT_VERIFY(e2e::videoFillsPlayer(), kStreamMs, QStringLiteral("the player area shows no picture"));
         const QImage first = e2e::playerPicture();
-        LUMO_WAIT_VERIFY(e2e::playerPicture() != first, 5000, QStringLiteral("the picture does not move"));
+        LUMO_WAIT_VERIFY(e2e::playerPicture() != first, lumo_test::kWaitMs,
+                         QStringLiteral("the picture does not move"));
         QVERIFY(e2e::shoot(e2e::classroomWindow(), QStringLiteral("04_classroom_video")));
     }
 
@@ -398,7 +399,8 @@ private slots:
         QTest::mouseClick(e2e::classroomPart<QPushButton>("pushButton_img"), Qt::LeftButton);
         chooser.stop();
         QVERIFY2(triesLeft >= 0, "the file dialog did not take the picture's path");
-        LUMO_WAIT_VERIFY(e2e::shownTopLevel("QFileDialog") == nullptr, 5000, QStringLiteral("the file dialog stays"));
+        LUMO_WAIT_VERIFY(e2e::shownTopLevel("QFileDialog") == nullptr, lumo_test::kWaitMs,
+                         QStringLiteral("the file dialog stays"));
         QTest::mouseClick(e2e::classroomPart<QPushButton>("pushButton_send"), Qt::LeftButton);
         LUMO_WAIT_VERIFY(e2e::chatPictures(accid(student)) > picturesBefore, kImMs,
                          QStringLiteral("the own picture has no row; chat: ") + e2e::chatSummary());
@@ -462,8 +464,8 @@ private slots:
                          QStringLiteral("the teacher is not in the member list"));
         e2e::clickRow(members, e2e::rowWith(members->model(), Qt::UserRole, accid(teacher)), Qt::RightButton);
         auto *privateChat = e2e::shownWidget<QPushButton>("pushButton_PrivateChat");
-        LUMO_WAIT_VERIFY((privateChat = e2e::shownWidget<QPushButton>("pushButton_PrivateChat")) != nullptr, 5000,
-                         QStringLiteral("the member menu has no private chat"));
+        LUMO_WAIT_VERIFY((privateChat = e2e::shownWidget<QPushButton>("pushButton_PrivateChat")) != nullptr,
+                         lumo_test::kWaitMs, QStringLiteral("the member menu has no private chat"));
         QTest::mouseClick(privateChat, Qt::LeftButton);
         LUMO_WAIT_VERIFY(chatInterface() != nullptr, kPageMs, QStringLiteral("no conversation window"));
 
@@ -499,13 +501,14 @@ private slots:
         QVERIFY(icon != nullptr);
         QTest::mouseClick(icon, Qt::LeftButton);
         QPushButton *logOff = nullptr;
-        LUMO_WAIT_VERIFY((logOff = e2e::shownWidget<QPushButton>("pushButtonCancellation")) != nullptr, 5000,
-                         QStringLiteral("the profile window has no log-out button"));
+        LUMO_WAIT_VERIFY((logOff = e2e::shownWidget<QPushButton>("pushButtonCancellation")) != nullptr,
+                         lumo_test::kWaitMs, QStringLiteral("the profile window has no log-out button"));
         QVERIFY(e2e::shoot(logOff->window(), QStringLiteral("11_profile")));
         tips->answer = true;
         const int boxesBefore = tips->shown.size();
         QTest::mouseClick(logOff, Qt::LeftButton);
-        LUMO_WAIT_VERIFY(tips->shown.size() > boxesBefore, 5000, QStringLiteral("no question before logging out"));
+        LUMO_WAIT_VERIFY(tips->shown.size() > boxesBefore, lumo_test::kWaitMs,
+                         QStringLiteral("no question before logging out"));
         QCOMPARE(tips->shown.at(boxesBefore).message, QStringLiteral("您确定要退出登录吗？"));
         // Back to the login window: the client starts itself again.
         LUMO_WAIT_VERIFY(!starts->isEmpty(), kPageMs, QStringLiteral("the client was not started again"));

@@ -31,7 +31,7 @@ const QString kClassmate = QStringLiteral("9002");
 const QString kStudent = QStringLiteral("9003");
 const QString kObserver = QStringLiteral("9004");
 const QString kManager = QStringLiteral("9005");
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = lumo_test::kWaitMs;
 // The picture the school serves for the teacher, as school.json names it.
 const QString kTeacherAvatar = QStringLiteral("https://localhost:18443/avatars/9001.png");
 
@@ -48,7 +48,7 @@ public:
     {
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(LUMO_TEACHER_BOT)} + arguments);
-        return m_process.waitForStarted(10000);
+        return m_process.waitForStarted(lumo_test::kWaitMs);
     }
     // Waits for the bot to end by itself; its exit code, or -1 when it did not.
     int exitCode(int timeoutMs)
@@ -81,7 +81,7 @@ inline QString ask(const QString &socketPath, const QString &command)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(lumo_test::kWaitMs))
         return QStringLiteral("(no connection)");
     socket.write(command.toUtf8() + '\n');
     while (!socket.canReadLine()) {

@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(teacher(QStringLiteral("say 有人吗")), QStringLiteral("error not in the class room"));
         QVERIFY(school.server().start());
         QVERIFY(joined(school.teacherSocket()));
-        LUMO_WAIT_COMPARE(student->roomEntries(), 2, 60000);
+        LUMO_WAIT_COMPARE(student->roomEntries(), 2, kWaitMs);
         QCOMPARE(teacher(QStringLiteral("say 我回来了")), QStringLiteral("ok said"));
         LUMO_WAIT_VERIFY(student->texts.contains(QStringLiteral("9001 我回来了")), kWaitMs, QString());
     }

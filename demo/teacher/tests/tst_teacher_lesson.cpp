@@ -73,7 +73,7 @@ private slots:
     void aRaisedHandIsAgreedWithoutBeingAsked()
     {
         QCOMPARE(student->raiseHand(), 200);
-        LUMO_WAIT_COMPARE(student->agreed, QStringList{kStudent}, 5000);
+        LUMO_WAIT_COMPARE(student->agreed, QStringList{kStudent}, kWaitMs);
     }
 
     void aQuestionIsAnswered()
@@ -88,7 +88,7 @@ private slots:
 
     void theClassEndsOnTimeAndTheTeacherStays()
     {
-        LUMO_WAIT_COMPARE(student->overs, QList<qint64>{kCourse}, 40000);
+        LUMO_WAIT_COMPARE(student->overs, QList<qint64>{kCourse}, kWaitMs);
         QCOMPARE(teacherStatus()[QStringLiteral("class")].toString(), QStringLiteral("over"));
         QVERIFY(teacherStatus()[QStringLiteral("joined")].toBool());
         QVERIFY(teacherBot.stop());

@@ -22,6 +22,7 @@
 #include <test_support/fixture_server.h>
 #include <test_support/modal_answerer.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <widget_kit/my_text_edit.h>
 
@@ -125,7 +126,7 @@ class TestLessonEndToEnd : public QObject
     void settle()
     {
         for (int round = 0; round < 4; ++round) {
-            (void)QTest::qWaitFor([] { return im().waitUntilIdle(0); }, 5000);
+            (void)QTest::qWaitFor([] { return im().waitUntilIdle(0); }, lumo_test::kWaitMs);
             video->waitUntilIdle();
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
@@ -193,7 +194,7 @@ private slots:
         QVERIFY(resident->initTx());
         QSignalSpy videoLogin(resident.get(), &StreamResident::signal_StreamResident_LoginStatus);
         resident->loginTx(kStudent.toULongLong(), "video-signature");
-        QVERIFY(videoLogin.wait(5000));
+        QVERIFY(videoLogin.wait(lumo_test::kWaitMs));
         QCOMPARE(videoLogin.first().at(1).toBool(), true);
 
         // IM: logged in as the student.
@@ -205,7 +206,7 @@ private slots:
         connect(bridge.get(), &MsgBridge::signal_LoginCallback, this,
                 [&loggedIn](nim::NIMResCode code) { loggedIn = code == nim::kNIMResSuccess; });
         QCOMPARE(bridge->Login_DoLogin(kStudent.toStdString(), "pw"), 200);
-        QVERIFY(QTest::qWaitFor([&loggedIn] { return loggedIn; }, 5000));
+        QVERIFY(QTest::qWaitFor([&loggedIn] { return loggedIn; }, lumo_test::kWaitMs));
         im().clearLoginScript();
 
         wiring =
@@ -240,7 +241,7 @@ private slots:
         QCOMPARE(probe().lessonPage(), 0);
         QCOMPARE(probe().cardText(), QStringLiteral("老师不在教室"));
 
-        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs));
         QCOMPARE(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id, kRoom);
         QCOMPARE(im().lastArgs<nim_api::ChatRoomEnterArgs>("nim_chatroom_enter").room_id, kRoom);
         nim_api::EnterResult entered;
@@ -252,7 +253,8 @@ private slots:
         entered.info.ext_ = "{}";
         entered.my_info = roomMember(kStudent.toStdString(), "小林");
         QVERIFY(im().enterStep(entered));
-        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_get_members_online_async") > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_get_members_online_async") > 0; },
+                                lumo_test::kWaitMs));
         nim_api::MembersResult members;
         members.room_id = kRoom;
         members.error_code = 200;
@@ -271,7 +273,7 @@ private slots:
                 settle();
                 return video->inRoom();
             },
-            10000));
+            lumo_test::kWaitMs));
         QCOMPARE(videoRequests("joinRoom 2 " + kLiveRoom + " "), 1);
         QVERIFY(probe().loading());
         // The teacher's stream reports its first frames: the player shows.
@@ -283,7 +285,7 @@ private slots:
                 settle();
                 return probe().lessonPage() == 1;
             },
-            10000));
+            lumo_test::kWaitMs));
 
         // ---- teacher and classmates talk; a classmate mentions the student
         // and sends a picture (downloaded by the window before its row shows).
@@ -300,7 +302,8 @@ private slots:
         const std::string pictureUrl = (pictures->baseUrl() + QStringLiteral("/pic/board")).toStdString();
         receive(roomMessage(nim_chatroom::kNIMChatRoomMsgTypeImage, kClassmate.toStdString(), "小明",
                             R"({"url":")" + pictureUrl + R"(","ext":"png","w":48,"h":32})"));
-        QVERIFY(QTest::qWaitFor([this] { return chatHasRowContaining(QStringLiteral("小明：\uFFFC")); }, 10000));
+        QVERIFY(QTest::qWaitFor([this] { return chatHasRowContaining(QStringLiteral("小明：\uFFFC")); },
+                                lumo_test::kWaitMs));
         QCOMPARE(pictures->requestCount(), 1);
 
         // ---- the student writes a line and sends a picture through the input.
@@ -365,7 +368,7 @@ private slots:
                 settle();
                 return video->micOpen();
             },
-            10000));
+            lumo_test::kWaitMs));
         QCOMPARE(videoRequests("openMic"), 1);
 
         // ---- the teacher mutes the room: the input closes.
@@ -384,7 +387,7 @@ private slots:
                 settle();
                 return !video->inRoom();
             },
-            10000));
+            lumo_test::kWaitMs));
         QCOMPARE(offMic.count(), 1);
         QVERIFY(!video->micOpen());
         QCOMPARE(chatLines().mid(rowsBeforeOver),

@@ -4,6 +4,7 @@
 
 #include <ilive/test_backend.h>
 #include <test_support/temp_program_folder.h>
+#include <test_support/wait_for.h>
 
 #include <QtTest>
 
@@ -65,7 +66,7 @@ private slots:
         option.mode = ilive::RoomOption::Join;
         option.roomId = 5;
         backend.joinRoom(option, {}, {});
-        QTRY_VERIFY(frames >= 3);
+        LUMO_WAIT_VERIFY(frames >= 3, lumo_test::kWaitMs, QString());
         QVERIFY(wellFormed);
         backend.quitRoom({}, {});
         backend.waitUntilIdle();

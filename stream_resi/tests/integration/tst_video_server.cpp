@@ -42,7 +42,7 @@ using driver_test::SignalLog;
 // clean-clone runs of the whole suite have seen a start stall for over 20 s
 // (cause not found; never in a run of this test alone). Waits end as soon as
 // what they wait for is there.
-constexpr int kStreamWaitMs = 60000;
+constexpr int kStreamWaitMs = lumo_test::kWaitMs;
 
 namespace {
 
@@ -117,7 +117,7 @@ private:
     int waitForPublishPeak()
     {
         int peak = -1;
-        lumo_test::waitFor([&] { return (peak = nextPublishPeak()) >= 0; }, 20000);
+        lumo_test::waitFor([&] { return (peak = nextPublishPeak()) >= 0; }, lumo_test::kWaitMs);
         return peak;
     }
 
@@ -134,7 +134,7 @@ private:
                                QStringLiteral("42"), QStringLiteral("--video-only-teacher")});
         m_serverOutput.clear();
         m_server.start();
-        if (!m_server.waitForStarted(10000))
+        if (!m_server.waitForStarted(lumo_test::kWaitMs))
             return QStringLiteral("the media server did not start: ") + m_server.errorString();
         // A first start builds GStreamer's plug-in registry, which takes a
         // while on a busy machine.
@@ -159,7 +159,7 @@ private:
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-        if (!socket.waitForConnected(10000))
+        if (!socket.waitForConnected(lumo_test::kWaitMs))
             return QStringLiteral("no connection to the media server: ") + socket.errorString();
         socket.write(QStringLiteral("DESCRIBE rtsp://127.0.0.1:%1/room/42/teacher RTSP/1.0\r\nCSeq: 1\r\n"
                                     "Accept: application/sdp\r\n\r\n")
@@ -219,7 +219,8 @@ private:
         m_log.watch(r, &StreamResident::signal_StreamResident_SendErrorCode, QStringLiteral("Error"));
         QVERIFY(m_resident->initTx());
         m_resident->loginTx(10086, "video-signature");
-        LUMO_WAIT_COMPARE(m_log.of(QStringLiteral("Login")), QStringList{QStringLiteral("Login(10086, true)")}, 10000);
+        LUMO_WAIT_COMPARE(m_log.of(QStringLiteral("Login")), QStringList{QStringLiteral("Login(10086, true)")},
+                          lumo_test::kWaitMs);
         m_log.clear();
     }
 
@@ -250,7 +251,7 @@ private:
                                                                     QStringLiteral("StartPublish(5, 10086, 42, true)")};
         if (!m_resident->stopPublish())
             return -1;
-        lumo_test::waitFor([&] { return m_log.count(QStringLiteral("StopPublish")) > 0; }, 20000);
+        lumo_test::waitFor([&] { return m_log.count(QStringLiteral("StopPublish")) > 0; }, lumo_test::kWaitMs);
         const bool stopped =
             m_log.of(QStringLiteral("StopPublish")) == QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")};
         return started && stopped ? peak : -1;
@@ -311,7 +312,7 @@ private slots:
         QVERIFY2(playStarted(true), qPrintable(reported()));
         LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("FirstFrame")) == 1, kStreamWaitMs, reported());
         std::printf("video_server: join to first frame report %lld ms\n", static_cast<long long>(clock.elapsed()));
-        LUMO_WAIT_VERIFY(coloursShown() > 8, 10000, QStringLiteral("the window shows no test picture"));
+        LUMO_WAIT_VERIFY(coloursShown() > 8, lumo_test::kWaitMs, QStringLiteral("the window shows no test picture"));
     }
 
     // A teacher whose stream carries no sound: the join completes once the
@@ -341,7 +342,8 @@ private slots:
             std::lock_guard<std::mutex> lock(mutex);
             return speakerAnswers == openedAndClosed;
         };
-        LUMO_WAIT_VERIFY(answered(), 10000, QStringLiteral("the speaker requests were not answered once each"));
+        LUMO_WAIT_VERIFY(answered(), lumo_test::kWaitMs,
+                         QStringLiteral("the speaker requests were not answered once each"));
         backend.release();
     }
 
@@ -450,7 +452,7 @@ private slots:
         backend.openPlayer("FakeDevice/fake/next");
         backend.quitRoom(quit.ok(), quit.failed());
         LUMO_WAIT_COMPARE(quit.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
-        LUMO_WAIT_VERIFY(answers() == 2, 10000, QStringLiteral("the speaker requests were not answered"));
+        LUMO_WAIT_VERIFY(answers() == 2, lumo_test::kWaitMs, QStringLiteral("the speaker requests were not answered"));
         LUMO_WAIT_VERIFY(fake_devices::elementsAliveOf("fake/held") == 0 &&
                              fake_devices::elementsAliveOf("fake/next") == 0,
                          10000, QStringLiteral("a speaker of the stream that went is still alive"));
@@ -568,8 +570,8 @@ private slots:
         QCOMPARE(push.all(), QStringList{});
         backend.stopPushStream(42, false, stop.ok(), stop.failed());
         LUMO_WAIT_COMPARE(stop.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
-        QTest::qWait(1000);
-        QCOMPARE(push.all(), QStringList{QStringLiteral("failed %1").arg(ilive::GstBackend::kPublishFailed)});
+        LUMO_WAIT_COMPARE(push.all(), QStringList{QStringLiteral("failed %1").arg(ilive::GstBackend::kPublishFailed)},
+                          kStreamWaitMs);
         backend.release();
     }
 

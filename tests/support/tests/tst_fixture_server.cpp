@@ -1,4 +1,5 @@
 #include <test_support/fixture_server.h>
+#include <test_support/wait_for.h>
 
 #include <curl/curl.h>
 
@@ -187,7 +188,7 @@ private slots:
         std::vector<std::thread> clients;
         for (int i = 0; i < kClients; ++i)
             clients.emplace_back([&results, &url, i] { results[i] = fetch(url); });
-        QVERIFY(server.waitForRequests(kClients, 10000));
+        QVERIFY(server.waitForRequests(kClients, lumo_test::kWaitMs));
         for (auto &client : clients)
             client.join();
         for (const CurlResult &result : results) {

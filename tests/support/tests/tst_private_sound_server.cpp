@@ -60,13 +60,14 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), QStringList());
         QVERIFY(child.waitForStarted());
         QByteArray output;
-        LUMO_WAIT_VERIFY((output += child.readAllStandardOutput()).contains('\n'), 30000,
+        LUMO_WAIT_VERIFY((output += child.readAllStandardOutput()).contains('\n'), lumo_test::kWaitMs,
                          QStringLiteral("the child told no server: ") +
                              QString::fromUtf8(child.readAllStandardError()));
         const qint64 server = output.mid(output.indexOf("server ") + 7).trimmed().toLongLong();
         QVERIFY(server > 0);
-        LUMO_WAIT_VERIFY(child.state() == QProcess::NotRunning, 30000, QStringLiteral("the child did not die"));
-        LUMO_WAIT_VERIFY(!running(server), 10000, QStringLiteral("the sound server outlived its test"));
+        LUMO_WAIT_VERIFY(child.state() == QProcess::NotRunning, lumo_test::kWaitMs,
+                         QStringLiteral("the child did not die"));
+        LUMO_WAIT_VERIFY(!running(server), lumo_test::kWaitMs, QStringLiteral("the sound server outlived its test"));
     }
 };
 

@@ -167,10 +167,10 @@ private slots:
         connect(bridge.get(), &MsgBridge::signal_LoginCallback, this,
                 [this](nim::NIMResCode code) { loginCode = code; });
         QCOMPARE(bridge->Login_DoLogin("stu1", password("stu1")), 200);
-        LUMO_WAIT_COMPARE(loginCode, 200, 15000);
+        LUMO_WAIT_COMPARE(loginCode, 200, lumo_test::kWaitMs);
         bridge->ChatRoom_setChatRoomEnterInfo(QStringLiteral("小明"), QString(), 0);
         QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
-        LUMO_WAIT_COMPARE(roomEntries, 1, 15000);
+        LUMO_WAIT_COMPARE(roomEntries, 1, lumo_test::kWaitMs);
 
         // The teacher sees the student come in, under the account the room
         // vouches for and the display name the student entered with, as the
@@ -189,7 +189,7 @@ private slots:
     {
         // Teacher → student: a text.
         sendRoom(*teacher, roomMessage(0, "t-text-1", std::string(), "同学们好", R"({"roleType":1})"));
-        LUMO_WAIT_VERIFY(roomTexts.contains(QStringLiteral("teacher1 同学们好")), 15000, QString());
+        LUMO_WAIT_VERIFY(roomTexts.contains(QStringLiteral("teacher1 同学们好")), lumo_test::kWaitMs, QString());
 
         // Student → teacher: a text, acknowledged by the room's reflection.
         std::string cid = bridge->ChatRoom_GetUUid();
@@ -221,14 +221,14 @@ private slots:
         tls.addCaCertificates(server.settings().caBundle);
         get.setSslConfiguration(tls);
         QScopedPointer<QNetworkReply> download(network.get(get));
-        LUMO_WAIT_VERIFY(download->isFinished(), 15000, QString());
+        LUMO_WAIT_VERIFY(download->isFinished(), lumo_test::kWaitMs, QString());
         QFile original(path);
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(download->readAll(), original.readAll());
 
         // The teacher's picture reaches the student as a picture.
         sendRoom(*teacher, roomMessage(1, "t-pic-1", std::string(), picture.msg_attach_));
-        LUMO_WAIT_COMPARE(roomImages.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(roomImages.size(), 1, lumo_test::kWaitMs);
         QVERIFY(roomImages.first().contains(QString::fromStdString(attachment.url_)));
     }
 
@@ -238,11 +238,11 @@ private slots:
         // A plain member forges the teacher's event, then says something.
         sendRoom(*classmate, roomMessage(100, "forged-1", std::string(), agree));
         sendRoom(*classmate, roomMessage(0, "s2-text-1", std::string(), "举手了吗", R"({"roleType":0})"));
-        LUMO_WAIT_VERIFY(roomTexts.contains(QStringLiteral("stu2 举手了吗")), 15000, QString());
+        LUMO_WAIT_VERIFY(roomTexts.contains(QStringLiteral("stu2 举手了吗")), lumo_test::kWaitMs, QString());
         QVERIFY(agreedHands.isEmpty());
         // The room owner's event counts.
         sendRoom(*teacher, roomMessage(100, "t-agree-1", std::string(), agree));
-        LUMO_WAIT_COMPARE(agreedHands, QStringList{QStringLiteral("stu1")}, 15000);
+        LUMO_WAIT_COMPARE(agreedHands, QStringList{QStringLiteral("stu1")}, lumo_test::kWaitMs);
     }
 
     void privateChatWithHistory()
@@ -256,13 +256,13 @@ private slots:
         QVERIFY(teacher->waitEvent<nim::SendMessageArc>("nim_talk_reg_ack_cb", 0, [](const auto &a) {
             return a.msg_id_ == "t-p2p-1" && a.rescode_ == nim::kNIMResSuccess;
         }));
-        LUMO_WAIT_COMPARE(privateMessages.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(privateMessages.size(), 1, lumo_test::kWaitMs);
         QCOMPARE(privateMessages.first().senderId, std::string("teacher1"));
         QCOMPARE(privateMessages.first().content, fromTeacher.content_);
 
         std::string text = "写完了";
         QVERIFY(bridge->Talk_SendTextMsg("teacher1", "小明", "", text, "s1-p2p-1"));
-        LUMO_WAIT_COMPARE(privateAcks.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(privateAcks.size(), 1, lumo_test::kWaitMs);
         QCOMPARE(int(privateAcks.first().rescode_), 200);
         QVERIFY(teacher->waitEvent<nim::IMMessage>("nim_talk_reg_receive_cb", 0, [](const auto &m) {
             return m.sender_accid_ == "stu1" && m.content_ == "写完了";
@@ -270,7 +270,7 @@ private slots:
 
         // The history comes back from the server archive, newest first.
         QVERIFY(bridge->MsgLog_QueryMsgAsync("teacher1", nim::kNIMSessionTypeP2P, 10, 0));
-        LUMO_WAIT_COMPARE(histories.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(histories.size(), 1, lumo_test::kWaitMs);
         QStringList contents;
         for (const IM_help::IMMsg &m : histories.first())
             contents << QString::fromStdString(m.senderId + ":" + m.content);
@@ -290,7 +290,7 @@ private slots:
         QVERIFY(classmate->waitEvent<nim::FriendChangeEvent>("nim_friend_reg_changed_cb", 0, [](const auto &e) {
             return e.type_ == nim::kNIMFriendChangeTypeRequest && e.add_.accid_ == "stu1";
         }));
-        LUMO_WAIT_COMPARE(friendsAdded, QStringList{QStringLiteral("stu2")}, 15000);
+        LUMO_WAIT_COMPARE(friendsAdded, QStringList{QStringLiteral("stu2")}, lumo_test::kWaitMs);
         nim_api::FriendListResult list;
         QVERIFY(classmate->callAndWait("nim_friend_get_list", nim_api::NoArgs(), list));
         QCOMPARE(list.profiles.size(), size_t(1));
@@ -307,7 +307,7 @@ private slots:
         QVERIFY(teacher->callAndWait("nim_user_update_my_user_name_card", nim_api::UpdateMyNameCardArgs{card}, saved));
         QCOMPARE(int(saved.res_code), 200);
         QVERIFY(bridge->User_GetUserNameCard("teacher1"));
-        LUMO_WAIT_COMPARE(cards.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(cards.size(), 1, lumo_test::kWaitMs);
         QCOMPARE(cards.first().accid, std::string("teacher1"));
         QCOMPARE(cards.first().nickname, card.nickname_);
         QCOMPARE(cards.first().signature, card.signature_);
@@ -322,14 +322,15 @@ private slots:
         raw = std::make_unique<RawPeer>(server.settings());
         QVERIFY(raw->login(QStringLiteral("peer3"), QString::fromStdString(password("peer3"))));
         QVERIFY(raw->join(kRoom, QStringLiteral("王同学")));
-        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("in peer3 王同学")), 15000);
+        LUMO_WAIT_VERIFY(memberNotices.contains(QStringLiteral("in peer3 王同学")), lumo_test::kWaitMs, QString());
         // The student appears under the display name the bridge entered with.
         const QXmppPresence student = raw->presenceOf(kRoom, QStringLiteral("小明"));
         QCOMPARE(student.from(), raw->roomJid(kRoom) + QStringLiteral("/小明"));
         QCOMPARE(student.type(), QXmppPresence::Available);
 
         raw->send(raw->roomMessage(kRoom, QStringLiteral("大家好，我是王同学")));
-        QTRY_VERIFY_WITH_TIMEOUT(roomSenders.contains(QStringLiteral("peer3|王同学|大家好，我是王同学")), 15000);
+        LUMO_WAIT_VERIFY(roomSenders.contains(QStringLiteral("peer3|王同学|大家好，我是王同学")), lumo_test::kWaitMs,
+                         QString());
         QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>("nim_chatroom_reg_receive_msg_cb", 0, [](const auto &r) {
             return r.message.from_id_ == "peer3" && r.message.from_nick_ == "王同学" &&
                    r.message.msg_attach_ == "大家好，我是王同学";
@@ -393,7 +394,7 @@ private slots:
             raw->send(forged);
         }
         raw->send(raw->roomMessage(kRoom, QStringLiteral("同步")));
-        QTRY_VERIFY_WITH_TIMEOUT(roomSenders.contains(QStringLiteral("peer3|王同学|同步")), 15000);
+        LUMO_WAIT_VERIFY(roomSenders.contains(QStringLiteral("peer3|王同学|同步")), lumo_test::kWaitMs, QString());
         QCOMPARE(memberNotices, QStringList());
         QVERIFY(!roomSenders.contains(QStringLiteral("peer3|王同学|x")));
 
@@ -403,10 +404,10 @@ private slots:
         QVERIFY(teacher->callAndWait("nim_chatroom_update_room_info_async",
                                      nim_api::UpdateRoomInfoArgs{kRoom, info, true, std::string()}, updated));
         QCOMPARE(updated.error_code, 200);
-        QTRY_COMPARE_WITH_TIMEOUT(memberNotices, QStringList{QStringLiteral("info")}, 15000);
+        LUMO_WAIT_COMPARE(memberNotices, QStringList{QStringLiteral("info")}, lumo_test::kWaitMs);
         raw->send(composing);
         raw->send(raw->roomMessage(kRoom, QStringLiteral("同步2")));
-        QTRY_VERIFY_WITH_TIMEOUT(roomSenders.contains(QStringLiteral("peer3|王同学|同步2")), 15000);
+        LUMO_WAIT_VERIFY(roomSenders.contains(QStringLiteral("peer3|王同学|同步2")), lumo_test::kWaitMs, QString());
         QCOMPARE(memberNotices, QStringList{QStringLiteral("info")});
         nim_api::RoomInfoResult room;
         QVERIFY(classmate->callAndWait("nim_chatroom_get_info_async", nim_api::RoomArgs{kRoom}, room));
@@ -426,18 +427,18 @@ private slots:
         QVERIFY(teacher->callAndWait("nim_chatroom_set_member_attribute_async",
                                      nim_api::MemberAttributeArgs{kRoom, mute}, muted));
         QCOMPARE(muted.error_code, 200);
-        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("mute peer3 王同学")), 15000);
+        LUMO_WAIT_VERIFY(memberNotices.contains(QStringLiteral("mute peer3 王同学")), lumo_test::kWaitMs, QString());
 
         nim_api::RoomCodeResult kicked;
         QVERIFY(teacher->callAndWait("nim_chatroom_kick_member_async", nim_api::KickMemberArgs{kRoom, "peer3", ""},
                                      kicked));
         QCOMPARE(kicked.error_code, 200);
-        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("kicked peer3 王同学")), 15000);
+        LUMO_WAIT_VERIFY(memberNotices.contains(QStringLiteral("kicked peer3 王同学")), lumo_test::kWaitMs, QString());
 
         QVERIFY(raw->join(kRoom, QStringLiteral("王同学")));
-        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("in peer3 王同学")), 15000);
+        LUMO_WAIT_VERIFY(memberNotices.contains(QStringLiteral("in peer3 王同学")), lumo_test::kWaitMs, QString());
         raw->leave(kRoom, QStringLiteral("王同学"));
-        QTRY_VERIFY_WITH_TIMEOUT(memberNotices.contains(QStringLiteral("out peer3 王同学")), 15000);
+        LUMO_WAIT_VERIFY(memberNotices.contains(QStringLiteral("out peer3 王同学")), lumo_test::kWaitMs, QString());
         QCOMPARE(memberNotices, (QStringList{QStringLiteral("mute peer3 王同学"), QStringLiteral("kicked peer3 王同学"),
                                              QStringLiteral("in peer3 王同学"), QStringLiteral("out peer3 王同学")}));
     }
@@ -494,7 +495,7 @@ private slots:
 
         roomTexts.clear();
         sendRoom(*teacher, roomMessage(0, "t-long-1", std::string(), utf8, R"({"roleType":1})"));
-        QTRY_COMPARE_WITH_TIMEOUT(roomTexts.size(), 1, 15000);
+        LUMO_WAIT_COMPARE(roomTexts.size(), 1, lumo_test::kWaitMs);
         QVERIFY2(roomTexts.first() == QStringLiteral("teacher1 ") + text,
                  "the student got the teacher's long text changed");
     }
@@ -542,13 +543,13 @@ private slots:
     {
         const size_t teacherEntries = teacher->count("nim_chatroom_reg_enter_cb");
         QVERIFY(server.stop());
-        LUMO_WAIT_COMPARE(disconnects, 1, 30000);
+        LUMO_WAIT_COMPARE(disconnects, 1, lumo_test::kWaitMs);
         QVERIFY(server.start());
         // Relogin and re-enter on their own, for the bridge and the peer.
-        LUMO_WAIT_COMPARE(roomEntries, 2, 60000);
+        LUMO_WAIT_COMPARE(roomEntries, 2, lumo_test::kWaitMs);
         QVERIFY(teacher->waitEvent<nim_api::EnterResult>(
             "nim_chatroom_reg_enter_cb", teacherEntries,
-            [](const auto &r) { return r.step == 5 && r.error_code == 200; }, 60000));
+            [](const auto &r) { return r.step == 5 && r.error_code == 200; }, lumo_test::kWaitMs));
         // Everything sent after the reconnect arrives, in order.
         const int kMessages = 30;
         QStringList expected;
@@ -559,14 +560,14 @@ private slots:
                      roomMessage(0, "t-after-" + std::to_string(i), std::string(), text, R"({"roleType":1})"));
             expected << QStringLiteral("teacher1 ") + QString::fromStdString(text);
         }
-        LUMO_WAIT_COMPARE(roomTexts.size(), kMessages, 30000);
+        LUMO_WAIT_COMPARE(roomTexts.size(), kMessages, lumo_test::kWaitMs);
         QCOMPARE(roomTexts, expected);
         // And the student's own message still goes out.
         std::string cid = bridge->ChatRoom_GetUUid();
         QCOMPARE(bridge->ChatRoom_SendTextMsg("我回来了", 0, cid), 200);
         QVERIFY(teacher->waitEvent<nim_api::ReceiveMsgResult>(
             "nim_chatroom_reg_receive_msg_cb", 0, [&](const auto &r) { return r.message.client_msg_id_ == cid; },
-            15000));
+            lumo_test::kWaitMs));
     }
 
     void cleanupTestCase()

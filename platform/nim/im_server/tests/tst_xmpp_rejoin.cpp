@@ -5,6 +5,7 @@
 #include "xmpp_peer.h"
 
 #include <nim/nim_json.h>
+#include <test_support/wait_for.h>
 
 using namespace xmpp_test;
 
@@ -14,6 +15,7 @@ constexpr qint64 kRoom = 4001;
 const std::string kPassword = "pw";
 const char *kReceived = "nim_chatroom_reg_receive_msg_cb";
 const char *kEntered = "nim_chatroom_reg_enter_cb";
+const char *kDisconnected = "nim_client_reg_disconnect_cb";
 
 bool isEntered(const nim_api::EnterResult &r)
 {
@@ -50,7 +52,7 @@ class TstXmppRejoin : public QObject
             n += r.message.msg_attach_ == text;
         return n;
     }
-    static bool reentered(const Peer &peer, size_t from, int timeoutMs = 30000)
+    static bool reentered(const Peer &peer, size_t from, int timeoutMs = lumo_test::kWaitMs)
     {
         return peer.waitEvent<nim_api::EnterResult>(kEntered, from, isEntered, timeoutMs);
     }
@@ -67,18 +69,25 @@ private slots:
     void missedMessagesArriveOnceAfterTheReconnect()
     {
         auto teacher = std::make_unique<Peer>(server.settings());
-        // The student tries again only well after the server is back.
+        // The student would try again on its own only after this test's time
+        // limit: it comes back when the test asks it to (the SDK's relogin),
+        // so that the room surely speaks while it is away, however slow the
+        // machine.
         nim_backend::XmppSettings slow = server.settings();
-        slow.reconnectDelayMs = 8000;
+        slow.reconnectDelayMs = 10 * 60 * 1000;
         Peer student(slow);
         QVERIFY(teacher->login("teacher", kPassword) && teacher->enter(kRoom));
         QVERIFY(student.login("student", kPassword) && student.enter(kRoom));
 
         say(*teacher, "before");
-        QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "before") == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "before") == 1; }, lumo_test::kWaitMs));
 
         const size_t studentEntries = student.count(kEntered);
+        const size_t studentLosses = student.count(kDisconnected);
         QVERIFY(server.stop());
+        // The student has seen its link drop: a call back now finds it
+        // offline (before that, the call would find it still connected).
+        QVERIFY(student.waitEvent<nim_api::NoResult>(kDisconnected, studentLosses, [](const auto &) { return true; }));
         QVERIFY(server.start());
         // The teacher comes back at once (on a new connection).
         teacher = std::make_unique<Peer>(server.settings());
@@ -91,14 +100,18 @@ private slots:
         // Said while the student was away.
         QVERIFY(!student.waitEvent<nim_api::EnterResult>(kEntered, studentEntries, isEntered, 0));
 
+        student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
         QVERIFY(reentered(student, studentEntries));
         say(*teacher, "after");
-        QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "after") == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "after") == 1; }, lumo_test::kWaitMs));
         for (const std::string &text : missed)
-            QTRY_COMPARE_WITH_TIMEOUT(timesReceived(student, text), 1, 15000);
-        // Nothing twice, even what arrived live while the archive was read.
-        QTest::qWait(500);
-        for (const char *text : {"before", "during-1", "during-2", "during-3", "after"})
+            LUMO_WAIT_COMPARE(timesReceived(student, text), 1, lumo_test::kWaitMs);
+        // Nothing twice, even what arrived live while the archive was read: a
+        // last message through the same room comes after anything the room
+        // sent before it.
+        say(*teacher, "last");
+        QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "last") == 1; }, lumo_test::kWaitMs));
+        for (const char *text : {"before", "during-1", "during-2", "during-3", "after", "last"})
             QCOMPARE(timesReceived(student, text), 1);
         // And the sender is the one the room vouches for.
         for (const auto &r : student.events<nim_api::ReceiveMsgResult>(kReceived)) {

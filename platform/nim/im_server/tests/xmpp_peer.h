@@ -14,6 +14,8 @@
 #include <QXmppPresence.h>
 #include <QXmppUtils.h>
 
+#include <test_support/wait_for.h>
+
 #include <QDir>
 #include <QMap>
 #include <QProcess>
@@ -164,7 +166,7 @@ public:
 
     // Calls and waits for the answer; false on time-out.
     template<class Args, class Result>
-    bool callAndWait(const std::string &function, const Args &args, Result &result, int timeoutMs = 15000)
+    bool callAndWait(const std::string &function, const Args &args, Result &result, int timeoutMs = lumo_test::kWaitMs)
     {
         auto answer = std::make_shared<std::any>();
         call<Args, Result>(function, args, answer);
@@ -217,7 +219,7 @@ public:
     // Waits for an event at index >= `from` that matches.
     template<class R>
     bool waitEvent(const std::string &registration, size_t from, std::function<bool(const R &)> match,
-                   int timeoutMs = 15000) const
+                   int timeoutMs = lumo_test::kWaitMs) const
     {
         return QTest::qWaitFor(
             [&] {
@@ -297,7 +299,7 @@ public:
         config.setAutoReconnectionEnabled(false);
         m_client.connectToServer(config);
         // Online once the stream is bound, not merely authenticated.
-        return QTest::qWaitFor([this] { return m_online; }, 15000);
+        return QTest::qWaitFor([this] { return m_online; }, lumo_test::kWaitMs);
     }
 
     QString roomJid(qint64 room) const { return QString::number(room) + QLatin1Char('@') + m_settings.mucService; }
@@ -319,7 +321,7 @@ public:
                 }
                 return false;
             },
-            15000);
+            lumo_test::kWaitMs);
         if (!joined) {
             for (size_t i = from; i < m_presences.size(); ++i)
                 qWarning() << "presence from" << m_presences[i].from() << m_presences[i].type();
@@ -349,7 +351,7 @@ public:
     // Waits for a groupchat message from room/nick (any nick when empty) whose
     // body matches; returns it, or a message without a body.
     QXmppMessage waitMessage(qint64 room, const QString &nick, std::function<bool(const QString &)> body,
-                             int timeoutMs = 15000)
+                             int timeoutMs = lumo_test::kWaitMs)
     {
         QXmppMessage found;
         (void)QTest::qWaitFor(

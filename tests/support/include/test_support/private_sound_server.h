@@ -65,7 +65,8 @@ public:
         if (!setpriv.isEmpty())
             arguments = QStringList{QStringLiteral("--pdeathsig=TERM"), server} + arguments;
         m_server.start(setpriv.isEmpty() ? server : setpriv, arguments);
-        if (!m_server.waitForStarted() || !waitFor([&socket] { return QFileInfo::exists(socket); }, 20000)) {
+        if (!m_server.waitForStarted() ||
+            !waitFor([&socket] { return QFileInfo::exists(socket); }, lumo_test::kWaitMs)) {
             qWarning("the sound server made no socket");
             return false;
         }

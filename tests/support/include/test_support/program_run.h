@@ -54,7 +54,7 @@ inline bool startProgram(QProcess &lumo, const QString &folder)
 {
     lumo.setProcessChannelMode(QProcess::ForwardedChannels);
     lumo.start(QDir(folder).filePath(QStringLiteral("LUMO")), QStringList());
-    if (lumo.waitForStarted(10000))
+    if (lumo.waitForStarted(lumo_test::kWaitMs))
         return true;
     qCritical("LUMO did not start: %s", qPrintable(lumo.errorString()));
     return false;
