@@ -527,7 +527,7 @@ private:
     bool isFilteredCustomText(const QString &senderAccid, const QString &text);
     ClassroomRequestIds classroomRequestIds() const;
     void showOnMicEntry(const OnMicPerson &person, int status);
-    void endOnMic(const OnMicPerson &person);
+    void endOnMic(const OnMicPerson &person, const char *slotName);
     void agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName);
     void forgetOwnOnMicRequests();
     // The microphone opens only for what the student asked in this room: a
@@ -535,6 +535,8 @@ private:
     // student accepted. 0 while nothing is pending.
     qint64 m_raisedHandRoom = 0;
     qint64 m_acceptedInviteRoom = 0;
+    // Stops the student's own publish when his entry leaves the mic.
+    void stopOwnPublish(const char *slotName);
     // Live video and tray (adapter_video.cpp, adapter_tray.cpp)
     void connectStreamResident();
     int classroomCourseId();
@@ -552,6 +554,11 @@ private:
     // Set while the classroom is given the saved sound settings on entry: the
     // volume and mute changes its controls report then are not the student's.
     bool m_applyingMediaSettings = false;
+    // The video layer reports a publish as started twice (microphone open,
+    // push running); the school hears of it once per publish.
+    bool m_publishStartReported = false;
+    // Ends any running publish at class over, then the play.
+    void stopMediaAtClassOver();
     // enterSlot for the classroom's volume and mute reports, which are also
     // refused while m_applyingMediaSettings is set.
     bool enterSoundChoiceSlot(const char *slotName);
