@@ -473,6 +473,16 @@ private:
     bool stopPublishOnLeave();
     // The wait between a refused chat-room entry (banned) and its notice.
     int m_bannedNoticeDelayMs = 1000;
+    // Classroom-entry requests sent and not answered yet, by course, oldest
+    // first. An answer is applied only when it answers one of them and its
+    // course is the classroom open now.
+    QList<int> m_entryRequestsInFlight;
+    bool isAnswerToOpenEntry(int courseId);
+    bool isFailureOfOpenEntry();
+    // The chat room to enter once the IM login has finished (0: none).
+    qint64 m_roomAwaitingImLogin = 0;
+    void enterRoomAwaitingImLogin();
+    void showRoomAwaitingImLoginLost();
     // Settings and home-window requests (adapter_settings.cpp)
     // Set while the settings window's device lists are filled: the selection
     // changes the filling makes there are not the student's choice.
