@@ -305,12 +305,14 @@ private slots:
 
     // The box's answer may come after a teardown ran inside it (a tray quit
     // or a forced log-out while the question is open): nothing more runs.
+    // The teardown is the quit's release of every facade; the quit's request
+    // to leave the event loop would end this program's later waits.
     void teardownWhileTheCloseQuestionIsOpen()
     {
         enter(7);
         QTRY_COMPARE(requestsTo(kEnterPath), 1);
         tips->answer = true;
-        tips->during = [this] { adapter->ClientWantQuit(true); };
+        tips->during = [this] { MainApapterTestAccess::releaseAll(*adapter); };
         LessonWigetHelper::DetailCourseStruct detail = lesson(8);
         adapter->slot_HomeFrame_EnterClass(detail, 101);
         QCOMPARE(tips->shown.size(), 1);
