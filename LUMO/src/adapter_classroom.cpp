@@ -126,8 +126,9 @@ void MainApapter::slot_HomeFrame_EnterClass(LessonWigetHelper::DetailCourseStruc
         slot_classRoom_close();
     }
     classroom()->showClassRoomUI();
-    m_pUserCenterAdapter->DoGetLiveClassroomChatroomId(ownToken(), course.course.courseId, course.course.classId, false,
-                                                       false, chapterid);
+    if (m_pUserCenterAdapter->DoGetLiveClassroomChatroomId(ownToken(), course.course.courseId, course.course.classId,
+                                                           false, false, chapterid))
+        m_entryRequestsInFlight << course.course.courseId;
 
     YBClassRoomHelp::MySelfInfo self = classroom_records::mySelfInfo(*m_pUserSelf);
     classroom()->setClassRoomMySelfInfo(self);
@@ -141,11 +142,50 @@ void MainApapter::slot_HomeFrame_EnterClass(LessonWigetHelper::DetailCourseStruc
     classroom()->setClassRoomClassInfo(classInfo);
 }
 
+// Whether an entry answer for `courseId` answers a request still in flight
+// for the classroom open now; the request counts as answered either way.
+bool MainApapter::isAnswerToOpenEntry(int courseId)
+{
+    if (!m_entryRequestsInFlight.removeOne(courseId)) {
+        JLOG_TRACE("an entry answer for course {} that no request waits for; ignored", courseId);
+        return false;
+    }
+    const qint64 openCourse = classroom()->getClassRoomClassId();
+    if (openCourse == 0 || openCourse != qint64(courseId)) {
+        JLOG_TRACE("an entry answer for course {} while course {} is open; ignored", courseId, openCourse);
+        return false;
+    }
+    return true;
+}
+
+// A failure does not name its course: it belongs to the open classroom only
+// when every request in flight is that classroom's. Otherwise it is taken
+// for the oldest request of a classroom left since, which is dropped.
+bool MainApapter::isFailureOfOpenEntry()
+{
+    const qint64 openCourse = classroom()->getClassRoomClassId();
+    for (int i = 0; i < m_entryRequestsInFlight.size(); ++i) {
+        if (openCourse == 0 || qint64(m_entryRequestsInFlight.at(i)) != openCourse) {
+            JLOG_TRACE("an entry failure taken for course {} left since; ignored", m_entryRequestsInFlight.at(i));
+            m_entryRequestsInFlight.removeAt(i);
+            return false;
+        }
+    }
+    if (m_entryRequestsInFlight.isEmpty()) {
+        JLOG_TRACE("an entry failure that no request waits for; ignored");
+        return false;
+    }
+    m_entryRequestsInFlight.removeFirst();
+    return true;
+}
+
 void MainApapter::slot_http_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_ERROR(" Faild errCode={},errMsg={} msg_id={}", errCode, errMsg, errMsgId);
+    if (!isFailureOfOpenEntry())
+        return;
     m_pHomeFrame->setLessonWidgetErrorMsg(QString::fromStdString(errMsg));
     classroom()->Reset();
 }
@@ -157,6 +197,8 @@ void MainApapter::slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_L
     JLOG_TRACE(" publishUser={} publishType={}", data.publishUser, int(data.publishType));
     JLOG_TRACE(" Succ chatroomId={} role={} permission={}", data.roomInfo.chatroomId, data.roomInfo.role,
                data.permission);
+    if (!isAnswerToOpenEntry(data.courseId))
+        return;
     const qint64 roomId = classroom_records::chatRoomIdFromText(data.roomInfo.chatroomId);
     if (classroom_records::accessExpired(data.permission)) {
         m_pHomeFrame->setLessonWidgetErrorMsg(tr("您的上课权限已到期，请联系班级老师"));
@@ -260,13 +302,46 @@ bool MainApapter::IMEnterClassRoom(qint64 roomId, int, bool showStatus)
         classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
         return true;
     case kImNotLoggedIn:
-        // One login now; the student re-enters through the reconnect button.
+        // One login now; the room is entered when it has finished, and until
+        // then the classroom says that its chat room is connecting.
         JLOG_ERROR("MainApapter::IMEnterClassRoom UnLogin");
+        m_roomAwaitingImLogin = roomId;
+        classroom()->setClassRoomReloginChatRoomStatus(true, false, tr("聊天室正在连接中..."));
         m_pImAdapter->Login_DoLogin(std::to_string(m_pUserSelf->uid), m_pUserSelf->imPassword.toStdString());
         return false;
     default:
         return false;
     }
+}
+
+// After the IM login: the room that waited for it, if its classroom is still
+// the open one.
+void MainApapter::enterRoomAwaitingImLogin()
+{
+    const qint64 roomId = m_roomAwaitingImLogin;
+    m_roomAwaitingImLogin = 0;
+    if (roomId == 0)
+        return;
+    ClassRoomManager *room = classroom();
+    if (room->getClassRoomClassId() == 0 || room->getClassRoomId() != roomId) {
+        JLOG_TRACE("the chat room {} waited for the IM login, but its classroom was left", roomId);
+        return;
+    }
+    JLOG_TRACE("MainApapter::enterRoomAwaitingImLogin chatroomID={}", roomId);
+    IMEnterClassRoom(roomId, 0, false);
+}
+
+// The IM login failed for good: the waiting classroom shows its drop-out
+// page, whose reconnect button tries again.
+void MainApapter::showRoomAwaitingImLoginLost()
+{
+    const qint64 roomId = m_roomAwaitingImLogin;
+    m_roomAwaitingImLogin = 0;
+    if (roomId == 0)
+        return;
+    ClassRoomManager *room = classroom();
+    if (room->getClassRoomClassId() != 0 && room->getClassRoomId() == roomId)
+        room->setChatRoomDisconnectHint(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
 }
 
 void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)

@@ -80,12 +80,21 @@ void MainApapter::showOnMicEntry(const OnMicPerson &person, int status)
     ClassRoomManager::GetInstance()->updateChatRoomOneRaiseHand(entry);
 }
 
-// The entry ends; the student's own end also ends what he had asked for.
-void MainApapter::endOnMic(const OnMicPerson &person)
+// The entry ends; the student's own end also ends what he had asked for and
+// his microphone: off the mic, nothing of his may reach the class.
+void MainApapter::endOnMic(const OnMicPerson &person, const char *slotName)
 {
     showOnMicEntry(person, kEnded);
-    if (isOwnAccount(person.accid))
-        forgetOwnOnMicRequests();
+    if (!isOwnAccount(person.accid))
+        return;
+    forgetOwnOnMicRequests();
+    stopOwnPublish(slotName);
+}
+
+void MainApapter::stopOwnPublish(const char *slotName)
+{
+    JLOG_TRACE("MainApapter::{}--StreamResStopPublish Being Called...", slotName);
+    StreamResStopPublish();
 }
 
 // An agreement for a classmate is only his entry. For the student it counts
@@ -178,6 +187,8 @@ void MainApapter::slot_classRoom_StuOnWheatInvite(QString accid, bool bAgree)
     }
     m_pUserCenterAdapter->DoStudentRefuseWheatInvite(ids.token, ids.courseId, ids.classId);
     m_pUserCenterAdapter->DoOutChannel(ids.token, ids.courseId, ids.classId);
+    // Refused: off the mic, so no microphone of his stays open.
+    stopOwnPublish(__func__);
 }
 
 // ---- the chat room's on-mic events -------------------------------------------------
@@ -209,7 +220,7 @@ void MainApapter::slot_IM_ChatRoomEndRaiseHand(qint64 room_id, std::string accid
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomEndRaiseHand {} accid={}", room_id, accid);
     if (isCurrentRoom(room_id, __func__))
-        endOnMic({accid, nickname, headIcon});
+        endOnMic({accid, nickname, headIcon}, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string accid, std::string nickname,
@@ -218,13 +229,8 @@ void MainApapter::slot_IM_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string a
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeaKickRaiseHand {} accid={}", room_id, accid);
-    if (!isCurrentRoom(room_id, __func__))
-        return;
-    endOnMic({accid, nickname, headIcon});
-    if (!isOwnAccount(accid))
-        return;
-    JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeaKickRaiseHand--StreamResStopPublish Being Called...");
-    StreamResStopPublish();
+    if (isCurrentRoom(room_id, __func__))
+        endOnMic({accid, nickname, headIcon}, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::string accid, std::string /*nickname*/,
@@ -348,7 +354,7 @@ void MainApapter::slot_http_OutChannelFailed(int errCode, std::string errMsg, st
     // 4001: the server no longer has the student in its queue; his own entry
     // ends as if the room had said so.
     if (errCode == 4001) {
-        endOnMic({m_pUserSelf->uidText.toUtf8().toStdString(), std::string(), std::string()});
+        endOnMic({m_pUserSelf->uidText.toUtf8().toStdString(), std::string(), std::string()}, __func__);
         return;
     }
     ClassRoomManager::GetInstance()->setClassRoomRecError(tr("主动下麦失败"), EXIT_REQUEST_RESULT);

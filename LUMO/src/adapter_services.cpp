@@ -131,6 +131,7 @@ void MainApapter::slot_IM_LoginCallback(nim::NIMResCode login_res)
     switch (static_cast<int>(login_res)) {
     case 200:
         IMLoginSuccess();
+        enterRoomAwaitingImLogin();
         return;
     case 302:
         JLOG_TRACE("MainApapter::slot_IM_LoginCallback Login Faild!");
@@ -144,6 +145,7 @@ void MainApapter::slot_IM_LoginCallback(nim::NIMResCode login_res)
         const QString hint = tr("网络情况不佳，请检查您的网络情况~");
         m_pHomeFrame->setLessonWidgetErrorMsg(hint);
         ClassRoomManager::GetInstance()->setChatRoomDisconnectHint(hint);
+        m_roomAwaitingImLogin = 0; // its classroom shows the drop-out page now
         return;
     }
     default:
@@ -153,6 +155,7 @@ void MainApapter::slot_IM_LoginCallback(nim::NIMResCode login_res)
     // the series quietly, and a later failure starts a new one.
     if (m_imLoginRetries >= kImLoginRetryLimit) {
         m_imLoginRetries = 0;
+        showRoomAwaitingImLoginLost();
         return;
     }
     ++m_imLoginRetries;

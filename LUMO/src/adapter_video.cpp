@@ -164,7 +164,9 @@ bool MainApapter::StreamResStartPublish()
         param.micId = m_pStreamResAdapter->GetSafeMicDevId(settings->MicDevice);
     param.micVolume = settings->MicMute ? 0 : settings->MicVolume;
     const bool started = m_pStreamResAdapter->startPublish(kMicPublishType, param);
-    if (!started) {
+    if (started) {
+        m_publishStartReported = false; // a new publish, to be reported once
+    } else {
         JLOG_ERROR("StreamResAdapter::StreamResStartPublish failed");
         leaveMicChannel();
     }
@@ -270,10 +272,17 @@ void MainApapter::slot_StreamResident_StartPublishStatus(int publishType, qulong
     JLOG_TRACE("StreamResApapter::slot_StreamResident_StartPublishStatus Student Wheat Publish Result={}!", bSuccess);
     if (m_pUserCenterAdapter == nullptr)
         return;
-    if (bSuccess)
+    if (bSuccess && m_publishStartReported) {
+        JLOG_TRACE("StreamResApapter::slot_StreamResident_StartPublishStatus publish of user {} already reported",
+                   m_pUserSelf->uid);
+        return;
+    }
+    if (bSuccess) {
+        m_publishStartReported = true;
         m_pUserCenterAdapter->DoStudentSendPushSuc(ownToken(), classroomCourseId(), classroomClassId());
-    else
+    } else {
         m_pUserCenterAdapter->DoStudentSendPushFail(ownToken(), classroomCourseId(), classroomClassId());
+    }
 }
 
 void MainApapter::slot_StreamResident_StopPublishStatus(int publishType, qulonglong nUserId, int nClassId,
@@ -472,17 +481,24 @@ void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, boo
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver room_id={} courseId={} outRoom={}", room_id, courseId, outRoom);
-    if (classroom()->isLinkWheat()) {
-        JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver--StreamResStopPublish Stop LinkWheat Publish from IM");
-        m_stopPlayAfterPublish = true;
-        // A refused stop-publish brings no status to wait for: stop the play
-        // now, and let no later status stop an unrelated play.
-        if (!StreamResStopPublish())
-            stopPlayNow();
-    } else {
-        stopPlayNow();
-    }
+    stopMediaAtClassOver();
     classroom()->setClassRoomOverCLass();
+    // Class over ends every mic session: nothing of one is left to act on.
+    classroom()->setLinkWheat(false);
+    forgetOwnOnMicRequests();
+}
+
+// Whatever the classroom's on-mic flag says (an ended entry clears it while
+// the publish may still run), a running publish is stopped, and the play
+// after its status; without one the play stops now.
+void MainApapter::stopMediaAtClassOver()
+{
+    JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver--StreamResStopPublish Stop LinkWheat Publish from IM");
+    m_stopPlayAfterPublish = true;
+    // A refused stop-publish (none running) brings no status to wait for:
+    // stop the play now, and let no later status stop an unrelated play.
+    if (!StreamResStopPublish())
+        stopPlayNow();
 }
 
 void MainApapter::stopPlayNow()

@@ -63,9 +63,11 @@ LessonWigetHelper::DetailCourseStruct lesson(int courseId, int classId = 30)
     return detail;
 }
 
-NetGateHelper::User_Live_Classroom_Data answer(const std::string &roomId = "4242", int permission = 0)
+// The web API's answer to the entry request for `courseId`.
+NetGateHelper::User_Live_Classroom_Data answer(const std::string &roomId = "4242", int permission = 0, int courseId = 7)
 {
     NetGateHelper::User_Live_Classroom_Data data;
+    data.courseId = courseId;
     data.roomInfo.chatroomId = roomId;
     data.permission = permission;
     data.teacherInfo.teacherIMAccount = kTeacher;
@@ -162,6 +164,13 @@ class ClassroomEntryTest : public QObject
     {
         entryAnswerFromTest = true;
         adapter->slot_http_GetLiveClassroomChatroomIdSucc(data);
+        entryAnswerFromTest = false;
+    }
+
+    void giveFailure()
+    {
+        entryAnswerFromTest = true;
+        adapter->slot_http_GetLiveClassroomChatroomIdFail(1, "later", "m1");
         entryAnswerFromTest = false;
     }
 
@@ -297,6 +306,25 @@ private slots:
         QCOMPARE(requestsTo(kEnterPath), entryRequests);
     }
 
+    // The box's answer may come after a teardown ran inside it (a tray quit
+    // or a forced log-out while the question is open): nothing more runs.
+    // The teardown is the quit's release of every facade; the quit's request
+    // to leave the event loop would end this program's later waits.
+    void teardownWhileTheCloseQuestionIsOpen()
+    {
+        enter(7);
+        QTRY_COMPARE(requestsTo(kEnterPath), 1);
+        tips->answer = true;
+        tips->during = [this] { MainApapterTestAccess::releaseAll(*adapter); };
+        LessonWigetHelper::DetailCourseStruct detail = lesson(8);
+        adapter->slot_HomeFrame_EnterClass(detail, 101);
+        QCOMPARE(tips->shown.size(), 1);
+        QVERIFY(MainApapterTestAccess::tornDown(*adapter));
+        QVERIFY(!slotsEntered.contains(QStringLiteral("slot_classRoom_close")));
+        QTest::qWait(200);
+        QCOMPARE(requestsTo(kEnterPath), 1);
+    }
+
     // The classroom's 19 requests, each to its slot, once, however often the
     // student entered.
     void classroomWiring()
@@ -361,10 +389,63 @@ private slots:
         QFETCH(qint64, id);
         QCOMPARE(classroom_records::chatRoomIdFromText(text.toStdString()), id);
         QVERIFY(logIn());
+        enter(7);
         QVERIFY(answerEntry(answer(text.toStdString()), id));
         QCOMPARE(room()->getClassRoomId(), id);
         QCOMPARE(qint64(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id), id);
         QCOMPARE(qint64(im().lastArgs<nim_api::ChatRoomEnterArgs>("nim_chatroom_enter").room_id), id);
+    }
+
+    // An entry answer counts only for the request it answers, in the
+    // classroom open now: one that comes after the classroom was closed or
+    // left for another course changes nothing, and the student ends up in
+    // the class he chose last.
+    void lateEntryAnswers_data()
+    {
+        QTest::addColumn<bool>("switchCourse");
+        QTest::addColumn<bool>("failure");
+        QTest::newRow("closed, then the answer") << false << false;
+        QTest::newRow("another course, then the first answer") << true << false;
+        QTest::newRow("another course, then a failure") << true << true;
+    }
+    void lateEntryAnswers()
+    {
+        QFETCH(bool, switchCourse);
+        QFETCH(bool, failure);
+        QVERIFY(logIn());
+        enter(7);
+        QTRY_COMPARE(requestsTo(kEnterPath), 1);
+        tips->answer = true;
+        if (switchCourse) {
+            enter(8);
+            QTRY_COMPARE(requestsTo(kEnterPath), 2);
+        } else {
+            adapter->slot_classRoom_close();
+        }
+        const qint64 openAfter = switchCourse ? 8 : 0;
+        QCOMPARE(room()->getClassRoomClassId(), openAfter);
+        im().clearCalls();
+        if (failure)
+            giveFailure();
+        else
+            giveAnswer(answer("4242", 0, 7));
+        QVERIFY(imIdle());
+        QCOMPARE(room()->getClassRoomClassId(), openAfter);
+        QCOMPARE(room()->getClassRoomId(), qint64(0));
+        QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+        if (!switchCourse)
+            return;
+        // The chosen course's own answer enters its room.
+        QVERIFY(answerEntry(answer("5252", 0, 8), 5252));
+        QCOMPARE(room()->getClassRoomClassId(), qint64(8));
+        QCOMPARE(room()->getClassRoomId(), qint64(5252));
+        QCOMPARE(qint64(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id),
+                 qint64(5252));
+        // The same answer again answers nothing.
+        im().clearCalls();
+        giveAnswer(answer("5252", 0, 8));
+        QVERIFY(imIdle());
+        QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
     }
 
     void expiredAccess_data()
@@ -508,6 +589,49 @@ private slots:
         QCOMPARE(login.account, std::string("1001"));
         QCOMPARE(login.password, std::string("im-pw"));
         QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+    }
+
+    // Entered before the IM login has finished: the classroom says that the
+    // chat room is connecting, and the room is entered when the login
+    // completes; a login that fails for good shows the drop-out page with
+    // its reconnect button.
+    void entryBeforeTheImLogin_data()
+    {
+        QTest::addColumn<int>("loginCode");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("login completes") << 200 << "聊天室连接成功";
+        QTest::newRow("network") << 408 << "网络情况不佳，请检查您的网络情况~";
+        QTest::newRow("fails after its retries") << 500 << "很抱歉您已掉出聊天室，请尝试重连呦~";
+    }
+    void entryBeforeTheImLogin()
+    {
+        QFETCH(int, loginCode);
+        QFETCH(QString, shown);
+        enter(7);
+        im().clearCalls();
+        giveAnswer(answer("4242"));
+        QVERIFY(onScreen(QStringLiteral("聊天室正在连接中...")));
+        QVERIFY(imIdle());
+        QCOMPARE(im().callCount("nim_client_login"), 1);
+        QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+        const auto code = nim::NIMResCode(loginCode);
+        if (loginCode == 200) {
+            im().scriptRequestEnter(200, "enter-token");
+            QVERIFY(im().answerLogin(code));
+            QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, 10000));
+            QCOMPARE(qint64(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id),
+                     qint64(4242));
+            im().enterStep(entered(4242));
+            QVERIFY(imIdle());
+        } else {
+            im().scriptLogin(code); // the logins sent again fail the same way
+            QVERIFY(im().answerLogin(code));
+            QVERIFY2(QTest::qWaitFor([&shown] { return onScreen(shown); }, 10000), qPrintable(shown));
+            QVERIFY(imIdle());
+            QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+        }
+        QVERIFY2(onScreen(shown), qPrintable(shown));
+        QCOMPARE(room()->getClassRoomClassId(), qint64(7));
     }
 
     // Already in the room (13009): "connected" even when no status was asked

@@ -207,7 +207,8 @@ private slots:
         QTest::newRow("raise hand, other") << int(RaiseHand) << false << -1 << 0 << 0 << 0 << false << QString();
         QTest::newRow("agree, own") << int(Agree) << true << 0 << 1 << 1 << 0 << false << QString();
         QTest::newRow("agree, other") << int(Agree) << false << 0 << 1 << 0 << 0 << false << QString();
-        QTest::newRow("out channel, own") << int(End) << true << 3 << -1 << 0 << 0 << false << QString();
+        // Off the mic, by any road, the student's microphone stops.
+        QTest::newRow("out channel, own") << int(End) << true << 3 << -1 << 0 << 1 << false << QString();
         QTest::newRow("out channel, other") << int(End) << false << 3 << -1 << 0 << 0 << false << QString();
         QTest::newRow("kicked, own") << int(Kick) << true << 3 << -1 << 0 << 1 << false << QString();
         QTest::newRow("kicked, other") << int(Kick) << false << 3 << -1 << 0 << 0 << false << QString();
@@ -369,7 +370,7 @@ private slots:
         QTest::newRow("leave the mic") << 2 << QList<QByteArray>{"/api/interaction/out-channel"} << 1;
         QTest::newRow("accept the invitation") << 3 << QList<QByteArray>{"/api/interaction/accept-invite"} << 0;
         QTest::newRow("refuse the invitation")
-            << 4 << QList<QByteArray>{"/api/interaction/reject-invite", "/api/interaction/out-channel"} << 0;
+            << 4 << QList<QByteArray>{"/api/interaction/reject-invite", "/api/interaction/out-channel"} << 1;
         QTest::newRow("read the queue") << 5 << QList<QByteArray>{"/api/interaction/query-raiseHandList"} << 0;
     }
     void requests()
@@ -399,7 +400,8 @@ private slots:
             adapter->slot_classRoom_ReqWheatData();
             break;
         }
-        // Leaving stops the microphone at once, whatever the request does.
+        // Leaving or refusing stops the microphone at once, whatever the
+        // request does.
         QCOMPARE(stopped(), stops);
         QList<QByteArray> sent = classroomPaths(paths.size());
         // The pool sends the two requests of a refusal side by side.

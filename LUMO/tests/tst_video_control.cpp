@@ -140,6 +140,7 @@ class VideoControlTest : public QObject
     {
         UserInfoHelp::UserSelf *own = MainApapterTestAccess::userSelf(*adapter);
         own->uid = qint64(kVideoUser);
+        own->uidText = QString::number(kVideoUser);
         own->token = QStringLiteral("tok-123");
         MainApapterTestAccess::buildNet(*adapter); // already there; keeps the one
         MainApapterTestAccess::buildVideo(*adapter);
@@ -157,7 +158,27 @@ class VideoControlTest : public QObject
         info.title = QStringLiteral("直播课");
         info.scheduleId = kScheduleId;
         room->setClassRoomClassInfo(info);
+        YBClassRoomHelp::MySelfInfo self;
+        self.accid = QString::number(kVideoUser);
+        room->setClassRoomMySelfInfo(self);
         room->setClassRoomId(kChatRoomId);
+    }
+
+    // What takes the student's own entry off the mic, as the chat room or
+    // the web API says it.
+    void ownEntryLeavesTheMic(const QString &how)
+    {
+        const std::string own = std::to_string(kVideoUser);
+        if (how == QLatin1String("out of the channel"))
+            adapter->slot_IM_ChatRoomEndRaiseHand(kChatRoomId, own, "小林", "");
+        else if (how == QLatin1String("kick"))
+            adapter->slot_IM_ChatRoomTeaKickRaiseHand(kChatRoomId, own, "小林", "");
+        else if (how == QLatin1String("refused invitation"))
+            adapter->slot_classRoom_StuOnWheatInvite(QString::fromStdString(own), false);
+        else if (how == QLatin1String("leave request failed, 4001"))
+            adapter->slot_http_OutChannelFailed(4001, "not in the queue", "m1");
+        else
+            QFAIL(qPrintable(how));
     }
 
     // Class started by the teacher with this publish type; the first frame
@@ -512,33 +533,117 @@ private slots:
             QCOMPARE(hintShown(), hint);
     }
 
-    // Class over off the microphone stops the play at once; on the
-    // microphone the publish stops first and the play follows its status.
+    // Class over off the microphone stops the play at once; with a publish
+    // running, whatever the on-mic flag says, the publish stops first and
+    // the play follows its status. Afterwards no on-mic state is left.
     void classOver_data()
     {
         QTest::addColumn<bool>("onMic");
-        QTest::newRow("listening") << false;
-        QTest::newRow("on the microphone") << true;
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("publishAtOver");
+        QTest::newRow("listening") << false << "" << false;
+        QTest::newRow("on the microphone") << true << "" << true;
+        QTest::newRow("out of the channel, then class over") << true << "out of the channel" << false;
+        QTest::newRow("kick, then class over") << true << "kick" << false;
+        QTest::newRow("publishing, on-mic flag cleared") << true << "flag cleared" << true;
     }
 
     void classOver()
     {
         QFETCH(bool, onMic);
+        QFETCH(QString, before);
+        QFETCH(bool, publishAtOver);
         signIn();
         openClassroom();
         QVERIFY(classPlays());
         if (onMic)
             QVERIFY(studentPublishes());
         backend->clearRequests();
+        if (before == QLatin1String("flag cleared"))
+            ClassRoomManager::GetInstance()->setLinkWheat(false);
+        else if (!before.isEmpty())
+            ownEntryLeavesTheMic(before);
         adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
-        QCOMPARE(MainApapterTestAccess::stopPlayAfterPublish(*adapter), onMic);
-        QCOMPARE(video()->GetPlayStatus(), onMic); // a play under a publish waits
+        QCOMPARE(MainApapterTestAccess::stopPlayAfterPublish(*adapter), publishAtOver);
+        QCOMPARE(video()->GetPlayStatus(), publishAtOver); // a play under a publish waits
         settle();
         QVERIFY(!video()->GetPlayStatus());
         QVERIFY(!MainApapterTestAccess::stopPlayAfterPublish(*adapter));
         QCOMPARE(requestsStartingWith("stopPushStream").size(), onMic ? 1 : 0);
         QCOMPARE(requested("quitRoom"), 1);
         QCOMPARE(playPage(), 0);
+        QVERIFY(!ClassRoomManager::GetInstance()->isLinkWheat());
+    }
+
+    // Whatever takes the student's own entry off the mic stops his publish
+    // at once.
+    void ownEntryOffTheMicStopsThePublish_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"out of the channel", "kick", "refused invitation", "leave request failed, 4001"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+
+    void ownEntryOffTheMicStopsThePublish()
+    {
+        QFETCH(QString, how);
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        QVERIFY(studentPublishes());
+        backend->clearRequests();
+        ownEntryLeavesTheMic(how);
+        settle();
+        QCOMPARE(requestsStartingWith("stopPushStream"), QStringList{QStringLiteral("stopPushStream 42 0")});
+        // The play goes on: only the microphone is off.
+        QVERIFY(video()->GetPlayStatus());
+    }
+
+    // A lost room while publishing, the on-mic entry already ended: the
+    // publish stops, then the play, and the classroom closes.
+    void lostRoomWhilePublishing()
+    {
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        QVERIFY(studentPublishes());
+        ClassRoomManager::GetInstance()->setLinkWheat(false);
+        backend->clearRequests();
+        adapter->slot_StreamResident_RoomDisconnect();
+        QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")});
+        QVERIFY(MainApapterTestAccess::stopPlayAfterPublish(*adapter));
+        settle();
+        QCOMPARE(requestsStartingWith("stopPushStream").size(), 1);
+        QVERIFY(!video()->GetPlayStatus());
+        QCOMPARE(ClassRoomManager::GetInstance()->getClassRoomClassId(), qint64(0));
+    }
+
+    // The video layer reports each publish as started twice (microphone
+    // open, push running); the school hears of it once per publish, the
+    // second publish of the session included.
+    void onePushReportPerPublish()
+    {
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        shell->api.setAnswer("GET", kPushSucceededPath, CannedAnswer::json(R"({"status":0,"data":[]})"));
+        int startStatuses = 0;
+        adapter->setSlotWatcherForTesting([&startStatuses](const char *slot) {
+            startStatuses += qstrcmp(slot, "slot_StreamResident_StartPublishStatus") == 0 ? 1 : 0;
+            return qstrcmp(slot, "slot_http_GetSigSucc") != 0 && qstrcmp(slot, "slot_http_GetSigFail") != 0;
+        });
+        for (int publish = 1; publish <= 2; ++publish) {
+            QVERIFY(studentPublishes());
+            LUMO_WAIT_VERIFY(startStatuses == 2 * publish, 5000,
+                             QStringLiteral("start statuses: %1").arg(startStatuses));
+            LUMO_WAIT_VERIFY(webRequests(kPushSucceededPath).size() >= publish, 5000, QStringLiteral("no push report"));
+            // Both statuses are in; a second report would have been sent
+            // with the first. Give it time to arrive.
+            QTest::qWait(500);
+            QCOMPARE(webRequests(kPushSucceededPath).size(), publish);
+            QVERIFY(MainApapterTestAccess::stopPublish(*adapter));
+            settle();
+        }
     }
 
     // On the microphone in the classroom's eyes, but the layer has no

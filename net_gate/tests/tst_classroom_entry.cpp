@@ -74,6 +74,8 @@ private slots:
         QCOMPARE(room.chapterTime, 1800);
         QCOMPARE(QString::fromStdString(room.mainTeacherName), QStringLiteral("王老师"));
         QCOMPARE(room.supervisoryTelephone, std::string("400-100"));
+        // The course of the request travels with its answer.
+        QCOMPARE(room.courseId, 7);
 
         const Live_Room_Info &info = room.roomInfo;
         QCOMPARE(info.role, std::string("student"));

@@ -475,6 +475,16 @@ private:
     bool stopPublishOnLeave();
     // The wait between a refused chat-room entry (banned) and its notice.
     int m_bannedNoticeDelayMs = 1000;
+    // Classroom-entry requests sent and not answered yet, by course, oldest
+    // first. An answer is applied only when it answers one of them and its
+    // course is the classroom open now.
+    QList<int> m_entryRequestsInFlight;
+    bool isAnswerToOpenEntry(int courseId);
+    bool isFailureOfOpenEntry();
+    // The chat room to enter once the IM login has finished (0: none).
+    qint64 m_roomAwaitingImLogin = 0;
+    void enterRoomAwaitingImLogin();
+    void showRoomAwaitingImLoginLost();
     // Settings and home-window requests (adapter_settings.cpp)
     // Fills the settings window's device lists from the live-video facade
     // (empty lists before it exists), showing the saved choices. Every fill
@@ -533,7 +543,7 @@ private:
     bool isFilteredCustomText(const QString &senderAccid, const QString &text);
     ClassroomRequestIds classroomRequestIds() const;
     void showOnMicEntry(const OnMicPerson &person, int status);
-    void endOnMic(const OnMicPerson &person);
+    void endOnMic(const OnMicPerson &person, const char *slotName);
     void agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName);
     void forgetOwnOnMicRequests();
     // The microphone opens only for what the student asked in this room: a
@@ -541,6 +551,8 @@ private:
     // student accepted. 0 while nothing is pending.
     qint64 m_raisedHandRoom = 0;
     qint64 m_acceptedInviteRoom = 0;
+    // Stops the student's own publish when his entry leaves the mic.
+    void stopOwnPublish(const char *slotName);
     // Live video and tray (adapter_video.cpp, adapter_tray.cpp)
     void connectStreamResident();
     int classroomCourseId();
@@ -565,6 +577,11 @@ private:
     // Set while the classroom is given the saved sound settings on entry: the
     // volume and mute changes its controls report then are not the student's.
     bool m_applyingMediaSettings = false;
+    // The video layer reports a publish as started twice (microphone open,
+    // push running); the school hears of it once per publish.
+    bool m_publishStartReported = false;
+    // Ends any running publish at class over, then the play.
+    void stopMediaAtClassOver();
     // enterSlot for the classroom's volume and mute reports, which are also
     // refused while m_applyingMediaSettings is set.
     bool enterSoundChoiceSlot(const char *slotName);

@@ -44,6 +44,7 @@ void CFunctionThread::RequestGetLiveClassroomChatroomId()
 {
     User_Live_Classroom_Data room;
     api()->liveEnter(m_token, m_courseId, m_classId, m_teachFlag1, m_teachFlag2, m_chapterId, room);
+    room.courseId = m_courseId;
     finishRequest(
         HANDLER_SITE, room,
         {"CFunctionThread:: RequestGetLiveClassroomChatroomId..Func Success...",
