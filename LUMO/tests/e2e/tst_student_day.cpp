@@ -482,10 +482,18 @@ private slots:
             auto *label = pane != nullptr ? pane->findChild<QLabel *>(QLatin1String(name)) : nullptr;
             return label != nullptr ? label->text() : QString();
         };
-        LUMO_WAIT_VERIFY(
-            shownLabel("label_Nick") == teacher.nick, kPageMs,
-            QStringLiteral("no profile of %1; it names \"%2\"; classroom hints: %3")
-                .arg(teacher.nick, shownLabel("label_Nick"), e2e::classroomHints().join(QLatin1String(" | "))));
+        // A failure shows as a toast ("查看资料失败") that goes away again:
+        // the wait notes every toast it sees.
+        QStringList hintsSeen;
+        const auto profileShown = [&] {
+            for (const QString &hint : e2e::classroomHints())
+                if (!hintsSeen.contains(hint))
+                    hintsSeen << hint;
+            return shownLabel("label_Nick") == teacher.nick;
+        };
+        LUMO_WAIT_VERIFY(profileShown(), kPageMs,
+                         QStringLiteral("no profile of %1; it names \"%2\"; classroom hints: %3")
+                             .arg(teacher.nick, shownLabel("label_Nick"), hintsSeen.join(QLatin1String(" | "))));
         QCOMPARE(shownLabel("label_DisplayUID"), QString::number(teacher.uid));
         QWidget *pane = e2e::shownTopLevel("ProfilePane");
         QVERIFY(e2e::shoot(pane, QStringLiteral("09_teacher_profile")));
