@@ -136,6 +136,16 @@ inline bool chatHasText(const QString &sender, const QString &text)
     return false;
 }
 
+// The text of the first row from `sender` that holds `text`.
+inline QString chatRowWith(const QString &sender, const QString &text)
+{
+    for (const ChatRow &row : classroomChat()) {
+        if (row.sender == sender && row.text.contains(text))
+            return row.text;
+    }
+    return QString();
+}
+
 inline int chatPictures(const QString &sender)
 {
     int count = 0;
@@ -172,6 +182,45 @@ inline QString onMicSummary()
     for (auto it = all.begin(); it != all.end(); ++it)
         entries << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
     return entries.join(QLatin1Char(' '));
+}
+
+// Moves the mouse onto the on-mic entry of `account`, over which the entry
+// shows its card (name and state, e.g. "通话中..."); false when the list has
+// no such entry.
+inline bool pointAtOnMicEntry(const QString &account)
+{
+    auto *list = classroomPart<QListWidget>("WheatListWidget");
+    for (int row = 0; list != nullptr && row < list->count(); ++row) {
+        QWidget *entry = list->itemWidget(list->item(row));
+        if (list->item(row)->data(Qt::UserRole).toString() != account || entry == nullptr)
+            continue;
+        list->scrollToItem(list->item(row));
+        QTest::mouseMove(entry);
+        return true;
+    }
+    return false;
+}
+
+// The state text of the on-mic card shown, or an empty text when none is.
+inline QString onMicCardText()
+{
+    QWidget *card = shownTopLevel("WheatWidget");
+    auto *text = card != nullptr ? card->findChild<QLabel *>(QStringLiteral("label_text")) : nullptr;
+    return text != nullptr ? text->text() : QString();
+}
+
+// The texts of the classroom's toasts shown now (e.g. "查看资料失败").
+inline QStringList classroomHints()
+{
+    QStringList texts;
+    QWidget *window = classroomWindow();
+    for (QWidget *hint : window != nullptr ? window->findChildren<QWidget *>() : QList<QWidget *>()) {
+        if (!hint->inherits("BaseHint") || !hint->isVisible())
+            continue;
+        for (QLabel *label : hint->findChildren<QLabel *>())
+            texts << label->text();
+    }
+    return texts;
 }
 
 // 0: the classroom's hint card (before and after class), 1: the player.

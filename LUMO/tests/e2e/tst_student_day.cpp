@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -176,6 +177,7 @@ private slots:
         teacher = school->account(QStringLiteral("teacher"));
         classmate2 = school->account(QStringLiteral("classmate2"));
         QVERIFY2(!student.login.isEmpty() && student.uid > 0, "school.json names no student");
+        QVERIFY2(!teacher.nick.isEmpty(), "school.json names the teacher without a nickname");
 
         folder = std::make_unique<lumo_test::TempProgramFolder>();
         QVERIFY(folder->isValid());
@@ -312,6 +314,10 @@ private slots:
         QVERIFY(teacherSays(QStringLiteral("say ") + greeting).startsWith(QLatin1String("ok")));
         LUMO_WAIT_VERIFY(e2e::chatHasText(accid(teacher), greeting), kImMs,
                          QStringLiteral("no teacher's row; chat: ") + e2e::chatSummary());
+        // The row names the teacher, not his account.
+        const QString row = e2e::chatRowWith(accid(teacher), greeting);
+        QVERIFY2(row.contains(teacher.nick) && !row.contains(accid(teacher)),
+                 qPrintable(QStringLiteral("the teacher's row \"%1\" does not name %2").arg(row, teacher.nick)));
         const int picturesBefore = e2e::chatPictures(accid(teacher));
         QVERIFY(teacherSays(QStringLiteral("picture")).startsWith(QLatin1String("ok")));
         LUMO_WAIT_VERIFY(e2e::chatPictures(accid(teacher)) > picturesBefore, kImMs,
@@ -413,15 +419,21 @@ private slots:
         QVERIFY(raiseHand != nullptr);
         LUMO_WAIT_VERIFY(raiseHand->isEnabled(), kImMs, QStringLiteral("raising the hand is not allowed"));
         QTest::mouseClick(raiseHand, Qt::LeftButton);
-        // The teacher agrees within about a second: the entry says agreed
-        // (talking, should the school announce the student's stream).
-        LUMO_WAIT_VERIFY(e2e::onMicEntries().value(accid(student), -1) == 1 ||
-                             e2e::onMicEntries().value(accid(student), -1) == 3,
-                         kStreamMs,
-                         QStringLiteral("not on the mic; entries: %1; teacher: %2")
+        // The teacher agrees within about a second, the microphone's push
+        // goes in, and the school announces the student's stream: the entry
+        // says talking (3).
+        LUMO_WAIT_VERIFY(e2e::onMicEntries().value(accid(student), -1) == 3, kStreamMs,
+                         QStringLiteral("not talking on the mic; entries: %1; teacher: %2; teacher's log: %3")
                              .arg(e2e::onMicSummary(),
-                                  QString::fromUtf8(QJsonDocument(school->status()).toJson(QJsonDocument::Compact))));
+                                  QString::fromUtf8(QJsonDocument(school->status()).toJson(QJsonDocument::Compact)),
+                                  school->teacherLog().right(2000)));
+        // What the student sees: the card over his entry.
+        QVERIFY(e2e::pointAtOnMicEntry(accid(student)));
+        LUMO_WAIT_VERIFY(e2e::onMicCardText().startsWith(QStringLiteral("通话中")), lumo_test::kWaitMs,
+                         QStringLiteral("the on-mic card reads \"%1\", not 通话中").arg(e2e::onMicCardText()));
         QVERIFY(e2e::shoot(e2e::classroomWindow(), QStringLiteral("08_on_the_mic")));
+        QVERIFY(e2e::shoot(e2e::shownTopLevel("WheatWidget"), QStringLiteral("08_on_the_mic_card")));
+        QTest::mouseMove(raiseHand);
     }
 
     void theMediaServerHearsTheMicrophone()
@@ -445,6 +457,53 @@ private slots:
         QCOMPARE(e2e::onMicEntries(), before);
     }
 
+    void theTeachersProfileOpensFromTheMemberList()
+    {
+        // The student's member menu offers "查看资料" for the members above
+        // student (a classmate's holds only "@Ta"); the data comes from the
+        // school's get-others-info.
+        auto *members = e2e::classroomPart<QAbstractItemView>("listView_member");
+        QVERIFY(members != nullptr);
+        LUMO_WAIT_VERIFY(e2e::rowWith(members->model(), Qt::UserRole, accid(teacher)).isValid(), kImMs,
+                         QStringLiteral("the teacher is not in the member list"));
+        const QModelIndex row = e2e::rowWith(members->model(), Qt::UserRole, accid(teacher));
+        // The list names him and shows him as a teacher (3, or 4 while
+        // teaching), not as a supervisor.
+        QCOMPARE(row.data(Qt::UserRole + 2 /* nickname */).toString(), teacher.nick);
+        const int role = row.data(Qt::UserRole + 3 /* role */).toInt();
+        QVERIFY2(role == 3 || role == 4, qPrintable(QStringLiteral("the teacher's role is %1").arg(role)));
+        e2e::clickRow(members, row, Qt::RightButton);
+        QWidget *menu = nullptr;
+        LUMO_WAIT_VERIFY((menu = e2e::shownTopLevel("PersonnelOperatForm")) != nullptr, lumo_test::kWaitMs,
+                         QStringLiteral("no member menu"));
+        auto *detail = menu->findChild<QPushButton *>(QStringLiteral("pushButton_Detail"));
+        QVERIFY2(detail != nullptr && !detail->isHidden(), "the teacher's menu has no 查看资料");
+        QTest::mouseClick(detail, Qt::LeftButton);
+        const auto shownLabel = [](const char *name) {
+            QWidget *pane = e2e::shownTopLevel("ProfilePane");
+            auto *label = pane != nullptr ? pane->findChild<QLabel *>(QLatin1String(name)) : nullptr;
+            return label != nullptr ? label->text() : QString();
+        };
+        // A failure shows as a toast ("查看资料失败") that goes away again:
+        // the wait notes every toast it sees.
+        QStringList hintsSeen;
+        const auto profileShown = [&] {
+            for (const QString &hint : e2e::classroomHints())
+                if (!hintsSeen.contains(hint))
+                    hintsSeen << hint;
+            return shownLabel("label_Nick") == teacher.nick;
+        };
+        LUMO_WAIT_VERIFY(profileShown(), kPageMs,
+                         QStringLiteral("no profile of %1; it names \"%2\"; classroom hints: %3")
+                             .arg(teacher.nick, shownLabel("label_Nick"), hintsSeen.join(QLatin1String(" | "))));
+        QCOMPARE(shownLabel("label_DisplayUID"), QString::number(teacher.uid));
+        QWidget *pane = e2e::shownTopLevel("ProfilePane");
+        QVERIFY(e2e::shoot(pane, QStringLiteral("09_teacher_profile")));
+        QTest::mouseClick(pane->findChild<QPushButton *>(QStringLiteral("pushButton_Quit")), Qt::LeftButton);
+        LUMO_WAIT_VERIFY(e2e::shownTopLevel("ProfilePane") == nullptr, lumo_test::kWaitMs,
+                         QStringLiteral("the profile stays open"));
+    }
+
     void theTeacherEndsTheClass()
     {
         QVERIFY(teacherSays(QStringLiteral("end")).startsWith(QLatin1String("ok")));
@@ -453,7 +512,7 @@ private slots:
         QVERIFY(hint != nullptr && !hint->text().isEmpty());
         LUMO_WAIT_VERIFY(!e2e::classroomPart<QPushButton>("pushButton_raiseHand")->isEnabled(), kImMs,
                          QStringLiteral("the hand can still be raised after class"));
-        QVERIFY(e2e::shoot(e2e::classroomWindow(), QStringLiteral("09_after_class")));
+        QVERIFY(e2e::shoot(e2e::classroomWindow(), QStringLiteral("10_after_class")));
     }
 
     void aPrivateChatWithTheTeacherBothWays()
@@ -471,6 +530,7 @@ private slots:
 
         const QString question = QStringLiteral("老师，第三题怎么做？");
         QWidget *page = chatInterface()->findChild<QWidget *>(QStringLiteral("PrivateChat"));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("label_nick"))->text(), teacher.nick);
         auto *list = page->findChild<QListWidget *>(QStringLiteral("listWidget"));
         QTextEdit *input = nullptr;
         for (QTextEdit *edit : page->findChildren<QTextEdit *>(QStringLiteral("textEdit")))
@@ -488,7 +548,40 @@ private slots:
         // The teacher's reply quotes the question.
         LUMO_WAIT_VERIFY(privateRowsFrom(accid(teacher)).join(QLatin1Char('\n')).contains(question), kImMs,
                          QStringLiteral("no reply from the teacher"));
-        QVERIFY(e2e::shoot(chatInterface(), QStringLiteral("10_private_chat")));
+        QVERIFY(e2e::shoot(chatInterface(), QStringLiteral("11_private_chat")));
+    }
+
+    void theSessionListNamesTheTeacher()
+    {
+        // The home window's recent chats: the conversation with the teacher,
+        // under the name his vCard gives.
+        QWidget *home = homeWindow();
+        QVERIFY(home != nullptr);
+        auto *sessionsTab = home->findChild<QWidget *>(QStringLiteral("tab_hisChat"));
+        auto *sessions = home->findChild<QAbstractItemView *>(QStringLiteral("sessionListView"));
+        QVERIFY(sessionsTab != nullptr && sessions != nullptr);
+        QTabWidget *tabs = nullptr;
+        for (QWidget *up = sessionsTab->parentWidget(); up != nullptr && tabs == nullptr; up = up->parentWidget())
+            tabs = qobject_cast<QTabWidget *>(up);
+        QVERIFY(tabs != nullptr);
+        const auto shownName = [this, sessions] {
+            const QModelIndex row = e2e::rowWith(sessions->model(), 256 /* account */, accid(teacher));
+            if (!row.isValid())
+                return QString();
+            // A friend's remark, else the nickname, else the account.
+            const QString remark = row.data(259).toString();
+            const QString nickname = row.data(258).toString();
+            if (row.data(266 /* friend */).toBool() && !remark.isEmpty())
+                return remark;
+            return nickname.isEmpty() ? accid(teacher) : nickname;
+        };
+        LUMO_WAIT_VERIFY(
+            shownName() == teacher.nick, kImMs,
+            QStringLiteral("the session list shows \"%1\" for the teacher, not %2").arg(shownName(), teacher.nick));
+        tabs->setCurrentWidget(sessionsTab);
+        home->raise();
+        home->activateWindow();
+        QVERIFY(e2e::shoot(home, QStringLiteral("12_session_list")));
     }
 
     void logsOutBackToTheLoginWindow()
@@ -503,7 +596,7 @@ private slots:
         QPushButton *logOff = nullptr;
         LUMO_WAIT_VERIFY((logOff = e2e::shownWidget<QPushButton>("pushButtonCancellation")) != nullptr,
                          lumo_test::kWaitMs, QStringLiteral("the profile window has no log-out button"));
-        QVERIFY(e2e::shoot(logOff->window(), QStringLiteral("11_profile")));
+        QVERIFY(e2e::shoot(logOff->window(), QStringLiteral("13_profile")));
         tips->answer = true;
         const int boxesBefore = tips->shown.size();
         QTest::mouseClick(logOff, Qt::LeftButton);
@@ -524,7 +617,7 @@ private slots:
                          QStringLiteral("the login window is not shown again"));
         QVERIFY(login->findChild<QAbstractButton *>(QStringLiteral("btnAccountLogin")) != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(login->window()));
-        QVERIFY(e2e::shoot(login->window(), QStringLiteral("12_login_again")));
+        QVERIFY(e2e::shoot(login->window(), QStringLiteral("14_login_again")));
     }
 };
 
