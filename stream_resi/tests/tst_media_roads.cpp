@@ -6,6 +6,8 @@
 #include "facade_fixture.h"
 #include "tx_stu_media.h"
 
+#include <test_support/wait_for.h>
+
 #include <QThread>
 #include <QtTest>
 
@@ -285,9 +287,12 @@ private slots:
             f->resident->stopPublish();
             QCoreApplication::processEvents();
         }
+        // The reports go on after the loop: on a busy machine the loop may
+        // end before the first one, which must still arrive.
+        LUMO_WAIT_VERIFY(f->log.count(QStringLiteral("Quality")) > 0, lumo_test::kWaitMs,
+                         QStringLiteral("no quality report reached the GUI thread"));
         f->backend->setQualityInterval(0);
         f->settle();
-        QVERIFY(f->log.count(QStringLiteral("Quality")) > 0);
     }
 };
 
