@@ -4,12 +4,13 @@ include(GenerateExportHeader)
 option(LUMO_PCH "Use precompiled headers" ON)
 
 # How long any test may run before CTest ends it. The slowest tests take about
-# 40 s with the sanitizers in a full run at -j8, and up to 135 s when the
-# machine is also busy compiling; a hung one must cost four minutes, not ten.
-# A test that needs longer sets its own limit beside the reason. The tests'
-# wait for an event (lumo_test::kWaitMs in test_support/wait_for.h) is a
-# quarter of this limit: change both together.
-set(LUMO_TEST_TIMEOUT 240)
+# 40 s with the sanitizers in a full run at -j8, and over 180 s on a machine
+# loaded with twice as many busy processes as it has cores
+# (scripts/test-loaded.sh); a hung one must still cost minutes, not the CI
+# run. A test that needs longer sets its own limit beside the reason. The
+# tests' wait for an event (lumo_test::kWaitMs in test_support/wait_for.h) is
+# an eighth of this limit, so a missed wait fails with its own message first.
+set(LUMO_TEST_TIMEOUT 480)
 
 # The environment of a test on a virtual X screen (Qt's xcb platform).
 # libxkbcommon-x11 hands strndup() unterminated names of known length, which

@@ -46,7 +46,7 @@ status=0
 # of the tree has one, LUMO_TEST_TIMEOUT in cmake/LumoHelpers.cmake).
 dbus-run-session -- bash -c '
   printf "lumo-test" | gnome-keyring-daemon --unlock --components=secrets >>"$2" 2>&1 || true
-  ctest --test-dir "$0" --output-on-failure --timeout 240 -j "$1" "${@:3}" 2>&3
+  ctest --test-dir "$0" --output-on-failure --timeout 480 -j "$1" "${@:3}" 2>&3
 ' "$build" "$jobs" "$session_log" "$@" 2>>"$session_log" || status=$?
 exec 3>&-
 echo "test.sh: session bus and secret store messages are in $session_log"

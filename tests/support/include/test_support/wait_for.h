@@ -22,7 +22,7 @@ namespace lumo_test {
 
 // The one bound for a wait on something that must happen (a request, an
 // answer, a message, a process's word). It is long because a machine may be
-// loaded far past its cores, and a quarter of the test programs' own limit
+// loaded far past its cores, and an eighth of the test programs' own limit
 // (LUMO_TEST_TIMEOUT in cmake/LumoHelpers.cmake), so that a wait that misses
 // still fails with its own message before CTest ends the program. A wait that
 // is met costs only the time the event takes.
