@@ -9,7 +9,9 @@
 #   scripts/prosody-test.sh stop   <folder>
 # "start" writes <folder>/prosody.cfg.lua, starts the server in the
 # background (its process id in <folder>/server.pid) and returns once the
-# client port answers. "stop" ends that process only.
+# server listens on both ports. A port another program listens on stops the
+# server again and exits with 3, so that the caller can pick other ports.
+# "stop" ends that process only.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,10 +19,55 @@ domain="im.lumo.test"
 muc="conference.$domain"
 command="${1:-}"
 folder="${2:-}"
-[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,12p' "$0"; exit 2; }
+[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,14p' "$0"; exit 2; }
 config="$folder/prosody.cfg.lua"
 
 ctl() { prosodyctl --config "$config" "$@"; }
+
+# The inodes of the TCP sockets listening on port $1, on any address, IPv4 or
+# IPv6: clients reach "localhost", which may be either.
+listeners() {
+  awk -v port="$(printf ':%04X' "$1")" \
+    '$4 == "0A" && substr($2, length($2) - 4) == port { print $10 }' /proc/net/tcp /proc/net/tcp6 2>/dev/null || true
+}
+
+# The inodes of the sockets process $1 has open.
+sockets_of() {
+  find "/proc/$1/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | sed 's/^socket:\[\(.*\)\]$/\1/' || true
+}
+
+# Whether process $1 listens on every port after it: "held", "waiting", or
+# "taken <port>" when another program listens there (the server cannot, and
+# a client would reach that program instead).
+port_state() {
+  local pid="$1" port inodes own state=held
+  shift
+  for port in "$@"; do
+    inodes="$(listeners "$port")"
+    # Read after the listeners: a socket the server opens in between is only
+    # missing from them, never taken for another program's.
+    own="$(sockets_of "$pid")"
+    if [ -z "$inodes" ]; then
+      state=waiting
+    elif [ -n "$(comm -23 <(sort <<<"$inodes") <(sort <<<"$own"))" ]; then
+      echo "taken $port"
+      return
+    fi
+  done
+  echo "$state"
+}
+
+stop_server() {
+  [ -f "$folder/server.pid" ] || return 0
+  local pid
+  pid="$(cat "$folder/server.pid")"
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
+  fi
+  rm -f "$folder/server.pid"
+}
 
 case "$command" in
 start)
@@ -34,21 +81,30 @@ start)
     -e "s|@CERT@|$root/tests/data/xmpp-server.pem|g" -e "s|@KEY@|$root/tests/data/xmpp-server.key|g" \
     -e "s|@RUN_AS_ROOT@|$run_as_root|g" "$root/scripts/prosody/lumo-im.cfg.lua" >"$config"
   prosody --config "$config" -F >"$folder/stdout.log" 2>&1 &
-  echo $! >"$folder/server.pid"
+  pid=$!
+  echo "$pid" >"$folder/server.pid"
   # Up to a minute, as long as the tests wait for any event: a busy machine
   # may take many seconds to start it.
-  for _ in $(seq 1 600); do
-    if ! kill -0 "$(cat "$folder/server.pid")" 2>/dev/null; then
+  deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
       echo "prosody-test.sh: the server ended at start:" >&2
       cat "$folder/stdout.log" "$folder/prosody.err" >&2 2>/dev/null || true
       exit 1
     fi
-    if (exec 3<>"/dev/tcp/127.0.0.1/$c2s_port") 2>/dev/null && [ -S "$folder/prosody.sock" ]; then
-      exit 0
-    fi
+    state="$(port_state "$pid" "$c2s_port" "$https_port")"
+    case "$state" in
+    held) [ -S "$folder/prosody.sock" ] && exit 0 ;;
+    taken*)
+      echo "prosody-test.sh: port ${state#taken } is taken by another program" >&2
+      stop_server
+      exit 3
+      ;;
+    esac
     sleep 0.1
   done
-  echo "prosody-test.sh: the server did not open port $c2s_port" >&2
+  echo "prosody-test.sh: the server did not open ports $c2s_port and $https_port" >&2
+  stop_server
   exit 1
   ;;
 adduser)
@@ -77,17 +133,10 @@ hidejids)
   ctl shell "muc:room('$3@$muc'):set_whois('moderators')" >/dev/null
   ;;
 stop)
-  [ -f "$folder/server.pid" ] || exit 0
-  pid="$(cat "$folder/server.pid")"
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
-  fi
-  rm -f "$folder/server.pid"
+  stop_server
   ;;
 *)
-  sed -n '2,12p' "$0"
+  sed -n '2,14p' "$0"
   exit 2
   ;;
 esac

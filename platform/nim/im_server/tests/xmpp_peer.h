@@ -50,14 +50,24 @@ inline int freePort()
 class ProsodyServer
 {
 public:
+    // The first start picks free ports. Another program may listen on one of
+    // them before the server does (tests start servers side by side), so a
+    // taken port means new ports and another try. A restart keeps the ports
+    // the clients know.
     bool start()
     {
-        if (m_clientPort == 0) {
+        if (m_clientPort != 0)
+            return startOnPorts() == 0;
+        for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
             m_clientPort = freePort();
-            m_httpsPort = freePort();
+            do
+                m_httpsPort = freePort();
+            while (m_httpsPort == m_clientPort);
+            const int code = startOnPorts();
+            if (code != kPortTaken)
+                return code == 0;
         }
-        return run(
-            {QStringLiteral("start"), m_dir.path(), QString::number(m_clientPort), QString::number(m_httpsPort)});
+        return false;
     }
     bool stop() { return run({QStringLiteral("stop"), m_dir.path()}); }
     bool addUser(const QString &account, const QString &password)
@@ -101,13 +111,25 @@ public:
     QString folder() const { return m_dir.path(); }
 
 private:
-    bool run(const QStringList &arguments)
+    static constexpr int kPortAttempts = 5;
+    static constexpr int kPortTaken = 3; // the script's exit code
+
+    int startOnPorts()
+    {
+        return exitCodeOf(
+            {QStringLiteral("start"), m_dir.path(), QString::number(m_clientPort), QString::number(m_httpsPort)});
+    }
+    bool run(const QStringList &arguments) { return exitCodeOf(arguments) == 0; }
+    // -1 when the script did not end by itself. It gives the server a minute
+    // to start; this waits longer, so that its own message comes first.
+    static int exitCodeOf(const QStringList &arguments)
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(sourceRoot() + QStringLiteral("/scripts/prosody-test.sh"), arguments);
-        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+        if (!process.waitForFinished(90000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process.exitCode();
     }
 
     QTemporaryDir m_dir;
