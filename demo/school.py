@@ -11,7 +11,8 @@ demo's own CA), the RTSP media server with the teacher's stream, the web API
 each on its own port, it writes <folder>/school.json (mode 600) and prints
 "school ready <path>", followed by the student's account and password. A
 port that another program listens on (on any address) stops the start with
-an error naming it.
+an error naming it; with --free-ports the school picks other ports and starts
+again, a few times, since another program may take a free port first.
 
 The first run makes the CA, the server certificates, the accounts' random
 passwords and the SQLite state in <folder>; later runs reuse them. SIGINT or
@@ -20,6 +21,7 @@ own is named and the school exits non-zero."""
 
 import argparse
 import asyncio
+import errno
 import json
 import logging
 import os
@@ -48,10 +50,22 @@ DEFAULT_PORTS = {"webApi": 18443, "plain": 18080, "xmpp": 15222, "xmppHttp": 152
 PORT_USES = {"webApi": "the web API", "plain": "the name resolver and log collector", "xmpp": "the IM server",
              "xmppHttp": "the IM server's uploads", "media": "the media server"}
 START_TIMEOUT = 30.0
+# Starts on new free ports after another program took one of them first.
+PORT_ATTEMPTS = 5
 
 
 class StartError(Exception):
     pass
+
+
+class PortTaken(StartError):
+    """Another program listens on a port the school was to listen on."""
+
+    def __init__(self, port, use):
+        super().__init__("port %d (%s) is taken by another program; stop that program and start the school again"
+                         % (port, use))
+        self.port = port
+        self.use = use
 
 
 class Stopped(Exception):
@@ -187,7 +201,6 @@ class DemoSchool:
         os.makedirs(self.data, mode=0o700, exist_ok=True)
         os.chmod(self.data, 0o700)
         os.makedirs(self.logs, mode=0o700, exist_ok=True)
-        self.ports = {k: free_port() for k in DEFAULT_PORTS} if self.args.free_ports else dict(DEFAULT_PORTS)
         # What other loggers (aiohttp's) print goes to the console as before,
         # without the secrets of a request line it quotes.
         logging.getLogger().addHandler(server.console_log_handler())
@@ -203,6 +216,11 @@ class DemoSchool:
         self.xmpp_cert = self.ca.server_certificate(os.path.join(cert_folder, "xmpp"),
                                                     [XMPP_DOMAIN, XMPP_MUC, XMPP_UPLOAD, "localhost"])
         self.store = store.Store(os.path.join(self.data, "school.sqlite"), self.secrets)
+        self.choose_ports()
+
+    def choose_ports(self):
+        """The ports to listen on, and what the web API's addresses follow from."""
+        self.ports = {k: free_port() for k in DEFAULT_PORTS} if self.args.free_ports else dict(DEFAULT_PORTS)
         self.web_base = "https://localhost:%d" % self.ports["webApi"]
         self.school = server.School(self.store, self.web_base, client_version(), os.path.join(self.logs, "sms.log"),
                                     teacher_control=self.teacher_socket)
@@ -290,11 +308,15 @@ class DemoSchool:
                                     [self.media_server_path(), "--port", str(port), "--room", str(room)], log_path)
 
         def ready():
-            with open(log_path, encoding="utf-8", errors="replace") as f:
-                started = re.search(r"^ready (\d+)$", f.read(), re.M) is not None
+            started = self.log_says(log_path, re.compile(r"^ready (\d+)$", re.M))
             return started and self.holds_ports(media.pid, "media")
 
-        self.wait_for("the media server", ready)
+        try:
+            self.wait_for("the media server", ready)
+        except StartError:
+            if media.poll() is not None and self.log_says(log_path, "cannot listen on"):
+                raise self.taken("media") from None
+            raise
         self.media_log = log_path
 
     # ---- the web API ---------------------------------------------------------------
@@ -305,20 +327,31 @@ class DemoSchool:
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls.load_cert_chain(*self.web_cert)
         self.refuse_taken_ports("webApi", "plain")
-        for app, port, context in ((server.make_api_app(self.school), self.ports["webApi"], tls),
-                                   (server.make_plain_app(), self.ports["plain"], None)):
+        for app, name, context in ((server.make_api_app(self.school), "webApi", tls),
+                                   (server.make_plain_app(), "plain", None)):
+            port = self.ports[name]
             runner = web.AppRunner(app, access_log=None)
             await runner.setup()
             self.runners.append(runner)
-            await web.TCPSite(runner, "127.0.0.1", port, ssl_context=context).start()
+            try:
+                await web.TCPSite(runner, "127.0.0.1", port, ssl_context=context).start()
+            except OSError as error:
+                if error.errno == errno.EADDRINUSE:
+                    raise self.taken(name) from None
+                raise
         self.holds_ports(os.getpid(), "webApi", "plain")
+
+    @staticmethod
+    def log_says(path, what):
+        """Whether the log at `path` holds `what`, a text or a compiled pattern."""
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        return what in text if isinstance(what, str) else what.search(text) is not None
 
     # ---- ports ---------------------------------------------------------------------
 
     def taken(self, name):
-        port = self.ports[name]
-        return StartError("port %d (%s) is taken by another program; stop that program and start the school again"
-                          % (port, PORT_USES[name]))
+        return PortTaken(self.ports[name], PORT_USES[name])
 
     def refuse_taken_ports(self, *names):
         for name in names:
@@ -440,12 +473,7 @@ class DemoSchool:
             signal.signal(sig, on_signal)
         try:
             self.prepare()
-            # All at once first, so that a taken port stops the start before
-            # any child runs; each part checks its own again as it starts.
-            self.refuse_taken_ports(*self.ports)
-            self.start_prosody()
-            self.start_media_server()
-            await self.start_web_api()
+            await self.start_servers()
             self.school_json = os.path.join(self.data, "school.json")
             if os.path.exists(self.teacher_socket):
                 os.unlink(self.teacher_socket)  # left by a run that was killed
@@ -468,6 +496,25 @@ class DemoSchool:
         finally:
             await self.shutdown()
         return code
+
+    async def start_servers(self):
+        for attempt in range(1, PORT_ATTEMPTS + 1):
+            try:
+                # All at once first, so that a taken port stops the start
+                # before any child runs; each part checks its own again as it
+                # starts.
+                self.refuse_taken_ports(*self.ports)
+                self.start_prosody()
+                self.start_media_server()
+                await self.start_web_api()
+                return
+            except PortTaken as error:
+                if not self.args.free_ports or attempt == PORT_ATTEMPTS:
+                    raise
+                print("demo school: port %d (%s) is taken by another program; starting again on other ports"
+                      % (error.port, error.use), file=sys.stderr, flush=True)
+                await self.stop_servers()
+                self.choose_ports()
 
     async def watch(self, stop):
         while not stop.is_set():
@@ -500,10 +547,14 @@ class DemoSchool:
         except OSError as error:
             return "error the teacher does not answer: %s" % error
 
-    async def shutdown(self):
+    async def stop_servers(self):
         for runner in self.runners:
             await runner.cleanup()
+        self.runners.clear()
         self.children.stop_all()
+
+    async def shutdown(self):
+        await self.stop_servers()
         if os.path.exists(self.teacher_socket):
             os.unlink(self.teacher_socket)
 

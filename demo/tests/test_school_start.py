@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The demo school's start (demo/school.py, with Prosody and the media server
 of $LUMO_MEDIA_SERVER): a port another program listens on is a clear error
-naming it, and a request line the web server cannot parse reaches the console
+naming it, or with free ports a start on other ports, and a request line the web server cannot parse reaches the console
 without its token."""
 
 import argparse
+import asyncio
 import json
 import os
 import socket
@@ -72,6 +73,38 @@ class TakenPortTest(unittest.TestCase):
             self.school.ports["media"] = other.getsockname()[1]
             with self.assertRaises(school.StartError):
                 self.school.holds_ports(prosody.pid, "media")
+
+
+    def test_free_ports_start_again_when_one_is_taken_first(self):
+        # Another program takes the IM server's upload port between the
+        # school's pick and its start: the school starts on other ports.
+        with listener(socket.AF_INET, "127.0.0.1") as other:
+            taken = other.getsockname()[1]
+            picks = []
+
+            def pick():
+                picks.append(taken if len(picks) == list(school.DEFAULT_PORTS).index("xmppHttp") else free_port())
+                return picks[-1]
+
+            free_port, school.free_port = school.free_port, pick
+            try:
+                self.school.choose_ports()
+                self.assertEqual(self.school.ports["xmppHttp"], taken)
+                ports = asyncio.run(self.start_and_stop())
+            finally:
+                school.free_port = free_port
+        self.assertNotIn(taken, ports.values())
+        self.assertEqual(self.school.web_base, "https://localhost:%d" % ports["webApi"])
+
+    async def start_and_stop(self):
+        await self.school.start_servers()
+        try:
+            prosody = self.school.children.running[0][1]
+            self.assertTrue(self.school.holds_ports(prosody.pid, "xmpp", "xmppHttp"))
+            self.assertTrue(self.school.holds_ports(os.getpid(), "webApi", "plain"))
+            return dict(self.school.ports)
+        finally:
+            await self.school.stop_servers()
 
 
 class ConsoleTest(unittest.TestCase):
