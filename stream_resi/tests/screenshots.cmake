@@ -17,7 +17,8 @@ endif()
 
 # The GStreamer backend against the RTSP media server on 127.0.0.1, under
 # their own label, with the leak checker on: what GStreamer keeps for the
-# whole process is named in scripts/lsan.supp.
+# whole process is named in scripts/lsan.supp. The program's log goes to the
+# test's output too, which CTest shows when the test fails.
 if(LUMO_BUILD_TESTS AND TARGET lumo_media_server)
   set(integration stream_resi_tst_video_server)
   add_executable(${integration} tests/integration/tst_video_server.cpp)
@@ -33,5 +34,5 @@ if(LUMO_BUILD_TESTS AND TARGET lumo_media_server)
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${integration} PROPERTIES
     LABELS video_server RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-    ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_rtsp.png")
+    ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_rtsp.png;LUMO_LOG_STDERR=1")
 endif()

@@ -403,7 +403,10 @@ private slots:
         QVERIFY(startPlay("FakeDevice/fake/head"));
         LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("FirstFrame")) == 1, kStreamWaitMs, reported());
         LUMO_WAIT_VERIFY(fake_devices::buffersAt("fake/head") > 0, kStreamWaitMs,
-                         QStringLiteral("no sound reached the chosen speaker"));
+                         QStringLiteral("no sound reached the chosen speaker (linked %1 times, %2 alive): %3")
+                             .arg(fake_devices::linksTo("fake/head"))
+                             .arg(fake_devices::elementsAliveOf("fake/head"))
+                             .arg(reported()));
         QCOMPARE(fake_devices::buffersAt("fake/desk"), 0);
 
         const int quiet = publishAndListen("FakeDevice/fake/quiet");
