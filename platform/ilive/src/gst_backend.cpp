@@ -102,6 +102,9 @@ struct GstBackend::Private
     RoomOption room;
     bool joined = false;
     bool playing = false; // the whole pipeline plays, the speaker branch too
+    // The stream's description lists sound (set from rtspsrc's thread before
+    // it sets the streams up).
+    std::atomic<bool> streamHasSound{false};
     Succeeded joinOk;
     Failed joinFailed;
     std::function<void(const PushStreamResult &)> pushOk;
@@ -705,9 +708,22 @@ struct GstBackend::Private
             gst_caps_unref(caps);
     }
 
-    // Every stream of the description has its pad now. A stream without
-    // sound never feeds the speaker branch, whose sink would keep the
-    // pipeline from playing: that branch goes (on the loop thread).
+    // rtspsrc asks about each stream its description lists before it sets
+    // them up, so this is known before any pad comes.
+    static gboolean playStreamListed(GstElement *, guint, GstCaps *caps, gpointer data)
+    {
+        const GstStructure *stream = caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
+        const char *media = stream ? gst_structure_get_string(stream, "media") : nullptr;
+        if (media && std::strcmp(media, "audio") == 0)
+            static_cast<Private *>(data)->streamHasSound = true;
+        return TRUE; // play every stream
+    }
+
+    // rtspsrc has added the pads it will add before the stream plays. A
+    // stream without sound never feeds the speaker branch, whose sink would
+    // keep the pipeline from playing: that branch goes (on the loop thread).
+    // The pad of a stream with sound may come later, with its first packet
+    // (on a busy machine, after this), so its branch stays and waits for it.
     static void playPadsComplete(GstElement *source, gpointer data)
     {
         auto *self = static_cast<Private *>(data);
@@ -720,6 +736,8 @@ struct GstBackend::Private
     {
         if (!play || !gst_object_has_as_parent(GST_OBJECT(source), GST_OBJECT(play)))
             return; // that stream is gone
+        if (streamHasSound)
+            return;
         GstElement *input = gst_bin_get_by_name(GST_BIN(play), "audioin");
         GstPad *inputPad = input ? gst_element_get_static_pad(input, "sink") : nullptr;
         const bool fed = !inputPad || gst_pad_is_linked(inputPad);
@@ -778,9 +796,11 @@ struct GstBackend::Private
             return;
         }
         speakerInUse = "none";
+        streamHasSound = false;
         GstElement *source = gst_bin_get_by_name(GST_BIN(play), "src");
         g_object_set(source, "location", address.c_str(), nullptr);
         g_signal_connect(source, "new-manager", G_CALLBACK(&Private::playManagerCreated), this);
+        g_signal_connect(source, "select-stream", G_CALLBACK(&Private::playStreamListed), this);
         g_signal_connect(source, "pad-added", G_CALLBACK(&Private::playPadAdded), nullptr);
         g_signal_connect(source, "no-more-pads", G_CALLBACK(&Private::playPadsComplete), this);
         gst_object_unref(source);
