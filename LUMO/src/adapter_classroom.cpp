@@ -314,19 +314,28 @@ bool MainApapter::IMEnterClassRoom(qint64 roomId, int, bool showStatus)
     }
 }
 
-// After the IM login: the room that waited for it, if its classroom is still
-// the open one.
-void MainApapter::enterRoomAwaitingImLogin()
+// The room that waited for the IM login, which waits no more: 0 when none
+// did or its classroom is no longer the open one.
+qint64 MainApapter::takeRoomAwaitingImLogin()
 {
     const qint64 roomId = m_roomAwaitingImLogin;
     m_roomAwaitingImLogin = 0;
     if (roomId == 0)
-        return;
+        return 0;
     ClassRoomManager *room = classroom();
     if (room->getClassRoomClassId() == 0 || room->getClassRoomId() != roomId) {
         JLOG_TRACE("the chat room {} waited for the IM login, but its classroom was left", roomId);
-        return;
+        return 0;
     }
+    return roomId;
+}
+
+// After the IM login: the room that waited for it.
+void MainApapter::enterRoomAwaitingImLogin()
+{
+    const qint64 roomId = takeRoomAwaitingImLogin();
+    if (roomId == 0)
+        return;
     JLOG_TRACE("MainApapter::enterRoomAwaitingImLogin chatroomID={}", roomId);
     IMEnterClassRoom(roomId, 0, false);
 }
@@ -335,13 +344,8 @@ void MainApapter::enterRoomAwaitingImLogin()
 // page, whose reconnect button tries again.
 void MainApapter::showRoomAwaitingImLoginLost()
 {
-    const qint64 roomId = m_roomAwaitingImLogin;
-    m_roomAwaitingImLogin = 0;
-    if (roomId == 0)
-        return;
-    ClassRoomManager *room = classroom();
-    if (room->getClassRoomClassId() != 0 && room->getClassRoomId() == roomId)
-        room->setChatRoomDisconnectHint(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
+    if (takeRoomAwaitingImLogin() != 0)
+        classroom()->setChatRoomDisconnectHint(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
 }
 
 void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)

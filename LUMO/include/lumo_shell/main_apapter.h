@@ -483,6 +483,7 @@ private:
     bool isFailureOfOpenEntry();
     // The chat room to enter once the IM login has finished (0: none).
     qint64 m_roomAwaitingImLogin = 0;
+    qint64 takeRoomAwaitingImLogin();
     void enterRoomAwaitingImLogin();
     void showRoomAwaitingImLoginLost();
     // Settings and home-window requests (adapter_settings.cpp)
