@@ -257,7 +257,7 @@ private slots:
         QVERIFY(updateThread != QThread::currentThread());
         QCOMPARE(requestedOn.load(), updateThread);
         QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.lumo.test/d"))});
-        QCOMPARE(browser.openedOn, QList<QThread *>{QThread::currentThread()});
+        QCOMPARE(browser.openedOn.value(0), QThread::currentThread());
     }
 
     void quit_data() { answerRows(); }

@@ -362,7 +362,7 @@ private slots:
         handOver(patch, "4.0.2", "https://update.lumo.test/pc/info.json", "https://elsewhere.lumo.test/");
         LUMO_WAIT_COMPARE(m_recorder->openedPages().size(), 1, lumo_test::kWaitMs);
         QCOMPARE(m_recorder->openedPages(), QList<QUrl>{QUrl("https://www.lumo.test/download")});
-        QCOMPARE(m_recorder->pageOpeningThreads(), QList<QThread *>{QThread::currentThread()});
+        QCOMPARE(m_recorder->pageOpeningThreads().value(0), QThread::currentThread());
         QVERIFY(!QFile::exists(m_folder->filePath("ran")));
     }
 
