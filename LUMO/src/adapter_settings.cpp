@@ -10,6 +10,25 @@
 #include <self_patch/self_patch.h>
 #include <stream_resi/stream_resident.h>
 
+namespace {
+
+// Once started, the update check lives on a thread of its own and uses that
+// thread's network manager: the hand-over runs there, after anything queued
+// to it before. The addresses travel as copies; before the check has
+// started, the call simply waits in this thread's queue.
+void handOverToUpdater(const QString &currentVersion, const QString &updateFileUrl, const QString &downloadUrl)
+{
+    SelfPatch *updateCheck = SelfPatch::getInstance();
+    QMetaObject::invokeMethod(
+        updateCheck,
+        [updateCheck, currentVersion, updateFileUrl, downloadUrl] {
+            updateCheck->startSelfPatch(currentVersion, updateFileUrl, downloadUrl);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 void MainApapter::slot_SelfPatch_startUpdate(bool bForce, const QString &currentVersion, const QString &updateFileUrl,
                                              const QString &downloadUrl, const QString &updateinfo)
 {
@@ -24,7 +43,7 @@ void MainApapter::slot_SelfPatch_startUpdate(bool bForce, const QString &current
     if (m_tornDown)
         return;
     if (bForce || accepted)
-        SelfPatch::getInstance()->startSelfPatch(currentVersion, updateFileUrl, downloadUrl);
+        handOverToUpdater(currentVersion, updateFileUrl, downloadUrl);
 }
 
 void MainApapter::slot_SelfPatch_getLastVersion(QString vison)

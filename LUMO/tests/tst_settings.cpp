@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
@@ -75,6 +76,39 @@ QString savedSetting(const ShellFixture &shell, const QString &key)
 QByteArray decodedQueryValue(const QByteArray &query, const QString &key)
 {
     return QUrlQuery(QString::fromLatin1(query)).queryItemValue(key, QUrl::FullyDecoded).toUtf8();
+}
+
+// Takes the https pages the program opens in the browser, with the thread
+// each was opened from, for as long as it lives.
+class BrowserStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    BrowserStandIn() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~BrowserStandIn() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    QList<QUrl> opened;
+    QList<QThread *> openedOn;
+
+public slots:
+    void open(const QUrl &url)
+    {
+        opened << url;
+        openedOn << QThread::currentThread();
+    }
+};
+
+// Hands the update check a start of the updater the way the adapter does:
+// queued to the check's thread, after whatever was queued before.
+void queueUpdaterStart(const QString &currentVersion, const QString &updateFileUrl, const QString &downloadUrl)
+{
+    SelfPatch *updateCheck = SelfPatch::getInstance();
+    QMetaObject::invokeMethod(
+        updateCheck,
+        [updateCheck, currentVersion, updateFileUrl, downloadUrl] {
+            updateCheck->startSelfPatch(currentVersion, updateFileUrl, downloadUrl);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -159,6 +193,8 @@ private slots:
 
     // The updater gets the installed version, the update-info address and the
     // download page; the client itself goes on (no restart, no teardown).
+    // The update check has not started here (it still lives on this thread):
+    // the start reaches the updater all the same, with its addresses intact.
     void updateOffer()
     {
         QFETCH(bool, force);
@@ -180,8 +216,8 @@ private slots:
         QCOMPARE(tips->shown[0].message, message);
         QVERIFY(tips->shown[0].closeHide);
         if (!updaterStarted) {
-            // A start made after the answer shows up alone: none came before.
-            SelfPatch::getInstance()->startSelfPatch(QStringLiteral("probe"), QStringLiteral("a"), QStringLiteral("b"));
+            // A start queued after the answer shows up alone: none came before.
+            queueUpdaterStart(QStringLiteral("probe"), QStringLiteral("a"), QStringLiteral("b"));
         }
         const QStringList expected{
             updaterStarted ? QStringLiteral("4.1.7.4300;https://res.lumo.test/info.json;https://www.lumo.test/download")
@@ -189,6 +225,39 @@ private slots:
         LUMO_WAIT_COMPARE(linesOf(started), expected, kWaitMs);
         QVERIFY(!MainApapterTestAccess::tornDown(*adapter));
         QVERIFY(starts->isEmpty());
+    }
+
+    // Accepting the offer of the start-up check hands over to the updater on
+    // the update check's own thread, whose network manager it cuts off.
+    // Without an updater the document's download page opens, in the browser
+    // started from the GUI thread.
+    void acceptedOfferIsHandedOverOnTheUpdateThread()
+    {
+        shell->api.setAnswer(
+            "GET", kUpdateDocumentPath,
+            CannedAnswer::json(
+                "{\"version\":\"9.9.9\",\"isforce\":0,\"updatefileurl\":\"https://res.lumo.test/i.json\","
+                "\"downloadurl\":\"https://www.lumo.test/d\",\"updateinfo\":\"新功能\"}"));
+        BrowserStandIn browser;
+        MainApapter *adapter = makeAdapter();
+        tips->answer = true;
+        SelfPatch *updateCheck = SelfPatch::getInstance();
+        std::atomic<QThread *> requestedOn{nullptr};
+        QObject requestWatch;
+        connect(
+            updateCheck, &SelfPatch::downloadPageRequested, &requestWatch,
+            [&requestedOn](const QUrl &) { requestedOn = QThread::currentThread(); }, Qt::DirectConnection);
+
+        MainApapterTestAccess::buildUpdateCheck(*adapter);
+
+        LUMO_WAIT_COMPARE(browser.opened.size(), 1, kWaitMs);
+        QCOMPARE(tips->shown.size(), 1);
+        QCOMPARE(tips->shown[0].message, QStringLiteral("发现新版本，是否升级\n 新功能"));
+        QThread *updateThread = updateCheck->thread();
+        QVERIFY(updateThread != QThread::currentThread());
+        QCOMPARE(requestedOn.load(), updateThread);
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.lumo.test/d"))});
+        QCOMPARE(browser.openedOn.value(0), QThread::currentThread());
     }
 
     void quit_data() { answerRows(); }

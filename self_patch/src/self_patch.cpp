@@ -5,6 +5,7 @@
 #include <core_kit/client_config.h>
 #include <core_kit/program_folder.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -86,9 +87,23 @@ SelfPatch::SelfPatch(QObject *parent)
     qRegisterMetaType<QNetworkReply *>("QNetworkReply*");
     connect(m_pNetworkManager, &QNetworkAccessManager::finished, this, &SelfPatch::slot_replyFinish,
             Qt::QueuedConnection);
+    connectDownloadPageToGuiThread();
 }
 
 SelfPatch::~SelfPatch() = default;
+
+void SelfPatch::connectDownloadPageToGuiThread()
+{
+    // The application object lives on the GUI thread; an automatic
+    // connection to it is queued while this object runs on its own thread.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr) {
+        qWarning() << "update check: no application object, download pages cannot be opened";
+        return;
+    }
+    connect(this, &SelfPatch::downloadPageRequested, application,
+            [](const QUrl &page) { QDesktopServices::openUrl(page); });
+}
 
 void SelfPatch::setLocalVsion(const QString &version)
 {
@@ -202,7 +217,7 @@ void SelfPatch::openDownloadPage()
         qWarning() << "update check: no download page to open";
         return;
     }
-    QDesktopServices::openUrl(url);
+    emit downloadPageRequested(url, QPrivateSignal());
 }
 
 bool SelfPatch::compareVersion(QString current, QString latest)

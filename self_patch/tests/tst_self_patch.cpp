@@ -5,6 +5,8 @@
 #include <test_support/wait_for.h>
 
 #include <QDesktopServices>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
@@ -40,7 +42,6 @@ public:
     QList<int> networkErrors;
     QStringList dataErrors;
     QList<Offer> offers;
-    QList<QUrl> openedPages;
 
     void watch(SelfPatch *patch)
     {
@@ -57,8 +58,31 @@ public:
 
     int total() const { return versions.size() + networkErrors.size() + dataErrors.size() + offers.size(); }
 
+    // The pages the browser was asked to open, and the threads that asked.
+    QList<QUrl> openedPages() const
+    {
+        QMutexLocker lock(&m_pagesMutex);
+        return m_openedPages;
+    }
+    QList<QThread *> pageOpeningThreads() const
+    {
+        QMutexLocker lock(&m_pagesMutex);
+        return m_pageOpeningThreads;
+    }
+
 public slots:
-    void openPage(const QUrl &url) { openedPages << url; }
+    // Called on whichever thread opens the page.
+    void openPage(const QUrl &url)
+    {
+        QMutexLocker lock(&m_pagesMutex);
+        m_openedPages << url;
+        m_pageOpeningThreads << QThread::currentThread();
+    }
+
+private:
+    mutable QMutex m_pagesMutex;
+    QList<QUrl> m_openedPages;
+    QList<QThread *> m_pageOpeningThreads;
 };
 
 } // namespace
@@ -86,6 +110,19 @@ private:
     {
         QMetaObject::invokeMethod(patch, "requestLatestVison", Qt::QueuedConnection, Q_ARG(QString, url),
                                   Q_ARG(bool, updateFlag));
+    }
+
+    // The hand-over to the updater as the client makes it: queued to the
+    // check's thread, with copies of the addresses.
+    static void handOver(SelfPatch *patch, const QString &currentVersion, const QString &updateFileUrl,
+                         const QString &downloadUrl)
+    {
+        QMetaObject::invokeMethod(
+            patch,
+            [patch, currentVersion, updateFileUrl, downloadUrl] {
+                patch->startSelfPatch(currentVersion, updateFileUrl, downloadUrl);
+            },
+            Qt::QueuedConnection);
     }
 
     void configure(bool trustTestCa, bool allowPlainHttp = false)
@@ -281,32 +318,37 @@ private slots:
         SelfPatch *patch = start("4.0.2");
         const QStringList arguments{"4.0.2", "https://update.lumo.test/pc/info file.json",
                                     "https://www.lumo.test/download?a=1&b=2"};
-        patch->startSelfPatch(arguments.at(0), arguments.at(1), arguments.at(2));
+        handOver(patch, arguments.at(0), arguments.at(1), arguments.at(2));
 
         const QString written = m_folder->filePath("arguments.txt");
         LUMO_WAIT_VERIFY(QFile::exists(written), lumo_test::kWaitMs, QString());
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), arguments.join('\n') + '\n');
-        QVERIFY(m_recorder->openedPages.isEmpty());
+        QVERIFY(m_recorder->openedPages().isEmpty());
     }
 
     // Without an updater, or with one that cannot be started, the download
-    // page of the document opens instead.
+    // page of the document opens instead, from the GUI thread (this one)
+    // wherever the check runs.
     void updaterMissingOrNotStartableOpensTheDownloadPage_data()
     {
         QTest::addColumn<bool>("updaterThere");
-        QTest::newRow("no updater") << false;
-        QTest::newRow("updater not executable") << true;
+        QTest::addColumn<bool>("checkStarted"); // on its own thread
+        QTest::newRow("no updater") << false << true;
+        QTest::newRow("updater not executable") << true << true;
+        QTest::newRow("no updater, check not started") << false << false;
     }
 
     void updaterMissingOrNotStartableOpensTheDownloadPage()
     {
         QFETCH(bool, updaterThere);
+        QFETCH(bool, checkStarted);
         configure(true);
         FixtureServer server;
         server.setAnswer("GET", "/pc/update.json", CannedAnswer::json(kNewerDocument));
-        SelfPatch *patch = start("4.0.2");
+        SelfPatch *patch = start(checkStarted ? "4.0.2" : QString());
+        QCOMPARE(patch->thread() != QThread::currentThread(), checkStarted);
         request(patch, server.baseUrl() + "/pc/update.json", false);
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder->versions.size(), 1, kAnswerWaitMs);
         if (updaterThere) {
@@ -317,8 +359,10 @@ private slots:
             QVERIFY(updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         }
 
-        patch->startSelfPatch("4.0.2", "https://update.lumo.test/pc/info.json", "https://elsewhere.lumo.test/");
-        QCOMPARE(m_recorder->openedPages, QList<QUrl>{QUrl("https://www.lumo.test/download")});
+        handOver(patch, "4.0.2", "https://update.lumo.test/pc/info.json", "https://elsewhere.lumo.test/");
+        LUMO_WAIT_COMPARE(m_recorder->openedPages().size(), 1, lumo_test::kWaitMs);
+        QCOMPARE(m_recorder->openedPages(), QList<QUrl>{QUrl("https://www.lumo.test/download")});
+        QCOMPARE(m_recorder->pageOpeningThreads().value(0), QThread::currentThread());
         QVERIFY(!QFile::exists(m_folder->filePath("ran")));
     }
 

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -29,8 +30,8 @@ enum UpdateError : int {
 
 // Checks whether a newer version of the client is published and hands over to
 // the updater program. Once the installed version is set, the object lives on
-// a thread of its own: reach requestLatestVison through a queued call; its
-// results arrive as queued signals.
+// a thread of its own: reach requestLatestVison, startUpdate and
+// startSelfPatch through queued calls; its results arrive as queued signals.
 //
 // The update document and the addresses in it are accepted over https only,
 // with certificate checks, unless the configuration key
@@ -51,7 +52,10 @@ public:
     SelfPatch_help::UpdateError startUpdate();
     // Starts the updater program "SelfPatch" of the program folder with the
     // installed version, the update-info address and the download page
-    // address; without an updater, opens the download page.
+    // address; without an updater, opens the download page of the update
+    // document. Call it on the object's thread (queued, once the check has
+    // started); the browser is opened from the GUI thread (see
+    // downloadPageRequested).
     void startSelfPatch(QString currentVersion, QString updateFileUrl, QString downloadUrl);
 
 signals:
@@ -60,6 +64,11 @@ signals:
     void signal_SelfPatch_serverDataError(QString text);
     void signal_SelfPatch_startUpdate(bool bForce, const QString &currentVersion, const QString &updateFileUrl,
                                       const QString &downloadUrl, const QString &updateInfo);
+    // The download page to open in the browser, emitted on the object's
+    // thread. The desktop's browser may only be started from the GUI thread:
+    // the object itself connects this to the application object, so the page
+    // opens there, queued when the object lives on its own thread.
+    void downloadPageRequested(const QUrl &page, QPrivateSignal);
 
 public slots:
     void requestLatestVison(const QString &url, bool updateFlag);
@@ -75,6 +84,7 @@ private:
     QString getCurVison();
     void deleteReply();
     void openDownloadPage();
+    void connectDownloadPageToGuiThread();
 
     static SelfPatch *m_pSelfPatch;
 
