@@ -300,7 +300,9 @@ private slots:
         QCOMPARE(published(), 1);
     }
 
-    // Leaving the mic, a failed raise and the own end forget what was asked.
+    // Leaving the mic, a failed raise, the own end and class over forget what
+    // was asked. The class-over rows leave one request pending each, so each
+    // shows that this one is forgotten.
     void askedForIsForgotten_data()
     {
         QTest::addColumn<int>("way");
@@ -310,6 +312,8 @@ private slots:
         QTest::newRow("kicked") << 3;
         QTest::newRow("refuses the invitation") << 4;
         QTest::newRow("closes the classroom, enters again") << 5;
+        QTest::newRow("class over, hand raised") << 6;
+        QTest::newRow("class over, invitation accepted") << 7;
     }
     void askedForIsForgotten()
     {
@@ -336,6 +340,14 @@ private slots:
         case 5:
             adapter->slot_classRoom_close();
             openClass();
+            break;
+        case 6:
+            MainApapterTestAccess::acceptedInviteRoom(*adapter) = 0;
+            adapter->slot_IM_ChatRoomClassOver(kRoom, kCourse, false);
+            break;
+        case 7:
+            MainApapterTestAccess::raisedHandRoom(*adapter) = 0;
+            adapter->slot_IM_ChatRoomClassOver(kRoom, kCourse, false);
             break;
         }
         log->clear();

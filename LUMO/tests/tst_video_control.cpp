@@ -347,8 +347,9 @@ private slots:
                 found << QString::fromUtf8(request.path);
             return found.join(QLatin1Char(' '));
         };
-        // (The video layer reports the start both when the microphone opens
-        // and when the push stream runs; each report is passed on.)
+        // (The video layer reports the start twice, when the microphone opens
+        // and when the push stream runs; the web API hears of it once per
+        // publish, and of a failed start every time.)
         LUMO_WAIT_VERIFY(!webRequests(kPushSucceededPath).isEmpty(), lumo_test::kWaitMs,
                          QStringLiteral("no push report: ") + paths() + QLatin1Char(' ') +
                              requestsStartingWith("").join(QLatin1Char(',')));
@@ -634,9 +635,10 @@ private slots:
         });
         for (int publish = 1; publish <= 2; ++publish) {
             QVERIFY(studentPublishes());
-            LUMO_WAIT_VERIFY(startStatuses == 2 * publish, 5000,
+            LUMO_WAIT_VERIFY(startStatuses == 2 * publish, lumo_test::kWaitMs,
                              QStringLiteral("start statuses: %1").arg(startStatuses));
-            LUMO_WAIT_VERIFY(webRequests(kPushSucceededPath).size() >= publish, 5000, QStringLiteral("no push report"));
+            LUMO_WAIT_VERIFY(webRequests(kPushSucceededPath).size() >= publish, lumo_test::kWaitMs,
+                             QStringLiteral("no push report"));
             // Both statuses are in; a second report would have been sent
             // with the first. Give it time to arrive.
             QTest::qWait(500);

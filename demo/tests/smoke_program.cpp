@@ -36,7 +36,7 @@ struct SchoolProcess
     {
         if (process.state() == QProcess::Running) {
             process.terminate();
-            process.waitForFinished(30000);
+            process.waitForFinished(lumo_test::kWaitMs);
         }
     }
 };
@@ -48,7 +48,7 @@ bool startSchool(QProcess &school, const QString &data)
                  {qEnvironmentVariable("LUMO_DEMO_SCHOOL"), QStringLiteral("--data"), data,
                   QStringLiteral("--free-ports"), QStringLiteral("--no-bots"), QStringLiteral("--media-server"),
                   qEnvironmentVariable("LUMO_MEDIA_SERVER")});
-    if (!school.waitForStarted(10000)) {
+    if (!school.waitForStarted(lumo_test::kWaitMs)) {
         qCritical("the demo school did not start: %s", qPrintable(school.errorString()));
         return false;
     }
@@ -125,7 +125,8 @@ bool xdotool(const QStringList &commands)
                QStringList{QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                            QStringLiteral("--name"), QStringLiteral("^登录$")} +
                    commands);
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return tool.waitForFinished(lumo_test::kWaitMs) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
 }
 
 int fail(const char *message, QProcess &lumo)

@@ -129,8 +129,9 @@ class TestDemoWebApi : public QObject
                         qEnvironmentVariable("LUMO_MEDIA_SERVER")});
         QVERIFY(m_school.waitForStarted(lumo_test::kWaitMs));
         QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (output += m_school.readAll()).contains("school ready") || m_school.state() != QProcess::Running, 60000);
+        LUMO_WAIT_VERIFY((output += m_school.readAll()).contains("school ready") ||
+                             m_school.state() != QProcess::Running,
+                         lumo_test::kWaitMs, QString::fromUtf8(output));
         QVERIFY2(output.contains("school ready"), output.constData());
 
         QFile file(m_data.filePath(QStringLiteral("school.json")));
@@ -154,7 +155,7 @@ class TestDemoWebApi : public QObject
     void stopSchool()
     {
         m_school.terminate();
-        QVERIFY(m_school.waitForFinished(30000));
+        QVERIFY(m_school.waitForFinished(lumo_test::kWaitMs));
         QCOMPARE(m_school.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_school.exitCode(), 0);
         QVERIFY(!QFile::exists(m_data.filePath(QStringLiteral("teacher.sock"))));
@@ -172,7 +173,7 @@ private slots:
     {
         QVERIFY(m_data.isValid());
         m_folder = std::make_unique<lumo_test::TempProgramFolder>();
-        CHttpClient::setTimeoutsForTesting(5000, 15000);
+        CHttpClient::setTimeoutsForTesting(lumo_test::kWaitMs, lumo_test::kWaitMs);
         startSchool();
     }
 
@@ -304,7 +305,7 @@ private slots:
         api().raiseHand(student, m_courseId, m_classId, raised);
         QCOMPARE(raised.code, 0);
         QCOMPARE(queueStatus(raised.raiseHandList, studentUid), 0); // waiting
-        QTRY_COMPARE_WITH_TIMEOUT(teacherBot.lines, QStringList{QStringLiteral("hands")}, 30000);
+        LUMO_WAIT_COMPARE(teacherBot.lines, QStringList{QStringLiteral("hands")}, lumo_test::kWaitMs);
 
         Raise_Hand_Result forged;
         api().agreeInChannel(classmate, m_courseId, m_classId, std::to_string(studentUid), forged);
@@ -335,12 +336,14 @@ private slots:
         api().inChannel(student, m_courseId, m_classId, onMic);
         QCOMPARE(queueStatus(onMic.raiseHandList, studentUid), 2); // talking
         const QString talking = QStringLiteral("talking %1").arg(studentUid);
-        QTRY_VERIFY_WITH_TIMEOUT(teacherBot.lines.contains(talking), 30000);
+        LUMO_WAIT_VERIFY(teacherBot.lines.contains(talking), lumo_test::kWaitMs,
+                         teacherBot.lines.join(QLatin1Char(',')));
         StudentWheat_Result pushFailed;
         api().pushStreamFail(student, m_courseId, m_classId, pushFailed);
         QCOMPARE(pushFailed.code, 0);
         const QString failed = QStringLiteral("push-failed %1").arg(studentUid);
-        QTRY_VERIFY_WITH_TIMEOUT(teacherBot.lines.contains(failed), 30000);
+        LUMO_WAIT_VERIFY(teacherBot.lines.contains(failed), lumo_test::kWaitMs,
+                         teacherBot.lines.join(QLatin1Char(',')));
         Raise_Hand_Result afterFailure;
         api().queryRaiseHandList(student, m_courseId, m_classId, afterFailure);
         QCOMPARE(queueStatus(afterFailure.raiseHandList, studentUid), 3); // failed
@@ -397,13 +400,13 @@ private slots:
         bool online = false;
         connect(&client, &QXmppClient::connected, this, [&] { online = true; });
         client.connectToServer(config);
-        QTRY_VERIFY_WITH_TIMEOUT(online, 30000);
+        LUMO_WAIT_VERIFY(online, lumo_test::kWaitMs, QStringLiteral("the student's IM client did not connect"));
         for (const QJsonValue &account : accounts) {
             client.findExtension<QXmppVCardManager>()->requestVCard(
                 account.toObject().value(QStringLiteral("imAccount")).toString() + QLatin1Char('@') +
                 xmpp.value(QStringLiteral("domain")).toString());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(cards.size(), accounts.size(), 30000);
+        LUMO_WAIT_COMPARE(cards.size(), accounts.size(), lumo_test::kWaitMs);
         for (const QJsonValue &value : accounts) {
             const QJsonObject account = value.toObject();
             QCOMPARE(cards.value(account.value(QStringLiteral("imAccount")).toString()),
@@ -452,12 +455,12 @@ private slots:
                       qEnvironmentVariable("LUMO_MEDIA_SERVER")});
         QVERIFY(school.waitForStarted(lumo_test::kWaitMs));
         QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += school.readAll()).contains("error the teacher does not answer") ||
-                                     school.state() != QProcess::Running,
-                                 60000);
+        LUMO_WAIT_VERIFY((output += school.readAll()).contains("error the teacher does not answer") ||
+                             school.state() != QProcess::Running,
+                         lumo_test::kWaitMs, QString::fromUtf8(output));
         QVERIFY2(school.state() == QProcess::Running, output.constData());
         school.terminate();
-        QVERIFY(school.waitForFinished(30000));
+        QVERIFY(school.waitForFinished(lumo_test::kWaitMs));
         QCOMPARE(school.exitCode(), 0);
     }
 

@@ -16,6 +16,7 @@
 #include <test_support/log_capture.h>
 #include <test_support/wait_for.h>
 
+#include <QDeadlineTimer>
 #include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -358,7 +359,7 @@ private slots:
             LoginCallback::GetInstance(), &LoginCallback::signal_KickoutCallback, this,
             [&relayed](const nim::KickoutRes &) { ++relayed; }, Qt::DirectConnection);
         QVERIFY(backend().kickOut(1, 2));
-        QVERIFY(backend().waitUntilIdle());
+        QVERIFY(backend().waitUntilIdle(lumo_test::kWaitMs));
         QCOMPARE(relayed, 1);
         // Logged as a kick-out only: the bridge's own state is unchanged.
         QCOMPARE(MsgBridgeTestAccess::loginState(*bridge), 1);
@@ -387,7 +388,7 @@ private slots:
         QVERIFY(bridge_test::logIn(*bridge));
         lumo_test::LogCapture log;
         QVERIFY(backend().kickOut(1, 2));
-        QVERIFY(backend().waitUntilIdle());
+        QVERIFY(backend().waitUntilIdle(lumo_test::kWaitMs));
         QVERIFY(log.contains(QStringLiteral("IM Was kicked out of the callback function and kicked out")));
         QVERIFY(log.contains(QStringLiteral("client_type =1 ，kicOutReason =2")));
     }
@@ -425,8 +426,10 @@ private slots:
         backend().post([&callbackReturned] { callbackReturned = true; });
         // No event is handled here, so the backend thread waits for this
         // thread; the bridge goes before the call is ever delivered.
-        while (!aboutToWait)
+        const QDeadlineTimer deadline(lumo_test::kWaitMs);
+        while (!aboutToWait && !deadline.hasExpired())
             std::this_thread::yield();
+        QVERIFY2(aboutToWait, "the login answer did not reach the backend thread");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         QVERIFY(!callbackReturned);
         bridge.reset();

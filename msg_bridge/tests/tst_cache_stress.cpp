@@ -47,7 +47,8 @@ private slots:
             backendDone = true;
         });
         addAll("gui-");
-        QTRY_VERIFY_WITH_TIMEOUT(backendDone, 60000);
+        LUMO_WAIT_VERIFY(backendDone, lumo_test::kWaitMs,
+                         QStringLiteral("the backend thread did not finish its inserts"));
         int backendSeen = 0;
         int guiSeen = 0;
         for (const nim::FriendProfile &profile : FriendOps::CachedFriends()) {

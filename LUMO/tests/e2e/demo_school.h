@@ -115,8 +115,8 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.terminate();
-        if (!m_process.waitForFinished(20000)) {
-            qWarning("the demo school ignored SIGTERM for 20 s; killed");
+        if (!m_process.waitForFinished(lumo_test::kWaitMs)) {
+            qWarning("the demo school ignored SIGTERM for %d ms; killed", lumo_test::kWaitMs);
             m_process.kill();
             m_process.waitForFinished(5000);
         }

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <test_support/wait_for.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -40,7 +42,7 @@ public:
         m_player.start(pacat, {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                                QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
                                QStringLiteral("--latency-msec=100")});
-        if (!m_player.waitForStarted(5000))
+        if (!m_player.waitForStarted(lumo_test::kWaitMs))
             return false;
         feed();
         m_feeder.start(250);
@@ -54,7 +56,7 @@ public:
             return;
         m_player.closeWriteChannel();
         m_player.terminate();
-        if (!m_player.waitForFinished(5000))
+        if (!m_player.waitForFinished(lumo_test::kWaitMs))
             m_player.kill();
     }
 

@@ -63,7 +63,7 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
         m_process.terminate();
-        if (!m_process.waitForFinished(15000)) {
+        if (!m_process.waitForFinished(lumo_test::kWaitMs)) {
             m_process.kill();
             m_process.waitForFinished(5000);
             return false;
@@ -103,7 +103,8 @@ inline QJsonObject statusOf(const QString &answer)
 inline bool joined(const QString &socketPath)
 {
     return lumo_test::waitFor(
-        [&] { return statusOf(ask(socketPath, QStringLiteral("status")))[QStringLiteral("joined")].toBool(); }, 30000);
+        [&] { return statusOf(ask(socketPath, QStringLiteral("status")))[QStringLiteral("joined")].toBool(); },
+        lumo_test::kWaitMs);
 }
 
 inline QJsonObject account(const QString &id, const QString &nick)

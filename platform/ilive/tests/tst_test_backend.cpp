@@ -6,23 +6,64 @@
 #include <test_support/temp_program_folder.h>
 #include <test_support/wait_for.h>
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using ilive::TestBackend;
+
+namespace {
+
+// Holds a thread in wait() until open() is called (from any thread).
+class Gate
+{
+public:
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+} // namespace
 
 class TestTestBackend : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // The worker is held until the call has returned, so an answer seen
+    // before that can only have run inside the call.
     void answersArriveOnTheWorkerAfterTheCall()
     {
-        TestBackend backend;
+        // What the worker touches outlives it: the backend joins it.
+        Gate gate;
+        std::thread::id workerThread;
         std::atomic<bool> answered{false};
         std::thread::id answerThread;
+        TestBackend backend;
+        backend.runOnWorker([&] {
+            workerThread = std::this_thread::get_id();
+            gate.wait();
+        });
+        const auto openGate = qScopeGuard([&] { gate.open(); }); // also when a check fails
         backend.login("10086", "signature",
                       [&] {
                           answerThread = std::this_thread::get_id();
@@ -30,8 +71,10 @@ private slots:
                       },
                       {});
         QVERIFY(!answered);
+        gate.open();
         backend.waitUntilIdle();
         QVERIFY(answered);
+        QCOMPARE(answerThread, workerThread);
         QVERIFY(answerThread != std::this_thread::get_id());
         QCOMPARE(backend.requests(), std::vector<std::string>{"login 10086"});
     }

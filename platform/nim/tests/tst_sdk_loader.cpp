@@ -2,6 +2,7 @@
 
 #include <nim/nim_sdk.h>
 #include <nim/test_backend.h>
+#include <test_support/wait_for.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,7 +111,7 @@ private slots:
             res.res_code_ = nim::kNIMResUidPassError;
             return res;
         }()));
-        QVERIFY(backend.waitUntilIdle());
+        QVERIFY(backend.waitUntilIdle(lumo_test::kWaitMs));
         QVERIFY(answered);
         QCOMPARE(answerThread, backend.threadId());
         QCOMPARE(backend.pendingCount("nim_client_login"), 0);
@@ -141,7 +142,7 @@ private slots:
         nim::Client::RegDisconnectCb([&events] { ++events; });
         QVERIFY(backend.disconnect());
         QVERIFY(backend.disconnect());
-        QVERIFY(backend.waitUntilIdle());
+        QVERIFY(backend.waitUntilIdle(lumo_test::kWaitMs));
         QCOMPARE(events.load(), 2);
         nim::Client::RegDisconnectCb(nullptr); // unregisters
         QVERIFY(!backend.disconnect());

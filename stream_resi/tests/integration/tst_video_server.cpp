@@ -146,7 +146,7 @@ private:
             return QString();
         if (!said)
             m_server.kill();
-        m_server.waitForFinished(5000);
+        m_server.waitForFinished(kStreamWaitMs);
         return QStringLiteral("the media server is not ready (%1): %2")
             .arg(said ? QStringLiteral("it said \"%1\"").arg(QString::fromUtf8(line))
                       : QStringLiteral("nothing within %1 ms").arg(kStreamWaitMs),
@@ -458,7 +458,7 @@ private slots:
         LUMO_WAIT_VERIFY(answers() == 2, lumo_test::kWaitMs, QStringLiteral("the speaker requests were not answered"));
         LUMO_WAIT_VERIFY(fake_devices::elementsAliveOf("fake/held") == 0 &&
                              fake_devices::elementsAliveOf("fake/next") == 0,
-                         10000, QStringLiteral("a speaker of the stream that went is still alive"));
+                         kStreamWaitMs, QStringLiteral("a speaker of the stream that went is still alive"));
         QCOMPARE(fake_devices::linksTo("fake/next"), 0);
 
         // The choice holds for the next join.
@@ -573,9 +573,12 @@ private slots:
         QCOMPARE(push.all(), QStringList{});
         backend.stopPushStream(42, false, stop.ok(), stop.failed());
         LUMO_WAIT_COMPARE(stop.all(), QStringList{QStringLiteral("ok")}, kStreamWaitMs);
-        LUMO_WAIT_COMPARE(push.all(), QStringList{QStringLiteral("failed %1").arg(ilive::GstBackend::kPublishFailed)},
-                          kStreamWaitMs);
+        // Every answer comes from the backend's loop thread, and release()
+        // returns only once the loop has run all it had queued before and
+        // then ended any push still pending: a second answer to the stopped
+        // push, from either, is in by now.
         backend.release();
+        QCOMPARE(push.all(), QStringList{QStringLiteral("failed %1").arg(ilive::GstBackend::kPublishFailed)});
     }
 
     void anUnreachableServerIsAFailedJoin()

@@ -90,8 +90,10 @@ public:
     // Runs `task` on the backend thread after everything posted before.
     void post(std::function<void()> task);
     // Waits until the backend thread has run everything posted; false on
-    // time-out. Never call it from a thread the backend may be waiting for.
-    bool waitUntilIdle(int timeoutMs = 5000);
+    // time-out. The caller names the bound: a wait on another thread has no
+    // short default that holds on a loaded machine. Never call it from a
+    // thread the backend may be waiting for.
+    bool waitUntilIdle(int timeoutMs);
     std::thread::id threadId() const;
 
     // ---- scripting hooks -------------------------------------------------
