@@ -341,7 +341,7 @@ private slots:
     void teardownWhileTheCloseQuestionIsOpen()
     {
         enter(7);
-        QTRY_COMPARE(requestsTo(kEnterPath), 1);
+        LUMO_WAIT_COMPARE(requestsTo(kEnterPath), 1, lumo_test::kWaitMs);
         tips->answer = true;
         tips->during = [this] { MainApapterTestAccess::releaseAll(*adapter); };
         LessonWigetHelper::DetailCourseStruct detail = lesson(8);
@@ -653,19 +653,26 @@ private slots:
     // Entered before the IM login has finished: the classroom says that the
     // chat room is connecting, and the room is entered when the login
     // completes; a login that fails for good shows the drop-out page with
-    // its reconnect button.
+    // its reconnect button. A room whose classroom was closed, or left for
+    // another one, before the login completed is not entered.
     void entryBeforeTheImLogin_data()
     {
         QTest::addColumn<int>("loginCode");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("login completes") << 200 << "聊天室连接成功";
-        QTest::newRow("network") << 408 << "网络情况不佳，请检查您的网络情况~";
-        QTest::newRow("fails after its retries") << 500 << "很抱歉您已掉出聊天室，请尝试重连呦~";
+        // Before the login completes: nothing, "close", or "another" course
+        // entered (8, whose answer has not come yet).
+        QTest::addColumn<QString>("before");
+        QTest::newRow("login completes") << 200 << "聊天室连接成功" << QString();
+        QTest::newRow("network") << 408 << "网络情况不佳，请检查您的网络情况~" << QString();
+        QTest::newRow("fails after its retries") << 500 << "很抱歉您已掉出聊天室，请尝试重连呦~" << QString();
+        QTest::newRow("closed before the login completes") << 200 << QString() << "close";
+        QTest::newRow("another classroom opened before the login completes") << 200 << QString() << "another";
     }
     void entryBeforeTheImLogin()
     {
         QFETCH(int, loginCode);
         QFETCH(QString, shown);
+        QFETCH(QString, before);
         enter(7);
         im().clearCalls();
         giveAnswer(answer("4242"), entryRequest(1));
@@ -674,10 +681,28 @@ private slots:
         QCOMPARE(im().callCount("nim_client_login"), 1);
         QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
         const auto code = nim::NIMResCode(loginCode);
+        if (!before.isEmpty()) {
+            tips->answer = true;
+            if (before == QLatin1String("close"))
+                adapter->slot_classRoom_close();
+            else
+                enter(8);
+            const qint64 openAfter = room()->getClassRoomClassId();
+            QCOMPARE(openAfter, before == QLatin1String("close") ? qint64(0) : qint64(8));
+            im().scriptRequestEnter(200, "enter-token");
+            slotsEntered.clear();
+            QVERIFY(im().answerLogin(code));
+            LUMO_WAIT_VERIFY(slotsEntered.contains(QStringLiteral("slot_IM_LoginCallback")), lumo_test::kWaitMs,
+                             QString());
+            QVERIFY(imIdle());
+            QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+            QCOMPARE(room()->getClassRoomClassId(), openAfter);
+            return;
+        }
         if (loginCode == 200) {
             im().scriptRequestEnter(200, "enter-token");
             QVERIFY(im().answerLogin(code));
-            QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, 10000));
+            QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs));
             QCOMPARE(qint64(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id),
                      qint64(4242));
             im().enterStep(entered(4242));
@@ -685,7 +710,7 @@ private slots:
         } else {
             im().scriptLogin(code); // the logins sent again fail the same way
             QVERIFY(im().answerLogin(code));
-            QVERIFY2(QTest::qWaitFor([&shown] { return onScreen(shown); }, 10000), qPrintable(shown));
+            QVERIFY2(QTest::qWaitFor([&shown] { return onScreen(shown); }, lumo_test::kWaitMs), qPrintable(shown));
             QVERIFY(imIdle());
             QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
         }
