@@ -126,9 +126,10 @@ void MainApapter::slot_HomeFrame_EnterClass(LessonWigetHelper::DetailCourseStruc
         slot_classRoom_close();
     }
     classroom()->showClassRoomUI();
-    if (m_pUserCenterAdapter->DoGetLiveClassroomChatroomId(ownToken(), course.course.courseId, course.course.classId,
-                                                           false, false, chapterid))
-        m_entryRequestsInFlight << course.course.courseId;
+    // Only this request's result counts from now on; a refused request (no
+    // worker free) leaves none to wait for.
+    m_pUserCenterAdapter->DoGetLiveClassroomChatroomId(ownToken(), course.course.courseId, course.course.classId, false,
+                                                       false, chapterid, &m_awaitedEntryRequest);
 
     YBClassRoomHelp::MySelfInfo self = classroom_records::mySelfInfo(*m_pUserSelf);
     classroom()->setClassRoomMySelfInfo(self);
@@ -142,49 +143,31 @@ void MainApapter::slot_HomeFrame_EnterClass(LessonWigetHelper::DetailCourseStruc
     classroom()->setClassRoomClassInfo(classInfo);
 }
 
-// Whether an entry answer for `courseId` answers a request still in flight
-// for the classroom open now; the request counts as answered either way.
-bool MainApapter::isAnswerToOpenEntry(int courseId)
+// Whether the result of entry request `requestSerial` is to be applied: only
+// the student's last request counts, and only while its classroom is open.
+// Once taken, the request is awaited no more.
+bool MainApapter::takeAwaitedEntryResult(quint64 requestSerial)
 {
-    if (!m_entryRequestsInFlight.removeOne(courseId)) {
-        JLOG_TRACE("an entry answer for course {} that no request waits for; ignored", courseId);
+    if (requestSerial == 0 || requestSerial != m_awaitedEntryRequest) {
+        JLOG_TRACE("the result of entry request {} while request {} is awaited; ignored", requestSerial,
+                   m_awaitedEntryRequest);
         return false;
     }
-    const qint64 openCourse = classroom()->getClassRoomClassId();
-    if (openCourse == 0 || openCourse != qint64(courseId)) {
-        JLOG_TRACE("an entry answer for course {} while course {} is open; ignored", courseId, openCourse);
+    m_awaitedEntryRequest = 0;
+    if (classroom()->getClassRoomClassId() == 0) {
+        JLOG_TRACE("the result of entry request {} after its classroom was left; ignored", requestSerial);
         return false;
     }
     return true;
 }
 
-// A failure does not name its course: it belongs to the open classroom only
-// when every request in flight is that classroom's. Otherwise it is taken
-// for the oldest request of a classroom left since, which is dropped.
-bool MainApapter::isFailureOfOpenEntry()
-{
-    const qint64 openCourse = classroom()->getClassRoomClassId();
-    for (int i = 0; i < m_entryRequestsInFlight.size(); ++i) {
-        if (openCourse == 0 || qint64(m_entryRequestsInFlight.at(i)) != openCourse) {
-            JLOG_TRACE("an entry failure taken for course {} left since; ignored", m_entryRequestsInFlight.at(i));
-            m_entryRequestsInFlight.removeAt(i);
-            return false;
-        }
-    }
-    if (m_entryRequestsInFlight.isEmpty()) {
-        JLOG_TRACE("an entry failure that no request waits for; ignored");
-        return false;
-    }
-    m_entryRequestsInFlight.removeFirst();
-    return true;
-}
-
-void MainApapter::slot_http_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId)
+void MainApapter::slot_http_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId,
+                                                           quint64 requestSerial)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_ERROR(" Faild errCode={},errMsg={} msg_id={}", errCode, errMsg, errMsgId);
-    if (!isFailureOfOpenEntry())
+    if (!takeAwaitedEntryResult(requestSerial))
         return;
     m_pHomeFrame->setLessonWidgetErrorMsg(QString::fromStdString(errMsg));
     classroom()->Reset();
@@ -197,7 +180,7 @@ void MainApapter::slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_L
     JLOG_TRACE(" publishUser={} publishType={}", data.publishUser, int(data.publishType));
     JLOG_TRACE(" Succ chatroomId={} role={} permission={}", data.roomInfo.chatroomId, data.roomInfo.role,
                data.permission);
-    if (!isAnswerToOpenEntry(data.courseId))
+    if (!takeAwaitedEntryResult(data.requestSerial))
         return;
     const qint64 roomId = classroom_records::chatRoomIdFromText(data.roomInfo.chatroomId);
     if (classroom_records::accessExpired(data.permission)) {
@@ -509,6 +492,9 @@ void MainApapter::slot_classRoom_close()
     // A raised hand or an accepted invitation belongs to the class left: an
     // agreement that arrives after a later entry must not open the microphone.
     forgetOwnOnMicRequests();
+    // The classroom left takes no entry result, not even when the same course
+    // is entered again: that entry waits for its own request's.
+    m_awaitedEntryRequest = 0;
     classroom()->Reset();
     StudentOutClassRoom();
 }
@@ -526,6 +512,7 @@ void MainApapter::slot_classRoom_wantClose()
         m_pStreamResAdapter->resetParam();
     }
     leaveChatRoom();
+    m_awaitedEntryRequest = 0;
     classroom()->Reset();
 }
 

@@ -24,6 +24,8 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace shell_test;
 
 namespace {
@@ -63,11 +65,10 @@ LessonWigetHelper::DetailCourseStruct lesson(int courseId, int classId = 30)
     return detail;
 }
 
-// The web API's answer to the entry request for `courseId`.
-NetGateHelper::User_Live_Classroom_Data answer(const std::string &roomId = "4242", int permission = 0, int courseId = 7)
+// The web API's answer to an entry request.
+NetGateHelper::User_Live_Classroom_Data answer(const std::string &roomId = "4242", int permission = 0)
 {
     NetGateHelper::User_Live_Classroom_Data data;
-    data.courseId = courseId;
     data.roomInfo.chatroomId = roomId;
     data.permission = permission;
     data.teacherInfo.teacherIMAccount = kTeacher;
@@ -159,18 +160,40 @@ class ClassroomEntryTest : public QObject
     bool webEntryAnswers = false;
     // Only which slot a signal reaches counts, not what the slot does.
     bool slotBodiesOff = false;
+    // The numbers of the adapter's entry requests that have ended, as their
+    // (held back) failures from the web API carry them.
+    QList<quint64> endedEntryRequests;
+    QMetaObject::Connection entryFailures;
 
-    void giveAnswer(const NetGateHelper::User_Live_Classroom_Data &data)
+    // The number of the adapter's `nth` entry request in this test (1: the
+    // first), once `made` requests (at least nth) have ended; the numbers
+    // grow in the order the requests were made. 0 when they do not end.
+    quint64 entryRequest(int nth, int made = 0)
     {
+        made = std::max(made, nth);
+        if (!lumo_test::waitFor([&] { return endedEntryRequests.size() >= made; }, lumo_test::kWaitMs)) {
+            qWarning("entry request %d of %d did not end", nth, made);
+            return 0;
+        }
+        QList<quint64> inOrder = endedEntryRequests;
+        std::sort(inOrder.begin(), inOrder.end());
+        return inOrder.at(nth - 1);
+    }
+
+    // Gives the adapter `data` as the web API's answer to entry request
+    // `request`.
+    void giveAnswer(NetGateHelper::User_Live_Classroom_Data data, quint64 request)
+    {
+        data.requestSerial = request;
         entryAnswerFromTest = true;
         adapter->slot_http_GetLiveClassroomChatroomIdSucc(data);
         entryAnswerFromTest = false;
     }
 
-    void giveFailure()
+    void giveFailure(quint64 request, const std::string &message = "later")
     {
         entryAnswerFromTest = true;
-        adapter->slot_http_GetLiveClassroomChatroomIdFail(1, "later", "m1");
+        adapter->slot_http_GetLiveClassroomChatroomIdFail(1, message, "m1", request);
         entryAnswerFromTest = false;
     }
 
@@ -195,10 +218,10 @@ class ClassroomEntryTest : public QObject
 
     // The answer of the web API to the entry, with the chat room entered on
     // the IM backend when the adapter asks for it.
-    bool answerEntry(const NetGateHelper::User_Live_Classroom_Data &data, qint64 roomId)
+    bool answerEntry(const NetGateHelper::User_Live_Classroom_Data &data, qint64 roomId, quint64 request)
     {
         im().scriptRequestEnter(200, "enter-token");
-        giveAnswer(data);
+        giveAnswer(data, request);
         if (!QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs))
             return false;
         im().enterStep(entered(roomId));
@@ -232,6 +255,10 @@ private slots:
         entryAnswerFromTest = false;
         webEntryAnswers = false;
         slotBodiesOff = false;
+        endedEntryRequests.clear();
+        entryFailures =
+            connect(MainApapterTestAccess::net(*adapter), &NetGate::signal_http_GetLiveClassroomChatroomIdFail, this,
+                    [this](int, std::string, std::string, quint64 request) { endedEntryRequests << request; });
         adapter->setSlotWatcherForTesting([this](const char *slot) {
             const QString name = QString::fromLatin1(slot);
             slotsEntered << name;
@@ -245,6 +272,7 @@ private slots:
 
     void cleanup()
     {
+        disconnect(entryFailures);
         imIdle();
         shell.reset(); // the adapter's teardown destroys the classroom
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -313,7 +341,7 @@ private slots:
     void teardownWhileTheCloseQuestionIsOpen()
     {
         enter(7);
-        QTRY_COMPARE(requestsTo(kEnterPath), 1);
+        LUMO_WAIT_COMPARE(requestsTo(kEnterPath), 1, lumo_test::kWaitMs);
         tips->answer = true;
         tips->during = [this] { MainApapterTestAccess::releaseAll(*adapter); };
         LessonWigetHelper::DetailCourseStruct detail = lesson(8);
@@ -390,62 +418,92 @@ private slots:
         QCOMPARE(classroom_records::chatRoomIdFromText(text.toStdString()), id);
         QVERIFY(logIn());
         enter(7);
-        QVERIFY(answerEntry(answer(text.toStdString()), id));
+        QVERIFY(answerEntry(answer(text.toStdString()), id, entryRequest(1)));
         QCOMPARE(room()->getClassRoomId(), id);
         QCOMPARE(qint64(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id), id);
         QCOMPARE(qint64(im().lastArgs<nim_api::ChatRoomEnterArgs>("nim_chatroom_enter").room_id), id);
     }
 
-    // An entry answer counts only for the request it answers, in the
-    // classroom open now: one that comes after the classroom was closed or
-    // left for another course changes nothing, and the student ends up in
-    // the class he chose last.
+    // Only the student's last entry request counts, and only while its
+    // classroom is open: the result of an earlier request (of a classroom
+    // closed, or left for another course) changes nothing, whatever order
+    // the results come in, and the last request's own failure is always
+    // shown. Each answer is of a running class, so every answer applied asks
+    // for the play (which, with no video here, says it failed).
     void lateEntryAnswers_data()
     {
-        QTest::addColumn<bool>("switchCourse");
-        QTest::addColumn<bool>("failure");
-        QTest::newRow("closed, then the answer") << false << false;
-        QTest::newRow("another course, then the first answer") << true << false;
-        QTest::newRow("another course, then a failure") << true << true;
+        // After entering course 7: "close", "close and reopen" (7 again) or
+        // "another course" (8).
+        QTest::addColumn<QString>("then");
+        // In arrival order, "answer N" or "failure N" of entry request N.
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<qint64>("openAfter");
+        QTest::addColumn<qint64>("roomAfter"); // the chat room entered (0: none)
+        QTest::addColumn<int>("failureShown"); // the request whose failure shows (0: none)
+        QTest::newRow("closed, then the answer") << "close" << QStringList{"answer 1"} << qint64(0) << qint64(0) << 0;
+        QTest::newRow("another course, then the first answer")
+            << "another course" << QStringList{"answer 1", "answer 2", "answer 2"} << qint64(8) << qint64(5252) << 0;
+        QTest::newRow("another course, then a failure")
+            << "another course" << QStringList{"failure 1", "answer 2"} << qint64(8) << qint64(5252) << 0;
+        QTest::newRow("another course, its failure before the first answer")
+            << "another course" << QStringList{"failure 2", "answer 1"} << qint64(0) << qint64(0) << 2;
+        QTest::newRow("closed and reopened, then both answers")
+            << "close and reopen" << QStringList{"answer 1", "answer 2"} << qint64(7) << qint64(5252) << 0;
     }
     void lateEntryAnswers()
     {
-        QFETCH(bool, switchCourse);
-        QFETCH(bool, failure);
+        QFETCH(QString, then);
+        QFETCH(QStringList, results);
+        QFETCH(qint64, openAfter);
+        QFETCH(qint64, roomAfter);
+        QFETCH(int, failureShown);
+        const auto failureText = [](int request) { return QStringLiteral("进入失败%1").arg(request); };
+        const QString playFailed = QStringLiteral("获取播放方式-失败，请重新尝试进入课堂!!");
         QVERIFY(logIn());
         enter(7);
-        QTRY_COMPARE(requestsTo(kEnterPath), 1);
         tips->answer = true;
-        if (switchCourse) {
+        if (then == QLatin1String("another course")) {
             enter(8);
-            QTRY_COMPARE(requestsTo(kEnterPath), 2);
         } else {
             adapter->slot_classRoom_close();
+            if (then == QLatin1String("close and reopen"))
+                enter(7);
         }
-        const qint64 openAfter = switchCourse ? 8 : 0;
-        QCOMPARE(room()->getClassRoomClassId(), openAfter);
+        const int made = then == QLatin1String("close") ? 1 : 2;
+        QVERIFY(entryRequest(made, made) != 0);
         im().clearCalls();
-        if (failure)
-            giveFailure();
-        else
-            giveAnswer(answer("4242", 0, 7));
+        im().scriptRequestEnter(200, "enter-token");
+        slotsEntered.clear();
+        tips->shown.clear();
+        for (const QString &result : results) {
+            const int nth = result.back().digitValue();
+            if (result.startsWith(QLatin1String("answer"))) {
+                NetGateHelper::User_Live_Classroom_Data data = answer(nth == 1 ? "4242" : "5252");
+                data.publishType = NetGateHelper::PublishType(1);
+                giveAnswer(data, entryRequest(nth, made));
+            } else {
+                giveFailure(entryRequest(nth, made), failureText(nth).toStdString());
+            }
+        }
         QVERIFY(imIdle());
         QCOMPARE(room()->getClassRoomClassId(), openAfter);
-        QCOMPARE(room()->getClassRoomId(), qint64(0));
-        QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
-        if (!switchCourse)
+        QCOMPARE(room()->getClassRoomId(), roomAfter);
+        const int applied = roomAfter != 0 ? 1 : 0;
+        QCOMPARE(slotsEntered.count(QStringLiteral("slot_http_GetPublishTypeFromServerSucc")), applied);
+        int playFailures = 0;
+        for (const auto &tip : tips->shown)
+            playFailures += tip.message == playFailed ? 1 : 0;
+        QCOMPARE(playFailures, applied);
+        for (int request = 1; request <= made; ++request)
+            QCOMPARE(onScreen(failureText(request)), request == failureShown);
+        QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), applied);
+        if (!applied)
             return;
-        // The chosen course's own answer enters its room.
-        QVERIFY(answerEntry(answer("5252", 0, 8), 5252));
-        QCOMPARE(room()->getClassRoomClassId(), qint64(8));
-        QCOMPARE(room()->getClassRoomId(), qint64(5252));
         QCOMPARE(qint64(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id),
-                 qint64(5252));
-        // The same answer again answers nothing.
-        im().clearCalls();
-        giveAnswer(answer("5252", 0, 8));
+                 roomAfter);
+        LUMO_WAIT_VERIFY(im().callCount("nim_chatroom_enter") > 0, lumo_test::kWaitMs, QString());
+        im().enterStep(entered(roomAfter));
         QVERIFY(imIdle());
-        QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
     }
 
     void expiredAccess_data()
@@ -458,7 +516,7 @@ private slots:
     {
         QFETCH(int, permission);
         enter(7);
-        giveAnswer(answer("4242", permission));
+        giveAnswer(answer("4242", permission), entryRequest(1));
         QCOMPARE(room()->getClassRoomClassId(), qint64(0));
         QTest::qWait(200);
         QCOMPARE(requestsTo(kFilterPath), 0);
@@ -484,7 +542,7 @@ private slots:
         settings->SpeakerVolume = 30;
         settings->MicVolume = 40;
         enter(7);
-        giveAnswer(answer("4242", permission));
+        giveAnswer(answer("4242", permission), entryRequest(1));
         QSettings file(shell->folder.filePath(QStringLiteral("systemSetting.ini")), QSettings::IniFormat);
         file.beginGroup(QStringLiteral("systemSetting"));
         if (reset) {
@@ -508,7 +566,7 @@ private slots:
         NetGateHelper::User_Live_Classroom_Data data = answer();
         data.managers = {{5703, 5703}, {5704, 5704}, {5702, 5702}, {3000, 3000}, {4000, 4000}};
         data.teachQualityInfo = {{"q", "42"}};
-        giveAnswer(data);
+        giveAnswer(data, entryRequest(1));
         for (const char *manager : {"5703", "5704", "5702", "3000", "42"})
             QVERIFY2(room()->getIsManager(QString::fromLatin1(manager)), manager);
         QVERIFY(!room()->getIsManager(QStringLiteral("4000")));
@@ -536,8 +594,9 @@ private slots:
         data.publishUser = publishUser;
         data.publishType = NetGateHelper::PublishType(publishType);
         data.chapterTime = 1;
+        const quint64 request = entryRequest(1);
         slotsEntered.clear();
-        giveAnswer(data);
+        giveAnswer(data, request);
         QCOMPARE(slotsEntered.contains(QStringLiteral("slot_http_GetPublishTypeFromServerSucc")), plays);
     }
 
@@ -547,7 +606,7 @@ private slots:
     {
         QVERIFY(logIn());
         enter(7);
-        QVERIFY(answerEntry(answer("4242"), 4242));
+        QVERIFY(answerEntry(answer("4242"), 4242, entryRequest(1)));
         QSignalSpy over(bridge(), &MsgBridge::signal_ChatRoomClassOver);
         const std::string classOver = R"({"msgType":"classOver","courseId":7})";
         im().receiveRoomMessage(4242, customMessage(4242, "2002", classOver));
@@ -571,7 +630,7 @@ private slots:
         enter(7);
         NetGateHelper::User_Live_Classroom_Data unnamed = answer("4242");
         unnamed.teacherInfo.teacherIMAccount.clear();
-        QVERIFY(answerEntry(unnamed, 4242));
+        QVERIFY(answerEntry(unnamed, 4242, entryRequest(2)));
         im().receiveRoomMessage(4242, customMessage(4242, kTeacher, classOver));
         QVERIFY(imIdle());
         QCOMPARE(over.size(), 1);
@@ -594,31 +653,56 @@ private slots:
     // Entered before the IM login has finished: the classroom says that the
     // chat room is connecting, and the room is entered when the login
     // completes; a login that fails for good shows the drop-out page with
-    // its reconnect button.
+    // its reconnect button. A room whose classroom was closed, or left for
+    // another one, before the login completed is not entered.
     void entryBeforeTheImLogin_data()
     {
         QTest::addColumn<int>("loginCode");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("login completes") << 200 << "聊天室连接成功";
-        QTest::newRow("network") << 408 << "网络情况不佳，请检查您的网络情况~";
-        QTest::newRow("fails after its retries") << 500 << "很抱歉您已掉出聊天室，请尝试重连呦~";
+        // Before the login completes: nothing, "close", or "another" course
+        // entered (8, whose answer has not come yet).
+        QTest::addColumn<QString>("before");
+        QTest::newRow("login completes") << 200 << "聊天室连接成功" << QString();
+        QTest::newRow("network") << 408 << "网络情况不佳，请检查您的网络情况~" << QString();
+        QTest::newRow("fails after its retries") << 500 << "很抱歉您已掉出聊天室，请尝试重连呦~" << QString();
+        QTest::newRow("closed before the login completes") << 200 << QString() << "close";
+        QTest::newRow("another classroom opened before the login completes") << 200 << QString() << "another";
     }
     void entryBeforeTheImLogin()
     {
         QFETCH(int, loginCode);
         QFETCH(QString, shown);
+        QFETCH(QString, before);
         enter(7);
         im().clearCalls();
-        giveAnswer(answer("4242"));
+        giveAnswer(answer("4242"), entryRequest(1));
         QVERIFY(onScreen(QStringLiteral("聊天室正在连接中...")));
         QVERIFY(imIdle());
         QCOMPARE(im().callCount("nim_client_login"), 1);
         QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
         const auto code = nim::NIMResCode(loginCode);
+        if (!before.isEmpty()) {
+            tips->answer = true;
+            if (before == QLatin1String("close"))
+                adapter->slot_classRoom_close();
+            else
+                enter(8);
+            const qint64 openAfter = room()->getClassRoomClassId();
+            QCOMPARE(openAfter, before == QLatin1String("close") ? qint64(0) : qint64(8));
+            im().scriptRequestEnter(200, "enter-token");
+            slotsEntered.clear();
+            QVERIFY(im().answerLogin(code));
+            LUMO_WAIT_VERIFY(slotsEntered.contains(QStringLiteral("slot_IM_LoginCallback")), lumo_test::kWaitMs,
+                             QString());
+            QVERIFY(imIdle());
+            QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+            QCOMPARE(room()->getClassRoomClassId(), openAfter);
+            return;
+        }
         if (loginCode == 200) {
             im().scriptRequestEnter(200, "enter-token");
             QVERIFY(im().answerLogin(code));
-            QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, 10000));
+            QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs));
             QCOMPARE(qint64(im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id),
                      qint64(4242));
             im().enterStep(entered(4242));
@@ -626,7 +710,7 @@ private slots:
         } else {
             im().scriptLogin(code); // the logins sent again fail the same way
             QVERIFY(im().answerLogin(code));
-            QVERIFY2(QTest::qWaitFor([&shown] { return onScreen(shown); }, 10000), qPrintable(shown));
+            QVERIFY2(QTest::qWaitFor([&shown] { return onScreen(shown); }, lumo_test::kWaitMs), qPrintable(shown));
             QVERIFY(imIdle());
             QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
         }
@@ -640,7 +724,7 @@ private slots:
     {
         QVERIFY(logIn());
         enter(7);
-        QVERIFY(answerEntry(answer("4242"), 4242));
+        QVERIFY(answerEntry(answer("4242"), 4242, entryRequest(1)));
         slotsEntered.clear();
         QVERIFY(MainApapterTestAccess::enterChatRoom(*adapter, 4242, false));
         QVERIFY(slotsEntered.contains(QStringLiteral("slot_classRoom_ReqWheatData")));
@@ -668,7 +752,7 @@ private slots:
         QFETCH(bool, membersAsked);
         QVERIFY(logIn());
         enter(7);
-        QVERIFY(answerEntry(answer("4242"), 4242));
+        QVERIFY(answerEntry(answer("4242"), 4242, entryRequest(1)));
         im().clearCalls();
         slotsEntered.clear();
         emit bridge()->signal_ChatRoomBackCodeInfo(code, "text");
@@ -770,7 +854,7 @@ private slots:
         detail.course.isPublic = openClass;
         emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_EnterClass(detail, 101);
         QVERIFY(logIn());
-        QVERIFY(answerEntry(answer("4242"), 4242));
+        QVERIFY(answerEntry(answer("4242"), 4242, entryRequest(1)));
         adapter->slot_http_ReqMsgFilterConfig(filter);
         im().clearCalls();
         QString extension = ex;
@@ -794,7 +878,7 @@ private slots:
         adapter->slot_http_ReqMsgFilterConfig(refused);
         QVERIFY(logIn());
         enter(7);
-        QVERIFY(answerEntry(answer("4242"), 4242));
+        QVERIFY(answerEntry(answer("4242"), 4242, entryRequest(1)));
         im().clearCalls();
         QString ex;
         emit room()->signal_ClassRoom_SendText(QString(), QStringLiteral("hi"), ex);
@@ -862,7 +946,7 @@ private slots:
         }
         QVERIFY(logIn());
         enter(7);
-        QVERIFY(answerEntry(answer("4242"), 4242));
+        QVERIFY(answerEntry(answer("4242"), 4242, entryRequest(1)));
         room()->setLinkWheat(true);
         video->clearRequests();
 
@@ -891,7 +975,7 @@ private slots:
     {
         QVERIFY(logIn());
         enter(7);
-        QVERIFY(answerEntry(answer("4242"), 4242));
+        QVERIFY(answerEntry(answer("4242"), 4242, entryRequest(1)));
         adapter->slot_classRoom_wantClose();
         QVERIFY(imIdle());
         QCOMPARE(im().callCount("nim_chatroom_exit"), 1);

@@ -115,10 +115,10 @@ bool NetGate::DoGetChapterInfo(int courseId, int classId)
 }
 
 bool NetGate::DoGetLiveClassroomChatroomId(std::string token, int courseId, int classId, bool teachFlag1,
-                                           bool teachFlag2, int chapterId)
+                                           bool teachFlag2, int chapterId, quint64 *requestSerial)
 {
     return CThreadManageObj::GetInstance()->DoGetLiveClassroomChatroomId(token, courseId, classId, teachFlag1,
-                                                                         teachFlag2, chapterId);
+                                                                         teachFlag2, chapterId, requestSerial);
 }
 
 bool NetGate::DoGetMsgFilterConfig(std::string token, qint64 courseId, int classId)

@@ -20,7 +20,9 @@ public:
         const QMetaObject *meta = source->metaObject();
         for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
-            if (method.methodType() != QMetaMethod::Signal)
+            // A signal's shorter form (a trailing argument left at its
+            // default) fires as the signal itself: it is logged once.
+            if (method.methodType() != QMetaMethod::Signal || (method.attributes() & QMetaMethod::Cloned))
                 continue;
             QMetaObject::connect(source, i, this, QObject::staticMetaObject.methodCount() + m_signalNames.size(),
                                  Qt::DirectConnection);

@@ -3,6 +3,9 @@
 
 #include "classroom_test.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 using net_test::answerFile;
 using net_test::CannedAnswer;
 using net_test::GateUnderTest;
@@ -20,6 +23,8 @@ private slots:
         qputenv("TZ", "CST-8");
         tzset();
     }
+
+    void cleanup() { CFunctionThread::setHandlerHookForTesting(nullptr); }
 
     void entryAddress_data()
     {
@@ -61,7 +66,8 @@ private slots:
         User_Live_Classroom_Data room;
         connect(&t.gate, &NetGate::signal_http_GetLiveClassroomChatroomIdSucc, this,
                 [&](User_Live_Classroom_Data data) { room = data; });
-        QVERIFY(t.gate.DoGetLiveClassroomChatroomId("T", 7, 8, false, false, -1));
+        quint64 request = 0;
+        QVERIFY(t.gate.DoGetLiveClassroomChatroomId("T", 7, 8, false, false, -1, &request));
         LUMO_WAIT_COMPARE(t.log.names, QStringList{"signal_http_GetLiveClassroomChatroomIdSucc"}, lumo_test::kWaitMs);
 
         QCOMPARE(room.code, 0);
@@ -74,8 +80,9 @@ private slots:
         QCOMPARE(room.chapterTime, 1800);
         QCOMPARE(QString::fromStdString(room.mainTeacherName), QStringLiteral("王老师"));
         QCOMPARE(room.supervisoryTelephone, std::string("400-100"));
-        // The course of the request travels with its answer.
-        QCOMPARE(room.courseId, 7);
+        // The number of the request travels with its answer.
+        QVERIFY(request != 0);
+        QCOMPARE(room.requestSerial, request);
 
         const Live_Room_Info &info = room.roomInfo;
         QCOMPARE(info.role, std::string("student"));
@@ -121,6 +128,62 @@ private slots:
         QCOMPARE(room.nextChapter.timeText, std::string()); // no end time
         QCOMPARE(QString::fromStdString(room.nextChapter.title), QStringLiteral("下一课"));
         QCOMPARE(room.nextChapter.liveStatusDicFk, 3);
+    }
+
+    // Each entry a worker takes gets a number larger than the one before,
+    // and its outcome carries it back: the answer, the school's refusal, a
+    // failed transfer, and the failure of a request that could not run.
+    void theOutcomeCarriesTheNumberOfItsRequest_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<int>("code");
+        const QString failure = QStringLiteral("signal_http_GetLiveClassroomChatroomIdFail");
+        QTest::newRow("answer") << QByteArray(R"({"status":0})") << true << "signal_http_GetLiveClassroomChatroomIdSucc"
+                                << 0;
+        QTest::newRow("refused") << QByteArray(R"({"status":5,"msg":"no"})") << true << failure << 5;
+        QTest::newRow("transfer failed") << QByteArray() << true << failure << 8403103;
+        QTest::newRow("could not run") << QByteArray(R"({"status":0})") << false << failure << -2;
+    }
+    void theOutcomeCarriesTheNumberOfItsRequest()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, runs);
+        QFETCH(QString, signal);
+        QFETCH(int, code);
+        GateUnderTest t;
+        t.net.api.setAnswer("GET", "/api/live/enter",
+                            answer.isEmpty() ? CannedAnswer::closeNow() : CannedAnswer::json(answer));
+        if (!runs) {
+            CFunctionThread::setHandlerHookForTesting([](int type) {
+                if (type == 12)
+                    throw std::runtime_error("cannot run");
+            });
+        }
+        QList<quint64> carried;
+        QList<int> codes;
+        connect(&t.gate, &NetGate::signal_http_GetLiveClassroomChatroomIdSucc, this,
+                [&](User_Live_Classroom_Data data) {
+                    carried << data.requestSerial;
+                    codes << data.code;
+                });
+        connect(&t.gate, &NetGate::signal_http_GetLiveClassroomChatroomIdFail, this,
+                [&](int errCode, std::string, std::string, quint64 request) {
+                    carried << request;
+                    codes << errCode;
+                });
+
+        quint64 first = 0;
+        quint64 second = 0;
+        QVERIFY(t.gate.DoGetLiveClassroomChatroomId("T", 7, 8, false, false, -1, &first));
+        QVERIFY(t.gate.DoGetLiveClassroomChatroomId("T", 9, 8, false, false, -1, &second));
+        QVERIFY(first != 0);
+        QVERIFY(second > first);
+        LUMO_WAIT_COMPARE(t.log.names, (QStringList{signal, signal}), lumo_test::kWaitMs);
+        std::sort(carried.begin(), carried.end());
+        QCOMPARE(carried, (QList<quint64>{first, second}));
+        QCOMPARE(codes, (QList<int>{code, code}));
     }
 
     void bareAnswerKeepsEveryDefault()

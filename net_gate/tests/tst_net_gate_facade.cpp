@@ -45,8 +45,10 @@ QList<QMetaMethod> ownSignals(const QMetaObject &meta)
 {
     QList<QMetaMethod> found;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        if (meta.method(i).methodType() == QMetaMethod::Signal)
-            found << meta.method(i);
+        // Not the shorter forms of a signal with a defaulted trailing argument.
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Signal && !(method.attributes() & QMetaMethod::Cloned))
+            found << method;
     }
     return found;
 }

@@ -67,6 +67,10 @@ private slots:
         QCOMPARE(runningWorkers(), 21);
         QVERIFY(pool()->GetFreeThread() == nullptr);
         QVERIFY(!gate.DoGetUserInfro("refused"));
+        // A refused classroom entry has no number to wait for.
+        quint64 entry = 1;
+        QVERIFY(!gate.DoGetLiveClassroomChatroomId("T", 7, 8, false, false, -1, &entry));
+        QCOMPARE(entry, quint64(0));
 
         // The held requests time out and fail; the refused one never reports.
         QTRY_COMPARE_WITH_TIMEOUT(log.names.size(), 21, 60000);

@@ -171,7 +171,8 @@ public slots:
     void slot_classRoom_TeacherAddFriend(QString uid);
     void slot_classRoom_wantClose();
     void slot_HomeFrame_EnterClass(LessonWigetHelper::DetailCourseStruct &course, int chapterid);
-    void slot_http_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId);
+    void slot_http_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId,
+                                                  quint64 requestSerial);
     void slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_Live_Classroom_Data stUserLiveClassroomData);
     void slot_http_ReqMsgFilterConfig(const NetGateHelper::RspMsgFilterConfig &rspInfo);
     void slot_IM_ChatRoomBackCodeInfo(int code, std::string text);
@@ -475,12 +476,10 @@ private:
     bool stopPublishOnLeave();
     // The wait between a refused chat-room entry (banned) and its notice.
     int m_bannedNoticeDelayMs = 1000;
-    // Classroom-entry requests sent and not answered yet, by course, oldest
-    // first. An answer is applied only when it answers one of them and its
-    // course is the classroom open now.
-    QList<int> m_entryRequestsInFlight;
-    bool isAnswerToOpenEntry(int courseId);
-    bool isFailureOfOpenEntry();
+    // The web API's number for the student's last classroom-entry request
+    // while its result is awaited (0: none). Only that result is applied.
+    quint64 m_awaitedEntryRequest = 0;
+    bool takeAwaitedEntryResult(quint64 requestSerial);
     // The chat room to enter once the IM login has finished (0: none).
     qint64 m_roomAwaitingImLogin = 0;
     qint64 takeRoomAwaitingImLogin();

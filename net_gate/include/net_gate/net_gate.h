@@ -41,8 +41,12 @@ public:
     bool DoCancelMute(std::string token, int courseId, int classId);
     bool DoGetCateInfo();
     bool DoGetChapterInfo(int courseId, int classId);
+    // Every classroom entry that a worker takes gets a number of its own,
+    // larger than any before it; `requestSerial`, when given, receives it (0
+    // when the request is refused). Both the answer (its requestSerial) and
+    // the failure (its last argument) carry it back.
     bool DoGetLiveClassroomChatroomId(std::string token, int courseId, int classId, bool teachFlag1, bool teachFlag2,
-                                      int chapterId);
+                                      int chapterId, quint64 *requestSerial = nullptr);
     bool DoGetMsgFilterConfig(std::string token, qint64 courseId, int classId);
     bool DoGetOthersInfo(std::string token, int courseId, int classId, std::string userId);
     bool DoGetPublishTypeFromServer(int courseId, int classId);
@@ -139,7 +143,8 @@ signals:
     void signal_http_PhoneBindSucc();
     void signal_http_PhoneBindFailed(int errCode, std::string errMsg, std::string errMsgId);
     void signal_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_Live_Classroom_Data stUserLiveClassroomData);
-    void signal_http_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId);
+    void signal_http_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId,
+                                                    quint64 requestSerial = 0);
     void signal_http_RequestTeacherClassSucc(int total, std::vector<NetGateHelper::Course_Info> CourseInfo);
     void signal_http_RequestTeacherClassFail(int errCode, std::string errMsg, std::string errMsgId);
     void signal_http_RequestStudentClassSucc(int totalCount, std::vector<NetGateHelper::Course_Info> CourseInfo);

@@ -294,9 +294,10 @@ struct User_Live_Classroom_Data
     std::list<TeachQuality_Info> teachQualityInfo;
     std::string mainTeacherName;
     std::string supervisoryTelephone;
-    // The course the entry request named (not read from the answer), so
-    // that an answer can be told from the answer to an earlier request.
-    int courseId = 0;
+    // The number of the entry request this answers (not read from the
+    // answer), so that an answer can be told from the answer to an earlier
+    // request; the request's failure carries the same number.
+    quint64 requestSerial = 0;
 };
 
 // The classroom's function switches after a change.

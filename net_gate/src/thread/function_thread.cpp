@@ -75,10 +75,10 @@ void CFunctionThread::run()
             (this->*kind->handler)();
         } catch (const std::exception &error) {
             JLOG_CRITICAL("*****异常崩溃,需解决:{}*****", error.what());
-            kind->reportFailure(kAbortedCode, kAbortedMessage);
+            kind->reportFailure(*this, kAbortedCode, kAbortedMessage);
         } catch (...) {
             JLOG_CRITICAL("*****异常崩溃,需解决:{}*****", "unknown exception");
-            kind->reportFailure(kAbortedCode, kAbortedMessage);
+            kind->reportFailure(*this, kAbortedCode, kAbortedMessage);
         }
     }
     clearSecrets();

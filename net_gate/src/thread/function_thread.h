@@ -179,6 +179,9 @@ public:
     static void BuildModOtherInfoParam(const std::string &name, std::string &out);
 
     int requestType() const { return m_requestType; }
+    // The pool's number for the request this worker runs (set while idle).
+    void setRequestSerial(quint64 serial) { m_requestSerial = serial; }
+    quint64 requestSerial() const { return m_requestSerial; }
 
     // Runs before every handler; tests use it to make a handler throw.
     static void setHandlerHookForTesting(std::function<void(int type)> hook);
@@ -193,6 +196,8 @@ private:
     void clearSecrets();
     // The classroom a request is about, as most classroom requests name it.
     void setClassroomTarget(std::string token, int courseId, int classId);
+
+    quint64 m_requestSerial = 0;
 
 public:
     // Request arguments (written on the GUI thread while the worker is idle).

@@ -44,13 +44,13 @@ void CFunctionThread::RequestGetLiveClassroomChatroomId()
 {
     User_Live_Classroom_Data room;
     api()->liveEnter(m_token, m_courseId, m_classId, m_teachFlag1, m_teachFlag2, m_chapterId, room);
-    room.courseId = m_courseId;
+    room.requestSerial = requestSerial();
     finishRequest(
         HANDLER_SITE, room,
         {"CFunctionThread:: RequestGetLiveClassroomChatroomId..Func Success...",
          "CFunctionThread:: RequestGetLiveClassroomChatroomId..Func Failed... errcode={} errmsg={} msgid = {}"},
         [&] { pool()->EmitGetLiveClassroomChatroomIdSucc(room); },
-        [&] { pool()->EmitGetLiveClassroomChatroomIdFail(room.code, room.msg, room.messageId); });
+        [&] { pool()->EmitGetLiveClassroomChatroomIdFail(room.code, room.msg, room.messageId, room.requestSerial); });
 }
 
 void CFunctionThread::RequestGetSig()

@@ -5,13 +5,13 @@
 class CFunctionThread;
 
 // What the catalogue knows of a request type this build serves: the handler
-// that run() calls, and how the request reports a failure when its handler
-// ends by an exception.
+// that run() calls, and how the request (the worker that ran it) reports a
+// failure when its handler ends by an exception.
 struct RequestKind
 {
     int type;
     void (CFunctionThread::*handler)();
-    void (*reportFailure)(int code, const std::string &message);
+    void (*reportFailure)(const CFunctionThread &request, int code, const std::string &message);
 };
 
 // The served request type, or null (types 5, 7, 8, 36 and those outside

@@ -108,9 +108,11 @@ void CThreadManageObj::assertOnWorkerThread()
                "CThreadManageObj", "a result signal was emitted on the GUI thread");
 }
 
-bool CThreadManageObj::startRequest(int type, const std::function<void(CFunctionThread *)> &store)
+bool CThreadManageObj::startRequest(int type, const std::function<void(CFunctionThread *)> &store, quint64 *serial)
 {
     Q_ASSERT_X(findRequestKind(type) != nullptr, "CThreadManageObj", "every request method has its handler");
+    if (serial != nullptr)
+        *serial = 0;
     if (m_stopped.load()) {
         JLOG_ERROR("CThreadManageObj:: request type {} refused: the application is quitting", type);
         return false;
@@ -118,6 +120,10 @@ bool CThreadManageObj::startRequest(int type, const std::function<void(CFunction
     CFunctionThread *worker = GetFreeThread();
     if (worker == nullptr)
         return false;
+    const quint64 taken = ++m_lastRequestSerial;
+    worker->setRequestSerial(taken);
+    if (serial != nullptr)
+        *serial = taken;
     store(worker);
     return true;
 }
@@ -169,11 +175,14 @@ bool CThreadManageObj::DoTeacherClickStopClass(std::string token, int courseId, 
 }
 
 bool CThreadManageObj::DoGetLiveClassroomChatroomId(std::string token, int courseId, int classId, bool teachFlag1,
-                                                    bool teachFlag2, int chapterId)
+                                                    bool teachFlag2, int chapterId, quint64 *requestSerial)
 {
-    return startRequest(12, [&](CFunctionThread *worker) {
-        worker->StartGetLiveClassroomChatroomId(token, courseId, classId, teachFlag1, teachFlag2, chapterId);
-    });
+    return startRequest(
+        12,
+        [&](CFunctionThread *worker) {
+            worker->StartGetLiveClassroomChatroomId(token, courseId, classId, teachFlag1, teachFlag2, chapterId);
+        },
+        requestSerial);
 }
 
 bool CThreadManageObj::DoGetSig(std::string token)
@@ -692,10 +701,11 @@ void CThreadManageObj::EmitGetLiveClassroomChatroomIdSucc(
     emit signal_GetLiveClassroomChatroomIdSucc(stUserLiveClassroomData);
 }
 
-void CThreadManageObj::EmitGetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId)
+void CThreadManageObj::EmitGetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId,
+                                                          quint64 requestSerial)
 {
     assertOnWorkerThread();
-    emit signal_GetLiveClassroomChatroomIdFail(errCode, errMsg, errMsgId);
+    emit signal_GetLiveClassroomChatroomIdFail(errCode, errMsg, errMsgId, requestSerial);
 }
 
 void CThreadManageObj::EmitRequestTeacherClassSucc(int total, std::vector<NetGateHelper::Course_Info> CourseInfo)

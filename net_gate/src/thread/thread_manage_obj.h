@@ -71,7 +71,7 @@ public:
                                   NetGateHelper::PublishType publishType);
     bool DoTeacherClickStopClass(std::string token, int courseId, int classId, int chapterId);
     bool DoGetLiveClassroomChatroomId(std::string token, int courseId, int classId, bool teachFlag1, bool teachFlag2,
-                                      int chapterId);
+                                      int chapterId, quint64 *requestSerial = nullptr);
     bool DoGetSig(std::string token);
     bool DoCancelMute(std::string token, int courseId, int classId);
     bool DoActivateMute(std::string token, int courseId, int classId);
@@ -168,7 +168,8 @@ public:
     void EmitBindPhoneSucc();
     void EmitBindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId);
     void EmitGetLiveClassroomChatroomIdSucc(NetGateHelper::User_Live_Classroom_Data stUserLiveClassroomData);
-    void EmitGetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId);
+    void EmitGetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId,
+                                            quint64 requestSerial);
     void EmitRequestTeacherClassSucc(int total, std::vector<NetGateHelper::Course_Info> CourseInfo);
     void EmitRequestTeacherClassFail(int errCode, std::string errMsg, std::string errMsgId);
     void EmitRequestStudentClassSucc(int totalCount, std::vector<NetGateHelper::Course_Info> CourseInfo);
@@ -302,7 +303,8 @@ signals:
     void signal_BindPhoneSucc();
     void signal_BindPhoneFailed(int errCode, std::string errMsg, std::string errMsgId);
     void signal_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_Live_Classroom_Data stUserLiveClassroomData);
-    void signal_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId);
+    void signal_GetLiveClassroomChatroomIdFail(int errCode, std::string errMsg, std::string errMsgId,
+                                               quint64 requestSerial);
     void signal_RequestTeacherClassSucc(int total, std::vector<NetGateHelper::Course_Info> CourseInfo);
     void signal_RequestTeacherClassFail(int errCode, std::string errMsg, std::string errMsgId);
     void signal_RequestStudentClassSucc(int totalCount, std::vector<NetGateHelper::Course_Info> CourseInfo);
@@ -410,11 +412,13 @@ private:
     // Debug builds stop when an emit operation runs on the GUI thread.
     static void assertOnWorkerThread();
     // Hands the request to the first idle worker through `store`, which copies
-    // the arguments and starts it.
-    bool startRequest(int type, const std::function<void(CFunctionThread *)> &store);
+    // the arguments and starts it. The request gets the next number, which
+    // `serial` receives when given (0 when the request is refused).
+    bool startRequest(int type, const std::function<void(CFunctionThread *)> &store, quint64 *serial = nullptr);
 
     QList<CFunctionThread *> m_workers;
     std::atomic<bool> m_stopped{false};
+    std::atomic<quint64> m_lastRequestSerial{0};
     mutable QMutex m_textsMutex; // version and user id are read by workers
     std::string m_curVersion;
     std::string m_ownUserid;
