@@ -10,25 +10,6 @@
 #include <self_patch/self_patch.h>
 #include <stream_resi/stream_resident.h>
 
-namespace {
-
-// Once started, the update check lives on a thread of its own and uses that
-// thread's network manager: the hand-over runs there, after anything queued
-// to it before. The addresses travel as copies; before the check has
-// started, the call simply waits in this thread's queue.
-void handOverToUpdater(const QString &currentVersion, const QString &updateFileUrl, const QString &downloadUrl)
-{
-    SelfPatch *updateCheck = SelfPatch::getInstance();
-    QMetaObject::invokeMethod(
-        updateCheck,
-        [updateCheck, currentVersion, updateFileUrl, downloadUrl] {
-            updateCheck->startSelfPatch(currentVersion, updateFileUrl, downloadUrl);
-        },
-        Qt::QueuedConnection);
-}
-
-} // namespace
-
 void MainApapter::slot_SelfPatch_startUpdate(bool bForce, const QString &currentVersion, const QString &updateFileUrl,
                                              const QString &downloadUrl, const QString &updateinfo)
 {
@@ -42,8 +23,10 @@ void MainApapter::slot_SelfPatch_startUpdate(bool bForce, const QString &current
     const bool accepted = showTipWindow(message, bForce ? 1 : 0, QString(), QString(), QString(), true);
     if (m_tornDown)
         return;
+    // Once started, the update check lives on a thread of its own and uses
+    // that thread's network manager: the hand-over runs there.
     if (bForce || accepted)
-        handOverToUpdater(currentVersion, updateFileUrl, downloadUrl);
+        SelfPatch::getInstance()->queueStartSelfPatch(currentVersion, updateFileUrl, downloadUrl);
 }
 
 void MainApapter::slot_SelfPatch_getLastVersion(QString vison)

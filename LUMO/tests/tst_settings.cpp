@@ -98,19 +98,6 @@ public slots:
     }
 };
 
-// Hands the update check a start of the updater the way the adapter does:
-// queued to the check's thread, after whatever was queued before.
-void queueUpdaterStart(const QString &currentVersion, const QString &updateFileUrl, const QString &downloadUrl)
-{
-    SelfPatch *updateCheck = SelfPatch::getInstance();
-    QMetaObject::invokeMethod(
-        updateCheck,
-        [updateCheck, currentVersion, updateFileUrl, downloadUrl] {
-            updateCheck->startSelfPatch(currentVersion, updateFileUrl, downloadUrl);
-        },
-        Qt::QueuedConnection);
-}
-
 } // namespace
 
 class SettingsTest : public QObject
@@ -217,7 +204,8 @@ private slots:
         QVERIFY(tips->shown[0].closeHide);
         if (!updaterStarted) {
             // A start queued after the answer shows up alone: none came before.
-            queueUpdaterStart(QStringLiteral("probe"), QStringLiteral("a"), QStringLiteral("b"));
+            SelfPatch::getInstance()->queueStartSelfPatch(QStringLiteral("probe"), QStringLiteral("a"),
+                                                          QStringLiteral("b"));
         }
         const QStringList expected{
             updaterStarted ? QStringLiteral("4.1.7.4300;https://res.lumo.test/info.json;https://www.lumo.test/download")

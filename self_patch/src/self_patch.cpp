@@ -204,6 +204,17 @@ void SelfPatch::startSelfPatch(QString currentVersion, QString updateFileUrl, QS
     openDownloadPage();
 }
 
+void SelfPatch::queueStartSelfPatch(const QString &currentVersion, const QString &updateFileUrl,
+                                    const QString &downloadUrl)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, currentVersion, updateFileUrl, downloadUrl] {
+            startSelfPatch(currentVersion, updateFileUrl, downloadUrl);
+        },
+        Qt::QueuedConnection);
+}
+
 void SelfPatch::openDownloadPage()
 {
     QString address;

@@ -112,19 +112,6 @@ private:
                                   Q_ARG(bool, updateFlag));
     }
 
-    // The hand-over to the updater as the client makes it: queued to the
-    // check's thread, with copies of the addresses.
-    static void handOver(SelfPatch *patch, const QString &currentVersion, const QString &updateFileUrl,
-                         const QString &downloadUrl)
-    {
-        QMetaObject::invokeMethod(
-            patch,
-            [patch, currentVersion, updateFileUrl, downloadUrl] {
-                patch->startSelfPatch(currentVersion, updateFileUrl, downloadUrl);
-            },
-            Qt::QueuedConnection);
-    }
-
     void configure(bool trustTestCa, bool allowPlainHttp = false)
     {
         QMap<QString, QString> values{{"update/allowPlainHttp", allowPlainHttp ? "true" : "false"}};
@@ -318,7 +305,7 @@ private slots:
         SelfPatch *patch = start("4.0.2");
         const QStringList arguments{"4.0.2", "https://update.lumo.test/pc/info file.json",
                                     "https://www.lumo.test/download?a=1&b=2"};
-        handOver(patch, arguments.at(0), arguments.at(1), arguments.at(2));
+        patch->queueStartSelfPatch(arguments.at(0), arguments.at(1), arguments.at(2));
 
         const QString written = m_folder->filePath("arguments.txt");
         LUMO_WAIT_VERIFY(QFile::exists(written), lumo_test::kWaitMs, QString());
@@ -359,7 +346,7 @@ private slots:
             QVERIFY(updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         }
 
-        handOver(patch, "4.0.2", "https://update.lumo.test/pc/info.json", "https://elsewhere.lumo.test/");
+        patch->queueStartSelfPatch("4.0.2", "https://update.lumo.test/pc/info.json", "https://elsewhere.lumo.test/");
         LUMO_WAIT_COMPARE(m_recorder->openedPages().size(), 1, lumo_test::kWaitMs);
         QCOMPARE(m_recorder->openedPages(), QList<QUrl>{QUrl("https://www.lumo.test/download")});
         QCOMPARE(m_recorder->pageOpeningThreads().value(0), QThread::currentThread());

@@ -57,6 +57,11 @@ public:
     // started); the browser is opened from the GUI thread (see
     // downloadPageRequested).
     void startSelfPatch(QString currentVersion, QString updateFileUrl, QString downloadUrl);
+    // Queues startSelfPatch to the object's own thread, after whatever was
+    // queued to it before; the addresses travel as copies. Callable from any
+    // thread; before the check has started the call waits in the queue of
+    // the thread the object lives on.
+    void queueStartSelfPatch(const QString &currentVersion, const QString &updateFileUrl, const QString &downloadUrl);
 
 signals:
     void signal_SelfPatch_getLastVison(QString version);
