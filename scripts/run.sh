@@ -38,9 +38,22 @@ if [ "$mode" != school ] && [ ! -x "$client" ]; then
   echo "run.sh: the build finished, but the client program ($client) is not there."
   exit 1
 fi
-if [ "$mode" = all ] && "$python" "$root/demo/client_config.py" names-real-school "$config"; then
-  echo "run.sh: $config names a real school; the demo school stays off."
-  mode=client
+if [ "$mode" = all ]; then
+  # 0: a real school, 3: none (the demo's keys may go in); anything else is a
+  # check that failed, and the file is left alone.
+  verdict=0
+  "$python" "$root/demo/client_config.py" names-real-school "$config" || verdict=$?
+  case "$verdict" in
+  0)
+    echo "run.sh: $config names a real school; the demo school stays off."
+    mode=client
+    ;;
+  3) ;;
+  *)
+    echo "run.sh: could not tell whether $config names a real school (above); it was left as it is." >&2
+    exit 1
+    ;;
+  esac
 fi
 
 school_pid=
