@@ -161,7 +161,12 @@ class SessionBusTest(unittest.TestCase):
     def run_session(self, environment):
         folder = SessionFolder({"LUMO": "/bin/sh"})
         self.addCleanup(folder.cleanup)
-        env = dict(os.environ, T=folder.marks)
+        # A runtime folder of its own: the secret store and the accessibility
+        # bus started here must not take over the sockets of those that other
+        # tests use.
+        runtime = folder.mark("runtime")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, T=folder.marks, XDG_RUNTIME_DIR=runtime)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.update(environment)
         result = subprocess.run([sys.executable, os.path.join(DEMO, "client_session.py"),
