@@ -8,13 +8,17 @@ student's IM password. Pairs after the paths are set too.
   demo/client_config.py write <school.json> <clientConfig.ini> [group/key=value ...]
   demo/client_config.py names-real-school <clientConfig.ini>
       exit 0 when the file sends the client to a school that is not on this
-      machine (its api/main host is neither localhost nor 127.0.0.1)."""
+      machine (its api/main host is neither localhost nor 127.0.0.1), 3 when
+      it names none; any other status means the check failed."""
 
 import json
 import os
 import sys
 
 LOCAL_HOSTS = ("localhost", "127.0.0.1")
+# Neither 1 (Python's status for an uncaught exception) nor 2 (usage), so
+# that a check that failed is never taken for "no real school".
+NO_REAL_SCHOOL_EXIT = 3
 
 
 def read_ini(path):
@@ -23,7 +27,9 @@ def read_ini(path):
     current = None
     if not os.path.exists(path):
         return groups
-    with open(path, encoding="utf-8") as f:
+    # Read as write() reads it: bytes that are not UTF-8 (a comment saved in
+    # another encoding) are carried along, not a reason to fail.
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
         for line in f.read().splitlines():
             stripped = line.strip()
             if stripped.startswith("[") and stripped.endswith("]"):
@@ -126,7 +132,7 @@ def main():
         write(sys.argv[2], sys.argv[3], dict(a.split("=", 1) for a in sys.argv[4:]))
         return 0
     if len(sys.argv) == 3 and sys.argv[1] == "names-real-school":
-        return 0 if names_real_school(sys.argv[2]) else 1
+        return 0 if names_real_school(sys.argv[2]) else NO_REAL_SCHOOL_EXIT
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -2,22 +2,38 @@
 """Runs the client from its program folder and returns as soon as no program
 of that folder runs any more.
 
-  demo/client_session.py <program folder> <program> [arguments...]
+  demo/client_session.py [--bus-log <file>] <program folder> <program> [arguments...]
 
 Signing out starts the client again as a new, detached process (and an update
 runs the updater, which starts it again), so the first process ending is not
 the session ending. This process makes itself the "subreaper" of what it
 starts: every detached descendant whose parent ends becomes its child, so it
 learns of each ending from the kernel, and it only reads its own children's
-list, never every process on the machine. Descendants of other programs (a
-session bus the client caused to start) are not waited for."""
+list, never every process on the machine. Descendants of other programs are
+not waited for. SIGTERM ends the clients (the first and any started again),
+and the session returns when they have ended.
+
+Without a session bus in the environment, the client's D-Bus library would
+start one itself (dbus-launch), and with it the secret store and the
+accessibility bus, all of which would outlive the client. The client gets a
+bus of this session's own instead, in a process group of its own (so that a
+Ctrl+C in the terminal does not end it under the client); when the clients
+have ended, that group (the bus and every service it started) is ended and
+waited for. A bus named by the environment is used as it is.
+
+  --bus-log <file>  where the private bus and its services write (default:
+                    this process's stderr)"""
 
 import ctypes
 import os
 import signal
 import sys
+import time
 
 PR_SET_CHILD_SUBREAPER = 36
+# How long the private bus's services get to end after SIGTERM before they
+# are killed.
+BUS_END_BOUND = 10
 
 
 def become_subreaper():
@@ -50,38 +66,157 @@ def runs_from(pid, folder):
     return os.path.dirname(program) == folder
 
 
-def run(folder, command):
-    """Starts `command` in `folder` and waits until no program of `folder`
-    runs among this process's children; the first program's exit code."""
-    folder = os.path.realpath(folder)
-    become_subreaper()
-    first = os.fork()
-    if first == 0:
+def end_programs_of(folder):
+    for child in children():
+        if runs_from(child, folder):
+            try:
+                os.kill(child, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+
+
+def start_private_bus(log_path):
+    """Starts a session bus as the leader of a process group of its own; its
+    process id and address."""
+    read_end, write_end = os.pipe()
+    pid = os.fork()
+    if pid == 0:
         try:
-            os.chdir(folder)
-            os.execv(command[0], command)
+            os.setpgid(0, 0)
+            os.close(read_end)
+            os.set_inheritable(write_end, True)
+            null = os.open(os.devnull, os.O_RDONLY)
+            os.dup2(null, 0)
+            if log_path:
+                log = os.open(log_path, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)
+                os.dup2(log, 1)
+                os.dup2(log, 2)
+            else:
+                os.dup2(2, 1)
+            os.execvp("dbus-daemon",
+                      ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end])
         finally:
             os._exit(127)
-    # Ctrl+C reaches the client too, which ends; the caller stops the rest.
-    signal.signal(signal.SIGINT, lambda _number, _frame: None)
-    code = 0
+    os.close(write_end)
+    with os.fdopen(read_end, encoding="utf-8") as announced:
+        address = announced.readline().strip()
+    if not address:
+        end_process_group(pid)
+        raise RuntimeError("the session bus did not start (dbus-daemon, from the dbus package)")
+    return pid, address
+
+
+def reap_ended_children():
     while True:
         try:
-            pid, status = os.waitpid(-1, 0)
+            pid, _status = os.waitpid(-1, os.WNOHANG)
         except ChildProcessError:
-            break
-        if pid == first:
-            code = os.waitstatus_to_exitcode(status)
-        if not any(runs_from(child, folder) for child in children()):
-            break
-    return code
+            return
+        if pid == 0:
+            return
+
+
+def group_runs(group):
+    try:
+        os.killpg(group, 0)
+    except ProcessLookupError:
+        return False
+    return True
+
+
+def end_process_group(group):
+    """Ends every process of `group` and waits until none is left. They are
+    this process's children by then, or become so as their parents end (the
+    subreaper receives the orphans), so they are reaped here."""
+    signal_to_send = signal.SIGTERM
+    deadline = time.monotonic() + BUS_END_BOUND
+    while group_runs(group):
+        if signal_to_send is not None:
+            try:
+                os.killpg(group, signal_to_send)
+            except ProcessLookupError:
+                break
+            signal_to_send = None
+        elif time.monotonic() > deadline:
+            signal_to_send = signal.SIGKILL
+            deadline = float("inf")
+        reap_ended_children()
+        time.sleep(0.05)
+
+
+class Session:
+    """The clients of one program folder, ended together on SIGTERM."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.ending = False
+        # Installed before anything starts, so that no SIGTERM finds this
+        # process without it.
+        signal.signal(signal.SIGTERM, self.end)
+
+    def end(self, _number=None, _frame=None):
+        self.ending = True
+        end_programs_of(self.folder)
+
+    def run(self, command, environment):
+        """Starts `command` and waits until no program of the folder runs
+        among this process's children; the first program's exit code."""
+        if self.ending:
+            return 128 + signal.SIGTERM
+        first = os.fork()
+        if first == 0:
+            try:
+                signal.signal(signal.SIGTERM, signal.SIG_DFL)
+                os.chdir(self.folder)
+                os.execve(command[0], command, environment)
+            finally:
+                os._exit(127)
+        # Ctrl+C reaches the client too, which ends; the caller stops the rest.
+        signal.signal(signal.SIGINT, lambda _number, _frame: None)
+        code = 0
+        while True:
+            try:
+                pid, status = os.waitpid(-1, 0)
+            except ChildProcessError:
+                break
+            if pid == first:
+                code = os.waitstatus_to_exitcode(status)
+            if not any(runs_from(child, self.folder) for child in children()):
+                break
+            if self.ending:
+                # A client started again just as the others were ended.
+                end_programs_of(self.folder)
+        return code
+
+
+def run(folder, command, bus_log=None):
+    """Runs the clients of `folder` (see above); the first program's exit
+    code, 128 plus the signal's number when a signal ended it."""
+    folder = os.path.realpath(folder)
+    become_subreaper()
+    session = Session(folder)
+    environment = dict(os.environ)
+    bus = None
+    try:
+        if not environment.get("DBUS_SESSION_BUS_ADDRESS"):
+            bus, environment["DBUS_SESSION_BUS_ADDRESS"] = start_private_bus(bus_log)
+        code = session.run(command, environment)
+    finally:
+        if bus is not None:
+            end_process_group(bus)
+    return code if code >= 0 else 128 - code
 
 
 def main():
-    if len(sys.argv) < 3:
+    arguments = sys.argv[1:]
+    bus_log = None
+    if len(arguments) >= 2 and arguments[0] == "--bus-log":
+        bus_log = arguments[1]
+        arguments = arguments[2:]
+    if len(arguments) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    return run(sys.argv[1], [os.path.abspath(sys.argv[2])] + sys.argv[3:])
+    return run(arguments[0], [os.path.abspath(arguments[1])] + arguments[2:], bus_log)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #   scripts/run.sh --demo-only  the school alone, until Ctrl+C
 # The school keeps its data (CA, accounts, passwords, state) in
 # ${LUMO_DEMO_DATA:-~/.local/share/lumo-demo}; a second start reuses it.
+# Without a session bus the client gets one of its own that ends with it.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,16 +21,20 @@ case "${1:-}" in
 --demo-only) mode=school ;;
 "") ;;
 *)
-  sed -n '2,9p' "$0"
+  sed -n '2,10p' "$0"
   exit 2
   ;;
 esac
+
+jobs="${LUMO_JOBS:-$(nproc)}"
+echo "run.sh: the first start builds the client into $build: about 4 minutes on 8 cores, 7 on 2"
+echo "        (LUMO_JOBS=<n> limits the parallel jobs; $jobs now). Later starts build only what changed."
 
 "$root/scripts/install-deps.sh"
 
 . "$root/scripts/build-env.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${LUMO_JOBS:-$(nproc)}"
+cmake --build "$build" -j "$jobs"
 
 bin="$build/bin"
 client="$bin/LUMO"
@@ -38,9 +43,22 @@ if [ "$mode" != school ] && [ ! -x "$client" ]; then
   echo "run.sh: the build finished, but the client program ($client) is not there."
   exit 1
 fi
-if [ "$mode" = all ] && "$python" "$root/demo/client_config.py" names-real-school "$config"; then
-  echo "run.sh: $config names a real school; the demo school stays off."
-  mode=client
+if [ "$mode" = all ]; then
+  # 0: a real school, 3: none (the demo's keys may go in); anything else is a
+  # check that failed, and the file is left alone.
+  verdict=0
+  "$python" "$root/demo/client_config.py" names-real-school "$config" || verdict=$?
+  case "$verdict" in
+  0)
+    echo "run.sh: $config names a real school; the demo school stays off."
+    mode=client
+    ;;
+  3) ;;
+  *)
+    echo "run.sh: could not tell whether $config names a real school (above); it was left as it is." >&2
+    exit 1
+    ;;
+  esac
 fi
 
 school_pid=
@@ -51,8 +69,38 @@ stop_school() {
   fi
   school_pid=
 }
-trap stop_school EXIT
-trap 'exit 130' INT TERM
+
+session_pid=
+# The session ends the clients on SIGTERM and returns once they (and its
+# private bus, if any) have ended.
+stop_client() {
+  if [ -n "$session_pid" ] && kill -0 "$session_pid" 2>/dev/null; then
+    kill -TERM "$session_pid"
+    wait "$session_pid" 2>/dev/null || true
+  fi
+  session_pid=
+}
+trap 'stop_client; stop_school' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# Runs the client until no program of the folder runs any more (signing out
+# starts the client again as a new process). In the background, so that a
+# signal to this script is handled at once and not when the client has quit.
+run_client() {
+  local bus_log="$build/session-bus.log"
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    : >"$bus_log"
+    echo "run.sh: no session bus here; the client gets one of its own that ends with it (messages: $bus_log)."
+  fi
+  "$python" "$root/demo/client_session.py" --bus-log "$bus_log" "$bin" "$client" &
+  session_pid=$!
+  local status=0
+  wait "$session_pid" || status=$?
+  session_pid=
+  return $status
+}
 
 start_school() {
   mkdir -p "$data"
@@ -110,8 +158,7 @@ school)
   exec "$python" -u "$root/demo/school.py" --data "$data" --media-server "$bin/lumo_media_server" --console
   ;;
 client)
-  cd "$bin"
-  exec "$client"
+  run_client
   ;;
 all)
   start_school
@@ -122,9 +169,7 @@ all)
   fi
   "$python" "$root/demo/client_config.py" write "$data/school.json" "$config" "${extra[@]}"
   print_account
-  # Returns when no program of the folder runs any more (signing out starts
-  # the client again as a new process).
-  "$python" "$root/demo/client_session.py" "$bin" "$client" || true
+  run_client || true
   echo "run.sh: the client has ended; stopping the demo school."
   ;;
 esac

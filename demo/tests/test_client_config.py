@@ -6,11 +6,13 @@ the file private."""
 
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, DEMO)
 
 import client_config  # noqa: E402
 
@@ -41,6 +43,52 @@ class ClientConfigTest(unittest.TestCase):
                 self.assertEqual(client_config.names_real_school(self.ini), real)
         os.remove(self.ini)
         self.assertFalse(client_config.names_real_school(self.ini))
+
+    def test_real_school_is_found_beside_bytes_that_are_not_utf8(self):
+        # A comment saved in another encoding (GBK, Latin-1) must not hide
+        # the school: write() would then put the demo's address over it.
+        cases = [
+            (b'[api]\nmain="school.example.com:443"\n; caf\xe9\n', True),
+            (b"; \xb1\xb8\xd7\xa2\n[api]\nmain=school.example.com\n", True),
+            (b"[api]\nmain=localhost:18443\n; caf\xe9\n", False),
+        ]
+        for data, real in cases:
+            with self.subTest(data=data):
+                with open(self.ini, "wb") as f:
+                    f.write(data)
+                self.assertEqual(client_config.names_real_school(self.ini), real)
+
+    def names_real_school_command(self, path):
+        return subprocess.run([sys.executable, os.path.join(DEMO, "client_config.py"), "names-real-school", path],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60).returncode
+
+    def test_the_command_tells_a_failed_check_from_no_real_school(self):
+        # run.sh starts the demo (and writes over the file) only on the
+        # answer "no real school"; a check that failed must not read as one.
+        def answer(data):
+            if data is None:
+                if os.path.exists(self.ini):
+                    os.remove(self.ini)
+            else:
+                with open(self.ini, "wb") as f:
+                    f.write(data)
+            return self.names_real_school_command(self.ini)
+
+        no_school = answer(b"[api]\nmain=localhost:18443\n")
+        self.assertNotEqual(no_school, 0)
+        cases = [
+            (b"[api]\nmain=school.example.com\n", 0),
+            (b'[api]\nmain="school.example.com:443"\n; caf\xe9\n', 0),
+            (b'[api]\nmain="127.0.0.1:18443"\n; caf\xe9\n', no_school),
+            (b"[im]\nbackend=xmpp\n", no_school),
+            (None, no_school),
+        ]
+        for data, code in cases:
+            with self.subTest(data=data):
+                self.assertEqual(answer(data), code)
+        # A file that cannot be read at all: the check fails, and says neither.
+        os.mkdir(self.ini)
+        self.assertNotIn(self.names_real_school_command(self.ini), (0, no_school))
 
     def test_writing_keeps_other_keys_and_replaces_the_schools(self):
         self.write_ini("[skin]\nname=blue\n[api]\nmain=localhost:1\n[video]\nmicSource=test\n")

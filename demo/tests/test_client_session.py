@@ -2,17 +2,22 @@
 """How scripts/run.sh waits for the client (demo/client_session.py): a client
 that starts itself again, detached, and quits (as signing out does) is waited
 for until the new one ends too; a detached program of another folder that it
-left running is not."""
+left running is not. SIGTERM ends the clients, and the session after them.
+Without a session bus in the environment the client gets one of its own,
+which ends with the session together with what it started."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+WAIT_BOUND = 60  # seconds: the suite's one bound on waits for other processes
 
 # Run by a copy of the shell that stands for the client program. The
 # subshells end at once, so what they start is left without a parent.
@@ -50,6 +55,146 @@ class ClientSessionTest(unittest.TestCase):
                             os.kill(int(f.read()), signal.SIGTERM)
                         except (OSError, ValueError):
                             pass
+
+
+def programs_running_from(folder):
+    """{pid: program name} of every process that runs a program of `folder`."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                program = os.readlink("/proc/%s/exe" % entry)
+            except OSError:
+                continue
+            if os.path.dirname(program) == folder:
+                found[int(entry)] = os.path.basename(program)
+    return found
+
+
+def wait_for(condition):
+    deadline = time.monotonic() + WAIT_BOUND
+    while not condition() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return condition()
+
+
+def runs(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    return True
+
+
+class SessionFolder:
+    """A temporary program folder holding copies of system programs under
+    the names the session sees."""
+
+    def __init__(self, programs):
+        self.temporary = tempfile.TemporaryDirectory()
+        self.bin = os.path.join(self.temporary.name, "bin")
+        self.marks = os.path.join(self.temporary.name, "marks")
+        os.mkdir(self.bin)
+        os.mkdir(self.marks)
+        for name, original in programs.items():
+            shutil.copy2(os.path.realpath(original), os.path.join(self.bin, name))
+
+    def program(self, name):
+        return os.path.join(self.bin, name)
+
+    def mark(self, name):
+        return os.path.join(self.marks, name)
+
+    def cleanup(self):
+        for pid in programs_running_from(self.bin):
+            os.kill(pid, signal.SIGKILL)
+        self.temporary.cleanup()
+
+
+# A client that signs out: starts another program of its folder, detached,
+# and quits.
+STARTS_ANOTHER = """
+( "$(dirname "$0")/lingering" 600 & )
+exit 0
+"""
+
+
+class SessionEndTest(unittest.TestCase):
+    def test_sigterm_ends_the_clients_then_the_session(self):
+        cases = [
+            ("the first client runs", ["LUMO", "600"], {"LUMO": "/bin/sleep"}, {"LUMO"}),
+            ("a client started again runs", ["LUMO", "-c", STARTS_ANOTHER],
+             {"LUMO": "/bin/sh", "lingering": "/bin/sleep"}, {"lingering"}),
+        ]
+        for name, command, programs, running in cases:
+            with self.subTest(name):
+                folder = SessionFolder(programs)
+                self.addCleanup(folder.cleanup)
+                session = subprocess.Popen([sys.executable, os.path.join(DEMO, "client_session.py"), folder.bin,
+                                            folder.program(command[0])] + command[1:])
+                try:
+                    self.assertTrue(wait_for(lambda: set(programs_running_from(folder.bin).values()) == running))
+                    session.send_signal(signal.SIGTERM)
+                    session.wait(WAIT_BOUND)
+                    self.assertEqual(programs_running_from(folder.bin), {})
+                finally:
+                    if session.poll() is None:
+                        session.kill()
+                        session.wait(WAIT_BOUND)
+
+
+# Records the session bus the client sees, and has it start the secret store
+# and the accessibility bus, as the client does, with their process ids.
+ASKS_THE_BUS = """
+echo "$DBUS_SESSION_BUS_ADDRESS" > "$T/address"
+for name in org.freedesktop.secrets org.a11y.Bus; do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.StartServiceByName string:$name uint32:0 > /dev/null
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:$name >> "$T/services"
+done
+exit 0
+"""
+
+
+class SessionBusTest(unittest.TestCase):
+    def run_session(self, environment):
+        folder = SessionFolder({"LUMO": "/bin/sh"})
+        self.addCleanup(folder.cleanup)
+        # A runtime folder of its own: the secret store and the accessibility
+        # bus started here must not take over the sockets of those that other
+        # tests use.
+        runtime = folder.mark("runtime")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, T=folder.marks, XDG_RUNTIME_DIR=runtime)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env.update(environment)
+        result = subprocess.run([sys.executable, os.path.join(DEMO, "client_session.py"),
+                                 "--bus-log", folder.mark("bus.log"), folder.bin, folder.program("LUMO"), "-c",
+                                 ASKS_THE_BUS], env=env, timeout=WAIT_BOUND)
+        self.assertEqual(result.returncode, 0)
+        with open(folder.mark("address"), encoding="ascii") as f:
+            address = f.read().strip()
+        services = []
+        if os.path.exists(folder.mark("services")):
+            with open(folder.mark("services"), encoding="ascii") as f:
+                services = [int(pid) for pid in re.findall(r"uint32 (\d+)", f.read())]
+        return address, services
+
+    def test_without_a_bus_the_client_gets_one_that_ends_with_the_session(self):
+        address, services = self.run_session({})
+        self.assertTrue(address)
+        self.assertEqual(len(services), 2)
+        for pid in services:
+            self.assertFalse(runs(pid), "process %d of the session's bus still runs" % pid)
+        answer = subprocess.run(["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.freedesktop.DBus",
+                                 "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT_BOUND)
+        self.assertNotEqual(answer.returncode, 0, "the session's bus still answers")
+
+    def test_a_bus_of_the_environment_is_kept(self):
+        address, _ = self.run_session({"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/lumo-bus"})
+        self.assertEqual(address, "unix:path=/nonexistent/lumo-bus")
 
 
 if __name__ == "__main__":
