@@ -61,12 +61,17 @@ if [ "$mode" = all ]; then
   esac
 fi
 
+# Sends SIGTERM to a child of this script that still runs and waits for it.
+stop_child() {
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill -TERM "$1"
+    wait "$1" 2>/dev/null || true
+  fi
+}
+
 school_pid=
 stop_school() {
-  if [ -n "$school_pid" ] && kill -0 "$school_pid" 2>/dev/null; then
-    kill -TERM "$school_pid"
-    wait "$school_pid" 2>/dev/null || true
-  fi
+  stop_child "$school_pid"
   school_pid=
 }
 
@@ -74,10 +79,7 @@ session_pid=
 # The session ends the clients on SIGTERM and returns once they (and its
 # private bus, if any) have ended.
 stop_client() {
-  if [ -n "$session_pid" ] && kill -0 "$session_pid" 2>/dev/null; then
-    kill -TERM "$session_pid"
-    wait "$session_pid" 2>/dev/null || true
-  fi
+  stop_child "$session_pid"
   session_pid=
 }
 trap 'stop_client; stop_school' EXIT
