@@ -34,12 +34,23 @@ PR_SET_CHILD_SUBREAPER = 36
 # How long the private bus's services get to end after SIGTERM before they
 # are killed.
 BUS_END_BOUND = 10
+# Taken by sigwaitinfo() in the session's own loop, never by a handler: a
+# handler runs between any two steps of the main loop, in the middle of
+# whatever it was doing (even the first import of a codec), and what it did
+# there could fail.
+TAKEN_SIGNALS = {signal.SIGTERM, signal.SIGCHLD}
 
 
 def become_subreaper():
     libc = ctypes.CDLL(None, use_errno=True)
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
         raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+
+
+def unblock_signals():
+    """In a child about to run a program: the signal mask outlives exec, and
+    no program expects signals blocked."""
+    signal.pthread_sigmask(signal.SIG_SETMASK, set())
 
 
 def children():
@@ -93,6 +104,7 @@ def start_private_bus(log_path):
                 os.dup2(log, 2)
             else:
                 os.dup2(2, 1)
+            unblock_signals()
             os.execvp("dbus-daemon",
                       ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end])
         finally:
@@ -107,13 +119,16 @@ def start_private_bus(log_path):
 
 
 def reap_ended_children():
+    """{pid: wait status} of the children that have ended, reaped."""
+    ended = {}
     while True:
         try:
-            pid, _status = os.waitpid(-1, os.WNOHANG)
+            pid, status = os.waitpid(-1, os.WNOHANG)
         except ChildProcessError:
-            return
+            return ended
         if pid == 0:
-            return
+            return ended
+        ended[pid] = status
 
 
 def group_runs(group):
@@ -149,42 +164,44 @@ class Session:
 
     def __init__(self, folder):
         self.folder = folder
-        self.ending = False
-        # Installed before anything starts, so that no SIGTERM finds this
-        # process without it.
-        signal.signal(signal.SIGTERM, self.end)
-
-    def end(self, _number=None, _frame=None):
-        self.ending = True
-        end_programs_of(self.folder)
+        # Blocked before anything starts: a SIGTERM from then on waits until
+        # the session takes it, and no child's ending is missed. Ctrl+C in
+        # the terminal reaches the client too, which ends; the caller stops
+        # the rest, so this process leaves it pending.
+        signal.pthread_sigmask(signal.SIG_BLOCK, TAKEN_SIGNALS | {signal.SIGINT})
 
     def run(self, command, environment):
         """Starts `command` and waits until no program of the folder runs
         among this process's children; the first program's exit code."""
-        if self.ending:
+        if signal.SIGTERM in signal.sigpending():
             return 128 + signal.SIGTERM
         first = os.fork()
         if first == 0:
             try:
-                signal.signal(signal.SIGTERM, signal.SIG_DFL)
+                unblock_signals()
                 os.chdir(self.folder)
                 os.execve(command[0], command, environment)
             finally:
                 os._exit(127)
-        # Ctrl+C reaches the client too, which ends; the caller stops the rest.
-        signal.signal(signal.SIGINT, lambda _number, _frame: None)
         code = 0
+        ending = False
+        first_runs = True
         while True:
-            try:
-                pid, status = os.waitpid(-1, 0)
-            except ChildProcessError:
-                break
-            if pid == first:
-                code = os.waitstatus_to_exitcode(status)
-            if not any(runs_from(child, self.folder) for child in children()):
-                break
-            if self.ending:
-                # A client started again just as the others were ended.
+            if signal.sigwaitinfo(TAKEN_SIGNALS).si_signo == signal.SIGTERM:
+                ending = True
+            else:
+                ended = reap_ended_children()
+                if first in ended:
+                    code = os.waitstatus_to_exitcode(ended[first])
+                    first_runs = False
+                if ended and not any(runs_from(child, self.folder) for child in children()):
+                    break
+            if ending:
+                # The first child too, which may not have become the client
+                # yet; and a client started again just as the others were
+                # ended.
+                if first_runs:
+                    os.kill(first, signal.SIGTERM)
                 end_programs_of(self.folder)
         return code
 

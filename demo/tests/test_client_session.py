@@ -142,6 +142,35 @@ class SessionEndTest(unittest.TestCase):
                         session.kill()
                         session.wait(WAIT_BOUND)
 
+    def test_sigterm_at_any_moment_of_the_start_leaves_nothing_running(self):
+        # From before the session has taken SIGTERM in hand to after the
+        # client started again runs: whatever the session is doing when the
+        # signal comes (starting the client, reaping the first, reading its
+        # children for the first time), it ends what runs and then itself.
+        for delay_ms in range(0, 250, 4):
+            with self.subTest(delay_ms=delay_ms):
+                folder = SessionFolder({"LUMO": "/bin/sh", "lingering": "/bin/sleep"})
+                self.addCleanup(folder.cleanup)
+                # A file, not a pipe: a client left running would hold a
+                # pipe open and hide what the session printed.
+                with open(folder.mark("stderr"), "w", encoding="utf-8") as errors:
+                    session = subprocess.Popen([sys.executable, os.path.join(DEMO, "client_session.py"), folder.bin,
+                                                folder.program("LUMO"), "-c", STARTS_ANOTHER], stderr=errors)
+                try:
+                    time.sleep(delay_ms / 1000)
+                    session.send_signal(signal.SIGTERM)
+                    session.wait(WAIT_BOUND)
+                    with open(folder.mark("stderr"), encoding="utf-8") as errors:
+                        self.assertNotIn("Traceback", errors.read())
+                    # Ended by the signal before it blocked it, or by itself
+                    # after ending the clients.
+                    self.assertIn(session.returncode, (-signal.SIGTERM, 0, 128 + signal.SIGTERM))
+                    self.assertEqual(programs_running_from(folder.bin), {})
+                finally:
+                    if session.poll() is None:
+                        session.kill()
+                        session.wait(WAIT_BOUND)
+
 
 # Records the session bus the client sees, and has it start the secret store
 # and the accessibility bus, as the client does, with their process ids.
