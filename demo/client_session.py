@@ -179,6 +179,10 @@ class Session:
         if first == 0:
             try:
                 unblock_signals()
+                # Ctrl+C in the terminal ends the client, also where the
+                # shell that started this session in the background had this
+                # process ignore it.
+                signal.signal(signal.SIGINT, signal.SIG_DFL)
                 os.chdir(self.folder)
                 os.execve(command[0], command, environment)
             finally:
