@@ -10,8 +10,8 @@ the session ending. This process makes itself the "subreaper" of what it
 starts: every detached descendant whose parent ends becomes its child, so it
 learns of each ending from the kernel, and it only reads its own children's
 list, never every process on the machine. Descendants of other programs are
-not waited for. SIGTERM ends the clients (the first and any started again),
-and the session returns when they have ended.
+not waited for. SIGTERM or SIGHUP (a closed terminal) ends the clients (the
+first and any started again), and the session returns when they have ended.
 
 Without a session bus in the environment, the client's D-Bus library would
 start one itself (dbus-launch), and with it the secret store and the
@@ -37,8 +37,11 @@ BUS_END_BOUND = 10
 # Taken by sigwaitinfo() in the session's own loop, never by a handler: a
 # handler runs between any two steps of the main loop, in the middle of
 # whatever it was doing (even the first import of a codec), and what it did
-# there could fail.
-TAKEN_SIGNALS = {signal.SIGTERM, signal.SIGCHLD}
+# there could fail. SIGHUP is how a closed terminal ends the session: the
+# clients started again and the private bus are in other groups and sessions,
+# so nothing but this process ends them then.
+ENDING_SIGNALS = {signal.SIGTERM, signal.SIGHUP}
+TAKEN_SIGNALS = ENDING_SIGNALS | {signal.SIGCHLD}
 
 
 def become_subreaper():
@@ -160,21 +163,23 @@ def end_process_group(group):
 
 
 class Session:
-    """The clients of one program folder, ended together on SIGTERM."""
+    """The clients of one program folder, ended together on SIGTERM or
+    SIGHUP."""
 
     def __init__(self, folder):
         self.folder = folder
-        # Blocked before anything starts: a SIGTERM from then on waits until
-        # the session takes it, and no child's ending is missed. Ctrl+C in
-        # the terminal reaches the client too, which ends; the caller stops
-        # the rest, so this process leaves it pending.
+        # Blocked before anything starts: an ending signal from then on
+        # waits until the session takes it, and no child's ending is missed.
+        # Ctrl+C in the terminal reaches the client too, which ends; the
+        # caller stops the rest, so this process leaves it pending.
         signal.pthread_sigmask(signal.SIG_BLOCK, TAKEN_SIGNALS | {signal.SIGINT})
 
     def run(self, command, environment):
         """Starts `command` and waits until no program of the folder runs
         among this process's children; the first program's exit code."""
-        if signal.SIGTERM in signal.sigpending():
-            return 128 + signal.SIGTERM
+        pending = ENDING_SIGNALS & signal.sigpending()
+        if pending:
+            return 128 + min(pending)
         first = os.fork()
         if first == 0:
             try:
@@ -191,7 +196,7 @@ class Session:
         ending = False
         first_runs = True
         while True:
-            if signal.sigwaitinfo(TAKEN_SIGNALS).si_signo == signal.SIGTERM:
+            if signal.sigwaitinfo(TAKEN_SIGNALS).si_signo in ENDING_SIGNALS:
                 ending = True
             else:
                 ended = reap_ended_children()

@@ -15,9 +15,9 @@ an error naming it; with --free-ports the school picks other ports and starts
 again, a few times, since another program may take a free port first.
 
 The first run makes the CA, the server certificates, the accounts' random
-passwords and the SQLite state in <folder>; later runs reuse them. SIGINT or
-SIGTERM stops every child it started and exits 0; a child that dies on its
-own is named and the school exits non-zero."""
+passwords and the SQLite state in <folder>; later runs reuse them. SIGINT,
+SIGTERM or SIGHUP (a closed terminal) stops every child it started and exits
+0; a child that dies on its own is named and the school exits non-zero."""
 
 import argparse
 import asyncio
@@ -69,7 +69,7 @@ class PortTaken(StartError):
 
 
 class Stopped(Exception):
-    """SIGINT or SIGTERM arrived while the school was starting."""
+    """A stopping signal arrived while the school was starting."""
 
 
 def free_port():
@@ -469,7 +469,9 @@ class DemoSchool:
             self.stopping = True
             loop.call_soon_threadsafe(stop.set)
 
-        for sig in (signal.SIGINT, signal.SIGTERM):
+        # SIGHUP too: the servers and bots run in sessions of their own, so a
+        # closed terminal reaches only this process, which must end them.
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             signal.signal(sig, on_signal)
         try:
             self.prepare()

@@ -4,7 +4,8 @@ that starts itself again, detached, and quits (as signing out does) is waited
 for until the new one ends too; a detached program of another folder that it
 left running is not. SIGTERM ends the clients, and the session after them.
 Without a session bus in the environment the client gets one of its own,
-which ends with the session together with what it started."""
+which ends with the session together with what it started. A closed terminal
+(SIGHUP to the session's process group) ends all of it too."""
 
 import os
 import re
@@ -174,41 +175,60 @@ class SessionEndTest(unittest.TestCase):
 
 # Records the session bus the client sees, and has it start the secret store
 # and the accessibility bus, as the client does, with their process ids.
-ASKS_THE_BUS = """
+USES_THE_BUS = """
 echo "$DBUS_SESSION_BUS_ADDRESS" > "$T/address"
 for name in org.freedesktop.secrets org.a11y.Bus; do
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \\
     org.freedesktop.DBus.StartServiceByName string:$name uint32:0 > /dev/null
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \\
     org.freedesktop.DBus.GetConnectionUnixProcessID string:$name >> "$T/services"
 done
-exit 0
 """
+ASKS_THE_BUS = USES_THE_BUS + "exit 0\n"
+
+
+def environment_without_a_bus(folder, **extra):
+    """The environment of a session whose client gets a bus of the session's
+    own. A runtime folder of its own: the secret store and the accessibility
+    bus started there must not take over the sockets of those that other
+    tests use."""
+    runtime = folder.mark("runtime")
+    os.mkdir(runtime, 0o700)
+    env = dict(os.environ, T=folder.marks, XDG_RUNTIME_DIR=runtime)
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    env.update(extra)
+    return env
+
+
+def bus_of(folder):
+    """The address of the bus the client saw and the process ids of the
+    services it started there."""
+    with open(folder.mark("address"), encoding="ascii") as f:
+        address = f.read().strip()
+    services = []
+    if os.path.exists(folder.mark("services")):
+        with open(folder.mark("services"), encoding="ascii") as f:
+            services = [int(pid) for pid in re.findall(r"uint32 (\d+)", f.read())]
+    return address, services
+
+
+def bus_answers(address):
+    answer = subprocess.run(["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.freedesktop.DBus",
+                             "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT_BOUND)
+    return answer.returncode == 0
 
 
 class SessionBusTest(unittest.TestCase):
     def run_session(self, environment):
         folder = SessionFolder({"LUMO": "/bin/sh"})
         self.addCleanup(folder.cleanup)
-        # A runtime folder of its own: the secret store and the accessibility
-        # bus started here must not take over the sockets of those that other
-        # tests use.
-        runtime = folder.mark("runtime")
-        os.mkdir(runtime, 0o700)
-        env = dict(os.environ, T=folder.marks, XDG_RUNTIME_DIR=runtime)
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        env.update(environment)
         result = subprocess.run([sys.executable, os.path.join(DEMO, "client_session.py"),
                                  "--bus-log", folder.mark("bus.log"), folder.bin, folder.program("LUMO"), "-c",
-                                 ASKS_THE_BUS], env=env, timeout=WAIT_BOUND)
+                                 ASKS_THE_BUS], env=environment_without_a_bus(folder, **environment),
+                                timeout=WAIT_BOUND)
         self.assertEqual(result.returncode, 0)
-        with open(folder.mark("address"), encoding="ascii") as f:
-            address = f.read().strip()
-        services = []
-        if os.path.exists(folder.mark("services")):
-            with open(folder.mark("services"), encoding="ascii") as f:
-                services = [int(pid) for pid in re.findall(r"uint32 (\d+)", f.read())]
-        return address, services
+        return bus_of(folder)
 
     def test_without_a_bus_the_client_gets_one_that_ends_with_the_session(self):
         address, services = self.run_session({})
@@ -216,14 +236,47 @@ class SessionBusTest(unittest.TestCase):
         self.assertEqual(len(services), 2)
         for pid in services:
             self.assertFalse(runs(pid), "process %d of the session's bus still runs" % pid)
-        answer = subprocess.run(["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.freedesktop.DBus",
-                                 "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT_BOUND)
-        self.assertNotEqual(answer.returncode, 0, "the session's bus still answers")
+        self.assertFalse(bus_answers(address), "the session's bus still answers")
 
     def test_a_bus_of_the_environment_is_kept(self):
         address, _ = self.run_session({"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/lumo-bus"})
         self.assertEqual(address, "unix:path=/nonexistent/lumo-bus")
+
+
+class ClosedTerminalTest(unittest.TestCase):
+    def test_sighup_to_the_group_ends_the_clients_and_the_private_bus(self):
+        # A closed terminal sends SIGHUP to the process group the session
+        # runs in. A client started again runs in a session of its own (as
+        # the client does when signing out) and the private bus in a group of
+        # its own: neither hears it, so the session must end them.
+        cases = [
+            ("the first client runs", 'exec "$(dirname "$0")/lingering" 600\n'),
+            ("a client started again runs", '( setsid "$(dirname "$0")/lingering" 600 & )\nexit 0\n'),
+        ]
+        for name, then in cases:
+            with self.subTest(name):
+                folder = SessionFolder({"LUMO": "/bin/sh", "lingering": "/bin/sleep"})
+                self.addCleanup(folder.cleanup)
+                session = subprocess.Popen([sys.executable, os.path.join(DEMO, "client_session.py"),
+                                            "--bus-log", folder.mark("bus.log"), folder.bin, folder.program("LUMO"),
+                                            "-c", USES_THE_BUS + then],
+                                           env=environment_without_a_bus(folder), process_group=0)
+                try:
+                    # The bus's services are recorded before the lingering
+                    # client starts.
+                    self.assertTrue(wait_for(lambda: set(programs_running_from(folder.bin).values()) == {"lingering"}))
+                    address, services = bus_of(folder)
+                    self.assertEqual(len(services), 2)
+                    os.killpg(session.pid, signal.SIGHUP)
+                    session.wait(WAIT_BOUND)
+                    self.assertEqual(programs_running_from(folder.bin), {})
+                    for pid in services:
+                        self.assertFalse(runs(pid), "process %d of the session's bus still runs" % pid)
+                    self.assertFalse(bus_answers(address), "the session's bus still answers")
+                finally:
+                    if session.poll() is None:
+                        session.kill()
+                        session.wait(WAIT_BOUND)
 
 
 if __name__ == "__main__":

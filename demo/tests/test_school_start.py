@@ -2,12 +2,14 @@
 """The demo school's start (demo/school.py, with Prosody and the media server
 of $LUMO_MEDIA_SERVER): a port another program listens on is a clear error
 naming it, or with free ports a start on other ports, and a request line the web server cannot parse reaches the console
-without its token."""
+without its token. A closed terminal stops every part of the school and frees
+its ports."""
 
 import argparse
 import asyncio
 import json
 import os
+import signal
 import socket
 import subprocess
 import sys
@@ -143,6 +145,72 @@ class ConsoleTest(unittest.TestCase):
         deadline = time.monotonic() + START_BOUND
         while not condition() and time.monotonic() < deadline:
             time.sleep(0.1)
+
+
+def children_of(pid):
+    pids = []
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/children" % (pid, task), encoding="ascii") as f:
+            pids.extend(int(child) for child in f.read().split())
+    return pids
+
+
+def runs(pid):
+    try:
+        with open("/proc/%d/stat" % pid, encoding="ascii") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+class ClosedTerminalTest(unittest.TestCase):
+    def test_sighup_to_the_group_stops_every_part_and_frees_the_ports(self):
+        # As scripts/run.sh runs it: in the terminal's process group, its
+        # output going through tee, which a closed terminal ends as well.
+        # Prosody, the media server and the bots run in sessions of their
+        # own, so only the school can end them.
+        with tempfile.TemporaryDirectory() as folder:
+            console = os.path.join(folder, "console.log")
+            process = subprocess.Popen(
+                [sys.executable, "-u", os.path.join(DEMO, "school.py"), "--data", os.path.join(folder, "school"),
+                 "--free-ports", "--class-minutes", "0", "--media-server", os.environ.get("LUMO_MEDIA_SERVER", "")],
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, process_group=0)
+            tee = subprocess.Popen(["tee", console], stdin=process.stdout, stdout=subprocess.DEVNULL,
+                                   process_group=process.pid)
+            process.stdout.close()
+            parts = []
+            try:
+                ConsoleTest.wait_for(lambda: "school ready" in read(console) or process.poll() is not None)
+                self.assertIn("school ready", read(console), read(console))
+                parts = children_of(process.pid)
+                # Prosody, the media server, the teacher and the classmate.
+                self.assertEqual(len(parts), 4, read(console))
+                with open(os.path.join(folder, "school", "school.json"), encoding="utf-8") as f:
+                    description = json.load(f)
+                ports = [description["webApi"]["port"], description["xmpp"]["port"], description["xmpp"]["httpPort"],
+                         description["media"]["port"],
+                         int(description["clientConfig"]["net/resolver"].rsplit(":", 1)[1])]
+                os.killpg(process.pid, signal.SIGHUP)
+                process.wait(START_BOUND)
+                for pid in parts:
+                    self.assertFalse(runs(pid), "process %d of the school still runs" % pid)
+                for port in ports:
+                    self.assertEqual(school.listening_sockets(port), set(), "port %d is still taken" % port)
+                self.assertEqual(process.returncode, 0)
+            finally:
+                for pid in [process.pid] + parts:
+                    if runs(pid):
+                        os.kill(pid, signal.SIGKILL)
+                process.wait(START_BOUND)
+                tee.wait(START_BOUND)
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
 
 
 if __name__ == "__main__":
