@@ -25,21 +25,12 @@ add_executable(emoji_render tools/emoji_render/main.cpp)
 target_link_libraries(emoji_render PRIVATE Qt5::Gui)
 set_target_properties(emoji_render PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 
-# Qt wants a private runtime folder (XDG_RUNTIME_DIR) and warns for each
-# use where none is set, as on a build machine without a desktop session: the
-# tool gets one of the build's own (mode 0700; made again should it be gone,
-# and Qt corrects its mode).
-set(emoji_runtime_dir "${CMAKE_BINARY_DIR}/tool-runtime")
-file(MAKE_DIRECTORY "${emoji_runtime_dir}")
-file(CHMOD "${emoji_runtime_dir}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-
 # The font library keeps caches for the life of the process; a sanitized
 # build must not count them as leaks of the tool.
 add_custom_command(
   OUTPUT ${emoji_pictures}
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${emoji_runtime_dir}"
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-          "XDG_RUNTIME_DIR=${emoji_runtime_dir}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${LUMO_TOOL_RUNTIME_DIR}"
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${LUMO_TOOL_ENVIRONMENT}
           $<TARGET_FILE:emoji_render> "${LUMO_EMOJI_FONT}" "${emoji_table}" "${emoji_folder}"
   DEPENDS emoji_render "${emoji_table}" "${LUMO_EMOJI_FONT}"
   COMMENT "Drawing the emoji pictures"

@@ -21,6 +21,17 @@ set(LUMO_TEST_TIMEOUT 480)
 set(LUMO_X11_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
 
+# The environment of a build-time tool that draws with Qt (the picture
+# renderers). Qt wants a private runtime folder (XDG_RUNTIME_DIR) and warns
+# once per process where none is set, as on a build machine without a desktop
+# session: the tools get one of the build's own. A step that runs a tool makes
+# the folder again should it be gone, and Qt sets its mode to 0700 itself.
+# Leak reports of the sanitised build are not a build tool's business.
+set(LUMO_TOOL_RUNTIME_DIR "${CMAKE_BINARY_DIR}/tool-runtime")
+file(MAKE_DIRECTORY "${LUMO_TOOL_RUNTIME_DIR}")
+file(CHMOD "${LUMO_TOOL_RUNTIME_DIR}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(LUMO_TOOL_ENVIRONMENT ASAN_OPTIONS=detect_leaks=0 "XDG_RUNTIME_DIR=${LUMO_TOOL_RUNTIME_DIR}")
+
 set(LUMO_STD_PCH_HEADERS <memory> <string> <vector> <map> <functional> <mutex>)
 set(LUMO_QT_PCH_HEADERS
   <QObject> <QString> <QStringList> <QByteArray> <QVector> <QList> <QMap> <QHash> <QDebug>)
