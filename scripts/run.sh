@@ -15,16 +15,21 @@ build="${LUMO_RUN_BUILD_DIR:-$root/build}"
 data="${LUMO_DEMO_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/lumo-demo}"
 python=/usr/bin/python3
 
+usage() {
+  echo "run.sh: $1" >&2
+  sed -n '2,10p' "$0" >&2
+  exit 2
+}
 mode=all
 case "${1:-}" in
 --no-demo) mode=client ;;
 --demo-only) mode=school ;;
 "") ;;
-*)
-  sed -n '2,10p' "$0"
-  exit 2
-  ;;
+*) usage "unknown option: $1" ;;
 esac
+if [ $# -gt 1 ]; then
+  usage "it takes one option at most; not taken: ${*:2}"
+fi
 
 jobs="${LUMO_JOBS:-$(nproc)}"
 echo "run.sh: the first start builds the client into $build: about 4 minutes on 8 cores, 7 on 2"
