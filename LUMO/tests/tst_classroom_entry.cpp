@@ -330,6 +330,8 @@ private slots:
             QCOMPARE(tips->shown[0].message, QStringLiteral("您已经在教室内，是否关闭之前的教室!"));
         QCOMPARE(slotsEntered.contains(QStringLiteral("slot_classRoom_close")), ok && asked);
         QCOMPARE(room()->getClassRoomClassId(), openAfter);
+        LUMO_WAIT_COMPARE(requestsTo(kEnterPath), entryRequests, lumo_test::kWaitMs);
+        // And no request beyond those.
         QTest::qWait(300);
         QCOMPARE(requestsTo(kEnterPath), entryRequests);
     }

@@ -174,7 +174,7 @@ private:
         auto update = std::make_unique<Update>(settings);
         update->show();
         update->start();
-        QDeadlineTimer deadline(60000);
+        QDeadlineTimer deadline(lumo_test::kWaitMs);
         while (m_exitCode < 0 && update->isVisible() && !deadline.hasExpired())
             QTest::qWait(20);
         return update;
@@ -401,6 +401,16 @@ private slots:
     void faultsLeaveTheInstallationAsItWas()
     {
         QFETCH(QString, fault);
+        const bool stalls = fault.startsWith(QLatin1String("stalled"));
+        if (stalls) {
+            // These rows shorten the watchdog, which bounds every transfer of
+            // the run, the document's too: plain HTTP, so that nothing but
+            // the stall can outlast it (a TLS handshake on a busy machine
+            // can take seconds).
+            m_server = std::make_unique<FixtureServer>(FixtureServer::Scheme::Http);
+            QVERIFY(m_server->isListening());
+            writeConfig(true, true);
+        }
         const QByteArray newA = "new a";
         const QByteArray newB = someBytes(5000, 2);
         serve("/files/a.dat", newA);
@@ -448,7 +458,6 @@ private slots:
             files << DocumentFile{"b.dat", url("/files/b.dat"), md5Hex(newB)};
             settings.watchdogIntervalMs = 2000;
         } else if (fault == "stalled after some data") {
-            writeConfig(true, true);
             files << DocumentFile{"b.dat", QString("http://127.0.0.1:%1/b.dat").arg(trickle.serverPort()),
                                   md5Hex(newB)};
             settings.watchdogIntervalMs = 3000;
@@ -485,9 +494,13 @@ private slots:
         QCOMPARE(m_folder->strayFiles(), QStringList()); // nothing escaped the program folder
         QVERIFY(restartedClients().isEmpty());
 
-        if (fault == "stalled server") // the document came; the file stalled
-            QVERIFY(requestedPaths().contains("/files/b.dat"));
-        if (fault == "stalled server" || fault == "stalled after some data") {
+        if (fault == "stalled server") { // the document and the first file came; the second stalled
+            // The run may have ended before the server thread read the last
+            // request.
+            QVERIFY(m_server->waitForRequests(3, lumo_test::kWaitMs));
+            QCOMPARE(requestedPaths(), (QStringList{"/pc/update.json", "/files/a.dat", "/files/b.dat"}));
+        }
+        if (stalls) {
             QVERIFY2(update->watchdogTicks() >= 1 && update->watchdogTicks() <= 2,
                      qPrintable(QString::number(update->watchdogTicks())));
         }

@@ -520,9 +520,12 @@ private slots:
 
     void chatPictures()
     {
-        lumo_test::FixtureServer server;
+        // Plain HTTP, so that the fast picture's transfer is only a local
+        // round trip, which the slow one's delay outlasts also on a busy
+        // machine; two TLS handshakes there can differ by more.
+        lumo_test::FixtureServer server{lumo_test::FixtureServer::Scheme::Http};
         QVERIFY(server.isListening());
-        server.setAnswer("GET", "/p/slow", lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::green)).delayed(300));
+        server.setAnswer("GET", "/p/slow", lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::green)).delayed(1000));
         server.setAnswer("GET", "/p/fast", lumo_test::CannedAnswer::text(pictureBytes("JPG", Qt::blue)));
         server.setAnswer("GET", "/p/anim", lumo_test::CannedAnswer::text(kGifBytes));
         server.setAnswer("GET", "/p/ANIM2", lumo_test::CannedAnswer::text(kGifBytes));
@@ -605,7 +608,10 @@ private slots:
     {
         QTest::addColumn<int>("scheme");
         QTest::addColumn<bool>("stalls");
-        QTest::newRow("server stalls") << int(lumo_test::FixtureServer::Scheme::Https) << true;
+        // Plain HTTP for the stall: the request reaches the server at once,
+        // where a TLS handshake on a busy machine could outlast the short
+        // time-out and show no stall at all.
+        QTest::newRow("server stalls") << int(lumo_test::FixtureServer::Scheme::Http) << true;
         QTest::newRow("certificate names another host")
             << int(lumo_test::FixtureServer::Scheme::HttpsHostNamesOnly) << false;
     }
@@ -621,7 +627,7 @@ private slots:
         server.setAnswer("GET", "/p/held",
                          stalls ? lumo_test::CannedAnswer::stall()
                                 : lumo_test::CannedAnswer::text(pictureBytes("PNG", Qt::green)));
-        m_window->setDownloadTimeout(300);
+        m_window->setDownloadTimeout(1000);
         YBClassRoomHelp::ChatRoomMsgStruct row;
         row.accid = "t3";
         row.type = YBClassRoomHelp::MSG_PICTURE;
@@ -630,6 +636,9 @@ private slots:
         LUMO_WAIT_COMPARE(chatList(m_window)->count(), 1, lumo_test::kWaitMs);
         QVERIFY(rowHtml(m_window, 0).contains(QStringLiteral("/loaderror.png")));
         QCOMPARE(m_window->pendingDownloads(), 0);
+        // The server thread may read the stalled request after the time-out.
+        if (stalls)
+            QVERIFY(server.waitForRequests(1, lumo_test::kWaitMs));
         QCOMPARE(server.requestCount(), stalls ? 1 : 0);
         QCOMPARE(QDir(m_folder->filePath("ChatRoomTeaImage/t3")).entryList(QDir::Files), QStringList());
     }

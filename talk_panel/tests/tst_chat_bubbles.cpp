@@ -337,7 +337,10 @@ private slots:
     {
         QTest::addColumn<int>("scheme");
         QTest::addColumn<bool>("stalls");
-        QTest::newRow("server stalls") << int(lumo_test::FixtureServer::Scheme::Https) << true;
+        // Plain HTTP for the stall: the requests reach the server at once,
+        // where a TLS handshake on a busy machine could outlast the short
+        // time-out and show no stall at all.
+        QTest::newRow("server stalls") << int(lumo_test::FixtureServer::Scheme::Http) << true;
         QTest::newRow("certificate names another host")
             << int(lumo_test::FixtureServer::Scheme::HttpsHostNamesOnly) << false;
     }
@@ -351,7 +354,7 @@ private slots:
         lumo_test::FixtureServer server{lumo_test::FixtureServer::Scheme(scheme)};
         QVERIFY(server.isListening());
         server.setAnswer("GET", "/pics/held", stalls ? lumo_test::CannedAnswer::stall() : picture(pngBytes()));
-        ChatBubbleBase::setDownloadTimeoutForTesting(300);
+        ChatBubbleBase::setDownloadTimeoutForTesting(1000);
         const QString url = server.baseUrl() + "/pics/held";
         Row row;
         auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("stranger"));
