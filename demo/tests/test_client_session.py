@@ -249,13 +249,18 @@ class ClosedTerminalTest(unittest.TestCase):
         # runs in. A client started again runs in a session of its own (as
         # the client does when signing out) and the private bus in a group of
         # its own: neither hears it, so the session must end them.
+        # The folder's own copy of setsid: every program between the first
+        # client and the one started again runs from the folder, as when the
+        # client starts itself again, so the session never sees a moment
+        # without a client.
         cases = [
             ("the first client runs", 'exec "$(dirname "$0")/lingering" 600\n'),
-            ("a client started again runs", '( setsid "$(dirname "$0")/lingering" 600 & )\nexit 0\n'),
+            ("a client started again runs",
+             '( "$(dirname "$0")/setsid" "$(dirname "$0")/lingering" 600 & )\nexit 0\n'),
         ]
         for name, then in cases:
             with self.subTest(name):
-                folder = SessionFolder({"LUMO": "/bin/sh", "lingering": "/bin/sleep"})
+                folder = SessionFolder({"LUMO": "/bin/sh", "lingering": "/bin/sleep", "setsid": "/usr/bin/setsid"})
                 self.addCleanup(folder.cleanup)
                 session = subprocess.Popen([sys.executable, os.path.join(DEMO, "client_session.py"),
                                             "--bus-log", folder.mark("bus.log"), folder.bin, folder.program("LUMO"),
