@@ -1,6 +1,7 @@
 #include "emoji.h"
 
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -26,7 +27,7 @@ Emoji::Emoji(QWidget *parent)
     setupForm();
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("emoji")));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::NoDropShadowWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
 
     m_pButtonGroup = new QButtonGroup(this);
     connect(m_pButtonGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,

@@ -7,6 +7,7 @@
 #include <core_kit/program_folder.h>
 #include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QDir>
 #include <QFileDialog>
@@ -65,7 +66,7 @@ PhotoLens::PhotoLens(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pImgLabel, 0, 0);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
     setMouseTracking(false);
 
     m_pShowTool = new ShowTool(this);
@@ -364,6 +365,9 @@ bool PhotoLens::eventFilter(QObject *watched, QEvent *event)
 
 void PhotoLens::paintEvent(QPaintEvent *)
 {
+    // Dark glass over the desktop; where the desktop cannot show it, the
+    // same dark without the glass.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(35, 39, 39, 210));
+    const int alpha = WindowTranslucency::isTranslucent(*this) ? 210 : 255;
+    painter.fillRect(rect(), QColor(35, 39, 39, alpha));
 }

@@ -4,6 +4,7 @@
 #include "profile_pane_form.h"
 
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 ErrorHint::ErrorHint(ProfilePane *parent)
     : QWidget(parent)
@@ -12,7 +13,7 @@ ErrorHint::ErrorHint(ProfilePane *parent)
     ui->setupUi(this);
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("error_hint")));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::NoDropShadowWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
 }
 
 ErrorHint::~ErrorHint() = default;

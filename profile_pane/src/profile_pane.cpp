@@ -10,6 +10,7 @@
 #include <widget_kit/network_tls.h>
 #include <widget_kit/plain_tool_tip.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QDir>
 #include <QLineEdit>
@@ -21,7 +22,6 @@
 #include <QSslConfiguration>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <qdrawutil.h>
 
 namespace {
 
@@ -85,7 +85,7 @@ void ProfilePane::initUI()
 {
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint |
                    Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    WindowTranslucency::setTranslucentBackground(*this);
     setAttribute(Qt::WA_MouseTracking, false);
     ui->label_UID->setText(tr("UID :"));
     ui->label_Phone->setText(tr("号码："));
@@ -371,5 +371,5 @@ void ProfilePane::paintEvent(QPaintEvent *event)
     // The shared window shadow: a nine-part frame with 20 px borders.
     QPainter painter(this);
     const QPixmap shadow(QDir(ProgramFolder::path()).filePath(QStringLiteral("resources/ui/skin/shadow.png")));
-    qDrawBorderPixmap(&painter, rect(), QMargins(20, 20, 20, 20), shadow);
+    WindowTranslucency::paintShadow(painter, *this, shadow);
 }

@@ -4,6 +4,7 @@
 
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -37,7 +38,7 @@ ChatCloseHint::ChatCloseHint(QWidget *parent)
     setupUi();
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("chat_close_hint")));
     setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
 
     connect(pushButton_close, &QPushButton::clicked, this, &ChatCloseHint::signal_closeChatCloseHint);
     connect(pushButton_closeAll, &QPushButton::clicked, this, &ChatCloseHint::signal_closeAll);

@@ -11,6 +11,7 @@
 #include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -203,7 +204,7 @@ void ChatInterface::initUI()
     listWidget->installEventFilter(this);
     normalRect = frameGeometry();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    WindowTranslucency::setTranslucentBackground(*this);
     setAttribute(Qt::WA_MouseTracking, false);
     setFocusPolicy(Qt::NoFocus);
     listWidget->setItemDelegate(new chatListDelegate(this, false));

@@ -4,6 +4,7 @@
 
 #include <widget_kit/plain_tool_tip.h>
 #include <widget_kit/screen_sized.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QEvent>
 #include <QGridLayout>
@@ -31,7 +32,7 @@ chatIcon::chatIcon(QWidget *parent)
     : BaseRoundLabel(parent)
 {
     setPixmap(QPixmap(defaultAvatar()));
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
     setFocusPolicy(Qt::NoFocus);
 }
 

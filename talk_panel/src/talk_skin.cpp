@@ -2,11 +2,11 @@
 
 #include <core_kit/program_folder.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
-#include <qdrawutil.h>
 
 QString talkSkinPicture(const QString &relative)
 {
@@ -26,7 +26,5 @@ void applyTalkSheet(QWidget &widget, const QString &sheetName)
 
 void paintTalkWindowShadow(QPainter &painter, const QWidget &window)
 {
-    const QPixmap shadow(talkSkinPicture(QStringLiteral("shadow.png")));
-    if (!shadow.isNull())
-        qDrawBorderPixmap(&painter, window.rect(), QMargins(20, 20, 20, 20), shadow);
+    WindowTranslucency::paintShadow(painter, window, QPixmap(talkSkinPicture(QStringLiteral("shadow.png"))));
 }

@@ -22,5 +22,6 @@ QString talkSkinUrl(const QString &relative);
 void applyTalkSheet(QWidget &widget, const QString &sheetName);
 
 // The windows' shadow: the skin's "shadow.png" as a nine-part frame with
-// 20 px borders over the whole window.
+// 20 px borders over the whole of a translucent window; an opaque window has
+// its opaque frame instead.
 void paintTalkWindowShadow(QPainter &painter, const QWidget &window);

@@ -2,6 +2,7 @@
 
 #include "skin_registry.h"
 #include "widget_kit/auto_resize.h"
+#include "widget_kit/window_translucency.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -18,7 +19,7 @@ BaseHint::BaseHint(QWidget *parent)
     : QWidget(parent)
 {
     skin_registry::installFontSubstitutes();
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
     resize(128, 45);
 
     m_pTimer = new QTimer(this);

@@ -1,6 +1,5 @@
 #include "widget_kit/base_tip_window.h"
 
-#include "nine_patch.h"
 #include "widget_kit/auto_resize.h"
 #include "widget_kit/skin_handle.h"
 #include "widget_kit/window_translucency.h"
@@ -81,12 +80,7 @@ void BaseTipWindow::setWidgetLayout()
     resize(size);
     setObjectName(QStringLiteral("BaseTipWindow"));
 
-    // Without translucency the shadow margin would show black: the box is
-    // then drawn opaque, with a thin border instead of the margin.
-    m_bTranslucent = WindowTranslucency::available();
-    const int margin = m_bTranslucent ? 10 : 1;
     m_pMainLayout = new QVBoxLayout(this);
-    m_pMainLayout->setContentsMargins(margin, margin, margin, margin);
     m_pWidgetMain = new QWidget(this);
     m_pMainLayout->addWidget(m_pWidgetMain);
     m_pVerticalLayout = new QVBoxLayout(m_pWidgetMain);
@@ -236,7 +230,11 @@ void BaseTipWindow::setWidgetLayoutButtom()
     setWindowTitle(tr("提示"));
 
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground, m_bTranslucent);
+    // Without translucency the shadow margin would show black: the box is
+    // then drawn opaque, with a thin border instead of the margin.
+    m_bTranslucent = WindowTranslucency::setTranslucentBackground(*this);
+    const int margin = m_bTranslucent ? 10 : 1;
+    m_pMainLayout->setContentsMargins(margin, margin, margin, margin);
     m_bOkPress = false;
 
     fitButtons();
@@ -332,12 +330,8 @@ void BaseTipWindow::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    if (!m_bTranslucent) {
-        WindowTranslucency::paintOpaqueFrame(painter, *this);
-        return;
-    }
     const QPixmap shadow(ProgramFolder::filePath(QStringLiteral("resources/ui/skin/shadow.png")));
-    drawNinePatch(painter, rect(), shadow, kShadowBorder);
+    WindowTranslucency::paintShadow(painter, *this, shadow, kShadowBorder);
 }
 
 void BaseTipWindow::slot_PushButton_OkClicked()

@@ -125,10 +125,7 @@ void BaseWidget::showEvent(QShowEvent *event)
 
 void BaseWidget::setVisible(bool visible)
 {
-    // A translucent window without a compositing manager shows black where it
-    // is transparent; before its native window exists, make it opaque.
-    if (visible && isWindow() && !testAttribute(Qt::WA_WState_Created) && testAttribute(Qt::WA_TranslucentBackground) &&
-        !WindowTranslucency::available())
-        setAttribute(Qt::WA_TranslucentBackground, false);
+    if (visible)
+        WindowTranslucency::confirmBeforeFirstShow(*this);
     QWidget::setVisible(visible);
 }

@@ -41,10 +41,7 @@ void myDialog::showEvent(QShowEvent *event)
 
 void myDialog::setVisible(bool visible)
 {
-    // A translucent window without a compositing manager shows black where it
-    // is transparent; before its native window exists, make it opaque.
-    if (visible && isWindow() && !testAttribute(Qt::WA_WState_Created) && testAttribute(Qt::WA_TranslucentBackground) &&
-        !WindowTranslucency::available())
-        setAttribute(Qt::WA_TranslucentBackground, false);
+    if (visible)
+        WindowTranslucency::confirmBeforeFirstShow(*this);
     QWidget::setVisible(visible);
 }

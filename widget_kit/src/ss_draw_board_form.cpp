@@ -3,6 +3,7 @@
 #include "board_geometry.h"
 #include "draw_board_form_ui.h"
 #include "widget_kit/skin_handle.h"
+#include "widget_kit/window_translucency.h"
 #include "widget_kit/yb_board_text_edit.h"
 
 #include <core_kit/program_folder.h>
@@ -45,8 +46,8 @@ SSDrawBoardForm::SSDrawBoardForm(QWidget *parent)
     ui->setupUi(this);
     QMetaObject::connectSlotsByName(this);
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("draw_board_form")));
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    WindowTranslucency::setTranslucentBackground(*this);
 
     if (parent) {
         m_pDrawWidget = parent;

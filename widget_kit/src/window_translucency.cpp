@@ -1,7 +1,10 @@
 #include "widget_kit/window_translucency.h"
 
+#include "nine_patch.h"
+
 #include <QByteArray>
 #include <QColor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
@@ -42,6 +45,41 @@ bool compositingManagerRunning()
     return owned;
 }
 
+// Paints the opaque frame of a window that cannot be translucent at the start
+// of each of its paint events: over the background Qt painted (which a style
+// sheet often makes "transparent", and an opaque window shows transparent as
+// black), under the window's own painting and its children.
+class OpaqueFramePainter : public QObject
+{
+public:
+    explicit OpaqueFramePainter(QWidget *window)
+        : QObject(window)
+    {
+        setObjectName(name());
+    }
+
+    static QString name() { return QStringLiteral("opaqueFramePainter"); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (!window->testAttribute(Qt::WA_TranslucentBackground)) {
+                QPainter painter(window);
+                WindowTranslucency::paintOpaqueFrame(painter, *window);
+            }
+        }
+        return false;
+    }
+};
+
+void paintOpaqueFrameFirst(QWidget &window)
+{
+    if (window.findChild<QObject *>(OpaqueFramePainter::name(), Qt::FindDirectChildrenOnly) != nullptr)
+        return;
+    window.installEventFilter(new OpaqueFramePainter(&window));
+}
+
 } // namespace
 
 bool WindowTranslucency::available()
@@ -49,6 +87,31 @@ bool WindowTranslucency::available()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return true;
     return compositingManagerRunning();
+}
+
+bool WindowTranslucency::setTranslucentBackground(QWidget &widget)
+{
+    const bool translucent = !widget.isWindow() || available();
+    widget.setAttribute(Qt::WA_TranslucentBackground, translucent);
+    if (!translucent) {
+        // Translucency turned the system background off; an opaque window
+        // has one again.
+        widget.setAttribute(Qt::WA_NoSystemBackground, false);
+        paintOpaqueFrameFirst(widget);
+    }
+    return translucent;
+}
+
+void WindowTranslucency::confirmBeforeFirstShow(QWidget &window)
+{
+    if (window.isWindow() && !window.testAttribute(Qt::WA_WState_Created) &&
+        window.testAttribute(Qt::WA_TranslucentBackground))
+        setTranslucentBackground(window);
+}
+
+bool WindowTranslucency::isTranslucent(const QWidget &widget)
+{
+    return widget.testAttribute(Qt::WA_TranslucentBackground);
 }
 
 const char *WindowTranslucency::borderColour()
@@ -61,4 +124,10 @@ void WindowTranslucency::paintOpaqueFrame(QPainter &painter, const QWidget &wind
     painter.fillRect(window.rect(), Qt::white);
     painter.setPen(QColor(QLatin1String(borderColour())));
     painter.drawRect(window.rect().adjusted(0, 0, -1, -1));
+}
+
+void WindowTranslucency::paintShadow(QPainter &painter, const QWidget &window, const QPixmap &shadow, int border)
+{
+    if (isTranslucent(window))
+        drawNinePatch(painter, window.rect(), shadow, border);
 }

@@ -8,9 +8,6 @@
 
 #include <QWidget>
 
-class QPainter;
-class QPixmap;
-
 class BannedTimeItem : public QWidget
 {
     Q_OBJECT
@@ -28,10 +25,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-    // Draws `shadow` over the whole widget as nine pieces with 20-pixel
-    // borders: corners as they are, edges and centre stretched.
-    static void paintShadowFrame(QPainter &painter, const QPixmap &shadow, const QSize &size);
 
 private:
     void removeMouseHook();

@@ -2,6 +2,7 @@
 
 #include <core_kit/program_folder.h>
 #include <widget_kit/screen_sized.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QFrame>
 #include <QPainter>
@@ -32,7 +33,7 @@ TrayMenuWidget::TrayMenuWidget(QWidget *parent)
 {
     setupForm();
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
 }
 
 TrayMenuWidget::~TrayMenuWidget() = default;
@@ -97,6 +98,6 @@ void TrayMenuWidget::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    paintShadowFrame(painter, QPixmap(ProgramFolder::filePath(QStringLiteral("resources/ui/skin/LoginPic/shadow.png"))),
-                     size());
+    WindowTranslucency::paintShadow(
+        painter, *this, QPixmap(ProgramFolder::filePath(QStringLiteral("resources/ui/skin/LoginPic/shadow.png"))));
 }

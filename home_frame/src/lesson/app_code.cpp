@@ -4,6 +4,7 @@
 #include "lesson/picture_download.h"
 
 #include <core_kit/client_config.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -61,7 +62,7 @@ AppCode::AppCode(QWidget *parent)
     outer->addWidget(inner);
     outer->setContentsMargins(10, 10, 10, 10);
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
     loadPicture();
 }
 
@@ -109,7 +110,7 @@ void AppCode::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    paintShadowFrame(painter, size());
+    paintShadowFrame(painter, *this);
 }
 
 JoinClassRoomErrorPrompt::JoinClassRoomErrorPrompt(QWidget *parent)

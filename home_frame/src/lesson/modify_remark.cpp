@@ -4,6 +4,7 @@
 
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ ModifyRemark::ModifyRemark(QString text, QWidget *parent)
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("modify_remark")));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
     setWindowIcon(QIcon(SkinHandle::getInstance()->GetIconPath()));
     setWindowTitle(tr("修改备注"));
     connect(pb_ok, &QPushButton::clicked, this, &ModifyRemark::slot_sendRemark);
@@ -160,5 +161,5 @@ void ModifyRemark::keyPressEvent(QKeyEvent *event)
 void ModifyRemark::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintShadowFrame(painter, size());
+    paintShadowFrame(painter, *this);
 }

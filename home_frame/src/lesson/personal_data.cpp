@@ -5,6 +5,7 @@
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/base_round_label.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -19,8 +20,8 @@ PersonalData::PersonalData(QWidget *parent)
 {
     setupUi();
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("personal_data")));
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::NoDropShadowWindowHint);
+    WindowTranslucency::setTranslucentBackground(*this);
     setWindowIcon(QIcon(SkinHandle::getInstance()->GetIconPath()));
     setWindowTitle(tr("个人信息"));
     labelError->hide();
@@ -207,5 +208,5 @@ void PersonalData::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    paintShadowFrame(painter, size());
+    paintShadowFrame(painter, *this);
 }

@@ -2,6 +2,7 @@
 
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -15,8 +16,8 @@ PersonnelMenuForm::PersonnelMenuForm(QWidget *)
 {
     setupUi();
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("personnel_menu_form")));
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::NoDropShadowWindowHint);
+    WindowTranslucency::setTranslucentBackground(*this);
 
     m_pGroup = new QButtonGroup(this);
     m_pGroup->addButton(toolButton_friend, 0);

@@ -5,6 +5,7 @@
 #include <widget_kit/base_line_edit.h>
 #include <widget_kit/simple_text_edit.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -420,7 +421,7 @@ setModalityWindow::setModalityWindow(QWidget *parent)
     setObjectName(QStringLiteral("setModalityWindow"));
     resize(436, 344);
     setWindowTitle(QCoreApplication::translate("setModalityWindow", "setModalityWindow"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
 }
 
 void setModalityWindow::mousePressEvent(QMouseEvent *)

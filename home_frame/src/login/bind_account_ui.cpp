@@ -7,6 +7,7 @@
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QFrame>
 #include <QGridLayout>
@@ -85,8 +86,8 @@ ErrorMsg::ErrorMsg(QWidget *parent)
                        "font-family: '微软雅黑'; font-size: 9pt; color: #ffffff;}"));
     m_pGridLayout->addWidget(m_pLabelError, 0, 0);
     setFixedSize(byScreenScale(kToastWidth), byScreenScale(kToastHeight));
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint);
+    WindowTranslucency::setTranslucentBackground(*this);
 }
 
 void ErrorMsg::setErrorText(const QString &text)
@@ -215,8 +216,8 @@ BindAccountUI::BindAccountUI(QWidget *parent)
 {
     setupUi();
     setAttribute(Qt::WA_MouseTracking, false);
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint);
+    WindowTranslucency::setTranslucentBackground(*this);
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("bind_account_ui")));
     setWindowIcon(QIcon(SkinHandle::getInstance()->GetIconPath()));
     setWindowTitle(tr("账号绑定"));

@@ -6,6 +6,7 @@
 #include <widget_kit/base_round_label.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_translucency.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -189,7 +190,7 @@ WheatWidget::WheatWidget(QWidget *parent)
 {
     setupUi();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    WindowTranslucency::setTranslucentBackground(*this);
     setFocusPolicy(Qt::NoFocus);
 }
 
