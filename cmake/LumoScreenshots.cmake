@@ -23,8 +23,37 @@ function(lumo_screenshot_tests target label artifact environment)
       COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${target}>
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     set_tests_properties(${target}_${percent} PROPERTIES
-      LABELS ${label} RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
+      LABELS "${label};x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
       ENVIRONMENT "${environment};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${artifact}_${percent}.png")
+  endforeach()
+endfunction()
+
+# lumo_compositing_screenshot_tests(<target> <label> <environment>)
+# Four tests, <target>_<percent>_<opaque|composited>, for 100 % and 150 %, each
+# run alone on its own virtual X screen: once as Xvfb is, without a
+# compositing manager, and once composited (LUMO_COMPOSITED=1: the program
+# starts a compositing manager or stands in for one). The program names its
+# PNGs from LUMO_SCALE_PERCENT and puts them into LUMO_SCREENSHOT_DIR
+# (build-test/test-artifacts/); LUMO_EXPECTED_SCALE is the screen scale.
+function(lumo_compositing_screenshot_tests target label environment)
+  foreach(screen IN ITEMS "100 1920x1080 96 1" "150 2560x1440 144 1.5")
+    separate_arguments(screen)
+    list(GET screen 0 percent)
+    list(GET screen 1 resolution)
+    list(GET screen 2 dpi)
+    list(GET screen 3 factor)
+    foreach(mode IN ITEMS opaque composited)
+      set(composited 0)
+      if(mode STREQUAL "composited")
+        set(composited 1)
+      endif()
+      add_test(NAME ${target}_${percent}_${mode}
+        COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${target}>
+        WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+      set_tests_properties(${target}_${percent}_${mode} PROPERTIES
+        LABELS "${label};x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
+        ENVIRONMENT "${environment};LUMO_COMPOSITED=${composited};LUMO_SCALE_PERCENT=${percent};LUMO_EXPECTED_SCALE=${factor};LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts")
+    endforeach()
   endforeach()
 endfunction()
 

@@ -20,6 +20,7 @@ packages=(
   qtwebengine5-dev
   python3-aiohttp python3-slixmpp python3-cryptography # the local demo school (demo/)
   xdotool # the demo smoke run signs in through the real login window
+  xcompmgr # a real compositing manager for the translucent windows' screenshots
   stress-ng # scripts/test-loaded.sh: busy processes beside the suite, as on a loaded CI machine
 )
 

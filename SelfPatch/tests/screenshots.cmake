@@ -10,6 +10,6 @@ if(LUMO_BUILD_TESTS)
     COMMAND xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" $<TARGET_FILE:${shot}>
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${shot} PROPERTIES
-    LABELS SelfPatch RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
+    LABELS "SelfPatch;x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
     ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/self_patch_window.png")
 endif()

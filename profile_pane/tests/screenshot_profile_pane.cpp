@@ -32,17 +32,7 @@ private slots:
 
         // An avatar already in the cache.
         QVERIFY(QDir(folder.path()).mkpath("icon"));
-        QImage avatar(160, 160, QImage::Format_RGB32);
-        avatar.fill(QColor("#7FB3F5"));
-        {
-            QPainter painter(&avatar);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setBrush(QColor("#FFFFFF"));
-            painter.setPen(Qt::NoPen);
-            painter.drawEllipse(QPoint(80, 62), 30, 30);
-            painter.drawEllipse(QRect(35, 100, 90, 50));
-        }
-        QVERIFY(avatar.save(folder.filePath("icon/friend.png")));
+        QVERIFY(lumo_test::sampleAvatar().save(folder.filePath("icon/friend.png")));
 
         ProfilePane pane;
         ProfilePaneHelp::PerWindowInfo info;

@@ -11,7 +11,7 @@ if(LUMO_BUILD_TESTS)
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${shot}>
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${shot} PROPERTIES
-    LABELS stream_resi RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
+    LABELS "stream_resi;x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
     ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_player.png")
 endif()
 
@@ -33,6 +33,6 @@ if(LUMO_BUILD_TESTS AND TARGET lumo_media_server)
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${integration}>
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${integration} PROPERTIES
-    LABELS video_server RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
+    LABELS "video_server;x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
     ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/live_video_rtsp.png;LUMO_LOG_STDERR=1")
 endif()

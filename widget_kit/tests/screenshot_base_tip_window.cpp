@@ -40,7 +40,7 @@ private slots:
         QVERIFY2(QFileInfo::exists(skinFolder + "/resources/ui/skin/shadow.png"), qPrintable(skinFolder));
         ProgramFolder::overrideForTesting(skinFolder);
         QCursor::setPos(0, 0); // no button under the pointer
-        m_composited = qEnvironmentVariable("LUMO_CLAIM_COMPOSITOR") == QLatin1String("1");
+        m_composited = qEnvironmentVariable("LUMO_COMPOSITED") == QLatin1String("1");
         if (m_composited)
             m_compositor = std::make_unique<lumo_test::CompositorSelection>();
         QCOMPARE(WindowTranslucency::available(), m_composited);
@@ -84,7 +84,11 @@ private slots:
             painter.drawImage(gap, gap, first);
             painter.drawImage(2 * gap + first.width(), gap, second);
         }
-        const QString path = qEnvironmentVariable("LUMO_SCREENSHOT");
+        const QString path =
+            QDir(qEnvironmentVariable("LUMO_SCREENSHOT_DIR"))
+                .filePath(QStringLiteral("base_tip_window_%1_%2.png")
+                              .arg(qEnvironmentVariable("LUMO_SCALE_PERCENT"),
+                                   m_composited ? QStringLiteral("composited") : QStringLiteral("opaque")));
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QVERIFY(sheet.save(path));
         qInfo("screenshot: %s", qPrintable(path));

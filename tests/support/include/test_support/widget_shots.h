@@ -40,6 +40,21 @@ inline void dragMouse(QWidget *target, const QVector<QPoint> &path)
     sendMouse(target, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
 }
 
+// A 160 x 160 avatar picture (a white bust on blue), for the picture caches
+// of windows that show one.
+inline QImage sampleAvatar()
+{
+    QImage avatar(160, 160, QImage::Format_RGB32);
+    avatar.fill(QColor("#7FB3F5"));
+    QPainter painter(&avatar);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor("#FFFFFF"));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(80, 62), 30, 30);
+    painter.drawEllipse(QRect(35, 100, 90, 50));
+    return avatar;
+}
+
 // Saves `shot` on a light grey sheet with a 32 px border to the path in the
 // LUMO_SCREENSHOT environment variable; false when it could not be written.
 inline bool saveScreenshot(const QImage &shot)
