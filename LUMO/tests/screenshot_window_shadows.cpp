@@ -445,12 +445,13 @@ private slots:
     {
         QFETCH(int, row);
         Shown shown = m_rows.at(row).make();
-        QVERIFY2(shown.window != nullptr && shown.checked != nullptr, "the window was not made");
         const auto cleanUp = qScopeGuard([&shown] {
-            shown.window->hide();
+            if (shown.window != nullptr)
+                shown.window->hide();
             if (shown.cleanUp)
                 shown.cleanUp();
         });
+        QVERIFY2(shown.window != nullptr && shown.checked != nullptr, "the window was not made");
         const bool ownWindow = shown.checked == shown.window;
 
         shown.window->move(kWindowAt);

@@ -32,8 +32,9 @@ TrayMenuWidget::TrayMenuWidget(QWidget *parent)
     : BannedTimeItem(parent)
 {
     setupForm();
+    // Still a window: the base has given it the background the desktop can
+    // show.
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint);
-    WindowTranslucency::setTranslucentBackground(*this);
 }
 
 TrayMenuWidget::~TrayMenuWidget() = default;
