@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libminizip-dev qtkeychain-qt5-dev libxcb1-dev
   xvfb xauth fonts-wqy-microhei fonts-noto-color-emoji
   dbus dbus-x11 gnome-keyring
+  at-spi2-core # the accessibility bus a Qt client starts on its session bus (the demo session test sees it end)
   libxcb1-dev libxcb-shm0-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
