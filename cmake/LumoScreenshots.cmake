@@ -5,14 +5,19 @@
 # The settings every screenshot program runs with (see LumoHelpers.cmake).
 set(LUMO_SCREENSHOT_ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT}")
 
+# The screens students have, for windows that size themselves by the screen's
+# interface scale: a laptop's 1366x768 (scale 0.8, the smallest there is), a
+# desktop's 1920x1080 (1.0) and 2560x1440 at 144 DPI (1.5).
+set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144")
+
 # lumo_screenshot_tests(<target> <label> <artifact> <environment>
 #                       [SCREENS "<percent> <WxH> <dpi>" ...])
-# One test <target>_<percent> per screen (default 100 % and 150 %), run alone
+# One test <target>_<percent> per screen (default LUMO_SCALED_SCREENS), run alone
 # on its own virtual X screen, saving test-artifacts/<artifact>_<percent>.png.
 function(lumo_screenshot_tests target label artifact environment)
   cmake_parse_arguments(ARG "" "" "SCREENS" ${ARGN})
   if(NOT ARG_SCREENS)
-    set(ARG_SCREENS "100 1920x1080 96" "150 2560x1440 144")
+    set(ARG_SCREENS ${LUMO_SCALED_SCREENS})
   endif()
   foreach(screen IN LISTS ARG_SCREENS)
     separate_arguments(screen)
@@ -29,14 +34,14 @@ function(lumo_screenshot_tests target label artifact environment)
 endfunction()
 
 # lumo_compositing_screenshot_tests(<target> <label> <environment>)
-# Four tests, <target>_<percent>_<opaque|composited>, for 100 % and 150 %, each
+# Six tests, <target>_<percent>_<opaque|composited>, for 80 %, 100 % and 150 %, each
 # run alone on its own virtual X screen: once as Xvfb is, without a
 # compositing manager, and once composited (LUMO_COMPOSITED=1: the program
 # starts a compositing manager or stands in for one). The program names its
 # PNGs from LUMO_SCALE_PERCENT and puts them into LUMO_SCREENSHOT_DIR
 # (build-test/test-artifacts/); LUMO_EXPECTED_SCALE is the screen scale.
 function(lumo_compositing_screenshot_tests target label environment)
-  foreach(screen IN ITEMS "100 1920x1080 96 1" "150 2560x1440 144 1.5")
+  foreach(screen IN ITEMS "80 1366x768 96 0.8" "100 1920x1080 96 1" "150 2560x1440 144 1.5")
     separate_arguments(screen)
     list(GET screen 0 percent)
     list(GET screen 1 resolution)

@@ -1,5 +1,5 @@
-# The lesson side's lists with the real skin on a virtual X screen, at 100%
-# and 150%, saved as PNGs for a person to look at (build-test/test-artifacts/).
+# The lesson side's lists with the real skin on a virtual X screen, at 80%,
+# 100% and 150%, saved as PNGs for a person to look at (build-test/test-artifacts/).
 if(LUMO_BUILD_TESTS)
   include(LumoScreenshots)
   foreach(program IN ITEMS screenshot_lesson_lists screenshot_lesson_popups

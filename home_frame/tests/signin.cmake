@@ -17,10 +17,10 @@ if(LUMO_BUILD_TESTS AND TEST home_frame_tst_third_login_engine)
     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1")
 endif()
 
-# The sign-in pages in the host window on a virtual X screen at 100% and 150%.
+# The sign-in pages in the host window on a virtual X screen at 80%, 100% and 150%.
 include(LumoScreenshots)
 lumo_add_screenshot(home_frame tests/screenshot_sign_in.cpp
-  SCREENS "100 1920x1080 96" "150 2560x1440 144" LIBS wke_backend)
+  SCREENS ${LUMO_SCALED_SCREENS} LIBS wke_backend)
 if(TARGET home_frame_screenshot_sign_in)
   add_dependencies(home_frame_screenshot_sign_in wke)
 endif()

@@ -2,6 +2,7 @@
 // on a real (virtual) X screen, in each lesson state, and saves what a student
 // would see, for a person to look at. Run under xvfb-run.
 #include "UI/Bottom/class_expand_info.h"
+#include "UI/chat/annoucement.h"
 #include "UI/classroom_ui/class_room_left_ui.h"
 #include "UI/classroom_ui/class_room_shadow.h"
 #include "UI/classroom_ui/class_room_ui.h"
@@ -17,6 +18,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLinearGradient>
+#include <QListView>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -25,6 +28,7 @@
 #include <QtTest>
 
 #include <test_support/compositor_selection.h>
+#include <test_support/layout_faults.h>
 
 namespace {
 
@@ -102,7 +106,34 @@ QPixmap cover()
     return picture;
 }
 
+// What the window shows cut off or hidden: parts past their parent's edge or
+// over each other, and chat rows taller than the chat view (a picture message
+// that never shows whole).
+QStringList cutContent(ClassRoomUI *window)
+{
+    QStringList faults = lumo_test::layoutFaults(window);
+    auto *chat = window->findChild<QListWidget *>(QStringLiteral("listWidget_chat"));
+    if (chat != nullptr && chat->isVisible()) {
+        for (int i = 0; i < chat->count(); ++i) {
+            QWidget *row = chat->itemWidget(chat->item(i));
+            const int height = row != nullptr ? row->height() : chat->visualItemRect(chat->item(i)).height();
+            if (height > chat->viewport()->height())
+                faults << QStringLiteral("chat row %1 is %2 px high, the chat view %3")
+                              .arg(i)
+                              .arg(height)
+                              .arg(chat->viewport()->height());
+        }
+    }
+    return faults;
+}
+
 } // namespace
+
+#define VERIFY_NOTHING_CUT(window)                                                                                     \
+    do {                                                                                                               \
+        const QStringList faults = cutContent(window);                                                                 \
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));                                     \
+    } while (false)
 
 class ScreenshotClassroomWindow : public QObject
 {
@@ -203,6 +234,7 @@ private slots:
         const QImage image = screenOf(m_window);
         QVERIFY(hasContent(image));
         QVERIFY(save(image, "before_class"));
+        VERIFY_NOTHING_CUT(m_window);
     }
 
     void loading()
@@ -212,6 +244,7 @@ private slots:
         showWindow();
         const QImage image = screenOf(m_window);
         QVERIFY(save(image, "loading"));
+        VERIFY_NOTHING_CUT(m_window);
     }
 
     void live()
@@ -223,6 +256,7 @@ private slots:
         const QImage image = shotWithVideo(m_window, 1, m_window->frameGeometry());
         QVERIFY(hasContent(image));
         QVERIFY(save(image, "live"));
+        VERIFY_NOTHING_CUT(m_window);
 
         // The poor-network tip over the video.
         m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_POOR_NETWORK);
@@ -250,6 +284,7 @@ private slots:
         QCoreApplication::sendEvent(m_window->leftUI(), &enter);
         m_window->leftUI()->hangButton()->click();
         QVERIFY(save(shotWithVideo(m_window, 4, m_window->frameGeometry()), "collapsed"));
+        VERIFY_NOTHING_CUT(m_window);
     }
 
     void afterClass()
@@ -263,6 +298,7 @@ private slots:
         showWindow();
         m_window->setHintForm(QStringLiteral("当前网络状况不佳，您可以尝试退出教室重连"), 3);
         QVERIFY(save(screenOf(m_window), "after_class"));
+        VERIFY_NOTHING_CUT(m_window);
     }
 
     void spectator()
@@ -272,10 +308,16 @@ private slots:
         showWindow();
         QVERIFY(!m_window->leftUI()->expandInfo()->isVisible());
         QVERIFY(save(screenOf(m_window), "spectator"));
+        VERIFY_NOTHING_CUT(m_window);
     }
 
     void membersAndReconnect()
     {
+        // A class larger than the member list shows at once.
+        QList<YBClassRoomHelp::ClassRoomMember> members{member("t", QStringLiteral("王老师"))};
+        for (int i = 1; i <= 40; ++i)
+            members << member(QString::number(i), QStringLiteral("同学%1").arg(i));
+        m_interface->getClassRoomDataPtr()->setMemberList(members);
         m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_TEACHER_ABSENT);
         m_window->setRaiseHandEnable(true);
         showWindow();
@@ -283,9 +325,34 @@ private slots:
         QVERIFY(tabs != nullptr);
         tabs->setCurrentIndex(1);
         QVERIFY(save(screenOf(m_window), "members"));
+        VERIFY_NOTHING_CUT(m_window);
+        // The last member can be scrolled to and then lies inside the window.
+        auto *list = m_window->findChild<QListView *>("listView_member");
+        QVERIFY(list != nullptr && list->model() != nullptr && list->model()->rowCount() > 1);
+        list->scrollToBottom();
+        const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+        const QRect lastRow(list->viewport()->mapTo(m_window, list->visualRect(last).topLeft()),
+                            list->visualRect(last).size());
+        QVERIFY2(m_window->rect().contains(lastRow) && list->viewport()->rect().contains(list->visualRect(last)),
+                 qPrintable(QStringLiteral("last member at %1,%2 %3x%4")
+                                .arg(lastRow.x())
+                                .arg(lastRow.y())
+                                .arg(lastRow.width())
+                                .arg(lastRow.height())));
+
         tabs->setCurrentIndex(0);
         m_window->setChatRoomDisconnectHint(QStringLiteral("您已掉出聊天室,请重新进入!!！"));
         QVERIFY(save(screenOf(m_window), "dropped"));
+        VERIFY_NOTHING_CUT(m_window);
+        // The reconnect text and button are not under the open announcement.
+        QWidget *announcement = m_window->findChild<Annoucement *>();
+        QVERIFY(announcement != nullptr && announcement->isVisible());
+        const QRect announced(announcement->mapTo(m_window, QPoint()), announcement->size());
+        for (const char *name : {"label_chatRoomError", "toolButton_chatRoomReLogin"}) {
+            auto *part = m_window->findChild<QWidget *>(name);
+            QVERIFY(part != nullptr && part->isVisible());
+            QVERIFY2(!QRect(part->mapTo(m_window, QPoint()), part->size()).intersects(announced), name);
+        }
     }
 
     // Where a compositing manager runs the shadow lies outside the window in

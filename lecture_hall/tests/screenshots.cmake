@@ -1,15 +1,15 @@
 # The classroom's member list, menus, announcement, mention prompt, chat rows,
-# video bar and invitation with the real skin on a virtual X screen, at 100%
-# and 150%, saved as PNGs for a person to look at (build-test/test-artifacts/).
+# video bar and invitation with the real skin on a virtual X screen, at 80%,
+# 100% and 150%, saved as PNGs for a person to look at (build-test/test-artifacts/).
 include(LumoScreenshots)
 lumo_add_screenshot(lecture_hall tests/screenshot_lecture_hall.cpp
-  SCREENS "100 1920x1080 96" "150 2560x1440 144")
+  SCREENS ${LUMO_SCALED_SCREENS})
 
 # The whole classroom window in each lesson state; the video is drawn into the
 # player's native window by the renderer the client uses.
 pkg_check_modules(LECTURE_HALL_XCB REQUIRED IMPORTED_TARGET xcb)
 lumo_add_screenshot(lecture_hall tests/screenshot_classroom_window.cpp
-  SCREENS "100 1920x1080 96" "150 2560x1440 144"
+  SCREENS ${LUMO_SCALED_SCREENS}
   LIBS av_engine_internal PkgConfig::LECTURE_HALL_XCB)
 if(TARGET lecture_hall_screenshot_classroom_window)
   target_include_directories(lecture_hall_screenshot_classroom_window PRIVATE "${CMAKE_SOURCE_DIR}/av_engine/src")

@@ -1,4 +1,4 @@
-# The message box with the real skin on a virtual X screen, at 100% and 150%,
+# The message box with the real skin on a virtual X screen, at 80%, 100% and 150%,
 # saved as PNGs for a person to look at (build-test/test-artifacts/). Xvfb has
 # no compositing manager, so each scale runs twice: as it is (the box must come
 # out opaque) and with the test itself owning the compositing manager's

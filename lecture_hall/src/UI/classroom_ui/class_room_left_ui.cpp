@@ -307,7 +307,9 @@ void ClassRoomLeftUI::setupUi()
     playLayout->setContentsMargins(0, 0, 0, 0);
     widget_studentPlay = new PlayerSurface(page_studentPlay);
     widget_studentPlay->setObjectName(QStringLiteral("widget_studentPlay"));
-    widget_studentPlay->setMinimumHeight(618);
+    // No minimum height of its own: the player takes the room the window
+    // gives it, so the picture, letterboxed into the player, is seen whole.
+    // A taller player reached under the control bar and past the window.
     playLayout->addWidget(widget_studentPlay, 0, 0);
     stackedWidget_playContent->addWidget(page_studentPlay);
 

@@ -14,6 +14,7 @@
 #include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/network_tls.h>
 #include <widget_kit/plain_tool_tip.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QCheckBox>
@@ -206,18 +207,22 @@ void ClassRoomUI::initFocus()
     setMouseTracking(false);
 }
 
+// The window grows with the screen's scale. On a small screen (scale below
+// 1.0) it keeps the size it has at 100 %: its parts keep their full size there
+// (the player, the member list, pictures in the chat, texts with a 12 px
+// floor), and 964 x 658 still fits a 1366 x 768 or 1280 x 720 screen.
 void ClassRoomUI::adjustSizeToScreen()
 {
     float scale = 1.0f;
     DPIRatio bucket = DPI_100;
     AutoResize::GetInstance()->getScreenDpi(scale, bucket);
     const int w = int(std::max(964.0f, scale * 1130.0f));
-    const int h = int(scale * 658.0f);
+    const int h = byScreenScale(658);
     resize(w, h);
     setMinimumSize(w, h);
     if (bucket != DPI_100)
         AutoResize::GetInstance()->setAutoResizeFlag(this, 15);
-    m_pRightUI->setTabSize(int(std::min(500.0f, scale * 334.0f)), int(scale * 40.0f));
+    m_pRightUI->setTabSize(std::min(500, byScreenScale(334)), byScreenScale(40));
 }
 
 void ClassRoomUI::Reset()

@@ -150,7 +150,9 @@ void ClassRoomRightForm::setupUi(QWidget *side)
     page_error = new QWidget();
     page_error->setObjectName(QStringLiteral("page_error"));
     auto *errorLayout = new QVBoxLayout(page_error);
-    errorLayout->addItem(vFixed(135));
+    // The text starts below the open announcement, which grows with the
+    // screen's scale.
+    errorLayout->addItem(vFixed(byScreenScale(135)));
     auto *errorTextRow = new QHBoxLayout();
     errorTextRow->addItem(hStretch());
     label_chatRoomError = new QLabel(page_error);
@@ -176,7 +178,7 @@ void ClassRoomRightForm::setupUi(QWidget *side)
     page_loading = new QWidget();
     page_loading->setObjectName(QStringLiteral("page_loading"));
     auto *loadingLayout = new QVBoxLayout(page_loading);
-    loadingLayout->addItem(vFixed(131));
+    loadingLayout->addItem(vFixed(byScreenScale(131))); // below the announcement too
     auto *animationRow = new QHBoxLayout();
     animationRow->addItem(hStretch());
     label_chatLoading = new QLabel(page_loading);
