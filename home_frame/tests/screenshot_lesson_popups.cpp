@@ -9,6 +9,7 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/layout_faults.h>
 #include <test_support/temp_program_folder.h>
 #include <test_support/wait_for.h>
 
@@ -18,6 +19,9 @@
 
 namespace {
 
+// What each popup shows cut off or hidden under another of its parts.
+QStringList g_cut;
+
 QImage shoot(QWidget &window, const QPoint &at)
 {
     window.move(at);
@@ -25,6 +29,8 @@ QImage shoot(QWidget &window, const QPoint &at)
     if (!QTest::qWaitForWindowExposed(&window))
         return QImage();
     QTest::qWait(80);
+    for (const QString &fault : lumo_test::layoutFaults(&window))
+        g_cut << window.objectName() + QStringLiteral(": ") + fault;
     return window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -137,6 +143,7 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QVERIFY(sheet.save(path));
         qInfo("screenshot: %s", qPrintable(path));
+        QVERIFY2(g_cut.isEmpty(), qPrintable(g_cut.join(QStringLiteral("\n"))));
     }
 };
 

@@ -163,6 +163,37 @@ private slots:
         QVERIFY(box.right() + 5 * scale + badge.width <= row.right());
     }
 
+    // On a laptop screen (scale 0.8) the time's box shrank with the row while
+    // its font kept its 12 px floor: "26/12/12" showed as "26/12/1".
+    void timeFitsItsBox_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QDateTime>("sent");
+        const QDateTime now(QDate(2026, 12, 16), QTime(20, 30));
+        for (const double scale : {0.8, 0.83, 0.9, 1.0, 1.5, 2.0}) {
+            const QByteArray tag = QByteArray::number(scale);
+            QTest::newRow(tag + " earlier day") << scale << QDateTime(QDate(2026, 12, 12), QTime(9, 5));
+            QTest::newRow(tag + " today") << scale << now.addSecs(-60);
+            QTest::newRow(tag + " yesterday") << scale << now.addDays(-1);
+        }
+    }
+
+    void timeFitsItsBox()
+    {
+        QFETCH(double, scale);
+        QFETCH(QDateTime, sent);
+        const QDateTime now(QDate(2026, 12, 16), QTime(20, 30));
+        const QString text = SessionListMode::formatMsgTime(sent.toMSecsSinceEpoch(), true, now);
+        QVERIFY(!text.isEmpty());
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(SessionItemDelegate::messagePixelSize(scale));
+        const QRect row(0, 0, int(288 * scale), int(58 * scale));
+        const QRect box = SessionItemDelegate::timeRect(row, scale);
+        QVERIFY2(QFontMetrics(font).horizontalAdvance(text) <= box.width(),
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(box.width())));
+        QVERIFY(row.contains(box));
+    }
+
     void shortMessageStaysWhole()
     {
         QFont font(QStringLiteral("微软雅黑"));

@@ -3,6 +3,7 @@
 #include "lesson/paint_shadow_frame.h"
 
 #include <widget_kit/auto_resize.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 #include <widget_kit/window_translucency.h>
 
@@ -35,9 +36,9 @@ ModifyRemark::ModifyRemark(QString text, QWidget *parent)
     connect(pb_ok, &QPushButton::clicked, this, &ModifyRemark::slot_sendRemark);
     connect(pb_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(pb_close, &QPushButton::clicked, this, &QWidget::close);
-    float scale = 1.0f;
-    AutoResize::GetInstance()->getScreenScale(scale);
-    setFixedSize(qMin(488, int(367 * scale)), qMin(210, int(163 * scale)));
+    // Never below the form's minimum: its rows have fixed heights, and a
+    // smaller dialog drew the buttons over the line edit.
+    setFixedSize(qMin(488, byScreenScale(367)), qMin(210, byScreenScale(163)));
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
 }
 

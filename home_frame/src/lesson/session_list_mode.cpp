@@ -321,6 +321,14 @@ int SessionItemDelegate::messagePixelSize(double scale)
     return qMax(12, trunc(12 * scale));
 }
 
+// The box never shrinks below its size at 100 %: its font does not either.
+QRect SessionItemDelegate::timeRect(const QRect &row, double scale)
+{
+    const double grown = qMax(scale, 1.0);
+    return QRect(trunc(row.right() - 85 * scale), trunc(row.top() + 12 * qMin(scale, 1.0) - 1), trunc(55 * grown),
+                 trunc(14 * grown));
+}
+
 QString SessionItemDelegate::shownMessage(const QString &text, double scale, const QFontMetrics &metrics, int width)
 {
     // Cut by bytes as every list row is, and then to the pixels the row has:
@@ -379,10 +387,8 @@ void SessionItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->drawText(
         message, Qt::AlignLeft | Qt::AlignVCenter,
         shownMessage(index.data(SessionRole::LastMsgText).toString(), s, QFontMetrics(font), message.width()));
-    painter->drawText(
-        QRect(trunc(row.right() - 85 * s), trunc(top + 12 * qMin(s, 1.0) - 1), trunc(55 * s), trunc(14 * s)),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        SessionListMode::formatMsgTime(index.data(SessionRole::LastMsgTime).toLongLong(), true));
+    painter->drawText(timeRect(row, s), Qt::AlignLeft | Qt::AlignVCenter,
+                      SessionListMode::formatMsgTime(index.data(SessionRole::LastMsgTime).toLongLong(), true));
 
     const Badge badge = badgeFor(index.data(SessionRole::UnreadCount).toInt(), s);
     if (badge.width > 0) {

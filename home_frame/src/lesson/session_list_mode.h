@@ -101,6 +101,9 @@ public:
     // failed mark when `marked`); the unread badge follows its right edge.
     static QRect messageRect(const QRect &item, double scale, bool marked);
     static int messagePixelSize(double scale);
+    // Where the time of the last message of a row `row` at `scale` goes; it
+    // is drawn in the last message's font.
+    static QRect timeRect(const QRect &row, double scale);
     // The last message as the row shows it in a box `width` pixels wide.
     static QString shownMessage(const QString &text, double scale, const QFontMetrics &metrics, int width);
 
