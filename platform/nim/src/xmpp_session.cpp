@@ -3,6 +3,8 @@
 #include "xmpp_session.h"
 #include "xmpp_utf8_gate.h"
 
+#include <journal_core/journal_core.h>
+
 #include <QXmppConfiguration.h>
 #include <QXmppPingIq.h>
 #include <QXmppRosterManager.h>
@@ -158,10 +160,54 @@ void XmppSession::start()
     connect(roster, &QXmppRosterManager::rosterReceived, this, [this, roster] {
         for (const QString &jid : roster->getRosterBareJids())
             rosterChanged(jid, false);
+        listReady(m_rosterList);
     });
     connect(roster, &QXmppRosterManager::itemAdded, this, [this](const QString &jid) { rosterChanged(jid, true); });
     connect(roster, &QXmppRosterManager::itemChanged, this, [this](const QString &jid) { rosterChanged(jid, true); });
     connect(roster, &QXmppRosterManager::itemRemoved, this, &XmppSession::rosterRemoved);
+    for (LoginList *list : {&m_rosterList, &m_sessionList}) {
+        list->bound = new QTimer(this);
+        list->bound->setSingleShot(true);
+        list->bound->setInterval(kAnswerWaitMs);
+        connect(list->bound, &QTimer::timeout, this, [this, list] {
+            JLOG_WARN("xmpp: the {} did not arrive within {} ms; {} waiting queries answered with what there is",
+                      list->name, kAnswerWaitMs, list->waiting.size());
+            listReady(*list);
+        });
+    }
+}
+
+bool XmppSession::waitForList(LoginList &list, const Reply &reply)
+{
+    if (list.ready || !m_wantOnline)
+        return false;
+    list.waiting.push_back(reply);
+    if (!list.bound->isActive())
+        list.bound->start();
+    return true;
+}
+
+void XmppSession::listReady(LoginList &list)
+{
+    list.ready = true;
+    answerWaiting(list);
+}
+
+void XmppSession::answerWaiting(LoginList &list)
+{
+    list.bound->stop();
+    std::vector<Reply> waiting;
+    waiting.swap(list.waiting);
+    for (const Reply &reply : waiting)
+        (this->*list.answer)(reply);
+}
+
+void XmppSession::loginListsLost()
+{
+    for (LoginList *list : {&m_rosterList, &m_sessionList}) {
+        list->ready = false;
+        answerWaiting(*list);
+    }
 }
 
 QString XmppSession::jidOf(const std::string &account) const
@@ -246,6 +292,7 @@ void XmppSession::logout(const Reply &reply)
 {
     m_wantOnline = false;
     m_reconnect->stop();
+    loginListsLost();
     for (auto &entry : m_rooms)
         m_shared->setRoomState(entry.first, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
     m_rooms.clear();
@@ -264,6 +311,7 @@ void XmppSession::onConnected()
     m_reconnectDelay = m_settings.reconnectDelayMs;
     const bool relogin = m_everLoggedIn;
     m_everLoggedIn = true;
+    ++m_connections;
     const nim::LoginRes res{nim::kNIMResSuccess, relogin, nim::kNIMLoginStepLogin};
     if (relogin) {
         fire("nim_client_reg_auto_relogin_cb", res);
@@ -282,6 +330,8 @@ void XmppSession::onConnected()
 
 void XmppSession::onError(QXmppClient::Error error)
 {
+    if (m_client->state() == QXmppClient::DisconnectedState)
+        loginListsLost(); // an attempt that ended before a stream: no disconnect follows
     if (error == QXmppClient::XmppStreamError && m_client->xmppStreamError() == QXmppStanza::Error::Conflict) {
         // The same resource signed in elsewhere replaced this stream.
         m_kicked = true;
@@ -319,6 +369,7 @@ void XmppSession::onDisconnected()
 {
     const bool wasOnline = m_shared->loginState.exchange(nim::kNIMLoginStateUnLogin) == nim::kNIMLoginStateLogin;
     m_iqs->failAll();
+    loginListsLost();
     roomsLinkLost();
     if (m_logoutReply.isValid()) {
         Reply reply = m_logoutReply;

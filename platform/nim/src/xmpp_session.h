@@ -30,8 +30,14 @@ class QXmppRosterManager;
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace nim_backend {
+
+// How long the worker waits for what it asked of the server: an IQ's answer,
+// and the roster and the archive page of recent sessions that each login
+// brings. The layer's one wait bound.
+constexpr int kAnswerWaitMs = 15000;
 
 // State the calling threads read without waiting for the worker.
 struct XmppSharedState
@@ -63,7 +69,7 @@ public:
     using ArchiveItem = std::function<void(const QDomElement &forwarded)>;
 
     // Sets the IQ's id when it has none.
-    bool send(QXmppIq &iq, Answer answer, int timeoutMs = 15000);
+    bool send(QXmppIq &iq, Answer answer, int timeoutMs = kAnswerWaitMs);
     // Results of the query `queryId` from the archive of `archive` (a room's
     // address; empty: the own archive).
     void watchArchive(const QString &queryId, ArchiveItem item, const QString &archive = QString());
@@ -157,6 +163,25 @@ private:
     {
         nim::SessionData data;
     };
+    // A list the server sends after each login: the roster, or the archive
+    // page the recent sessions are made of. The SDK answers a list query
+    // with the list it keeps, so a query that comes before this login's list
+    // has arrived waits for it; it is answered with what there is when the
+    // list arrives, at the wait bound, or when the connection ends. Each
+    // waiting reply is answered once.
+    using ListAnswer = void (XmppSession::*)(const Reply &reply);
+    struct LoginList
+    {
+        LoginList(const char *name, ListAnswer answer)
+            : name(name)
+            , answer(answer)
+        {}
+        const char *name;   // for the log
+        ListAnswer answer;  // answers one query from what the worker holds
+        bool ready = false; // arrived (or waited for in vain) on this connection
+        std::vector<Reply> waiting;
+        QTimer *bound = nullptr; // runs while queries wait
+    };
 
     // login (xmpp_session.cpp)
     void login(const nim_api::ClientLoginArgs &args, const Reply &reply);
@@ -169,6 +194,13 @@ private:
     void onPresence(const QXmppPresence &presence);
     void onMessage(const QXmppMessage &message);
     void pingThen(std::function<void(int code)> done);
+    // Whether `reply` waits for the list; false: answer now.
+    bool waitForList(LoginList &list, const Reply &reply);
+    void listReady(LoginList &list);
+    void answerWaiting(LoginList &list);
+    // The connection is over (or never came): what waits is answered, and
+    // the next connection's lists count anew.
+    void loginListsLost();
     QString jidOf(const std::string &account) const;
     // The account of a bare JID of our domain; empty otherwise.
     std::string accountOf(const QString &jid) const;
@@ -228,9 +260,11 @@ private:
     void refuseTalkDelete(const Call &call);
     void refuseMessageDelete(const Call &call);
     void listSessions(const Call &call);
+    void answerSessions(const Reply &reply);
     void resetSession(const Call &call);
     void deleteAllSessions(const Call &call);
     void listFriends(const Call &call);
+    void answerFriends(const Reply &reply);
     void getFriendProfile(const Call &call);
     void requestFriend(const Call &call);
     void deleteFriend(const Call &call);
@@ -284,6 +318,9 @@ private:
     bool m_kicked = false;
     Reply m_loginReply;
     Reply m_logoutReply;
+    int m_connections = 0; // connections made, to tell a stale answer
+    LoginList m_rosterList{"roster", &XmppSession::answerFriends};
+    LoginList m_sessionList{"recent sessions", &XmppSession::answerSessions};
 
     std::map<int64_t, Room> m_rooms;
     std::map<std::string, Session> m_sessions;

@@ -6,6 +6,8 @@
 #include "xmpp_stanza.h"
 #include "xmpp_upload_slot.h"
 
+#include <journal_core/journal_core.h>
+
 #include <QXmppHttpUploadIq.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
@@ -176,6 +178,12 @@ int XmppSession::totalUnread() const
 
 void XmppSession::listSessions(const Call &call)
 {
+    if (!waitForList(m_sessionList, call.reply))
+        answerSessions(call.reply);
+}
+
+void XmppSession::answerSessions(const Reply &reply)
+{
     nim_api::SessionListResult result;
     std::list<nim::SessionData> sessions;
     for (const auto &s : m_sessions)
@@ -184,7 +192,7 @@ void XmppSession::listSessions(const Call &call)
     result.sessions.sessions_ = sessions;
     result.sessions.count_ = static_cast<int>(sessions.size());
     result.unread_count = result.sessions.unread_count_ = totalUnread();
-    call.reply.send(result);
+    reply.send(result);
 }
 
 // Zeroes a session's unread count, and deletes it when that was asked.
@@ -215,12 +223,18 @@ void XmppSession::deleteAllSessions(const Call &call)
 
 void XmppSession::listFriends(const Call &call)
 {
+    if (!waitForList(m_rosterList, call.reply))
+        answerFriends(call.reply);
+}
+
+void XmppSession::answerFriends(const Reply &reply)
+{
     nim_api::FriendListResult result;
     for (const QString &jid : roster()->getRosterBareJids()) {
         if (isFriend(jid))
             result.profiles.push_back(friendProfile(jid));
     }
-    call.reply.send(result);
+    reply.send(result);
 }
 
 void XmppSession::getFriendProfile(const Call &call)
@@ -542,9 +556,16 @@ void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, 
 
 void XmppSession::loadRecentSessions()
 {
-    queryArchive(QString(), 100, 0, 0, [this](int code, std::list<nim::IMMessage> newestFirst) {
-        if (code != nim::kNIMResSuccess)
-            return;
+    const int connection = m_connections;
+    queryArchive(QString(), 100, 0, 0, [this, connection](int code, std::list<nim::IMMessage> newestFirst) {
+        if (connection != m_connections)
+            return; // a page asked on an earlier connection
+        if (code != nim::kNIMResSuccess) {
+            JLOG_WARN("xmpp: the archive page of recent sessions failed ({}); {} waiting queries answered with "
+                      "what there is",
+                      code, m_sessionList.waiting.size());
+            return listReady(m_sessionList);
+        }
         // Oldest first, so the newest message of each peer is kept last.
         for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
             const bool incoming = it->sender_accid_ != m_account;
@@ -563,6 +584,7 @@ void XmppSession::loadRecentSessions()
             data.msg_attach_ = it->attach_;
             data.msg_status_ = it->status_;
         }
+        listReady(m_sessionList);
     });
 }
 

@@ -186,6 +186,20 @@ public:
         return c.ret;
     }
 
+    // Calls an SDK function as the client's own code does (`Ret` as the SDK
+    // declares it); `handler` gets the answer on the backend's thread, where
+    // it may call again, as the client's callbacks do.
+    template<class Args, class Result, class Ret = nim_api::NoReturn>
+    void callThen(const std::string &function, const Args &args, std::function<void(const Result &)> handler)
+    {
+        nim_backend::Call c;
+        c.function = function;
+        c.args = args;
+        c.reply = makeReply<Result>(std::move(handler));
+        c.retType = &typeid(Ret);
+        m_backend.invoke(c);
+    }
+
     // Calls and waits for the answer; false on time-out.
     template<class Args, class Result>
     bool callAndWait(const std::string &function, const Args &args, Result &result, int timeoutMs = lumo_test::kWaitMs)

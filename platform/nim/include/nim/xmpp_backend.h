@@ -78,6 +78,12 @@
 //     (MAM; archive results that do not come from the own archive are
 //     dropped); recent sessions are built from the newest archived messages at
 //     login and kept up to date locally, with unread counts.
+//   - The friend list and the recent sessions answer with what this login
+//     has received: a query that comes before the login's roster (resp. the
+//     archive page of recent sessions) has arrived is answered once it has,
+//     at most after the layer's answer bound (15 s; then with what there is,
+//     and logged), and at once when the connection ends or the client signs
+//     out. Every login (also a reconnect) waits for its own.
 //   - Friends are roster entries with a subscription both ways. A direct add
 //     or an agreement approves the peer's subscription and asks for one; a
 //     request that arrives becomes system message 5 (friend add, with the

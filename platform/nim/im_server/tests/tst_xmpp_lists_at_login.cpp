@@ -1,0 +1,194 @@
+// The client asks for its friends and recent conversations in the login
+// answer itself, before the server has sent the roster or the archive: the
+// answers must still hold what the server keeps. Against a private Prosody
+// where the student and the teacher are friends both ways and have chatted.
+
+#include "xmpp_peer.h"
+
+#include <test_support/wait_for.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using namespace xmpp_test;
+
+namespace {
+
+const std::string kPassword = "pw";
+const char *kFriendChanged = "nim_friend_reg_changed_cb";
+
+// What one sign-in answered: the login and the lists asked in its answer.
+struct SignIn
+{
+    std::mutex mutex;
+    int loginCode = 0;
+    std::vector<nim_api::FriendListResult> friendLists;
+    std::vector<nim_api::SessionListResult> sessionLists;
+    bool loggedOut = false;
+
+    template<class T>
+    T read(T SignIn::*field)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return this->*field;
+    }
+};
+
+// Signs in; the login answer asks for the friends and the recent sessions
+// (and signs out again right after, when `thenLogout`), as the client does.
+std::shared_ptr<SignIn> signInAndAsk(Peer &peer, bool thenLogout = false)
+{
+    auto state = std::make_shared<SignIn>();
+    peer.callThen<nim_api::ClientLoginArgs, nim::LoginRes, bool>(
+        "nim_client_login", nim_api::ClientLoginArgs{"", "student", kPassword},
+        [&peer, state, thenLogout](const nim::LoginRes &res) {
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->loginCode = res.res_code_;
+            }
+            if (res.res_code_ != nim::kNIMResSuccess)
+                return;
+            peer.callThen<nim_api::NoArgs, nim_api::FriendListResult>(
+                "nim_friend_get_list", nim_api::NoArgs(), [state](const nim_api::FriendListResult &r) {
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    state->friendLists.push_back(r);
+                });
+            if (thenLogout) {
+                peer.callThen<nim_api::ClientLogoutArgs, nim_api::LogoutResult>(
+                    "nim_client_logout", nim_api::ClientLogoutArgs{}, [state](const nim_api::LogoutResult &) {
+                        std::lock_guard<std::mutex> lock(state->mutex);
+                        state->loggedOut = true;
+                    });
+                return;
+            }
+            peer.callThen<nim_api::NoArgs, nim_api::SessionListResult>(
+                "nim_session_query_all_recent_session_async", nim_api::NoArgs(),
+                [state](const nim_api::SessionListResult &r) {
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    state->sessionLists.push_back(r);
+                });
+        });
+    return state;
+}
+
+bool logout(Peer &peer)
+{
+    nim_api::LogoutResult res;
+    return peer.callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, res) &&
+           res.res_code == nim::kNIMResSuccess;
+}
+
+} // namespace
+
+class TstXmppListsAtLogin : public QObject
+{
+    Q_OBJECT
+
+    ProsodyServer server;
+
+    // The friends and sessions asked in the login answer hold the teacher.
+    static void checkAnswers(SignIn &signIn)
+    {
+        LUMO_WAIT_VERIFY(signIn.read(&SignIn::friendLists).size() == 1 &&
+                             signIn.read(&SignIn::sessionLists).size() == 1,
+                         lumo_test::kWaitMs, QStringLiteral("the lists asked at login are answered"));
+        QCOMPARE(signIn.read(&SignIn::loginCode), int(nim::kNIMResSuccess));
+        const nim_api::FriendListResult friends = signIn.read(&SignIn::friendLists).front();
+        QCOMPARE(int(friends.res_code), int(nim::kNIMResSuccess));
+        QCOMPARE(friends.profiles.size(), size_t(1));
+        QCOMPARE(friends.profiles.front().accid_, std::string("teacher"));
+        QCOMPARE(int(friends.profiles.front().relationship_), int(nim::kNIMFriendFlagNormal));
+
+        const nim_api::SessionListResult sessions = signIn.read(&SignIn::sessionLists).front();
+        QCOMPARE(sessions.sessions.count_, 1);
+        QCOMPARE(sessions.sessions.sessions_.size(), size_t(1));
+        const nim::SessionData &chat = sessions.sessions.sessions_.front();
+        QCOMPARE(chat.id_, std::string("teacher"));
+        QCOMPARE(chat.msg_sender_accid_, std::string("teacher"));
+        QCOMPARE(chat.msg_content_, std::string("明天交作业"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        QVERIFY(
+            server.addUsers({QStringLiteral("teacher"), QStringLiteral("student")}, QString::fromStdString(kPassword)));
+
+        // Friends both ways, and a private word from the teacher that the
+        // server archives; then both quit.
+        Peer teacher(server.settings());
+        Peer student(server.settings());
+        QVERIFY(teacher.login("teacher", kPassword));
+        QVERIFY(student.login("student", kPassword));
+        nim_api::ResCodeResult asked;
+        QVERIFY(student.callAndWait("nim_friend_request",
+                                    nim_api::FriendRequestArgs{"teacher", nim::kNIMVerifyTypeAdd, ""}, asked));
+        QCOMPARE(int(asked.res_code), 200);
+        QVERIFY(teacher.waitEvent<nim::SysMessage>("nim_sysmsg_reg_sysmsg_cb", 0, [](const auto &m) {
+            return m.type_ == nim::kNIMSysMsgTypeFriendAdd && m.sender_accid_ == "student";
+        }));
+        nim_api::ResCodeResult agreed;
+        QVERIFY(teacher.callAndWait("nim_friend_request",
+                                    nim_api::FriendRequestArgs{"student", nim::kNIMVerifyTypeAgree, ""}, agreed));
+        QCOMPARE(int(agreed.res_code), 200);
+        const auto becameFriend = [](const nim::FriendChangeEvent &e) {
+            return e.type_ == nim::kNIMFriendChangeTypeRequest;
+        };
+        QVERIFY(student.waitEvent<nim::FriendChangeEvent>(kFriendChanged, 0, becameFriend));
+        QVERIFY(teacher.waitEvent<nim::FriendChangeEvent>(kFriendChanged, 0, becameFriend));
+
+        nim::IMMessage word;
+        word.receiver_accid_ = "student";
+        word.content_ = "明天交作业";
+        word.client_msg_id_ = "t-1";
+        teacher.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{word});
+        QVERIFY(teacher.waitEvent<nim::SendMessageArc>("nim_talk_reg_ack_cb", 0, [](const auto &a) {
+            return a.msg_id_ == "t-1" && a.rescode_ == nim::kNIMResSuccess;
+        }));
+        QVERIFY(student.waitEvent<nim::IMMessage>("nim_talk_reg_receive_cb", 0,
+                                                  [](const auto &m) { return m.content_ == "明天交作业"; }));
+    }
+
+    void listsAskedInTheLoginAnswerHoldWhatTheServerKeeps_data()
+    {
+        QTest::addColumn<int>("signIns");
+        QTest::newRow("client started again") << 1;
+        // Each login waits for its own roster and archive, not the last one's.
+        QTest::newRow("signed out and in again") << 2;
+    }
+
+    void listsAskedInTheLoginAnswerHoldWhatTheServerKeeps()
+    {
+        QFETCH(int, signIns);
+        Peer student(server.settings());
+        for (int i = 0; i < signIns; ++i) {
+            if (i > 0)
+                QVERIFY(logout(student));
+            const std::shared_ptr<SignIn> signIn = signInAndAsk(student);
+            checkAnswers(*signIn);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // A sign-out while the friend list waits answers it, once: the next
+    // login's roster does not answer it again.
+    void logoutAnswersWhatWaits()
+    {
+        Peer student(server.settings());
+        const std::shared_ptr<SignIn> leaving = signInAndAsk(student, true);
+        LUMO_WAIT_VERIFY(leaving->read(&SignIn::loggedOut), lumo_test::kWaitMs, QStringLiteral("signed out"));
+        QCOMPARE(leaving->read(&SignIn::friendLists).size(), size_t(1));
+
+        const std::shared_ptr<SignIn> back = signInAndAsk(student);
+        checkAnswers(*back);
+        QCOMPARE(leaving->read(&SignIn::friendLists).size(), size_t(1));
+    }
+
+    void cleanupTestCase() { server.stop(); }
+};
+
+QTEST_MAIN(TstXmppListsAtLogin)
+#include "tst_xmpp_lists_at_login.moc"
