@@ -365,6 +365,39 @@ int channelDistance(QRgb a, QRgb b)
     return qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
 }
 
+// The places of `shot` where a line a few pixels in from an edge has the
+// border colour along most of its length: a second frame inside the one at
+// the edge.
+QStringList innerFrames(const QImage &shot)
+{
+    QStringList places;
+    const int w = shot.width();
+    const int h = shot.height();
+    const QRgb border = QColor(QLatin1String(WindowTranslucency::borderColour())).rgb();
+    // The middle of the line, away from the corners where a rounded card's
+    // edge bends.
+    const auto borderLine = [&](int length, const std::function<QRgb(int)> &pixelAt) {
+        int coloured = 0;
+        const int from = length / 8;
+        const int to = length - from;
+        for (int i = from; i < to; ++i)
+            coloured += channelDistance(pixelAt(i), border) <= 12 ? 1 : 0;
+        return 5 * coloured >= 3 * (to - from);
+    };
+    const int depth = qMin(8, qMin(w, h) / 4);
+    for (int d = 2; d < depth; ++d) {
+        if (borderLine(w, [&](int i) { return shot.pixel(i, d); }))
+            places << QStringLiteral("top edge %1 px in").arg(d);
+        if (borderLine(w, [&](int i) { return shot.pixel(i, h - 1 - d); }))
+            places << QStringLiteral("bottom edge %1 px in").arg(d);
+        if (borderLine(h, [&](int i) { return shot.pixel(d, i); }))
+            places << QStringLiteral("left edge %1 px in").arg(d);
+        if (borderLine(h, [&](int i) { return shot.pixel(w - 1 - d, i); }))
+            places << QStringLiteral("right edge %1 px in").arg(d);
+    }
+    return places;
+}
+
 // What the X server shows in `area` of the screen.
 QImage screenArea(const QRect &area)
 {
@@ -468,6 +501,14 @@ private slots:
                                                  .arg(black.join(QStringLiteral(", ")))));
         if (ownWindow)
             QCOMPARE(shown.window->testAttribute(Qt::WA_TranslucentBackground), m_composited);
+        // An opaque window's frame at its edge is its only one.
+        if (!m_composited && ownWindow) {
+            const QStringList inner = innerFrames(shot);
+            QVERIFY2(
+                inner.isEmpty(),
+                qPrintable(
+                    QStringLiteral("a second frame inside the edge at: %1").arg(inner.join(QStringLiteral(", ")))));
+        }
 
         // A window of its own that the desktop composes lets the desktop
         // through at its corner, where an opaque one shows its border.

@@ -100,11 +100,18 @@ class VideoControlTest : public QObject
 
     StreamResident *video() { return MainApapterTestAccess::video(*adapter); }
 
-    // Every answer and queued status under way, delivered.
+    // Every answer and queued status under way, delivered. An answer takes
+    // three hops (the backend's worker, the driver's callback thread, this
+    // thread's event queue); each round waits for the first two and runs the
+    // third, so the rounds do not depend on how fast the threads are. Only
+    // what must not happen is checked after it; what must happen is waited
+    // for.
     void settle()
     {
         for (int round = 0; round < 6; ++round) {
             backend->waitUntilIdle();
+            if (StreamResident *facade = video())
+                facade->waitForDriverCallbacks();
             QTest::qWait(15);
         }
     }
@@ -145,7 +152,11 @@ class VideoControlTest : public QObject
         MainApapterTestAccess::buildNet(*adapter); // already there; keeps the one
         MainApapterTestAccess::buildVideo(*adapter);
         QVERIFY(video() != nullptr);
+        // A play is refused until the login's status has reached the facade.
+        QSignalSpy loggedIn(video(), &StreamResident::signal_StreamResident_LoginStatus);
         video()->loginTx(kVideoUser, "video-signature");
+        LUMO_WAIT_VERIFY(!loggedIn.isEmpty(), lumo_test::kWaitMs, QStringLiteral("no video login status"));
+        QVERIFY(loggedIn.first().at(1).toBool());
         settle();
         QCOMPARE(adapter->getRetryCount(QStringLiteral("slot_StreamResident_LoginStatus")), 0);
     }
@@ -181,17 +192,23 @@ class VideoControlTest : public QObject
             QFAIL(qPrintable(how));
     }
 
-    // Class started by the teacher with this publish type; the first frame
-    // arrives.
+    // Class started by the teacher with this publish type; the room is
+    // joined and the first frame arrives.
     bool classPlays(int publishType = 1)
     {
+        QSignalSpy joined(video(), &StreamResident::signal_StreamResident_StartPlayStatus);
+        QSignalSpy firstFrame(video(), &StreamResident::signal_StreamResident_PlayFirstVideoFrameSuc);
         adapter->slot_IM_ChatRoomClassStart(kChatRoomId, 900001, publishType, kClassId, "王老师", "");
-        settle();
+        if (!video()->GetPlayStatus() ||
+            !lumo_test::waitFor([&joined] { return !joined.isEmpty(); }, lumo_test::kWaitMs))
+            return false;
         ilive::QualityReport report;
         report.streams.push_back({0, 150, 800});
         backend->deliverQuality(report);
-        settle();
-        return video()->GetPlayStatus();
+        if (!lumo_test::waitFor([&firstFrame] { return !firstFrame.isEmpty(); }, lumo_test::kWaitMs))
+            return false;
+        settle(); // the adapter's queued handling of both
+        return joined.first().at(2).toBool() && video()->GetPlayStatus();
     }
 
     bool studentPublishes()
@@ -300,8 +317,7 @@ private slots:
                          requestsStartingWith("setPlayerVolume").join(QLatin1Char(',')));
         QCOMPARE(settings->SpeakerVolume, 60);
         // The classroom shows the player once the first frame is there.
-        settle();
-        QCOMPARE(playPage(), 1);
+        LUMO_WAIT_COMPARE(playPage(), 1, lumo_test::kWaitMs);
     }
 
     // The microphone publish: the room's channel, the saved microphone (or
@@ -567,9 +583,10 @@ private slots:
         adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
         QCOMPARE(MainApapterTestAccess::stopPlayAfterPublish(*adapter), publishAtOver);
         QCOMPARE(video()->GetPlayStatus(), publishAtOver); // a play under a publish waits
-        settle();
-        QVERIFY(!video()->GetPlayStatus());
-        QVERIFY(!MainApapterTestAccess::stopPlayAfterPublish(*adapter));
+        LUMO_WAIT_VERIFY(!video()->GetPlayStatus() && !MainApapterTestAccess::stopPlayAfterPublish(*adapter),
+                         lumo_test::kWaitMs, QStringLiteral("the play did not stop"));
+        LUMO_WAIT_COMPARE(playPage(), 0, lumo_test::kWaitMs);
+        settle(); // nothing more to come
         QCOMPARE(requestsStartingWith("stopPushStream").size(), onMic ? 1 : 0);
         QCOMPARE(requested("quitRoom"), 1);
         QCOMPARE(playPage(), 0);
@@ -613,9 +630,9 @@ private slots:
         adapter->slot_StreamResident_RoomDisconnect();
         QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")});
         QVERIFY(MainApapterTestAccess::stopPlayAfterPublish(*adapter));
-        settle();
+        LUMO_WAIT_VERIFY(!video()->GetPlayStatus(), lumo_test::kWaitMs, QStringLiteral("the play did not stop"));
+        settle(); // nothing more to come
         QCOMPARE(requestsStartingWith("stopPushStream").size(), 1);
-        QVERIFY(!video()->GetPlayStatus());
         QCOMPARE(ClassRoomManager::GetInstance()->getClassRoomClassId(), qint64(0));
     }
 

@@ -132,15 +132,19 @@ private slots:
         QTest::newRow("middle") << QPoint(500, 400) << QPoint(508, 408);
         QTest::newRow("right edge") << QPoint(1850, 400) << QPoint(1750, 408);
         QTest::newRow("bottom edge") << QPoint(500, 1000) << QPoint(508, 800);
-        QTest::newRow("bottom right corner") << QPoint(1850, 1000) << QPoint(1750, 1008);
-        QTest::newRow("exactly fits") << QPoint(1820, 880) << QPoint(1828, 888);
+        QTest::newRow("bottom right corner") << QPoint(1850, 1000) << QPoint(1750, 880);
+        QTest::newRow("exactly fits") << QPoint(1812, 872) << QPoint(1820, 880);
+        QTest::newRow("fits but for the offset") << QPoint(1820, 880) << QPoint(1820, 880);
+        QTest::newRow("second screen, its right edge") << QPoint(3800, 400) << QPoint(3700, 408);
+        QTest::newRow("second screen, its left edge") << QPoint(1925, 1000) << QPoint(1933, 800);
     }
 
     void memberMenuStaysOnTheScreen()
     {
         QFETCH(QPoint, cursor);
         QFETCH(QPoint, placed);
-        QCOMPARE(ClassRoomRightUI::memberMenuPosition(cursor, QSize(100, 200), QSize(1920, 1080)), placed);
+        const QRect screen = cursor.x() < 1920 ? QRect(0, 0, 1920, 1080) : QRect(1920, 0, 1920, 1080);
+        QCOMPARE(ClassRoomRightUI::memberMenuPosition(cursor, QSize(100, 200), screen), placed);
     }
 
     void menuChoicesGoToTheClassroom()

@@ -224,6 +224,12 @@ std::string StreamResident::GetSafePlayerDevId(QString preferredName)
     return MediaDevice::Instance()->getSafePlayerDevice(preferredName).id.toStdString();
 }
 
+void StreamResident::waitForDriverCallbacks()
+{
+    if (txStudentMedia *driver = txStudentMedia::current())
+        driver->waitForCallbacks();
+}
+
 int StreamResident::getDeviceList(int type, QStringList &names)
 {
     txStudentMedia *driver = txStudentMedia::current();

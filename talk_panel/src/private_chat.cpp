@@ -10,6 +10,7 @@
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/base_hint.h>
 #include <widget_kit/base_tip_window.h>
+#include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/my_text_edit.h>
 #include <widget_kit/screen_sized.h>
 
@@ -742,10 +743,13 @@ void PrivateChat::resizeEvent(QResizeEvent *event)
 
 void PrivateChat::slot_showFaceForm(bool)
 {
-    const QPoint p = QCursor::pos();
-    const QRect r = emoji->GetFaceFormRect();
-    faceX = p.x() - r.width() / 2;
-    faceY = p.y() - r.height();
+    // Centred above the cursor, moved onto the screen where that would cut it.
+    const QPoint cursor = QCursor::pos();
+    const QSize picker = emoji->GetFaceFormRect().size();
+    const QPoint at = DeskTopRelevant::KeepOnScreen(
+        QPoint(cursor.x() - picker.width() / 2, cursor.y() - picker.height()), picker, cursor);
+    faceX = at.x();
+    faceY = at.y();
     emoji->show(faceX, faceY);
 }
 

@@ -16,13 +16,16 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -374,6 +377,39 @@ private slots:
         QCOMPARE(texts.count(), 1);
         QCOMPARE(texts.first().at(3).toString(), QStringLiteral("[可爱]"));
         QCOMPARE(pictures.count(), 0);
+    }
+
+    // The emoji picker opens above the cursor; with the window at the
+    // screen's left edge it still opens whole, and where it fits it stays
+    // centred on the cursor.
+    void emojiPickerOpensWholeOnTheScreen()
+    {
+        Page chat;
+        const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+        chat.page.move(desk.topLeft());
+        auto *faceButton = chat.page.findChild<QCheckBox *>(QStringLiteral("checkBox_face"));
+        const QPoint cursor = faceButton->mapToGlobal(faceButton->rect().center());
+        QVERIFY(cursor.x() - desk.left() < 190); // closer to the edge than half the picker
+        QCursor::setPos(cursor);
+        QCOMPARE(QCursor::pos(), cursor);
+        faceButton->click();
+        QWidget *picker = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("Emoji") && window->isVisible())
+                picker = window;
+        }
+        QVERIFY(picker != nullptr);
+        QVERIFY2(desk.contains(picker->geometry()),
+                 qPrintable(QStringLiteral("picker at %1,%2").arg(picker->x()).arg(picker->y())));
+        QCOMPARE(picker->geometry().bottom(), cursor.y() - 1); // still above the cursor
+        picker->hide();
+
+        const QPoint middle = desk.center();
+        QCursor::setPos(middle);
+        faceButton->click();
+        QVERIFY(picker->isVisible());
+        QCOMPARE(picker->pos(), QPoint(middle.x() - picker->width() / 2, middle.y() - picker->height()));
+        picker->hide();
     }
 
     // A vertical turn of the wheel that reaches the page scrolls the message

@@ -58,6 +58,30 @@ QRect DeskTopRelevant::GetDeskTopTotalSize()
     return screen != nullptr ? screen->virtualGeometry() : QRect();
 }
 
+QRect DeskTopRelevant::GetDeskTopSizeAt(const QPoint &point)
+{
+    QScreen *screen = QGuiApplication::screenAt(point);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+QPoint DeskTopRelevant::KeepInside(const QPoint &topLeft, const QSize &size, const QRect &available)
+{
+    if (!available.isValid())
+        return topLeft;
+    // Right and bottom first: where the popup is larger than the area, the
+    // left and top edges win.
+    const auto keep = [](int start, int length, int first, int end) { return qMax(first, qMin(start, end - length)); };
+    return QPoint(keep(topLeft.x(), size.width(), available.left(), available.left() + available.width()),
+                  keep(topLeft.y(), size.height(), available.top(), available.top() + available.height()));
+}
+
+QPoint DeskTopRelevant::KeepOnScreen(const QPoint &topLeft, const QSize &size, const QPoint &anchor)
+{
+    return KeepInside(topLeft, size, GetDeskTopSizeAt(anchor));
+}
+
 QString DeskTopRelevant::GetAppCurrentPath()
 {
     return ProgramFolder::path();

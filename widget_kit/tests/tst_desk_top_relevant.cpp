@@ -3,7 +3,9 @@
 
 #include <test_support/temp_program_folder.h>
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QtTest>
 
 class TestDeskTopRelevant : public QObject
@@ -120,6 +122,60 @@ private slots:
         QCOMPARE(desk->CreateDirPath("../../escape", "pic"), QString());
         QCOMPARE(desk->CreateDirPath("../escape"), QString());
         QVERIFY(!QFileInfo(folder.filePath("escape")).exists());
+    }
+
+    // A popup placed at the cursor is moved onto the available area, by as
+    // little as it takes; the area need not start at the origin (a second
+    // screen, a task bar on the left or top).
+    void popupsStayInsideTheArea_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("placed");
+        const QRect desk(0, 0, 1920, 1040);
+        const QSize picker(380, 288);
+        QTest::newRow("fits already") << desk << QPoint(500, 300) << picker << QPoint(500, 300);
+        QTest::newRow("fits exactly in the corner") << desk << QPoint(1540, 752) << picker << QPoint(1540, 752);
+        QTest::newRow("left edge") << desk << QPoint(-155, 300) << picker << QPoint(0, 300);
+        QTest::newRow("right edge") << desk << QPoint(1700, 300) << picker << QPoint(1540, 300);
+        QTest::newRow("bottom edge") << desk << QPoint(500, 900) << picker << QPoint(500, 752);
+        QTest::newRow("top edge") << desk << QPoint(500, -40) << picker << QPoint(500, 0);
+        QTest::newRow("bottom right corner") << desk << QPoint(1800, 1000) << picker << QPoint(1540, 752);
+        QTest::newRow("larger than the area") << desk << QPoint(300, 200) << QSize(2000, 1100) << QPoint(0, 0);
+        const QRect second(1920, 40, 1280, 984); // right of the first, a bar at its top
+        QTest::newRow("second screen, fits") << second << QPoint(2000, 100) << picker << QPoint(2000, 100);
+        QTest::newRow("second screen, left edge") << second << QPoint(1800, 500) << picker << QPoint(1920, 500);
+        QTest::newRow("second screen, under its bar") << second << QPoint(2000, 10) << picker << QPoint(2000, 40);
+        QTest::newRow("second screen, right and bottom")
+            << second << QPoint(3100, 900) << picker << QPoint(3200 - 380, 1024 - 288);
+        QTest::newRow("no area: unchanged") << QRect() << QPoint(-155, 300) << picker << QPoint(-155, 300);
+    }
+
+    void popupsStayInsideTheArea()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, wanted);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, placed);
+        QCOMPARE(DeskTopRelevant::KeepInside(wanted, size, available), placed);
+    }
+
+    // The area is the one of the screen under the anchor; an anchor on no
+    // screen falls back to the primary one.
+    void popupsStayOnTheScreenUnderTheAnchor()
+    {
+        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(primary.isValid());
+        QCOMPARE(DeskTopRelevant::GetDeskTopSizeAt(primary.center()), primary);
+        const QPoint nowhere(primary.right() + 5000, primary.bottom() + 5000);
+        QCOMPARE(DeskTopRelevant::GetDeskTopSizeAt(nowhere), primary);
+        const QSize picker(380, 288);
+        const QPoint cursor(primary.left() + 10, primary.top() + 300);
+        QCOMPARE(DeskTopRelevant::KeepOnScreen(cursor - QPoint(190, 288), picker, cursor),
+                 QPoint(primary.left(), primary.top() + 12));
+        QCOMPARE(DeskTopRelevant::KeepOnScreen(QPoint(primary.right() + 100, primary.top()), picker, nowhere),
+                 QPoint(primary.right() + 1 - 380, primary.top()));
     }
 
     void resetUiShrinksOnANarrowScreen()

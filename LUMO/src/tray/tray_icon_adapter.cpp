@@ -2,10 +2,9 @@
 
 #include <core_kit/program_folder.h>
 #include <journal_core/journal_core.h>
+#include <widget_kit/desk_top_relevant.h>
 
 #include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -14,14 +13,6 @@ constexpr int kFlashIntervalMs = 300;
 // Ticks 0..4 show normal, empty, normal, empty, normal; the next one stops.
 constexpr int kLastFlashStep = 4;
 constexpr int kBalloonMs = 5000;
-
-QRect availableGeometryAt(const QPoint &point)
-{
-    QScreen *screen = QGuiApplication::screenAt(point);
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry() : QRect();
-}
 
 } // namespace
 
@@ -32,8 +23,7 @@ QPoint trayMenuPosition(const QRect &iconGeometry, const QSize &menuSize, const 
     if (available.isValid()) {
         if (position.y() < available.top()) // a tray at the top: open below the icon
             position.setY(iconGeometry.isValid() ? iconGeometry.bottom() + 1 : anchor.y());
-        position.setX(qBound(available.left(), position.x(), available.right() + 1 - menuSize.width()));
-        position.setY(qBound(available.top(), position.y(), available.bottom() + 1 - menuSize.height()));
+        position = DeskTopRelevant::KeepInside(position, menuSize, available);
     }
     return position;
 }
@@ -113,7 +103,7 @@ void TrayIconAdapter::showMenu()
         const QRect icon = m_pTrayIcon->geometry();
         const QPoint cursor = QCursor::pos();
         m_pMenu->move(trayMenuPosition(icon, m_pMenu->size(), cursor,
-                                       availableGeometryAt(icon.isValid() ? icon.center() : cursor)));
+                                       DeskTopRelevant::GetDeskTopSizeAt(icon.isValid() ? icon.center() : cursor)));
     }
     m_pMenu->show();
     m_pMenu->installMouseHook();

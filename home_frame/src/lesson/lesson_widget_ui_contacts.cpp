@@ -9,6 +9,7 @@
 #include "personnel_menu_form.h"
 
 #include <widget_kit/base_line_edit.h>
+#include <widget_kit/desk_top_relevant.h>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -110,7 +111,7 @@ void LessonWidgetUi::openContactMenu(QListView *view, const QModelIndex &index, 
     } else {
         connect(m_pMenuForm, &PersonnelMenuForm::signal_buttonClicked, this, &LessonWidgetUi::slot_PersonnelMenuForm);
     }
-    m_pMenuForm->move(at + QPoint(8, 8));
+    m_pMenuForm->move(DeskTopRelevant::KeepOnScreen(at + QPoint(8, 8), m_pMenuForm->size(), at));
     m_pMenuForm->show();
 }
 

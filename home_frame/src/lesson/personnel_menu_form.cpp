@@ -15,9 +15,15 @@ PersonnelMenuForm::PersonnelMenuForm(QWidget *)
     : QWidget(nullptr)
 {
     setupUi();
-    setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("personnel_menu_form")));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::NoDropShadowWindowHint);
-    WindowTranslucency::setTranslucentBackground(*this);
+    if (!WindowTranslucency::setTranslucentBackground(*this)) {
+        // The opaque window draws its own frame at its edge; a rounded card
+        // with a border a few pixels inside it would be a second frame. The
+        // card fills the window inside that frame and draws none.
+        layout()->setContentsMargins(1, 1, 1, 1);
+        widget->setProperty("opaqueWindow", true);
+    }
+    setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("personnel_menu_form")));
 
     m_pGroup = new QButtonGroup(this);
     m_pGroup->addButton(toolButton_friend, 0);

@@ -88,6 +88,11 @@ public:
     std::string GetSafeMicDevId(QString preferredName);
     std::string GetSafePlayerDevId(QString preferredName);
 
+    // Returns once the driver has handled every SDK answer that reached it
+    // so far, so that their statuses are queued to this object's thread. For
+    // tests that must know that nothing more is under way.
+    void waitForDriverCallbacks();
+
 signals:
     void signal_StreamResident_LoginStatus(qulonglong nUserId, bool bSuccess);
     void signal_StreamResident_LogoutStatus(qulonglong nUserId, bool bSuccess);

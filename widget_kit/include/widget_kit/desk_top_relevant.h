@@ -3,7 +3,9 @@
 #include <widget_kit/widget_kit_export.h>
 
 #include <QObject>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -24,6 +26,18 @@ public:
     float GetDeskTopScale(QWidget *widget);
     // The whole virtual desktop.
     QRect GetDeskTopTotalSize();
+
+    // Available area of the screen showing `point`; the primary screen's when
+    // no screen does (a cursor between two screens of different sizes).
+    static QRect GetDeskTopSizeAt(const QPoint &point);
+    // `topLeft` moved as little as possible so that a popup of `size` lies
+    // inside `available`; unchanged when it fits already or the area is
+    // invalid. A popup larger than the area keeps its top-left corner on it,
+    // so its beginning stays readable.
+    static QPoint KeepInside(const QPoint &topLeft, const QSize &size, const QRect &available);
+    // KeepInside on the screen showing `anchor`, the point the popup belongs
+    // to (usually the cursor).
+    static QPoint KeepOnScreen(const QPoint &topLeft, const QSize &size, const QPoint &anchor);
 
     QString GetAppCurrentPath();
     // The program folder with one "dir/../" step folded away.

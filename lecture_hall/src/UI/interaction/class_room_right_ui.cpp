@@ -15,6 +15,7 @@
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/base_line_edit.h>
 #include <widget_kit/base_tip_window.h>
+#include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/my_text_edit.h>
 #include <widget_kit/plain_tool_tip.h>
 
@@ -25,7 +26,6 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,7 +33,6 @@
 #include <QListWidget>
 #include <QMovie>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -537,8 +536,10 @@ void ClassRoomRightUI::slot_showFaceForm(bool)
     if (!checkClassMember())
         return;
     const QPoint corner = ui->checkBox_face->mapToGlobal(QPoint(0, 0));
-    const QRect picker = emojiAdapter->GetFaceFormRect();
-    emojiAdapter->show(corner.x() - picker.width() / 2 + 10, corner.y() - picker.height() + 6);
+    const QSize picker = emojiAdapter->GetFaceFormRect().size();
+    const QPoint at = DeskTopRelevant::KeepOnScreen(
+        QPoint(corner.x() - picker.width() / 2 + 10, corner.y() - picker.height() + 6), picker, corner);
+    emojiAdapter->show(at.x(), at.y());
 }
 
 void ClassRoomRightUI::slot_FaceForm_imagePath(QString facePath)
@@ -718,19 +719,22 @@ void ClassRoomRightUI::slot_memberListDo(QModelIndex index)
     }
 }
 
-QPoint ClassRoomRightUI::memberMenuPosition(const QPoint &cursor, const QSize &menu, const QSize &screen)
+QPoint ClassRoomRightUI::memberMenuPosition(const QPoint &cursor, const QSize &menu, const QRect &available)
 {
-    if (cursor.x() + menu.width() > screen.width())
-        return QPoint(cursor.x() - menu.width(), cursor.y() + 8);
-    if (cursor.y() + menu.height() > screen.height())
-        return QPoint(cursor.x() + 8, cursor.y() - menu.height());
-    return cursor + QPoint(8, 8);
+    const int right = available.left() + available.width();
+    const int bottom = available.top() + available.height();
+    QPoint wanted = cursor + QPoint(8, 8);
+    if (cursor.x() + menu.width() > right)
+        wanted = QPoint(cursor.x() - menu.width(), cursor.y() + 8);
+    else if (cursor.y() + menu.height() > bottom)
+        wanted = QPoint(cursor.x() + 8, cursor.y() - menu.height());
+    return DeskTopRelevant::KeepInside(wanted, menu, available);
 }
 
 void ClassRoomRightUI::popupMemberMenu()
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    memberMenu->move(memberMenuPosition(QCursor::pos(), memberMenu->size(), screen.size()));
+    const QPoint cursor = QCursor::pos();
+    memberMenu->move(memberMenuPosition(cursor, memberMenu->size(), DeskTopRelevant::GetDeskTopSizeAt(cursor)));
     memberMenu->show();
 }
 
@@ -916,7 +920,7 @@ void ClassRoomRightUI::showWheatMenu(const YBClassRoomHelp::ClassRoomMember &mem
     }
     wheatMenu->adjustHeight();
     connect(wheatMenu, &PersonnelOperatForm::signal_buttonClicked, this, &ClassRoomRightUI::slot_RightWheatOperatForm);
-    wheatMenu->move(cursor + QPoint(8, 8));
+    wheatMenu->move(DeskTopRelevant::KeepOnScreen(cursor + QPoint(8, 8), wheatMenu->size(), cursor));
     wheatMenu->show();
 }
 

@@ -100,10 +100,10 @@ public:
     Annoucement *announcementBar() const { return annoucementBar; }
     QTimer *reconnectWatchdog() const { return reconnectTimer; }
 
-    // Where a menu of size `menu` opens for the cursor at `cursor` on a
-    // screen of size `screen`: below right of the cursor, left of it near the
-    // right edge, else above it near the bottom edge.
-    static QPoint memberMenuPosition(const QPoint &cursor, const QSize &menu, const QSize &screen);
+    // Where a menu of size `menu` opens for the cursor at `cursor` on the
+    // screen area `available`: below right of the cursor, left of it near the
+    // right edge, else above it near the bottom edge; always inside the area.
+    static QPoint memberMenuPosition(const QPoint &cursor, const QSize &menu, const QRect &available);
 
 public slots:
     // Chat list and input.
