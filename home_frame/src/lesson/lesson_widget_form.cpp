@@ -401,7 +401,9 @@ void LessonWidgetUi::setupUi(QWidget *page)
     auto *header = layoutOf<QHBoxLayout>(widget_3, 0, 20, 18, 40, 18);
     auto *coverAndTexts = nested<QHBoxLayout>(15);
     courseIcon = plain(widget_3, "courseIcon");
-    widthRange(courseIcon, 121, 178);
+    // Never narrower than its two badges side by side (50 + 74): on a small
+    // screen the live badge was cut at the cover's edge.
+    widthRange(courseIcon, 124, 178);
     heightRange(courseIcon, 68, 100);
     auto *coverLayout = layoutOf<QVBoxLayout>(courseIcon, 0);
     widget_20 = plain(courseIcon, "widget_20");

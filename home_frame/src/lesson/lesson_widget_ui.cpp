@@ -324,7 +324,8 @@ void LessonWidgetUi::initScale()
     resize(scaledInt(880 * scale), scaledInt(640 * scale));
     setMinimumSize(scaledInt(880 * scale), scaledInt(640 * scale));
 
-    ui->widget->setFixedHeight(scaledInt(40 * scale));
+    // The detail page's top row holds its buttons at their full 38 px height.
+    ui->widget->setFixedHeight(scaledInt(40 * qMax(1.0f, scale)));
     ui->tabWidget->setFixedWidth(scaledInt(290 * scale));
     const QString pictures = QStringLiteral("./resources/ui/skin/MainForm/");
     const auto tabPictures = [&pictures](const QString &tab, const QString &prefix) {
@@ -615,13 +616,16 @@ void LessonWidgetUi::slot_tabChanged(int index)
 
 // Course lists -----------------------------------------------------------------
 
+// The bar holds the list buttons at their full 38 px height (the checked
+// one's underline at their bottom), so on a small screen it keeps the
+// height it has at 100 %.
 void LessonWidgetUi::hidePublicSearchBar()
 {
     ui->widgetSearch->hide();
     ui->btnSearchPub->hide();
     ui->btnReset->hide();
     ui->pb_refresh->show();
-    ui->widget_6->setFixedHeight(scaledInt(40 * m_scale));
+    ui->widget_6->setFixedHeight(scaledInt(40 * qMax(1.0f, m_scale)));
 }
 
 void LessonWidgetUi::showPublicSearchBar()
@@ -630,7 +634,7 @@ void LessonWidgetUi::showPublicSearchBar()
     ui->btnSearchPub->show();
     ui->btnReset->show();
     ui->pb_refresh->hide();
-    ui->widget_6->setFixedHeight(scaledInt(80 * m_scale));
+    ui->widget_6->setFixedHeight(scaledInt(80 * qMax(1.0f, m_scale)));
 }
 
 void LessonWidgetUi::slot_StudentCurriculum()

@@ -18,6 +18,7 @@
 #include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/my_text_edit.h>
 #include <widget_kit/plain_tool_tip.h>
+#include <widget_kit/screen_sized.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -827,7 +828,7 @@ void ClassRoomRightUI::slot_swithOnWheatList(bool status)
         ui->WheatListWidget->show();
         ui->label_wheat->show();
         ui->label_text->show();
-        ui->widget_onWheat->setFixedHeight(100);
+        ui->widget_onWheat->setFixedHeight(byScreenScale(100)); // as the form made it: its rows grow with the scale
     } else {
         ui->WheatListWidget->hide();
         ui->label_wheat->hide();
