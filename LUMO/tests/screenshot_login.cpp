@@ -5,6 +5,7 @@
 #include <lumo_shell/main_apapter.h>
 #include <lumo_shell/start_up.h>
 
+#include <test_support/layout_faults.h>
 #include <test_support/temp_program_folder.h>
 #include <test_support/widget_shots.h>
 
@@ -43,6 +44,10 @@ int main(int argc, char *argv[])
     QTest::qWait(500); // fonts and pictures settle
     const bool saved = lumo_test::saveScreenshot(window->grab().toImage());
     qInfo("login window %dx%d at %s", window->width(), window->height(), qPrintable(qgetenv("LUMO_SCREENSHOT")));
+    // Nothing the window shows is cut off or hidden under another part.
+    const QStringList cut = lumo_test::layoutFaults(window);
+    for (const QString &fault : cut)
+        qCritical("%s", qPrintable(fault));
     MainApapter::resetForTesting();
-    return saved ? 0 : 1;
+    return saved && cut.isEmpty() ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "tray/tray_icon_adapter.h"
 
 #include <test_support/compositor_selection.h>
+#include <test_support/layout_faults.h>
 #include <test_support/temp_program_folder.h>
 #include <test_support/widget_shots.h>
 
@@ -42,7 +43,11 @@ int main(int argc, char *argv[])
     QCursor::setPos(exitButton->mapToGlobal(exitButton->rect().center()));
     QTest::qWait(500); // hover, fonts and pictures settle
     const bool saved = lumo_test::saveScreenshot(menu->grab().toImage());
+    // Nothing the menu shows is cut off or hidden under another part.
+    const QStringList cut = lumo_test::layoutFaults(menu);
+    for (const QString &fault : cut)
+        qCritical("%s", qPrintable(fault));
     qInfo("tray menu %dx%d at %d,%d into %s", menu->width(), menu->height(), menu->x(), menu->y(),
           qPrintable(qgetenv("LUMO_SCREENSHOT")));
-    return saved ? 0 : 1;
+    return saved && cut.isEmpty() ? 0 : 1;
 }

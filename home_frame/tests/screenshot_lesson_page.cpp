@@ -13,6 +13,8 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/layout_faults.h>
+
 #include <test_support/temp_program_folder.h>
 #include <test_support/wait_for.h>
 #include <widget_kit/page_animations.h>
@@ -39,9 +41,24 @@ bool save(const QImage &shot, const QString &name)
     return !shot.isNull() && QDir().mkpath(QFileInfo(path).path()) && shot.save(path);
 }
 
+// What the shots showed cut off or hidden under another part.
+QStringList g_cut;
+
+// Parts the page lays over others on purpose: the unread badge on the tab
+// bar, and the search button, whose picture sits at its right end, placed
+// 10 px left of its holder.
+bool placedOverOnPurpose(const QString &fault)
+{
+    return fault.startsWith(QLatin1String("m_unReadMsgCount ")) || fault.startsWith(QLatin1String("pb_search "));
+}
+
 QImage grabSettled(QWidget &page)
 {
     QTest::qWait(250); // movies run a few frames
+    for (const QString &fault : lumo_test::layoutFaults(&page)) {
+        if (!placedOverOnPurpose(fault))
+            g_cut << fault;
+    }
     return page.grab().toImage();
 }
 
@@ -56,6 +73,13 @@ private slots:
     {
         QVERIFY(lesson_test::useBuildSkin());
         QCursor::setPos(0, 0);
+    }
+
+    void cleanup()
+    {
+        const QStringList cut = g_cut;
+        g_cut.clear();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void showsThePageInItsStates()

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <test_support/layout_faults.h>
 
 #include <memory>
 
@@ -58,6 +59,8 @@ private:
         const QImage image = shoot();
         QVERIFY(hasContent(image));
         QVERIFY(save(image, name));
+        const QStringList cut = lumo_test::layoutFaults(side);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
 private slots:

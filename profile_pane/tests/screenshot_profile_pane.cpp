@@ -4,6 +4,7 @@
 #include "profile_pane/profile_pane.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/layout_faults.h>
 #include <test_support/widget_shots.h>
 #include <widget_kit/base_round_label.h>
 
@@ -64,6 +65,8 @@ private slots:
             painter.drawImage(hint->pos() - pane.pos(), hint->grab().toImage());
         }
         QVERIFY(lumo_test::saveScreenshot(shot));
+        const QStringList cut = lumo_test::layoutFaults(&pane);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <talk_panel/chat_interface_adapter.h>
 #include <test_support/fixture_server.h>
+#include <test_support/layout_faults.h>
 #include <test_support/widget_shots.h>
 #include <widget_kit/my_text_edit.h>
 
@@ -124,6 +125,7 @@ private slots:
         page->messageList()->scrollToBottom();
         QTest::qWait(100);
         const QImage bottom = window->grab().toImage();
+        QStringList cut = lumo_test::layoutFaults(window);
         QImage shot(top.width() * 2 + 24, top.height(), QImage::Format_ARGB32);
         shot.fill(QColor(0xE4, 0xE7, 0xEC));
         {
@@ -152,6 +154,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(hint));
         QTest::qWait(200);
         const QImage hintShot = hint->grab().toImage();
+        cut << lumo_test::layoutFaults(hint);
 
         QImage sheet(shot.width() + qMax(hintShot.width(), strip.width()) + 24,
                      qMax(shot.height(), hintShot.height() + 24 + strip.height()), QImage::Format_ARGB32);
@@ -163,6 +166,8 @@ private slots:
             painter.drawImage(shot.width() + 24, hintShot.height() + 24, strip);
         }
         QVERIFY(lumo_test::saveScreenshot(sheet));
+        // Nothing the window or the hint shows is cut off or hidden.
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 
         chat->ChatInterfaceDestory();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,6 +8,7 @@
 // to. Header-only.
 
 #include <QAbstractScrollArea>
+#include <QLabel>
 #include <QLayout>
 #include <QList>
 #include <QRect>
@@ -70,9 +71,13 @@ inline bool floats(const QWidget *widget, const QWidget *window)
 }
 
 // A shown part that draws on its own: a visible widget with no visible
-// child widgets.
+// child widgets, other than an empty label (a stretch in a row of labels).
 inline bool isLeaf(const QWidget *widget)
 {
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        if (label->text().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull() && label->movie() == nullptr)
+            return false;
+    }
     for (const QObject *child : widget->children()) {
         const auto *childWidget = qobject_cast<const QWidget *>(child);
         if (childWidget != nullptr && !childWidget->isWindow() && childWidget->isVisible())
