@@ -367,14 +367,16 @@ private slots:
         QCOMPARE(m_ui->courseStackedWidget->currentIndex(), 3);
         QVERIFY(!m_ui->widgetSearch->isHidden());
         QVERIFY(m_ui->pb_refresh->isHidden());
-        QCOMPARE(m_ui->widget_6->height(), lesson_test::scaled(80));
+        // The bar holds buttons of fixed height: it never shrinks below 100 %.
+        const auto barHeight = [](double design) { return int(design * qMax(1.0f, lesson_test::screenScale())); };
+        QCOMPARE(m_ui->widget_6->height(), barHeight(80));
 
         m_ui->pb_student->click();
         QVERIFY(m_ui->pb_student->isChecked());
         QVERIFY(!m_ui->btnPublicCourse->isChecked());
         QCOMPARE(m_ui->courseStackedWidget->currentIndex(), 1); // no courses of mine
         QVERIFY(m_ui->widgetSearch->isHidden());
-        QCOMPARE(m_ui->widget_6->height(), lesson_test::scaled(40));
+        QCOMPARE(m_ui->widget_6->height(), barHeight(40));
 
         m_ui->btnPublicCourse->click();
         QCOMPARE(requests.count(), 1);
