@@ -322,6 +322,27 @@ bool nearBlack(QRgb pixel)
     return qRed(pixel) <= 24 && qGreen(pixel) <= 24 && qBlue(pixel) <= 24;
 }
 
+// The lines parallel to the edges of `shot`, from `fromDepth` to `toDepth`
+// (exclusive) pixels in, for which `lineMatches` holds: "top edge 3 px in".
+using LineTest = std::function<bool(int length, const std::function<QRgb(int)> &pixelAt)>;
+QStringList edgeLinesWhere(const QImage &shot, int fromDepth, int toDepth, const LineTest &lineMatches)
+{
+    QStringList places;
+    const int w = shot.width();
+    const int h = shot.height();
+    for (int d = fromDepth; d < toDepth; ++d) {
+        if (lineMatches(w, [&](int i) { return shot.pixel(i, d); }))
+            places << QStringLiteral("top edge %1 px in").arg(d);
+        if (lineMatches(w, [&](int i) { return shot.pixel(i, h - 1 - d); }))
+            places << QStringLiteral("bottom edge %1 px in").arg(d);
+        if (lineMatches(h, [&](int i) { return shot.pixel(d, i); }))
+            places << QStringLiteral("left edge %1 px in").arg(d);
+        if (lineMatches(h, [&](int i) { return shot.pixel(w - 1 - d, i); }))
+            places << QStringLiteral("right edge %1 px in").arg(d);
+    }
+    return places;
+}
+
 // The places of `shot` where a band along an edge (a line at one depth, of
 // which half or more is black) or a corner pixel is black.
 QStringList blackPlaces(const QImage &shot)
@@ -335,17 +356,7 @@ QStringList blackPlaces(const QImage &shot)
             black += nearBlack(pixelAt(i)) ? 1 : 0;
         return 2 * black >= length;
     };
-    const int depth = qMin(12, qMin(w, h) / 4);
-    for (int d = 0; d < depth; ++d) {
-        if (blackLine(w, [&](int i) { return shot.pixel(i, d); }))
-            places << QStringLiteral("top edge %1 px in").arg(d);
-        if (blackLine(w, [&](int i) { return shot.pixel(i, h - 1 - d); }))
-            places << QStringLiteral("bottom edge %1 px in").arg(d);
-        if (blackLine(h, [&](int i) { return shot.pixel(d, i); }))
-            places << QStringLiteral("left edge %1 px in").arg(d);
-        if (blackLine(h, [&](int i) { return shot.pixel(w - 1 - d, i); }))
-            places << QStringLiteral("right edge %1 px in").arg(d);
-    }
+    places << edgeLinesWhere(shot, 0, qMin(12, qMin(w, h) / 4), blackLine);
     const struct
     {
         const char *name;
@@ -384,18 +395,7 @@ QStringList innerFrames(const QImage &shot)
             coloured += channelDistance(pixelAt(i), border) <= 12 ? 1 : 0;
         return 5 * coloured >= 3 * (to - from);
     };
-    const int depth = qMin(8, qMin(w, h) / 4);
-    for (int d = 2; d < depth; ++d) {
-        if (borderLine(w, [&](int i) { return shot.pixel(i, d); }))
-            places << QStringLiteral("top edge %1 px in").arg(d);
-        if (borderLine(w, [&](int i) { return shot.pixel(i, h - 1 - d); }))
-            places << QStringLiteral("bottom edge %1 px in").arg(d);
-        if (borderLine(h, [&](int i) { return shot.pixel(d, i); }))
-            places << QStringLiteral("left edge %1 px in").arg(d);
-        if (borderLine(h, [&](int i) { return shot.pixel(w - 1 - d, i); }))
-            places << QStringLiteral("right edge %1 px in").arg(d);
-    }
-    return places;
+    return edgeLinesWhere(shot, 2, qMin(8, qMin(w, h) / 4), borderLine);
 }
 
 // What the X server shows in `area` of the screen.
