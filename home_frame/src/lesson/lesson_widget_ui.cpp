@@ -15,6 +15,7 @@
 #include <widget_kit/base_line_edit.h>
 #include <widget_kit/base_round_label.h>
 #include <widget_kit/page_animations.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 
 #include <QCheckBox>
@@ -325,7 +326,7 @@ void LessonWidgetUi::initScale()
     setMinimumSize(scaledInt(880 * scale), scaledInt(640 * scale));
 
     // The detail page's top row holds its buttons at their full 38 px height.
-    ui->widget->setFixedHeight(scaledInt(40 * qMax(1.0f, scale)));
+    ui->widget->setFixedHeight(byScreenScale(40));
     ui->tabWidget->setFixedWidth(scaledInt(290 * scale));
     const QString pictures = QStringLiteral("./resources/ui/skin/MainForm/");
     const auto tabPictures = [&pictures](const QString &tab, const QString &prefix) {
@@ -625,7 +626,7 @@ void LessonWidgetUi::hidePublicSearchBar()
     ui->btnSearchPub->hide();
     ui->btnReset->hide();
     ui->pb_refresh->show();
-    ui->widget_6->setFixedHeight(scaledInt(40 * qMax(1.0f, m_scale)));
+    ui->widget_6->setFixedHeight(byScreenScale(40));
 }
 
 void LessonWidgetUi::showPublicSearchBar()
@@ -634,7 +635,7 @@ void LessonWidgetUi::showPublicSearchBar()
     ui->btnSearchPub->show();
     ui->btnReset->show();
     ui->pb_refresh->hide();
-    ui->widget_6->setFixedHeight(scaledInt(80 * qMax(1.0f, m_scale)));
+    ui->widget_6->setFixedHeight(byScreenScale(80));
 }
 
 void LessonWidgetUi::slot_StudentCurriculum()

@@ -208,9 +208,10 @@ void ClassRoomUI::initFocus()
 }
 
 // The window grows with the screen's scale. On a small screen (scale below
-// 1.0) it keeps the size it has at 100 %: its parts keep their full size there
-// (the player, the member list, pictures in the chat, texts with a 12 px
-// floor), and 964 x 658 still fits a 1366 x 768 or 1280 x 720 screen.
+// 1.0) it keeps its 100 % height and the side its 100 % width, because their
+// parts keep their full size there (the player, the member list, pictures in
+// the chat, texts with a 12 px floor); the window is then at least 964 x 658,
+// which still fits a 1366 x 768 or 1280 x 720 screen.
 void ClassRoomUI::adjustSizeToScreen()
 {
     float scale = 1.0f;
