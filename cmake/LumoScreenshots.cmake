@@ -10,10 +10,17 @@ set(LUMO_SCREENSHOT_ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT}")
 # desktop's 1920x1080 (1.0) and 2560x1440 at 144 DPI (1.5).
 set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144")
 
+# A laptop's 1366x768 on a desktop that sets 96 DPI, as most do. Xvfb's -dpi 96
+# gives 96.1 on that screen (it rounds the screen's millimetres), which Qt takes
+# for more than 100 % and so rescales fonts; a desktop's forced DPI (Xft.dpi,
+# here QT_FONT_DPI) gives exactly 96: scale 0.8 with the fonts at full size.
+set(LUMO_96DPI_LAPTOP_SCREEN "80_96dpi 1366x768 96 QT_FONT_DPI=96")
+
 # lumo_screenshot_tests(<target> <label> <artifact> <environment>
-#                       [SCREENS "<percent> <WxH> <dpi>" ...])
+#                       [SCREENS "<percent> <WxH> <dpi> [<VAR=value>...]" ...])
 # One test <target>_<percent> per screen (default LUMO_SCALED_SCREENS), run alone
-# on its own virtual X screen, saving test-artifacts/<artifact>_<percent>.png.
+# on its own virtual X screen, saving test-artifacts/<artifact>_<percent>.png;
+# a screen's VAR=value settings are added to that test's environment.
 function(lumo_screenshot_tests target label artifact environment)
   cmake_parse_arguments(ARG "" "" "SCREENS" ${ARGN})
   if(NOT ARG_SCREENS)
@@ -24,12 +31,18 @@ function(lumo_screenshot_tests target label artifact environment)
     list(GET screen 0 percent)
     list(GET screen 1 resolution)
     list(GET screen 2 dpi)
+    set(test_environment ${environment})
+    list(LENGTH screen fields)
+    if(fields GREATER 3)
+      list(SUBLIST screen 3 -1 screen_environment)
+      list(APPEND test_environment ${screen_environment})
+    endif()
     add_test(NAME ${target}_${percent}
       COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${target}>
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     set_tests_properties(${target}_${percent} PROPERTIES
       LABELS "${label};x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-      ENVIRONMENT "${environment};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${artifact}_${percent}.png")
+      ENVIRONMENT "${test_environment};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${artifact}_${percent}.png")
   endforeach()
 endfunction()
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
@@ -36,12 +37,13 @@ inline QImage onGreySheet(const QImage &image)
 }
 
 // Saves a shot beside the file LUMO_SCREENSHOT names
-// ("<folder>/lecture_hall_<percent>.png"), as "<prefix><name>_<percent>.png".
+// ("<folder>/lecture_hall_<screen>.png", the screen being "80", "150" or
+// "80_96dpi"), as "<prefix><name>_<screen>.png".
 inline bool saveScreenshot(const QImage &image, const QString &prefix, const QString &name)
 {
     const QFileInfo target(qEnvironmentVariable("LUMO_SCREENSHOT"));
     const QString base = target.completeBaseName();
-    const QString suffix = base.mid(base.lastIndexOf(QLatin1Char('_')));
+    const QString suffix = QRegularExpression(QStringLiteral("_\\d.*$")).match(base).captured();
     if (image.isNull() || !QDir().mkpath(target.path()))
         return false;
     const QString path = target.path() + QLatin1Char('/') + prefix + name + suffix + QStringLiteral(".png");

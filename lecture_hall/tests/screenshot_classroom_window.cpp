@@ -211,6 +211,11 @@ private slots:
         ProgramFolder::overrideForTesting(skinFolder);
         QDir::setCurrent(skinFolder);
         QCursor::setPos(0, 0);
+        float scale = 1.0f;
+        DPIRatio band = DPI_100;
+        AutoResize::GetInstance()->getScreenDpi(scale, band);
+        qInfo("screen: logical DPI %.2f, scale %.2f, DPI band %d",
+              QGuiApplication::primaryScreen()->logicalDotsPerInch(), scale, int(band));
         QVERIFY(cover().scaled(260, 146).save(m_pictures.filePath("board.png")));
     }
 
