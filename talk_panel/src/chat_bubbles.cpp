@@ -161,6 +161,11 @@ void ChatBubbleBase::setupUi()
     textEdit = new MyTextBrowser(textwidget);
     textEdit->setObjectName(QStringLiteral("textEdit"));
     textEdit->setMinimumHeight(32);
+    // The bubble gives the view its width (fitText). A view that still asked
+    // its row for more would make the row share the room beside a short
+    // message between the bubble and the free space, and spread the view,
+    // its tail and the status apart inside that share.
+    textEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textEdit->setLineWrapMode(QTextEdit::WidgetWidth);

@@ -1,7 +1,11 @@
 // The conversation window as the main program drives it: three partners in
 // the strip, the shown page with received and own texts, an emoji, pictures
 // loaded, loading and failed, time lines and a failed own message; beside it
-// the close hint and the strip with more conversations than it holds.
+// the close hint and the strip with more conversations than it holds. Below,
+// a second conversation of emoji alone, several and beside text, on both
+// sides, picked from the picker, received and from history. Every bubble
+// meets its tail.
+#include "chat_bubbles.h"
 #include "chat_close_hint.h"
 #include "chat_interface.h"
 #include "private_chat.h"
@@ -11,13 +15,17 @@
 #include <test_support/fixture_server.h>
 #include <test_support/layout_faults.h>
 #include <test_support/widget_shots.h>
+#include <widget_kit/my_text_browser.h>
 #include <widget_kit/my_text_edit.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -48,6 +56,55 @@ QByteArray photo()
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return bytes;
+}
+
+// Picks emoji as a student does: the face button opens the page's picker, a
+// click on a cell puts that picture into the input at the cursor.
+void pickEmoji(PrivateChat *page, const QList<int> &cells)
+{
+    for (const int cell : cells) {
+        page->findChild<QCheckBox *>(QStringLiteral("checkBox_face"))->click();
+        QWidget *picker = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("Emoji") && widget->isVisible())
+                picker = widget;
+        }
+        QVERIFY(picker);
+        const QList<QPushButton *> faces = picker->findChildren<QPushButton *>();
+        QVERIFY(cell < faces.size());
+        faces.at(cell)->click();
+        page->hideFaceForm();
+    }
+}
+
+// Every bubble whose text view stands apart from its tail by more than a
+// pixel: the tail points from the view's edge to the avatar, so a gap leaves
+// the bubble floating loose from whom it belongs to.
+QStringList bubblesApartFromTails(const PrivateChat *page)
+{
+    QStringList faults;
+    const QList<ChatBubbleBase *> bubbles = page->messageList()->findChildren<ChatBubbleBase *>();
+    if (bubbles.isEmpty())
+        faults << QStringLiteral("the page shows no message bubbles");
+    for (const ChatBubbleBase *bubble : bubbles) {
+        const auto *tail = bubble->findChild<QLabel *>(QStringLiteral("label"));
+        const MyTextBrowser *view = bubble->textView();
+        const QRect tailRect(tail->mapTo(bubble, QPoint()), tail->size());
+        const QRect viewRect(view->mapTo(bubble, QPoint()), view->size());
+        const bool own = qobject_cast<const BaseChatWidgetRight *>(bubble) != nullptr;
+        const int gap = own ? tailRect.left() - viewRect.right() - 1 : viewRect.left() - tailRect.right() - 1;
+        if (qAbs(gap) > 1) {
+            QString text = view->toPlainText();
+            text.replace(QChar::ObjectReplacementCharacter, QStringLiteral("<picture>"));
+            faults << QStringLiteral("%1 \"%2\": text view x %3-%4, tail x %5-%6")
+                          .arg(bubble->objectName(), text)
+                          .arg(viewRect.left())
+                          .arg(viewRect.right())
+                          .arg(tailRect.left())
+                          .arg(tailRect.right());
+        }
+    }
+    return faults;
 }
 
 } // namespace
@@ -126,6 +183,7 @@ private slots:
         QTest::qWait(100);
         const QImage bottom = window->grab().toImage();
         QStringList cut = lumo_test::layoutFaults(window);
+        QStringList loose = bubblesApartFromTails(page);
         QImage shot(top.width() * 2 + 24, top.height(), QImage::Format_ARGB32);
         shot.fill(QColor(0xE4, 0xE7, 0xEC));
         {
@@ -133,6 +191,46 @@ private slots:
             painter.drawImage(0, 0, top);
             painter.drawImage(top.width() + 24, 0, bottom);
         }
+
+        // Emoji with a classmate: an own one from yesterday's history, then
+        // live ones picked from the picker (one, three, beside text) and
+        // received ones (one, two, beside text).
+        const UserInfo classmate = testUser("acc_b", "李同学");
+        window->slot_SwitchChatInterface(classmate);
+        PrivateChat *emojiPage = window->pageOf("acc_b");
+        ChatRoomMsgStruct ownOld;
+        ownOld.senderID = "me";
+        ownOld.content = "[大笑]";
+        ownOld.time = today.addDays(-1).addSecs(11 * 3600).toMSecsSinceEpoch();
+        chat->ChatInterfaceReceiveInitHistoryMsg("acc_b", {ownOld});
+        auto *emojiInput = emojiPage->findChild<MyTextEdit *>(QStringLiteral("textEdit"));
+        sent.clear();
+        pickEmoji(emojiPage, {0});
+        emojiPage->slot_sendMsg();
+        chat->ChatInterfaceRecivceSecretlyText(morning + 5000, "acc_b", "", "", "[可爱]", "");
+        pickEmoji(emojiPage, {0, 1, 2});
+        emojiPage->slot_sendMsg();
+        chat->ChatInterfaceRecivceSecretlyText(morning + 6000, "acc_b", "", "", "[强][强]", "");
+        emojiInput->setPlainText("好的");
+        emojiInput->moveCursor(QTextCursor::End);
+        pickEmoji(emojiPage, {0});
+        emojiPage->slot_sendMsg();
+        chat->ChatInterfaceRecivceSecretlyText(morning + 7000, "acc_b", "", "", "那三点见[可爱]", "");
+        QStringList sentTexts;
+        for (const QList<QVariant> &send : qAsConst(sent)) {
+            sentTexts << send.at(3).toString();
+            chat->ChatInterfaceReceiveMsgSendStatus("acc_b", send.at(4).toString(), 0, morning + 8000);
+        }
+        QCOMPARE(sentTexts, QStringList({"[大笑]", "[大笑][可爱][色]", "好的[大笑]"}));
+        QTest::qWait(200);
+        emojiPage->messageList()->scrollToTop();
+        QTest::qWait(100);
+        const QImage emojiTop = window->grab().toImage();
+        emojiPage->messageList()->scrollToBottom();
+        QTest::qWait(100);
+        const QImage emojiBottom = window->grab().toImage();
+        cut << lumo_test::layoutFaults(window);
+        loose << bubblesApartFromTails(emojiPage);
 
         // More conversations than the strip holds, turned a little to the
         // right: both arrows show.
@@ -156,18 +254,23 @@ private slots:
         const QImage hintShot = hint->grab().toImage();
         cut << lumo_test::layoutFaults(hint);
 
-        QImage sheet(shot.width() + qMax(hintShot.width(), strip.width()) + 24,
-                     qMax(shot.height(), hintShot.height() + 24 + strip.height()), QImage::Format_ARGB32);
+        const int firstRow = qMax(shot.height(), hintShot.height() + 24 + strip.height());
+        QImage sheet(shot.width() + qMax(hintShot.width(), strip.width()) + 24, firstRow + 24 + emojiTop.height(),
+                     QImage::Format_ARGB32);
         sheet.fill(QColor(0xE4, 0xE7, 0xEC));
         {
             QPainter painter(&sheet);
             painter.drawImage(0, 0, shot);
             painter.drawImage(shot.width() + 24, 0, hintShot);
             painter.drawImage(shot.width() + 24, hintShot.height() + 24, strip);
+            painter.drawImage(0, firstRow + 24, emojiTop);
+            painter.drawImage(emojiTop.width() + 24, firstRow + 24, emojiBottom);
         }
         QVERIFY(lumo_test::saveScreenshot(sheet));
         // Nothing the window or the hint shows is cut off or hidden.
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        // Every message's bubble meets its tail, on both sides.
+        QVERIFY2(loose.isEmpty(), qPrintable(loose.join(QLatin1Char('\n'))));
 
         chat->ChatInterfaceDestory();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
