@@ -168,11 +168,17 @@ void XmppSession::start()
     for (LoginList *list : {&m_rosterList, &m_sessionList}) {
         list->bound = new QTimer(this);
         list->bound->setSingleShot(true);
-        list->bound->setInterval(kAnswerWaitMs);
+        list->bound->setInterval(m_settings.listWaitMs);
         connect(list->bound, &QTimer::timeout, this, [this, list] {
             JLOG_WARN("xmpp: the {} did not arrive within {} ms; {} waiting queries answered with what there is",
-                      list->name, kAnswerWaitMs, list->waiting.size());
-            listReady(*list);
+                      list->name, m_settings.listWaitMs, list->waiting.size());
+            // Only a bound that passes on a live connection stands for that
+            // connection's list; while the link is down it answers what
+            // waits, and the next connection still waits for its own list.
+            if (m_shared->loginState == nim::kNIMLoginStateLogin)
+                listReady(*list);
+            else
+                answerWaiting(*list);
         });
     }
 }
@@ -312,6 +318,9 @@ void XmppSession::onConnected()
     const bool relogin = m_everLoggedIn;
     m_everLoggedIn = true;
     ++m_connections;
+    // This connection's roster and archive page are still to come.
+    for (LoginList *list : {&m_rosterList, &m_sessionList})
+        list->ready = false;
     const nim::LoginRes res{nim::kNIMResSuccess, relogin, nim::kNIMLoginStepLogin};
     if (relogin) {
         fire("nim_client_reg_auto_relogin_cb", res);

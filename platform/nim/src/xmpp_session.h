@@ -34,9 +34,9 @@ class QXmppRosterManager;
 
 namespace nim_backend {
 
-// How long the worker waits for what it asked of the server: an IQ's answer,
-// and the roster and the archive page of recent sessions that each login
-// brings. The layer's one wait bound.
+// How long the worker waits for an IQ's answer. The roster and the archive
+// page of recent sessions that each login brings are waited for as long
+// (XmppSettings::listWaitMs).
 constexpr int kAnswerWaitMs = 15000;
 
 // State the calling threads read without waiting for the worker.
@@ -178,7 +178,7 @@ private:
         {}
         const char *name;   // for the log
         ListAnswer answer;  // answers one query from what the worker holds
-        bool ready = false; // arrived (or waited for in vain) on this connection
+        bool ready = false; // arrived (or waited for in vain) on this connection, while it is up
         std::vector<Reply> waiting;
         QTimer *bound = nullptr; // runs while queries wait
     };

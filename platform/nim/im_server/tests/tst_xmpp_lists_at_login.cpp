@@ -187,6 +187,52 @@ private slots:
         QCOMPARE(leaving->read(&SignIn::friendLists).size(), size_t(1));
     }
 
+    // The list bound passing while the link is down answers what waits, but
+    // the next connection still waits for its own roster: the friend list
+    // asked as the link comes back holds the friend. Last, as it restarts the
+    // server.
+    void boundPassedWhileOfflineLeavesTheNextConnectionWaiting()
+    {
+        nim_backend::XmppSettings settings = server.settings();
+        settings.reconnectDelayMs = 10 * 60 * 1000; // back when the test asks
+        settings.listWaitMs = 5000;
+        Peer student(settings);
+        QVERIFY(student.login("student", kPassword));
+        const size_t losses = student.count("nim_client_reg_disconnect_cb");
+        QVERIFY(server.stop());
+        QVERIFY(student.waitEvent<nim_api::NoResult>("nim_client_reg_disconnect_cb", losses,
+                                                     [](const auto &) { return true; }));
+
+        auto offline = std::make_shared<SignIn>();
+        student.callThen<nim_api::NoArgs, nim_api::FriendListResult>(
+            "nim_friend_get_list", nim_api::NoArgs(), [offline](const nim_api::FriendListResult &r) {
+                std::lock_guard<std::mutex> lock(offline->mutex);
+                offline->friendLists.push_back(r);
+            });
+        LUMO_WAIT_VERIFY(offline->read(&SignIn::friendLists).size() == 1, lumo_test::kWaitMs,
+                         QStringLiteral("the bound answers the list asked while offline"));
+
+        QVERIFY(server.start());
+        // As the client does on a relogin: the friend list asked in its report.
+        auto back = std::make_shared<SignIn>();
+        student.callThen<nim_api::NoArgs, nim::LoginRes>(
+            "nim_client_reg_auto_relogin_cb", nim_api::NoArgs(), [&student, back](const nim::LoginRes &res) {
+                if (res.res_code_ != nim::kNIMResSuccess)
+                    return;
+                student.callThen<nim_api::NoArgs, nim_api::FriendListResult>(
+                    "nim_friend_get_list", nim_api::NoArgs(), [back](const nim_api::FriendListResult &r) {
+                        std::lock_guard<std::mutex> lock(back->mutex);
+                        back->friendLists.push_back(r);
+                    });
+            });
+        student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
+        LUMO_WAIT_VERIFY(back->read(&SignIn::friendLists).size() == 1, lumo_test::kWaitMs,
+                         QStringLiteral("the list asked after the relogin is answered"));
+        const nim_api::FriendListResult friends = back->read(&SignIn::friendLists).front();
+        QCOMPARE(friends.profiles.size(), size_t(1));
+        QCOMPARE(friends.profiles.front().accid_, std::string("teacher"));
+    }
+
     void cleanupTestCase() { server.stop(); }
 };
 

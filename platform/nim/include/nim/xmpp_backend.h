@@ -81,9 +81,11 @@
 //   - The friend list and the recent sessions answer with what this login
 //     has received: a query that comes before the login's roster (resp. the
 //     archive page of recent sessions) has arrived is answered once it has,
-//     at most after the layer's answer bound (15 s; then with what there is,
-//     and logged), and at once when the connection ends or the client signs
-//     out. Every login (also a reconnect) waits for its own.
+//     at most after the list bound (15 s, `listWaitMs`; then with what there
+//     is, and logged), and at once when the connection ends or the client
+//     signs out. Every login (also a reconnect) waits for its own: a bound
+//     that passes while the link is down answers what waits and leaves the
+//     next connection waiting for its own list.
 //   - Friends are roster entries with a subscription both ways. A direct add
 //     or an agreement approves the peer's subscription and asks for one; a
 //     request that arrives becomes system message 5 (friend add, with the
@@ -113,6 +115,9 @@ struct XmppSettings
     QString uploadService; // e.g. "upload.<domain>"
     QString caBundle;      // extra CA certificates (PEM), added to the system's
     int reconnectDelayMs = 1000;
+    // How long a friend-list or recent-session query waits for the login's
+    // roster or archive page.
+    int listWaitMs = 15000;
 
     // From "clientConfig.ini" (keys "im/xmpp*" and "tls/caBundle").
     static XmppSettings fromClientConfig();
