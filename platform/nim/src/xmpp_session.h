@@ -294,6 +294,8 @@ private:
     void upload(const QString &path, std::function<void(int code, const QString &url)> done);
     void subscriptionPresence(const QXmppPresence &presence);
     void rosterChanged(const QString &bareJid, bool announce);
+    void announceFriendship(const QString &bareJid, bool isFriend);
+    void announceAlias(const QString &bareJid);
     void rosterRemoved(const QString &bareJid);
     nim::FriendProfile friendProfile(const QString &bareJid) const;
     bool isFriend(const QString &bareJid) const;
@@ -324,7 +326,14 @@ private:
 
     std::map<int64_t, Room> m_rooms;
     std::map<std::string, Session> m_sessions;
-    std::map<QString, QString> m_friendState; // bare JID -> subscription seen last
+    // What the roster said last of an address: a friend both ways, and
+    // under which name (the alias).
+    struct RosterSeen
+    {
+        bool isFriend = false;
+        QString name;
+    };
+    std::map<QString, RosterSeen> m_rosterSeen; // by bare JID
     std::list<nim::SysMessage> m_systemMessages;
     int64_t m_nextSystemId = 1;
 };

@@ -672,16 +672,28 @@ void XmppSession::subscriptionPresence(const QXmppPresence &presence)
     addSystemMessage(nim::kNIMSysMsgTypeFriendAdd, account, presence.statusText().toStdString());
 }
 
+// A roster push (announce) or the roster of a new connection. A push that
+// changes the friendship is a friend added or removed; one that renames a
+// friend (this device's alias change, or another device's) is an update.
 void XmppSession::rosterChanged(const QString &bareJid, bool announce)
 {
-    const bool friendNow = isFriend(bareJid);
-    const bool friendBefore = m_friendState[bareJid] == QLatin1String("both");
-    m_friendState[bareJid] = friendNow ? QStringLiteral("both") : QStringLiteral("other");
-    if (!announce || friendNow == friendBefore)
+    RosterSeen &seen = m_rosterSeen[bareJid];
+    const RosterSeen before = seen;
+    seen.isFriend = isFriend(bareJid);
+    seen.name = roster()->getRosterEntry(bareJid).name();
+    if (!announce)
         return;
+    if (seen.isFriend != before.isFriend)
+        announceFriendship(bareJid, seen.isFriend);
+    else if (seen.isFriend && seen.name != before.name)
+        announceAlias(bareJid);
+}
+
+void XmppSession::announceFriendship(const QString &bareJid, bool isFriend)
+{
     const std::string account = accountOf(bareJid);
     nim::FriendChangeEvent event;
-    if (friendNow) {
+    if (isFriend) {
         event.type_ = nim::kNIMFriendChangeTypeRequest;
         event.add_.accid_ = account;
         event.add_.add_type_ = nim::kNIMVerifyTypeAgree;
@@ -693,10 +705,20 @@ void XmppSession::rosterChanged(const QString &bareJid, bool announce)
     fire("nim_friend_reg_changed_cb", event);
 }
 
+void XmppSession::announceAlias(const QString &bareJid)
+{
+    nim::FriendChangeEvent event;
+    event.type_ = nim::kNIMFriendChangeTypeUpdate;
+    event.update_.profile_ = friendProfile(bareJid);
+    // The alias is part of the change, also when it was cleared.
+    event.update_.profile_.SetAlias(roster()->getRosterEntry(bareJid).name().toStdString());
+    fire("nim_friend_reg_changed_cb", event);
+}
+
 void XmppSession::rosterRemoved(const QString &bareJid)
 {
-    const bool wasFriend = m_friendState[bareJid] == QLatin1String("both");
-    m_friendState.erase(bareJid);
+    const bool wasFriend = m_rosterSeen[bareJid].isFriend;
+    m_rosterSeen.erase(bareJid);
     if (!wasFriend)
         return;
     nim::FriendChangeEvent event;

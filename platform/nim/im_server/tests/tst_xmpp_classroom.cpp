@@ -297,6 +297,28 @@ private slots:
         QCOMPARE(list.profiles.front().accid_, std::string("stu1"));
     }
 
+    // The remark the student saves for the new friend comes back through the
+    // bridge as the friend's changed alias, once, before the save's answer.
+    void savedRemarkReachesTheBridgeOnce()
+    {
+        QObject listening;   // the connections end with the test function
+        QStringList updates; // "<account> <alias>"
+        QList<int> answers;
+        connect(bridge.get(), &MsgBridge::signal_FriendUpdateSucces, &listening,
+                [&updates](std::string accid, std::string alias) {
+                    updates << QString::fromStdString(accid + " " + alias);
+                });
+        connect(bridge.get(), &MsgBridge::signal_FriendUpdate, &listening,
+                [&answers](IM_help::YBIMResCode code) { answers << code; });
+        std::string remark = "同桌";
+        QVERIFY(bridge->Friend_ChangeFriendAlias("stu2", remark));
+        LUMO_WAIT_COMPARE(answers, QList<int>{200}, lumo_test::kWaitMs);
+        QCOMPARE(updates, QStringList{QStringLiteral("stu2 同桌")});
+        std::string alias;
+        QVERIFY(bridge->Friend_GetFriendAlias("stu2", alias));
+        QCOMPARE(alias, remark);
+    }
+
     void nameCardIsRead()
     {
         nim::UserNameCard card;

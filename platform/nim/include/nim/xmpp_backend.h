@@ -90,7 +90,9 @@
 //     or an agreement approves the peer's subscription and asks for one; a
 //     request that arrives becomes system message 5 (friend add, with the
 //     request's text); a removal becomes system message 6 and a delete event.
-//     Alias = roster name.
+//     Alias = roster name. A friend renamed in the roster (by this client's
+//     friend update, or by another device of the account) is one update
+//     event with the friend's profile and the new alias, on every device.
 //   - Name cards are vCards (nickname, URL as the avatar address, description
 //     as signature, email, birthday, phone).
 //   - No counterpart, answered as an unavailable service (414 or "not
