@@ -39,7 +39,23 @@ ModifyRemark::ModifyRemark(QString text, QWidget *parent)
     // Never below the form's minimum: its rows have fixed heights, and a
     // smaller dialog drew the buttons over the line edit.
     setFixedSize(qMin(488, byScreenScale(367)), qMin(210, byScreenScale(163)));
+    fitButtonRow();
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
+}
+
+void ModifyRemark::fitButtonRow()
+{
+    // Below 150 % the dialog is lower than its fixed rows and the buttons add
+    // up to, and the layout then lets the button row start inside the input
+    // row, over the line edit's bottom. The buttons themselves stand in the
+    // input row's free part below the line edit; without its top margin the
+    // row starts where they do, below the line edit, and they stay in place.
+    if (height() >= layout()->minimumSize().height())
+        return;
+    QLayout *buttons = findChild<QWidget *>(QStringLiteral("widget"), Qt::FindDirectChildrenOnly)->layout();
+    QMargins margins = buttons->contentsMargins();
+    margins.setTop(0);
+    buttons->setContentsMargins(margins);
 }
 
 void ModifyRemark::setupUi()

@@ -36,6 +36,8 @@ protected:
 private:
     void setupUi();
     void retranslateUi();
+    // Keeps the button row off the line edit where the dialog is too low.
+    void fitButtonRow();
 
     QString m_account;
     QString m_lastText;
