@@ -1,7 +1,10 @@
 // Shows the lesson page's small windows with the build's skin on a (virtual)
 // X screen: the row menus, the remark dialog, the own profile panel, the
-// settings panel, the app QR popup and the error toast.
+// settings panel, the app QR popup and the error toast. The remark dialog and
+// the profile panel are the lesson page's own, as the client shows them: the
+// page's style sheet reaches them, and they must look as they do alone.
 #include "lesson/app_code.h"
+#include "lesson/lesson_widget_ui.h"
 #include "lesson/modify_remark.h"
 #include "lesson/personal_data.h"
 #include "lesson/personnel_menu_form.h"
@@ -22,6 +25,59 @@ namespace {
 // What each popup shows cut off or hidden under another of its parts.
 QStringList g_cut;
 
+QString describe(const QWidget *window, const QWidget *part)
+{
+    const QRect box(part->mapTo(window, QPoint()), part->size());
+    return QStringLiteral("%1 (%2,%3 %4x%5)")
+        .arg(part->objectName())
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+// The child of `holder` that holds `part` (or is it).
+const QWidget *branchIn(const QWidget *holder, const QWidget *part)
+{
+    while (part->parentWidget() != holder)
+        part = part->parentWidget();
+    return part;
+}
+
+// A part that paints on its own: shown, and holding no shown part.
+bool isLeaf(const QWidget *part)
+{
+    for (const QWidget *child : part->findChildren<const QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && child->isVisible())
+            return false;
+    }
+    return true;
+}
+
+// The parts of `window` stacked above `part` that lie over it (other than
+// the rows that hold it): where they paint, the part is hidden, and they take
+// its clicks.
+QStringList partsOver(const QWidget *window, const QWidget *part)
+{
+    QStringList over;
+    const QRect partBox(part->mapTo(window, QPoint()), part->size());
+    for (const QWidget *other : window->findChildren<const QWidget *>()) {
+        if (other->isWindow() || !other->isVisible() || other->isAncestorOf(part) || part->isAncestorOf(other) ||
+            other == part)
+            continue;
+        if (!QRect(other->mapTo(window, QPoint()), other->size()).intersects(partBox))
+            continue;
+        const QWidget *holder = other->parentWidget();
+        while (!holder->isAncestorOf(part))
+            holder = holder->parentWidget();
+        const QObjectList stack = holder->children();
+        if (stack.indexOf(const_cast<QWidget *>(branchIn(holder, other))) >
+            stack.indexOf(const_cast<QWidget *>(branchIn(holder, part))))
+            over << describe(window, other) + QStringLiteral(" lies over ") + describe(window, part);
+    }
+    return over;
+}
+
 QImage shoot(QWidget &window, const QPoint &at)
 {
     window.move(at);
@@ -31,7 +87,56 @@ QImage shoot(QWidget &window, const QPoint &at)
     QTest::qWait(80);
     for (const QString &fault : lumo_test::layoutFaults(&window))
         g_cut << window.objectName() + QStringLiteral(": ") + fault;
+    for (const QWidget *part : window.findChildren<const QWidget *>()) {
+        if (!part->isWindow() && part->isVisible() && isLeaf(part)) {
+            for (const QString &fault : partsOver(&window, part))
+                g_cut << window.objectName() + QStringLiteral(": ") + fault;
+        }
+    }
     return window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Where the picture of a window differs from its picture alone: the number
+// of pixels and the box around them; empty when they are the same.
+QString difference(const QImage &alone, const QImage &shown)
+{
+    if (alone.size() != shown.size())
+        return QStringLiteral("size %1x%2 instead of %3x%4")
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(alone.width())
+            .arg(alone.height());
+    int count = 0;
+    QRect box;
+    for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x) {
+            if (alone.pixel(x, y) != shown.pixel(x, y)) {
+                ++count;
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (count == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ in (%2,%3 %4x%5)")
+        .arg(count)
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+// A window of the lesson page, shot as the page shows it, and compared with
+// the same window alone: no rule of the page's style sheet may change it.
+QImage shootInPage(QWidget &inPage, QWidget &alone, const QPoint &at)
+{
+    const QImage reference = shoot(alone, at);
+    alone.hide();
+    const QImage shot = shoot(inPage, at);
+    const QString changed = difference(reference, shot);
+    if (!changed.isEmpty())
+        g_cut << inPage.objectName() + QStringLiteral(" under the lesson page's style sheet: ") + changed;
+    return shot;
 }
 
 } // namespace
@@ -84,19 +189,25 @@ private slots:
         friendMenu.hide();
         sessionMenu.hide();
 
-        ModifyRemark remark(QString(), nullptr);
-        remark.setRemarkInfo("acc", QString(), QStringLiteral("王小明"));
-        shots << shoot(remark, QPoint(20, 20));
+        // The page creates both windows as its children, as in the client.
+        LessonWidgetUi lessonPage;
+        ModifyRemark &remark = *lessonPage.modifyRemarkDialog();
+        ModifyRemark remarkAlone(QString(), nullptr);
+        for (ModifyRemark *dialog : {&remark, &remarkAlone})
+            dialog->setRemarkInfo("acc", QString(), QStringLiteral("王小明"));
+        shots << shootInPage(remark, remarkAlone, QPoint(20, 20));
         remark.hide();
 
-        PersonalData profile;
+        PersonalData &profile = *lessonPage.personalDataPanel();
+        PersonalData profileAlone;
         LessonWigetHelper::PersonalDataStruct data;
         data.account = "student2025";
         data.nickname = QStringLiteral("王小明");
         data.phone = "138****1234";
         data.email = "xiaoming@example.com";
-        profile.setPersonalData(data);
-        shots << shoot(profile, QPoint(20, 20));
+        for (PersonalData *panel : {&profile, &profileAlone})
+            panel->setPersonalData(data);
+        shots << shootInPage(profile, profileAlone, QPoint(20, 20));
         profile.hide();
 
         SetWindow settings(nullptr);
