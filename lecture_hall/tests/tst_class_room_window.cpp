@@ -85,6 +85,15 @@ private:
 
     ClassRoomLeftUI *left() { return m_window->leftUI(); }
 
+    // Lets the layouts and the label adjustment (no delay here) run.
+    static void settle()
+    {
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
 private slots:
     void init()
     {
@@ -151,6 +160,38 @@ private slots:
         m_window->setClassRoomTitle(lumo_test::markupLikeName());
         QCOMPARE(lumo_test::shownText(label), lumo_test::markupLikeName());
         QCOMPARE(lumo_test::shownToolTip(label->toolTip()), lumo_test::markupLikeName());
+    }
+
+    // On a small screen whose fonts keep their full size the title bar gives
+    // the title less room than the window's width leaves it: the title then
+    // ends in "…" inside its label instead of being cut through a character,
+    // and shows whole again once the window is wide enough.
+    void titleFitsTheRoomItsLabelHas()
+    {
+        const QString title = QStringLiteral("初三数学（人教版）函数与方程专题精讲与综合训练[3期]");
+        auto *label = child<QLabel>(m_window, "label_classname");
+        m_window->resize(m_window->minimumSize());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setClassRoomChapter(QStringLiteral("第5讲 一次函数的图像与性质及其在实际问题中的应用"));
+        m_window->setClassRoomMainTeacher(QStringLiteral("王老师"));
+        m_window->setClassRoomTitle(title);
+        settle();
+        const QString shown = label->text();
+        const int textWidth = label->fontMetrics().horizontalAdvance(shown);
+        const QString figures = QStringLiteral("\"%1\" is %2 px in a %3 px label, window %4 px")
+                                    .arg(shown)
+                                    .arg(textWidth)
+                                    .arg(label->contentsRect().width())
+                                    .arg(m_window->width());
+        QVERIFY2(textWidth <= label->contentsRect().width(), qPrintable(figures));
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && title.startsWith(shown.chopped(1)), qPrintable(figures));
+        QCOMPARE(lumo_test::shownToolTip(label->toolTip()), title);
+
+        m_window->resize(1400, m_window->height());
+        settle();
+        QCOMPARE(label->text(), title);
+        m_window->hide();
     }
 
     void chapterAndTeacherTexts()

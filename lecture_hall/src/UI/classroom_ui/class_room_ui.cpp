@@ -300,8 +300,23 @@ QString ClassRoomUI::titleText(const QFontMetrics &metrics, const QString &title
 
 void ClassRoomUI::setClassRoomTitle(QString title)
 {
-    label_classname->setText(titleText(fontMetrics(), title, width()));
+    m_classTitle = title;
+    m_titleText = titleText(fontMetrics(), title, width());
+    label_classname->setText(m_titleText);
     label_classname->setToolTip(plainToolTip(title));
+    QTimer::singleShot(m_labelAdjustDelay, this, &ClassRoomUI::slot_AdjustLabel);
+}
+
+// The title is shortened for the window's width alone; where the title bar
+// gives its label less room than that (the fonts keep their full size on a
+// small screen at 96 DPI), it is shortened to the room the label has, so it
+// ends in "…" rather than being cut through a character.
+void ClassRoomUI::fitTitleToLabel()
+{
+    const QFontMetrics metrics = label_classname->fontMetrics();
+    const int room = label_classname->contentsRect().width();
+    if (metrics.horizontalAdvance(label_classname->text()) > room)
+        label_classname->setText(metrics.elidedText(m_classTitle, Qt::ElideRight, room));
 }
 
 void ClassRoomUI::setLabelText(QLabel *label, const QString &text)
@@ -330,6 +345,7 @@ void ClassRoomUI::slot_AdjustLabel()
         if (metrics.horizontalAdvance(full) > label->width())
             label->setText(metrics.elidedText(full, Qt::ElideRight, label->width() + 3));
     }
+    fitTitleToLabel();
 }
 
 QPixmap ClassRoomUI::coverForCard(const QPixmap &picture)
@@ -695,6 +711,8 @@ bool ClassRoomUI::eventFilter(QObject *watched, QEvent *event)
     if (watched == widget_title && event->type() == QEvent::Resize) {
         label_course->setText(m_fullLabelTexts.value(label_course));
         label_mainTeacher->setText(m_fullLabelTexts.value(label_mainTeacher));
+        if (!m_classTitle.isEmpty())
+            label_classname->setText(m_titleText);
         QTimer::singleShot(m_labelAdjustDelay, this, &ClassRoomUI::slot_AdjustLabel);
     }
     return BaseWidget::eventFilter(watched, event);

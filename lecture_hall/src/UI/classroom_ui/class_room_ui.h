@@ -147,6 +147,7 @@ private:
     void adjustSizeToScreen();
     void showAndRaise();
     void setLabelText(QLabel *label, const QString &text);
+    void fitTitleToLabel();
     QNetworkAccessManager *downloadImage(const QString &url);
     void finishChatImage(QNetworkReply *reply, YBClassRoomHelp::ChatRoomMsgStruct row);
     void finishHintImage(QNetworkReply *reply);
@@ -171,6 +172,9 @@ private:
     int m_labelAdjustDelay = 500;
     // The whole texts of the title labels, which show them elided.
     QHash<const QLabel *, QString> m_fullLabelTexts;
+    // The class title, and what its label shows where it has the room.
+    QString m_classTitle;
+    QString m_titleText;
     int m_gifWriteTimeout = 5000;
     int m_downloadTimeoutMs = 30000;
     bool m_bInnerShadow = false; // no compositor: the shadow is drawn inside
