@@ -1,3 +1,4 @@
+#include <test_support/layout_faults.h>
 #include <test_support/log_capture.h>
 #include <test_support/modal_answerer.h>
 #include <test_support/temp_program_folder.h>
@@ -5,6 +6,8 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QtTest>
 
@@ -95,6 +98,70 @@ private slots:
         bool fired = false;
         QTimer::singleShot(50, [&] { fired = true; });
         QVERIFY(lumo_test::waitFor([&] { return fired; }, lumo_test::kWaitMs));
+    }
+
+    // A label given less room than its line of text shows it cut off; one
+    // that shortens, wraps or shows a picture does not. Its room is the width
+    // the text takes in the label's font, plus `extraRoom` pixels.
+    void layoutFaultsFindCutLabels_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("wordWrap");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<int>("extraRoom");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("cut");
+        const QString title = QStringLiteral("初三数学（人教版）函数专题[3期]");
+        const QString coloured = QStringLiteral("<font color=\"#1e6cf2\">初三数学</font>函数专题");
+        QTest::newRow("whole text") << title << int(Qt::PlainText) << false << 0 << 6 << false << false;
+        QTest::newRow("a character short") << title << int(Qt::PlainText) << false << 0 << -6 << false << true;
+        QTest::newRow("a pixel short (rounding)") << title << int(Qt::PlainText) << false << 0 << -1 << false << false;
+        QTest::newRow("the blank half of a colon short")
+            << QStringLiteral("麦克风：") << int(Qt::PlainText) << false << 0 << -6 << false << false;
+        QTest::newRow("margins take the room") << title << int(Qt::PlainText) << false << 6 << 6 << false << true;
+        QTest::newRow("shortened with an ellipsis")
+            << QStringLiteral("初三数学（人教版）…") << int(Qt::PlainText) << false << 0 << -6 << false << false;
+        QTest::newRow("word-wrapped") << title << int(Qt::PlainText) << true << 0 << -160 << false << false;
+        QTest::newRow("rich text, whole") << coloured << int(Qt::RichText) << false << 0 << 6 << false << false;
+        QTest::newRow("rich text, short") << coloured << int(Qt::RichText) << false << 0 << -6 << false << true;
+        QTest::newRow("a picture") << title << int(Qt::PlainText) << false << 0 << -40 << true << false;
+    }
+
+    void layoutFaultsFindCutLabels()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, format);
+        QFETCH(bool, wordWrap);
+        QFETCH(int, margin);
+        QFETCH(int, extraRoom);
+        QFETCH(bool, picture);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.resize(600, 120);
+        auto *label = new QLabel(&window);
+        label->setObjectName(QStringLiteral("label_title"));
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(18);
+        label->setFont(font);
+        label->setTextFormat(Qt::TextFormat(format));
+        label->setWordWrap(wordWrap);
+        label->setMargin(margin);
+        const QString shown = lumo_test::shownText(text, Qt::TextFormat(format));
+        const int textWidth = label->fontMetrics().horizontalAdvance(shown);
+        if (picture) { // as wide as the text would be
+            QPixmap pixmap(textWidth, 40);
+            pixmap.fill(Qt::blue);
+            label->setPixmap(pixmap);
+        } else {
+            label->setText(text);
+        }
+        label->setGeometry(10, 10, textWidth + extraRoom, 100);
+        window.show();
+        const QStringList faults = lumo_test::layoutFaults(&window);
+        QCOMPARE(faults.size(), cut ? 1 : 0);
+        if (cut)
+            QVERIFY2(faults.first().startsWith(QStringLiteral("label_title (10,10 ")), qPrintable(faults.first()));
     }
 
     // A miss costs its time-out once: QTRY_*_WITH_TIMEOUT would go on for up

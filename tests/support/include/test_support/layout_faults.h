@@ -2,19 +2,26 @@
 
 // What a window's layouts failed to fit, as a person would see it: a widget
 // that reaches past the inside of its parent is cut off there (its last rows,
-// its bottom edge, a scroll bar that is never seen), and two parts that the
-// layouts placed over each other hide one another. A layout does both when
-// the window is given less room than the minimum sizes of its parts add up
-// to. Header-only.
+// its bottom edge, a scroll bar that is never seen), two parts that the
+// layouts placed over each other hide one another, and a label narrower than
+// its line of text shows it cut off in the middle of a character. A layout
+// does all of them when the window is given less room than the minimum sizes
+// of its parts add up to. Header-only.
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
+
+#include <test_support/shown_text.h>
 
 namespace lumo_test {
 
@@ -86,10 +93,54 @@ inline bool isLeaf(const QWidget *widget)
     return true;
 }
 
+// The blank a line of plain text carries beside the ink of its first and
+// last characters (most of a full-width colon, say), at the end where a
+// label too narrow for it cuts it: left-aligned text is cut on the right,
+// right-aligned on the left, centred on both sides alike.
+inline int blankAtCutEnds(const QLabel *label, const QString &shown)
+{
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    const QChar first = shown.front();
+    const QChar last = shown.back();
+    if (rich || shown.contains(QLatin1Char('\n')) || first.isSurrogate() || last.isSurrogate())
+        return 0;
+    const QFontMetrics metrics = label->fontMetrics();
+    const int leftBlank = std::max(0, metrics.leftBearing(first));
+    const int rightBlank = std::max(0, metrics.rightBearing(last));
+    const Qt::Alignment alignment = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    if (alignment & Qt::AlignHCenter)
+        return 2 * std::min(leftBlank, rightBlank);
+    return (alignment & Qt::AlignRight) ? leftBlank : rightBlank;
+}
+
+// Whether a label shows its line of text cut off: the width it needs for
+// that text (QLabel's own measure, with its margins and indent), less the
+// blank at the ends it is cut at, is more than it has. Widths are rounded to
+// whole pixels, so one pixel over is not a cut. A text shortened on purpose
+// ends in "…" and is not cut; a label that wraps its words breaks the text
+// instead of cutting it; an empty text is a label showing a picture, an
+// animation or nothing.
+inline bool cutsItsText(const QLabel *label)
+{
+    const QString shown = shownText(label);
+    if (shown.isEmpty() || label->wordWrap() || shown.endsWith(QChar(0x2026)))
+        return false;
+    return label->sizeHint().width() - blankAtCutEnds(label, shown) > label->width() + 1;
+}
+
+inline QString describeCut(const QLabel *label)
+{
+    return QStringLiteral("%1 cuts its text \"%2\" (needs %3 px)")
+        .arg(describe(label), shownText(label))
+        .arg(label->sizeHint().width());
+}
+
 } // namespace layout_faults_detail
 
 // One line for every such fault in the shown parts of `window`; empty when
-// everything it shows lies whole inside its parent, apart from the others.
+// everything it shows lies whole inside its parent, apart from the others,
+// and every label shows its whole text or one shortened with "…".
 inline QStringList layoutFaults(const QWidget *window)
 {
     using namespace layout_faults_detail;
@@ -103,6 +154,8 @@ inline QStringList layoutFaults(const QWidget *window)
         const QWidget *parent = child->parentWidget();
         if (!parent->rect().contains(child->geometry()))
             faults << QStringLiteral("%1 reaches past %2").arg(describe(child), describe(parent));
+        if (const auto *label = qobject_cast<const QLabel *>(child); label != nullptr && cutsItsText(label))
+            faults << describeCut(label);
         if (isLeaf(child) && !floats(child, window) && !isInScrolledContent(child, window)) {
             leaves << child;
             leafRects << QRect(child->mapTo(window, QPoint()), child->size());
