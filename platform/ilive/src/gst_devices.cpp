@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace ilive {
 
@@ -75,16 +77,77 @@ std::string desktopId(const char *deviceClass, GstDevice *device)
     return MediaDevice::soundServerDeviceId(source ? 1 : 0, QString::fromStdString(name)).toStdString();
 }
 
+// The providers that list devices of the class, in the order of their rank,
+// as GStreamer's device monitor takes them. Each holds one reference.
+std::vector<GstDeviceProvider *> providersOf(const char *deviceClass)
+{
+    std::vector<GstDeviceProvider *> providers;
+    GList *factories = gst_device_provider_factory_list_get_device_providers(GST_RANK_MARGINAL);
+    for (GList *item = factories; item; item = item->next) {
+        auto *factory = GST_DEVICE_PROVIDER_FACTORY(item->data);
+        if (!gst_device_provider_factory_has_classes(factory, deviceClass))
+            continue;
+        if (GstDeviceProvider *provider = gst_device_provider_factory_get(factory))
+            providers.push_back(provider);
+    }
+    gst_plugin_feature_list_free(factories);
+    return providers;
+}
+
+std::string factoryName(GstDeviceProvider *provider)
+{
+    GstDeviceProviderFactory *factory = gst_device_provider_get_factory(provider);
+    return factory ? GST_OBJECT_NAME(factory) : "";
+}
+
+// The devices of the providers that started, less those of providers another
+// started one hides (a sound server hides the sound cards it plays through).
+GList *devicesOfStarted(const std::vector<GstDeviceProvider *> &started)
+{
+    std::set<std::string> hidden;
+    for (GstDeviceProvider *provider : started) {
+        gchar **names = gst_device_provider_get_hidden_providers(provider);
+        for (gchar **name = names; name && *name; ++name)
+            hidden.insert(*name);
+        g_strfreev(names);
+    }
+    GList *devices = nullptr;
+    for (GstDeviceProvider *provider : started)
+        if (!hidden.count(factoryName(provider)))
+            devices = g_list_concat(devices, gst_device_provider_get_devices(provider));
+    return devices;
+}
+
+// Each provider is started, asked for what it found and stopped again, in
+// place of the monitor's one-off probe: PulseAudio's probe keeps its main loop
+// and context (a pipe pair and a shared-memory file) when no sound server
+// answers, on every listing, whereas a start that fails releases them. A
+// provider that cannot start has no devices to give now.
+GList *devicesOf(const char *deviceClass)
+{
+    std::vector<GstDeviceProvider *> providers = providersOf(deviceClass);
+    std::vector<GstDeviceProvider *> started;
+    for (GstDeviceProvider *provider : providers)
+        if (gst_device_provider_start(provider))
+            started.push_back(provider);
+    GList *devices = devicesOfStarted(started);
+    for (GstDeviceProvider *provider : started)
+        gst_device_provider_stop(provider);
+    for (GstDeviceProvider *provider : providers)
+        gst_object_unref(provider);
+    return devices;
+}
+
 } // namespace
 
 void listDevices(const char *deviceClass, DeviceList &list)
 {
-    GstDeviceMonitor *monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(monitor, deviceClass, nullptr);
-    GList *devices = gst_device_monitor_get_devices(monitor);
+    GList *devices = devicesOf(deviceClass);
     std::map<std::string, int> seen;
     for (GList *item = devices; item; item = item->next) {
         GstDevice *device = GST_DEVICE(item->data);
+        if (!gst_device_has_classes(device, deviceClass))
+            continue;
         std::string id = std::string(G_OBJECT_TYPE_NAME(device)) + "/" + deviceKey(device);
         const int count = ++seen[id];
         if (count > 1)
@@ -95,7 +158,6 @@ void listDevices(const char *deviceClass, DeviceList &list)
         g_free(name);
     }
     g_list_free_full(devices, gst_object_unref);
-    gst_object_unref(monitor);
 }
 
 } // namespace ilive

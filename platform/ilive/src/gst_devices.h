@@ -1,6 +1,6 @@
 #pragma once
 
-// Microphones, speakers and cameras as GStreamer's device monitor lists them,
+// Microphones, speakers and cameras as GStreamer's device providers list them,
 // with ids that stay the same from run to run, so an id handed out by a list
 // can later pick the same device to open.
 
@@ -35,11 +35,14 @@ public:
     GstDevice *take(const std::string &id) const;
 };
 
-// Every device of a class ("Audio/Source", "Audio/Sink", "Video/Source"), in
-// the monitor's order. The id of a device is "<device type>/<key>": the key is
-// the sound server's own name of the device where it has one (PulseAudio's
-// "internal-name"), else its "device.path" property (device nodes), else its
-// display name; a later device with an id already listed gets "#2", "#3"...
+// Every device of a class ("Audio/Source", "Audio/Sink", "Video/Source"), by
+// the rank of the providers that list it, as GStreamer's device monitor
+// orders them; a provider that cannot start now (a sound server that does
+// not answer) lists nothing. The id of a device is "<device type>/<key>": the
+// key is the sound server's own name of the device where it has one
+// (PulseAudio's "internal-name"), else its "device.path" property (device
+// nodes), else its display name; a later device with an id already listed
+// gets "#2", "#3"...
 void listDevices(const char *deviceClass, DeviceList &list);
 
 } // namespace ilive

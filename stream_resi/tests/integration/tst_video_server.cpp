@@ -4,7 +4,8 @@
 // into a window, the published microphone is heard
 // by the server, quality reports count what arrives, the devices the ids name
 // are the ones used, a server that goes away is reported as a room disconnect
-// and a failed publish after which the play starts again, an unreachable
+// and a failed publish after which the play starts again, entering and
+// leaving again and again keeps no descriptors open, an unreachable
 // server is a failed join, and every join is answered once, also when it
 // runs out of time or something overtakes it. Every wait fails at its
 // time-out with what it waited for. Needs an X server (xvfb-run).
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -74,6 +76,96 @@ struct Answers
         return lines;
     }
 };
+
+// The elements that `wanted` picks among those added to any bin while the
+// spy lives: the backend's pipelines are its own, and this is how a test sees
+// into them. Held by a reference each, or only counted (an element held would
+// keep its resources past its pipeline).
+class ElementSpy
+{
+public:
+    enum Mode { Count, Hold };
+
+    ElementSpy(std::function<bool(GstElement *)> wanted, Mode mode)
+        : m_wanted(std::move(wanted))
+        , m_mode(mode)
+    {
+        g_type_class_unref(g_type_class_ref(GST_TYPE_BIN)); // its signals exist from here on
+        m_signal = g_signal_lookup("element-added", GST_TYPE_BIN);
+        m_hook = g_signal_add_emission_hook(m_signal, 0, &ElementSpy::added, this, nullptr);
+    }
+
+    ~ElementSpy()
+    {
+        g_signal_remove_emission_hook(m_signal, m_hook);
+        for (GstElement *element : m_held)
+            gst_object_unref(element);
+    }
+
+    static std::function<bool(GstElement *)> madeBy(const char *factoryName)
+    {
+        return [factoryName](GstElement *element) {
+            GstElementFactory *factory = gst_element_get_factory(element);
+            return factory && g_strcmp0(GST_OBJECT_NAME(factory), factoryName) == 0;
+        };
+    }
+
+    int count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count;
+    }
+
+    // The property's value in each held element, as GLib writes it.
+    QStringList values(const char *property)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList values;
+        for (GstElement *element : m_held) {
+            GValue value = G_VALUE_INIT;
+            g_object_get_property(G_OBJECT(element), property, &value);
+            gchar *text = g_strdup_value_contents(&value);
+            values << QString::fromUtf8(text);
+            g_free(text);
+            g_value_unset(&value);
+        }
+        return values;
+    }
+
+private:
+    static gboolean added(GSignalInvocationHint *, guint, const GValue *values, gpointer data)
+    {
+        auto *self = static_cast<ElementSpy *>(data);
+        auto *element = GST_ELEMENT(g_value_get_object(&values[1]));
+        if (element && self->m_wanted(element)) {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            ++self->m_count;
+            if (self->m_mode == Hold)
+                self->m_held.push_back(GST_ELEMENT(gst_object_ref(element)));
+        }
+        return TRUE; // stays for the next one
+    }
+
+    const std::function<bool(GstElement *)> m_wanted;
+    const Mode m_mode;
+    guint m_signal = 0;
+    gulong m_hook = 0;
+    std::mutex m_mutex;
+    int m_count = 0;
+    std::vector<GstElement *> m_held;
+};
+
+// The descriptors this process has open, less GLib's event counters: a
+// thread with a main context keeps one as long as it lives, and the idle
+// worker threads a stream leaves end on their own some seconds later.
+int openDescriptors()
+{
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QFileInfo &descriptor : folder.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        count += !descriptor.symLinkTarget().endsWith(QLatin1String("[eventfd]"));
+    return count;
+}
 
 ilive::RoomOption joinOption()
 {
@@ -385,6 +477,52 @@ private slots:
         LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StopPlay")) ==
                              QStringList{QStringLiteral("StopPlay(10086, 42, true)")},
                          kStreamWaitMs, reported());
+    }
+
+    // A machine without a sound server: each entry lists the speakers and
+    // opens the default one (the speaker branch's sink is GStreamer's
+    // automatic choice), each leave closes it; the descriptors open after
+    // the first leave stay all there are.
+    void enteringAgainAndAgainLeavesNoDescriptorsOpen()
+    {
+        const QByteArray soundServer = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER",
+                QFile::encodeName(QStringLiteral("unix:") + m_folder.filePath(QStringLiteral("no-sound-server"))));
+        const auto restore = qScopeGuard([&] {
+            if (soundServer.isNull())
+                qunsetenv("PULSE_SERVER");
+            else
+                qputenv("PULSE_SERVER", soundServer);
+            configure(m_port);
+            newFacade();
+        });
+        configure(m_port, QStringLiteral("device"));
+        newFacade();
+        ElementSpy speakers(
+            [](GstElement *element) {
+                return g_strcmp0(GST_OBJECT_NAME(element), "speakerout") == 0 &&
+                       !ElementSpy::madeBy("fakesink")(element);
+            },
+            ElementSpy::Count);
+        int afterFirstLeave = 0;
+        for (int entry = 1; entry <= 5; ++entry) {
+            m_log.clear();
+            PlayParam param;
+            param.classId = 42;
+            param.cameraWindow = m_player.winId();
+            param.speakerVolume = 0; // silent also where a sound card plays it
+            QVERIFY(m_resident->startPlay(param));
+            LUMO_WAIT_VERIFY(speakers.count() == entry, kStreamWaitMs,
+                             QStringLiteral("entry %1: the speaker did not open: %2").arg(entry).arg(reported()));
+            QVERIFY(m_resident->stopPlay());
+            LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPlay")) == 1, kStreamWaitMs, reported());
+            if (entry == 1)
+                afterFirstLeave = openDescriptors();
+        }
+        LUMO_WAIT_VERIFY(openDescriptors() <= afterFirstLeave, lumo_test::kWaitMs,
+                         QStringLiteral("%1 descriptors open after five entries, %2 after the first")
+                             .arg(openDescriptors())
+                             .arg(afterFirstLeave));
     }
 
     void theDevicesTheIdsNameAreUsed()
