@@ -2,6 +2,7 @@
 
 #include "gst_devices.h"
 #include "gst_rtp_stats.h"
+#include "rtsp_server_watch.h"
 
 #include <core_kit/client_config.h>
 #include <journal_core/journal_core.h>
@@ -22,6 +23,18 @@
 namespace ilive {
 
 namespace {
+
+// How long a stream's server may leave a request unanswered before the stream
+// is taken as lost, for the play and the publish alike; a stop waits no
+// longer for the server either.
+constexpr int kServerAnswerTimeoutMs = 5000;
+// How often the publish's server is asked whether it is still there.
+constexpr int kServerAskIntervalMs = 5000;
+
+std::string tcpTimeoutProperty()
+{
+    return "tcp-timeout=" + std::to_string(kServerAnswerTimeoutMs * 1000) + " ";
+}
 
 std::string configValue(const char *key, const char *fallback)
 {
@@ -113,6 +126,10 @@ struct GstBackend::Private
     std::string publishAddress;
     bool publishPlaying = false;  // the publish pipeline plays (a live microphone does so at once)
     bool serverRecording = false; // the server took the stream's set-up and is asked to record it
+    // Asks the publish's server whether it still answers, from the push's
+    // success on; its notices name the publish they are about.
+    std::unique_ptr<RtspServerWatch> publishServerWatch;
+    unsigned publishSerial = 0;
     std::atomic<int> framesThisSecond{0};
     std::vector<std::uint8_t> packed; // frame rows without padding (streaming thread only)
 
@@ -546,6 +563,8 @@ struct GstBackend::Private
     // with `text` once the stream is gone.
     void stopPublish(const std::string &text)
     {
+        publishServerWatch.reset();
+        ++publishSerial;
         Failed failed = std::move(pushFailed);
         pushFailed = nullptr;
         pushOk = nullptr;
@@ -623,7 +642,32 @@ struct GstBackend::Private
         auto ok = std::move(pushOk);
         pushOk = nullptr;
         pushFailed = nullptr;
+        watchPublishServer();
         ok(PushStreamResult{{publishAddress}});
+    }
+
+    void watchPublishServer()
+    {
+        const unsigned serial = publishSerial;
+        publishServerWatch = std::make_unique<RtspServerWatch>(
+            publishAddress, kServerAskIntervalMs, kServerAnswerTimeoutMs, [this, serial](const std::string &why) {
+                post([this, serial, why] {
+                    if (serial == publishSerial && publish)
+                        losePublish(why);
+                });
+            });
+    }
+
+    // Before the push was answered this is its failure; after, the started
+    // publish is lost.
+    void losePublish(const std::string &text)
+    {
+        JLOG_WARN("ilive gstreamer: publish stream: {}", text);
+        const bool started = !pushFailed;
+        Failed lost = started ? std::move(publishLost) : Failed();
+        stopPublish(text); // removes the bus watch; fails a pending push
+        if (lost)
+            lost(kPublishFailed, text);
     }
 
     static gboolean publishMessage(GstBus *, GstMessage *message, gpointer data)
@@ -659,18 +703,9 @@ struct GstBackend::Private
             self->answerPushOnceRecording();
             break;
         }
-        case GST_MESSAGE_ERROR: {
-            // Before the push was answered this is its failure; after, the
-            // started publish is lost.
-            const std::string text = errorText(message);
-            JLOG_WARN("ilive gstreamer: publish stream: {}", text);
-            const bool started = !self->pushFailed;
-            Failed lost = started ? std::move(self->publishLost) : Failed();
-            self->stopPublish(text); // removes this watch; fails a pending push
-            if (lost)
-                lost(kPublishFailed, text);
+        case GST_MESSAGE_ERROR:
+            self->losePublish(errorText(message)); // removes this watch
             return G_SOURCE_REMOVE;
-        }
         default:
             break;
         }
@@ -778,12 +813,13 @@ struct GstBackend::Private
         // (playPadAdded). The speaker branch ends in a silent sink until the
         // speaker opens.
         GError *error = nullptr;
-        play = gst_parse_launch("rtspsrc name=src protocols=tcp latency=100 tcp-timeout=5000000 "
-                                "queue name=videoin ! decodebin ! videoconvert ! video/x-raw,format=BGR "
-                                "! appsink name=video max-buffers=2 drop=true sync=false "
-                                "queue name=audioin ! decodebin name=audiodecode ! audioconvert name=audioconvert "
-                                "! audioresample name=audioresample ! volume name=speaker mute=true "
-                                "! fakesink name=speakerout sync=true",
+        play = gst_parse_launch(("rtspsrc name=src protocols=tcp latency=100 " + tcpTimeoutProperty() +
+                                 "queue name=videoin ! decodebin ! videoconvert ! video/x-raw,format=BGR "
+                                 "! appsink name=video max-buffers=2 drop=true sync=false "
+                                 "queue name=audioin ! decodebin name=audiodecode ! audioconvert name=audioconvert "
+                                 "! audioresample name=audioresample ! volume name=speaker mute=true "
+                                 "! fakesink name=speakerout sync=true")
+                                    .c_str(),
                                 &error);
         if (!play || error) {
             const std::string text = error ? error->message : "no pipeline";
@@ -844,8 +880,10 @@ struct GstBackend::Private
             return;
         }
         GError *error = nullptr;
-        publish = gst_parse_launch("audioconvert name=convert ! audioresample ! volume name=mic ! opusenc "
-                                   "! rtspclientsink name=sink protocols=tcp latency=100",
+        publish = gst_parse_launch(("audioconvert name=convert ! audioresample ! volume name=mic ! opusenc "
+                                    "! rtspclientsink name=sink protocols=tcp latency=100 " +
+                                    tcpTimeoutProperty())
+                                       .c_str(),
                                    &error);
         GstElement *microphone = publish && !error ? makeMicrophone() : nullptr;
         GstElement *convert = microphone ? gst_bin_get_by_name(GST_BIN(publish), "convert") : nullptr;

@@ -4,8 +4,9 @@
 // into a window, the published microphone is heard
 // by the server, quality reports count what arrives, the devices the ids name
 // are the ones used, a server that goes away is reported as a room disconnect
-// and a failed publish after which the play starts again, entering and
-// leaving again and again keeps no descriptors open, an unreachable
+// and a failed publish after which the play starts again, a server that
+// stops answering lets a publish end within its 5 s, entering and leaving
+// again and again keeps no descriptors open, an unreachable
 // server is a failed join, and every join is answered once, also when it
 // runs out of time or something overtakes it. Every wait fails at its
 // time-out with what it waited for. Needs an X server (xvfb-run).
@@ -32,11 +33,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <vector>
+
+#include <sys/types.h>
 
 using driver_test::SignalLog;
 
@@ -153,6 +157,23 @@ private:
     std::mutex m_mutex;
     int m_count = 0;
     std::vector<GstElement *> m_held;
+};
+
+// The media server's process stopped, its connections left open: a server
+// that no longer answers. It goes on when resumed or when this ends.
+class ServerPause
+{
+public:
+    explicit ServerPause(qint64 processId)
+        : m_processId(static_cast<pid_t>(processId))
+    {
+        ::kill(m_processId, SIGSTOP);
+    }
+    ~ServerPause() { resume(); }
+    void resume() { ::kill(m_processId, SIGCONT); }
+
+private:
+    const pid_t m_processId;
 };
 
 // The descriptors this process has open, less GLib's event counters: a
@@ -374,6 +395,17 @@ private:
         return lumo_test::waitFor([&] { return m_log.of(QStringLiteral("StartPlay")) == wanted; }, kStreamWaitMs);
     }
 
+    // Whether one report of `name` came and it says success, whoever it
+    // names: a stopped play forgets its user.
+    bool reportedSuccessOnce(const QString &name)
+    {
+        const auto succeeded = [&] {
+            const QStringList lines = m_log.of(name);
+            return lines.size() == 1 && lines.front().endsWith(QLatin1String(", 42, true)"));
+        };
+        return lumo_test::waitFor(succeeded, kStreamWaitMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -477,6 +509,70 @@ private slots:
         LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StopPlay")) ==
                              QStringList{QStringLiteral("StopPlay(10086, 42, true)")},
                          kStreamWaitMs, reported());
+    }
+
+    // A server that stops answering (the link dead, the connection still
+    // open) while the student is on the microphone: the publish ends within
+    // the time a stream's server is given to answer, whether the student
+    // leaves at once or the publish's loss is noticed first, and the play
+    // after it starts.
+    void aServerThatStopsAnsweringLetsThePublishEnd_data()
+    {
+        QTest::addColumn<bool>("lossNoticedFirst");
+        QTest::newRow("the student leaves at once") << false;
+        QTest::newRow("the loss is noticed first") << true;
+    }
+
+    void aServerThatStopsAnsweringLetsThePublishEnd()
+    {
+        QFETCH(bool, lossNoticedFirst);
+        ElementSpy sinks(ElementSpy::madeBy("rtspclientsink"), ElementSpy::Hold);
+        newFacade(); // logged in anew: a stopped play forgets its user
+        QVERIFY(startPlay());
+        QVERIFY2(playStarted(true), qPrintable(reported()));
+        PublishParam publish;
+        publish.classId = 42;
+        publish.micVolume = 80;
+        QVERIFY(m_resident->startPublish(5, publish));
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StartPublish")) == 2, kStreamWaitMs, reported());
+        // The publish waits for its server no longer than the play does.
+        QCOMPARE(sinks.values("tcp-timeout"), QStringList{QStringLiteral("5000000")});
+
+        m_log.clear();
+        ServerPause pause(m_server.processId());
+        QElapsedTimer clock;
+        clock.start();
+        if (lossNoticedFirst) {
+            // Reported as a publish that fails after it started.
+            LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StartPublish")) ==
+                                 QStringList{QStringLiteral("StartPublish(5, 10086, 42, false)")},
+                             kStreamWaitMs, reported());
+            std::printf("video_server: publish loss reported after %lld ms\n", static_cast<long long>(clock.elapsed()));
+            QVERIFY2(m_log.of(QStringLiteral("Error")).contains(QStringLiteral("Error(1, 8402164)")),
+                     qPrintable(reported()));
+            QVERIFY(!m_resident->stopPublish()); // over already
+        } else {
+            QVERIFY(m_resident->stopPublish());
+            LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StopPublish")) ==
+                                 QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")},
+                             kStreamWaitMs, reported());
+            std::printf("video_server: publish stopped after %lld ms\n", static_cast<long long>(clock.elapsed()));
+            // The sink's 5 s, with room for a loaded machine; without a
+            // time-out of its own the sink waited 20 s for the server.
+            QVERIFY2(clock.elapsed() < 12000, qPrintable(QStringLiteral("the stop took %1 ms").arg(clock.elapsed())));
+        }
+        // Leaving the classroom stops the play once the publish is over, and
+        // entering it again plays.
+        QVERIFY(m_resident->stopPlay());
+        QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
+        pause.resume();
+        const QString notPlaying = serverPlaysTheTeachersStream();
+        QVERIFY2(notPlaying.isEmpty(), qPrintable(notPlaying));
+        m_log.clear();
+        QVERIFY(startPlay());
+        QVERIFY2(reportedSuccessOnce(QStringLiteral("StartPlay")), qPrintable(reported()));
+        QVERIFY(m_resident->stopPlay());
+        QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
     }
 
     // A machine without a sound server: each entry lists the speakers and

@@ -44,12 +44,15 @@
 //   device openMic named (empty: the system's default), stopPushStream stops
 //   that; a push succeeds once the server has taken the stream's set-up (not
 //   when the microphone starts), fails with kPublishFailed when it cannot
-//   start (a server that never answers: after the sink's 20 s TCP time-out),
-//   and a push
-//   that fails after it started is reported to the push option's onLost with
-//   kPublishFailed; a push still waiting when it is stopped, replaced or the
-//   room is left fails with kPublishFailed;
-// - device lists: GStreamer's device monitor (Audio/Source, Audio/Sink,
+//   start (a server that never answers: after the sink's 5 s TCP time-out),
+//   and a push that fails after it started is reported to the push option's
+//   onLost with kPublishFailed: when its connection fails, or when its server
+//   leaves a request unanswered for 5 s (the publish's server is asked every
+//   5 s on a connection of its own, the sink itself asks it nothing); a push
+//   still waiting when it is stopped, replaced or the room is left fails
+//   with kPublishFailed. A stop waits for the server at most 5 s, as
+//   leaving a play does;
+// - device lists: GStreamer's device providers (Audio/Source, Audio/Sink,
 //   Video/Source); the names are the devices' display names, the ids stay the
 //   same from run to run ("<device type>/<sound server name, device path or
 //   display name>"). openMic and openPlayer also take the ids the desktop's
