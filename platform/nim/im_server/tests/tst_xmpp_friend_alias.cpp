@@ -87,19 +87,7 @@ private slots:
         Peer student(server.settings());
         QVERIFY(teacher.login("teacher", kPassword));
         QVERIFY(student.login("student", kPassword));
-        nim_api::ResCodeResult asked;
-        QVERIFY(student.callAndWait("nim_friend_request",
-                                    nim_api::FriendRequestArgs{"teacher", nim::kNIMVerifyTypeAdd, ""}, asked));
-        QCOMPARE(int(asked.res_code), 200);
-        QVERIFY(teacher.waitEvent<nim::SysMessage>("nim_sysmsg_reg_sysmsg_cb", 0, [](const auto &m) {
-            return m.type_ == nim::kNIMSysMsgTypeFriendAdd && m.sender_accid_ == "student";
-        }));
-        nim_api::ResCodeResult agreed;
-        QVERIFY(teacher.callAndWait("nim_friend_request",
-                                    nim_api::FriendRequestArgs{"student", nim::kNIMVerifyTypeAgree, ""}, agreed));
-        QCOMPARE(int(agreed.res_code), 200);
-        QVERIFY(student.waitEvent<nim::FriendChangeEvent>(
-            kFriendChanged, 0, [](const auto &e) { return e.type_ == nim::kNIMFriendChangeTypeRequest; }));
+        QCOMPARE(makeFriends(student, "student", teacher, "teacher"), QString());
     }
 
     void aliasChangeArrivesOnEveryDeviceOnceAsAnUpdate_data()

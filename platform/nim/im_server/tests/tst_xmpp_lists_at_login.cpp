@@ -16,7 +16,6 @@ using namespace xmpp_test;
 namespace {
 
 const std::string kPassword = "pw";
-const char *kFriendChanged = "nim_friend_reg_changed_cb";
 
 // What one sign-in answered: the login and the lists asked in its answer.
 struct SignIn
@@ -122,22 +121,7 @@ private slots:
         Peer student(server.settings());
         QVERIFY(teacher.login("teacher", kPassword));
         QVERIFY(student.login("student", kPassword));
-        nim_api::ResCodeResult asked;
-        QVERIFY(student.callAndWait("nim_friend_request",
-                                    nim_api::FriendRequestArgs{"teacher", nim::kNIMVerifyTypeAdd, ""}, asked));
-        QCOMPARE(int(asked.res_code), 200);
-        QVERIFY(teacher.waitEvent<nim::SysMessage>("nim_sysmsg_reg_sysmsg_cb", 0, [](const auto &m) {
-            return m.type_ == nim::kNIMSysMsgTypeFriendAdd && m.sender_accid_ == "student";
-        }));
-        nim_api::ResCodeResult agreed;
-        QVERIFY(teacher.callAndWait("nim_friend_request",
-                                    nim_api::FriendRequestArgs{"student", nim::kNIMVerifyTypeAgree, ""}, agreed));
-        QCOMPARE(int(agreed.res_code), 200);
-        const auto becameFriend = [](const nim::FriendChangeEvent &e) {
-            return e.type_ == nim::kNIMFriendChangeTypeRequest;
-        };
-        QVERIFY(student.waitEvent<nim::FriendChangeEvent>(kFriendChanged, 0, becameFriend));
-        QVERIFY(teacher.waitEvent<nim::FriendChangeEvent>(kFriendChanged, 0, becameFriend));
+        QCOMPARE(makeFriends(student, "student", teacher, "teacher"), QString());
 
         nim::IMMessage word;
         word.receiver_accid_ = "student";

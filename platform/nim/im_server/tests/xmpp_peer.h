@@ -304,6 +304,35 @@ private:
     nim_backend::XmppBackend m_backend;
 };
 
+// Makes two signed-in peers friends both ways: `asker` asks, `answerer`
+// agrees, and both hear that the friendship began. Empty on success, else
+// the step that failed.
+inline QString makeFriends(Peer &asker, const std::string &askerAccount, Peer &answerer,
+                           const std::string &answererAccount)
+{
+    nim_api::ResCodeResult asked;
+    if (!asker.callAndWait("nim_friend_request",
+                           nim_api::FriendRequestArgs{answererAccount, nim::kNIMVerifyTypeAdd, ""}, asked) ||
+        asked.res_code != 200)
+        return QStringLiteral("the friend request was not answered with 200");
+    if (!answerer.waitEvent<nim::SysMessage>("nim_sysmsg_reg_sysmsg_cb", 0, [&](const nim::SysMessage &m) {
+            return m.type_ == nim::kNIMSysMsgTypeFriendAdd && m.sender_accid_ == askerAccount;
+        }))
+        return QStringLiteral("the friend request did not reach the answerer");
+    nim_api::ResCodeResult agreed;
+    if (!answerer.callAndWait("nim_friend_request",
+                              nim_api::FriendRequestArgs{askerAccount, nim::kNIMVerifyTypeAgree, ""}, agreed) ||
+        agreed.res_code != 200)
+        return QStringLiteral("the agreement was not answered with 200");
+    const auto becameFriend = [](const nim::FriendChangeEvent &e) {
+        return e.type_ == nim::kNIMFriendChangeTypeRequest;
+    };
+    if (!asker.waitEvent<nim::FriendChangeEvent>("nim_friend_reg_changed_cb", 0, becameFriend) ||
+        !answerer.waitEvent<nim::FriendChangeEvent>("nim_friend_reg_changed_cb", 0, becameFriend))
+        return QStringLiteral("a peer did not hear that the friendship began");
+    return QString();
+}
+
 // Another XMPP program in the class: QXmpp used directly, not through our
 // backend. It joins under a nick of its own choosing, sends plain bodies and
 // whatever stanza a test builds, and records what reaches it. Lives on the
