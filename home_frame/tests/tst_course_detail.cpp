@@ -51,6 +51,32 @@ CoursePeriodStruct period(const QString &number, int classId)
     return p;
 }
 
+// Why a label's text is not a whole character shortening of `whole` with
+// "…" inside the label's room, its tool tip the whole text; empty when it is.
+QString fitFault(const QLabel *label, const QString &whole)
+{
+    const QString shown = label->text();
+    const int width = label->fontMetrics().horizontalAdvance(shown);
+    const int room = label->contentsRect().width();
+    if (width <= room && shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)) &&
+        label->toolTip() == whole)
+        return QString();
+    return QStringLiteral("\"%1\" is %2 px in a %3 px label, tool tip \"%4\"")
+        .arg(shown)
+        .arg(width)
+        .arg(room)
+        .arg(label->toolTip());
+}
+
+// Lets posted layout requests and resizes run.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 class TestCourseDetail : public QObject
@@ -172,6 +198,72 @@ private slots:
         QVERIFY(QFontMetrics(m_ui->DetailCourseName->font()).horizontalAdvance(shown) <= lesson_test::scaled(289));
         QCOMPARE(m_ui->DetailCourseName->toolTip(),
                  QStringLiteral(" b ") + QString(80, QChar(0x6570)) + QStringLiteral(" /b "));
+    }
+
+    // On the offscreen screen (scale 0.8, fonts at full size) the page at its
+    // smallest gives the header's labels less room than their texts are
+    // shortened to: each then ends in "…" inside its label, whether it was set
+    // before the detail showed or while it shows, and again after the page
+    // grew and shrank. With room enough it is shortened as it always was.
+    void aLongTextFitsTheRoomItsLabelHas_data()
+    {
+        QTest::addColumn<QString>("labelName");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("teacher");
+        QTest::addColumn<QString>("startTime");
+        QTest::addColumn<QString>("whole");
+        const QString title = QStringLiteral("初三数学（人教版）函数与方程专题精讲与综合训练");
+        const QString teachers = QStringLiteral("李老师、王老师、张老师、赵老师");
+        const QString start = QStringLiteral("2026-12-14 19:30:00");
+        const QString weekends = QStringLiteral("2026-12-14 19:30（每周六、周日晚上）");
+        QTest::newRow("title") << "DetailCourseName" << title << "王老师" << start << title;
+        QTest::newRow("teacher") << "DetailMainTeacher"
+                                 << "高一数学" << teachers << start << QStringLiteral("主讲老师：") + teachers;
+        QTest::newRow("time") << "DetailCourseTime"
+                              << "高一数学"
+                              << "王老师" << weekends + QStringLiteral(":00")
+                              << QStringLiteral("上课时间：%1 上课").arg(weekends);
+    }
+
+    void aLongTextFitsTheRoomItsLabelHas()
+    {
+        QFETCH(QString, labelName);
+        QFETCH(QString, title);
+        QFETCH(QString, teacher);
+        QFETCH(QString, startTime);
+        QFETCH(QString, whole);
+        CourseStruct c = course(12);
+        c.title = title;
+        c.mainTeacher = teacher;
+        c.startTime = startTime;
+        const auto *label = m_page->findChild<QLabel *>(labelName);
+        QVERIFY(label != nullptr);
+        m_page->resize(m_page->minimumSize());
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        const QFontMetrics metrics(label->font()); // of the shown label, under the page's sheet
+        const int limit = lesson_test::scaled(289);
+        const QString asBefore =
+            metrics.horizontalAdvance(whole) <= limit ? whole : metrics.elidedText(whole, Qt::ElideRight, limit);
+
+        m_page->setCourseDetail({c, {}});
+        m_ui->stackedWidget->setCurrentIndex(1);
+        settle();
+        QVERIFY2(label->contentsRect().width() < metrics.horizontalAdvance(asBefore),
+                 qPrintable(QStringLiteral("%1 px of room").arg(label->contentsRect().width())));
+        QVERIFY2(fitFault(label, whole).isEmpty(), qPrintable(QStringLiteral("shown: ") + fitFault(label, whole)));
+
+        m_page->setCourseDetail({course(13), {}});
+        m_page->setCourseDetail({c, {}});
+        QVERIFY2(fitFault(label, whole).isEmpty(), qPrintable(QStringLiteral("set: ") + fitFault(label, whole)));
+
+        m_page->resize(1400, m_page->height());
+        settle();
+        QCOMPARE(label->text(), asBefore);
+
+        m_page->resize(m_page->minimumSize());
+        settle();
+        QVERIFY2(fitFault(label, whole).isEmpty(), qPrintable(QStringLiteral("resized: ") + fitFault(label, whole)));
     }
 
     void thePeriodBoxSelectsTheStudentsPeriod_data()

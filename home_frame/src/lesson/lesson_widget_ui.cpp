@@ -142,6 +142,7 @@ void LessonWidgetUi::initGeneral()
     ui->sessionListView->installEventFilter(this);
     installEventFilter(this);
     ui->lb_nick->installEventFilter(this);
+    ui->widget_3->installEventFilter(this);
 
     m_pAppCode = new AppCode(this);
     m_pAppCode->hide();
@@ -988,6 +989,8 @@ bool LessonWidgetUi::eventFilter(QObject *watched, QEvent *event)
         else if (type == QEvent::Leave)
             setScrollBarVisible(view, false);
     }
+    if (!m_bDestroying && watched == ui->widget_3 && (type == QEvent::Resize || type == QEvent::Show))
+        fitElidedTexts();
     if (watched == ui->listView_friend || watched == ui->listView_search || watched == ui->sessionListView) {
         auto *view = static_cast<QListView *>(watched);
         if (type == QEvent::Enter)

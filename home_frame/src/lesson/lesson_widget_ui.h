@@ -2,6 +2,7 @@
 
 #include <home_frame/home_records.h>
 
+#include <QHash>
 #include <QModelIndex>
 #include <QRect>
 #include <QStringList>
@@ -231,6 +232,8 @@ private:
     void buildChapterTree(const QList<LessonWigetHelper::ChapterStruct> &chapters);
     void loadCourseIcon(const QString &url);
     void setElidedText(const QString &text, QLabel *label);
+    void showElidedText(QLabel *label, int width);
+    void fitElidedTexts();
     void openContactMenu(QListView *view, const QModelIndex &index, bool sessionMenu);
     void actOnContactEntry(int id, const LessonWigetHelper::FriendStruct &row);
     static LessonWigetHelper::FriendStruct contactOf(const QModelIndex &index);
@@ -277,5 +280,7 @@ private:
     LessonWigetHelper::FriendStruct m_sessionMenuInfo;
     LessonWigetHelper::CourseStruct m_curCourse;
     QString m_courseIconUrl;
+    // The whole texts of the detail header's labels, which show them shortened.
+    QHash<QLabel *, QString> m_elidedTexts;
     QNetworkAccessManager *m_pIconManager = nullptr;
 };

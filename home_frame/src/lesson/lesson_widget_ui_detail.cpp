@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMovie>
 #include <QNetworkAccessManager>
@@ -126,17 +127,44 @@ void LessonWidgetUi::showCourseInfo(CourseStruct course)
 
 void LessonWidgetUi::setElidedText(const QString &text, QLabel *label)
 {
-    const int limit = static_cast<int>(289 * m_scale);
-    const QFontMetrics metrics(label->font());
     label->setTextFormat(Qt::PlainText); // titles and names the school's staff typed
-    if (metrics.horizontalAdvance(text) <= limit) {
+    m_elidedTexts.insert(label, text);
+    fitElidedTexts();
+}
+
+// The label's whole text where it fits `width` pixels; otherwise the text
+// shortened with "…" to them, and the whole text as the tool tip.
+void LessonWidgetUi::showElidedText(QLabel *label, int width)
+{
+    const QString text = m_elidedTexts.value(label);
+    const QFontMetrics metrics(label->font());
+    if (metrics.horizontalAdvance(text) <= width) {
         label->setText(text);
         return;
     }
-    label->setText(metrics.elidedText(text, Qt::ElideRight, limit));
+    label->setText(metrics.elidedText(text, Qt::ElideRight, width));
     QString tip = text;
     tip.replace(QLatin1Char('<'), QLatin1Char(' ')).replace(QLatin1Char('>'), QLatin1Char(' '));
     label->setToolTip(tip);
+}
+
+// The header's texts are shortened to trunc(289·s) pixels, and the header
+// lays its labels out for them. Where it still gives a label less room than
+// its text needs (the fonts keep their full size on a small screen at 96
+// DPI), the text is shortened to the room the label has, so that it ends in
+// "…" instead of being cut through a character.
+void LessonWidgetUi::fitElidedTexts()
+{
+    for (auto it = m_elidedTexts.cbegin(); it != m_elidedTexts.cend(); ++it)
+        showElidedText(it.key(), static_cast<int>(289 * m_scale));
+    if (!ui->widget_3->isVisible())
+        return; // fitted when the detail page shows
+    ui->widget_3->layout()->activate();
+    for (auto it = m_elidedTexts.cbegin(); it != m_elidedTexts.cend(); ++it) {
+        QLabel *label = it.key();
+        if (label->sizeHint().width() > label->width()) // the label's own measure, which its layout takes
+            showElidedText(label, label->contentsRect().width());
+    }
 }
 
 void LessonWidgetUi::fillPeriodBox(const CourseStruct &course)
@@ -209,6 +237,7 @@ void LessonWidgetUi::setCourseDetail(DetailCourseStruct detail)
         buildChapterTree(detail.chapters);
     showCourseInfo(detail.course);
     ui->DetailEnterClass->show();
+    fitElidedTexts(); // the button takes its room from the texts
 }
 
 void LessonWidgetUi::setChapterList(QList<ChapterStruct> chapters)
