@@ -20,9 +20,11 @@
 #include <widget_kit/page_animations.h>
 
 #include <QCursor>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeView>
@@ -52,6 +54,23 @@ bool placedOverOnPurpose(const QString &fault)
     return fault.startsWith(QLatin1String("m_unReadMsgCount ")) || fault.startsWith(QLatin1String("pb_search "));
 }
 
+// A text shortened with "…" for more room than its label was given is cut
+// through a character all the same, before its "…" shows.
+QStringList shortenedTextsCut(const QWidget &page)
+{
+    QStringList faults;
+    for (const QLabel *label : page.findChildren<QLabel *>()) {
+        const QString shown = label->text();
+        if (label->isVisible() && !label->wordWrap() && shown.endsWith(QChar(0x2026)) &&
+            label->sizeHint().width() > label->width() + 1)
+            faults << QStringLiteral("%1 cuts its shortened text \"%2\" (needs %3 px, has %4 px)")
+                          .arg(label->objectName(), shown)
+                          .arg(label->sizeHint().width())
+                          .arg(label->width());
+    }
+    return faults;
+}
+
 QImage grabSettled(QWidget &page)
 {
     QTest::qWait(250); // movies run a few frames
@@ -59,6 +78,7 @@ QImage grabSettled(QWidget &page)
         if (!placedOverOnPurpose(fault))
             g_cut << fault;
     }
+    g_cut << shortenedTextsCut(page);
     return page.grab().toImage();
 }
 
@@ -73,6 +93,11 @@ private slots:
     {
         QVERIFY(lesson_test::useBuildSkin());
         QCursor::setPos(0, 0);
+        float scale = 1.0f;
+        DPIRatio band = DPI_100;
+        AutoResize::GetInstance()->getScreenDpi(scale, band);
+        qInfo("screen: logical DPI %.2f, scale %.2f, DPI band %d",
+              QGuiApplication::primaryScreen()->logicalDotsPerInch(), scale, int(band));
     }
 
     void cleanup()
@@ -226,6 +251,10 @@ private slots:
             period.endDate = QStringLiteral("2027.%1.30").arg(p);
             detail.periods << period;
         }
+        // A title and teachers longer than the header has room for on a
+        // small screen.
+        detail.title = QStringLiteral("初三数学（人教版）函数与方程专题精讲与综合训练");
+        detail.mainTeacher = QStringLiteral("李老师、王老师、张老师、赵老师");
         detail.classId = 300;
         detail.period = QStringLiteral("1");
         detail.endChapterNumber = 2;
