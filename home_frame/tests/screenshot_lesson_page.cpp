@@ -20,7 +20,6 @@
 #include <widget_kit/page_animations.h>
 
 #include <QCursor>
-#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
@@ -54,23 +53,6 @@ bool placedOverOnPurpose(const QString &fault)
     return fault.startsWith(QLatin1String("m_unReadMsgCount ")) || fault.startsWith(QLatin1String("pb_search "));
 }
 
-// A text shortened with "…" for more room than its label was given is cut
-// through a character all the same, before its "…" shows.
-QStringList shortenedTextsCut(const QWidget &page)
-{
-    QStringList faults;
-    for (const QLabel *label : page.findChildren<QLabel *>()) {
-        const QString shown = label->text();
-        if (label->isVisible() && !label->wordWrap() && shown.endsWith(QChar(0x2026)) &&
-            label->sizeHint().width() > label->width() + 1)
-            faults << QStringLiteral("%1 cuts its shortened text \"%2\" (needs %3 px, has %4 px)")
-                          .arg(label->objectName(), shown)
-                          .arg(label->sizeHint().width())
-                          .arg(label->width());
-    }
-    return faults;
-}
-
 QImage grabSettled(QWidget &page)
 {
     QTest::qWait(250); // movies run a few frames
@@ -78,7 +60,6 @@ QImage grabSettled(QWidget &page)
         if (!placedOverOnPurpose(fault))
             g_cut << fault;
     }
-    g_cut << shortenedTextsCut(page);
     return page.grab().toImage();
 }
 

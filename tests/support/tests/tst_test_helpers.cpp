@@ -100,8 +100,9 @@ private slots:
         QVERIFY(lumo_test::waitFor([&] { return fired; }, lumo_test::kWaitMs));
     }
 
-    // A label given less room than its line of text shows it cut off; one
-    // that shortens, wraps or shows a picture does not. Its room is the width
+    // A label given less room than its line of text shows it cut off, also
+    // one shortened with "…" for more room than it has; one that shortens to
+    // its room, wraps or shows a picture does not. Its room is the width
     // the text takes in the label's font, plus `extraRoom` pixels.
     void layoutFaultsFindCutLabels_data()
     {
@@ -121,7 +122,9 @@ private slots:
             << QStringLiteral("麦克风：") << int(Qt::PlainText) << false << 0 << -6 << false << false;
         QTest::newRow("margins take the room") << title << int(Qt::PlainText) << false << 6 << 6 << false << true;
         QTest::newRow("shortened with an ellipsis")
-            << QStringLiteral("初三数学（人教版）…") << int(Qt::PlainText) << false << 0 << -6 << false << false;
+            << QStringLiteral("初三数学（人教版）…") << int(Qt::PlainText) << false << 0 << 0 << false << false;
+        QTest::newRow("shortened for more room than it has")
+            << QStringLiteral("初三数学（人教版）…") << int(Qt::PlainText) << false << 0 << -6 << false << true;
         QTest::newRow("word-wrapped") << title << int(Qt::PlainText) << true << 0 << -160 << false << false;
         QTest::newRow("rich text, whole") << coloured << int(Qt::RichText) << false << 0 << 6 << false << false;
         QTest::newRow("rich text, short") << coloured << int(Qt::RichText) << false << 0 << -6 << false << true;

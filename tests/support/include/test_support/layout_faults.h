@@ -117,16 +117,18 @@ inline int blankAtCutEnds(const QLabel *label, const QString &shown)
 // Whether a label shows its line of text cut off: the width it needs for
 // that text (QLabel's own measure, with its margins and indent), less the
 // blank at the ends it is cut at, is more than it has. Widths are rounded to
-// whole pixels, so one pixel over is not a cut. A text shortened on purpose
-// ends in "…" and is not cut; a label that wraps its words breaks the text
-// instead of cutting it; an empty text is a label showing a picture, an
-// animation or nothing.
+// whole pixels, so one pixel over is not a cut. A text shortened with "…"
+// for more room than the label was given is cut all the same, before its
+// "…" shows (the ellipsis has no blank end to spare). A label that wraps its
+// words breaks the text instead of cutting it; an empty text is a label
+// showing a picture, an animation or nothing.
 inline bool cutsItsText(const QLabel *label)
 {
     const QString shown = shownText(label);
-    if (shown.isEmpty() || label->wordWrap() || shown.endsWith(QChar(0x2026)))
+    if (shown.isEmpty() || label->wordWrap())
         return false;
-    return label->sizeHint().width() - blankAtCutEnds(label, shown) > label->width() + 1;
+    const int blank = shown.endsWith(QChar(0x2026)) ? 0 : blankAtCutEnds(label, shown);
+    return label->sizeHint().width() - blank > label->width() + 1;
 }
 
 inline QString describeCut(const QLabel *label)
