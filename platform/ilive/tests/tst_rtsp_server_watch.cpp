@@ -84,7 +84,8 @@ struct Silence
 };
 
 constexpr int kIntervalMs = 20;
-constexpr int kAnswerTimeoutMs = 500;
+// Long enough for a scripted server on a busy machine to answer in time.
+constexpr int kAnswerTimeoutMs = 2000;
 
 } // namespace
 
@@ -118,7 +119,8 @@ private slots:
     {
         QTest::addColumn<bool>("listening");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("takes the connection, never answers") << true << QStringLiteral("did not answer within 500 ms");
+        QTest::newRow("takes the connection, never answers")
+            << true << QStringLiteral("did not answer within %1 ms").arg(kAnswerTimeoutMs);
         QTest::newRow("nobody listens") << false << QStringLiteral("no connection to the server");
     }
 
