@@ -37,6 +37,11 @@ class CommandError(Exception):
     pass
 
 
+def _check_uid(uid):
+    if not UID.match(uid):
+        raise CommandError("needs a student's numeric uid")
+
+
 class Bot:
     """Serialises the commands of one bot and turns failures into answers."""
 
@@ -96,7 +101,7 @@ class TeacherBot(Bot):
                 ("announce", self.announce, True), ("agree", self.agree_first, False),
                 ("mute", self.mute, False), ("unmute", self.unmute, False), ("end", self.end, False),
                 ("talking", self.talking, True), ("push-failed", self.push_failed, True),
-                ("hands", self.hands, False),
+                ("left", self.left, True), ("kick", self.kick, True), ("hands", self.hands, False),
                 ("forge-agree", self.forge_agree, True), ("status", self.status, False)):
             self.command(name, handler, takes_text)
 
@@ -216,8 +221,7 @@ class TeacherBot(Bot):
         """Name and picture of the student the report is about. With a web
         API its queue must say the same (talking, or failed); without one the
         student must be on the mic."""
-        if not UID.match(uid):
-            raise CommandError("needs a student's numeric uid")
+        _check_uid(uid)
         if self.web:
             await self.refresh_raised_hands()
             found = self.on_mic.get(uid) if on_mic else self.failed.get(uid)
@@ -230,6 +234,48 @@ class TeacherBot(Bot):
         if not on_mic:
             self.failed[uid] = found
         return found
+
+    async def left(self, uid):
+        """The student left the mic or its queue (the web API says so): the
+        room hears it, so that every on-mic list drops his entry."""
+        _check_uid(uid)
+        known = self._forget(uid)
+        if self.web:
+            await self.refresh_raised_hands()
+            if self._entry_of(uid) is not None:
+                raise CommandError("the queue still lists %s" % uid)
+            if known is None:
+                known = await self.web.name_and_picture(uid)
+        elif known is None:
+            raise CommandError("%s is neither on the mic nor waiting" % uid)
+        await self.im.send_room(events.CUSTOM, attach=events.new_out_channel(uid, *known))
+        return "announced %s left" % uid
+
+    async def kick(self, uid):
+        """The teacher ends the student's turn on the mic (or his wait for
+        it): the web API first, then the room, whose event also stops the
+        student's own microphone."""
+        _check_uid(uid)
+        if self.web:
+            await self.refresh_raised_hands()
+        known = self._entry_of(uid)
+        if known is None:
+            raise CommandError("%s is neither on the mic nor waiting" % uid)
+        if self.web:
+            await self.web.kick(uid)
+        await self.im.send_room(events.CUSTOM, attach=events.kick_out_of_channel(uid, *known))
+        self._forget(uid)
+        return "took %s off the mic" % uid
+
+    def _entry_of(self, uid):
+        """(nickname, head icon) of the student's queue entry, None when he has none."""
+        return self.on_mic.get(uid) or self.raised.get(uid) or self.failed.get(uid)
+
+    def _forget(self, uid):
+        """Drops the student's queue entry; returns what it held, or None."""
+        self.announced.pop(uid, None)
+        entries = [self.on_mic.pop(uid, None), self.raised.pop(uid, None), self.failed.pop(uid, None)]
+        return next((entry for entry in entries if entry is not None), None)
 
     async def hands(self):
         """Word that a hand went up: the lesson looks at the queue now."""

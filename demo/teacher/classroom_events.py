@@ -70,6 +70,17 @@ def push_stream_fail(student_uid, nickname, head_icon=""):
     return _member_event("pushStreamFail", student_uid, nickname, head_icon)
 
 
+def new_out_channel(student_uid, nickname, head_icon=""):
+    """The student left the mic or its queue: his on-mic entry goes."""
+    return _member_event("newOutChannel", student_uid, nickname, head_icon)
+
+
+def kick_out_of_channel(student_uid, nickname, head_icon=""):
+    """The teacher took the student off the mic: his entry goes, and his own
+    client stops sending his voice."""
+    return _member_event("kickOutOfChannel", student_uid, nickname, head_icon)
+
+
 def class_mute(mute):
     return _compact({"msgType": "classMute", "mute": bool(mute)})
 

@@ -145,3 +145,15 @@ class SchoolWebApi:
         await self._authorised("GET", "/api/interaction/agree-in-channel",
                                lambda: self._token_and_terminal() + self._room() +
                                [("studentId", student_uid), ("clientType", 1), ("terminalType", 1)])
+
+    async def kick(self, student_uid):
+        await self._authorised("GET", "/api/interaction/kick-student",
+                               lambda: self._token_and_terminal() + self._room() +
+                               [("studentId", student_uid), ("clientType", 1), ("terminalType", 1)])
+
+    async def name_and_picture(self, uid):
+        """The nickname and head icon the school shows for an account."""
+        data = await self._authorised("GET", "/api/interaction/get-others-info",
+                                      lambda: self._token_and_terminal() + self._room() +
+                                      [("userId", uid), ("clientType", 1), ("terminalType", 1)])
+        return str(data.get("nickname") or ""), str(data.get("headImg") or "")

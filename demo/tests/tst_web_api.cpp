@@ -275,8 +275,8 @@ private slots:
 
     // Only the class's teacher or manager changes the class; the students'
     // tokens are refused and change nothing. Anyone in the class reads the
-    // queue. The teacher hears of a raised hand and of the student's push,
-    // in and failed, so that the room can be told.
+    // queue. The teacher hears of a raised hand, of the student's push, in
+    // and failed, and of his leaving the mic, so that the room can be told.
     void onlyTeacherOrManagerControlTheClass()
     {
         TeacherStandIn teacherBot;
@@ -347,6 +347,19 @@ private slots:
         Raise_Hand_Result afterFailure;
         api().queryRaiseHandList(student, m_courseId, m_classId, afterFailure);
         QCOMPARE(queueStatus(afterFailure.raiseHandList, studentUid), 3); // failed
+        // Leaving the queue: the teacher hears of the student who had an
+        // entry, so that the room drops it, and of nobody else.
+        Raise_Hand_Result classmateLeft;
+        api().outChannel(classmate, m_courseId, m_classId, classmateLeft);
+        QCOMPARE(classmateLeft.code, 0);
+        Raise_Hand_Result left;
+        api().outChannel(student, m_courseId, m_classId, left);
+        QCOMPARE(left.code, 0);
+        QCOMPARE(queueStatus(left.raiseHandList, studentUid), -1);
+        const QString leaving = QStringLiteral("left %1").arg(studentUid);
+        LUMO_WAIT_VERIFY(teacherBot.lines.contains(leaving), lumo_test::kWaitMs,
+                         teacherBot.lines.join(QLatin1Char(',')));
+        QCOMPARE(teacherBot.lines.filter(QRegularExpression(QStringLiteral("^left "))), QStringList{leaving});
 
         Request_Result managerMuted;
         api().muteActivate(manager, m_courseId, m_classId, managerMuted);

@@ -629,7 +629,12 @@ def in_channel(call):
 
 def out_channel(call):
     uid, course = call.member()
+    status = call.store.hand_status(course["id"], uid)
     call.store.drop_hand(course["id"], uid)
+    if status not in (None, HAND_INVITED):
+        # The room hears it from the teacher, so that every on-mic list
+        # drops the student's entry.
+        call.school.tell_teacher("left %d" % uid)
     return _queue_answer(call, course["id"])
 
 
@@ -855,8 +860,9 @@ def make_plain_app():
 class School:
     """What the handlers need beyond the store: where pictures are, the
     client's version, where a phone code is told, and the scripted teacher's
-    control socket (`teacher_control`), which hears of raised hands and of
-    students' pushes so that the room learns of them."""
+    control socket (`teacher_control`), which hears of raised hands, of
+    students' pushes and of students leaving the mic, so that the room learns
+    of them."""
 
     def __init__(self, store, resource_base, client_version, sms_log, teacher_control=None):
         self.store = store

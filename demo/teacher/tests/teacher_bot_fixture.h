@@ -207,6 +207,8 @@ public:
     QStringList announcements;                   // "<accid> <text>"
     QStringList talking;                         // "<accid> <nickname>" of each stream announced as in
     QStringList pushFailures;                    // accounts whose push was announced as failed
+    QStringList leftMic;                         // "<accid> <nickname>" of each leave of the mic announced
+    QStringList takenOff;                        // "<accid> <nickname>" of each student the teacher took off
     QList<IM_help::ClassRoomMemberInfo> members; // from the member list pages
     QList<IM_help::IMMsg> privateMessages;
 
@@ -286,6 +288,14 @@ private:
         connect(bridge, &MsgBridge::signal_ChatRoompushStreamFail, this,
                 [this](qint64, std::string accid, std::string, std::string) {
                     pushFailures << QString::fromStdString(accid);
+                });
+        connect(bridge, &MsgBridge::signal_ChatRoomEndRaiseHand, this,
+                [this](qint64, std::string accid, std::string nickname, std::string) {
+                    leftMic << QString::fromStdString(accid + " " + nickname);
+                });
+        connect(bridge, &MsgBridge::signal_ChatRoomTeaKickRaiseHand, this,
+                [this](qint64, std::string accid, std::string nickname, std::string) {
+                    takenOff << QString::fromStdString(accid + " " + nickname);
                 });
         connect(bridge, &MsgBridge::signal_ChatRoomMembers, this,
                 [this](qint64, const std::list<IM_help::ClassRoomMemberInfo> &infos) {

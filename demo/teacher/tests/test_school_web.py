@@ -2,9 +2,12 @@
 """The teacher's web API calls against a recording HTTPS server on 127.0.0.1:
 signed in as the client signs in, the class's requests carry what the
 school reads, refusals become errors, and only waiting hands are offered
-for agreement. The automatic lesson reads the queue only now and then."""
+for agreement. A student leaving the mic, or taken off it, reaches the room
+only as the school's queue has it. The automatic lesson reads the queue only
+now and then."""
 
 import asyncio
+import json
 import os
 import ssl
 import sys
@@ -147,6 +150,61 @@ class LessonLoadTest(RecordingTestCase):
         finally:
             lesson.cancel()
             await asyncio.gather(lesson, return_exceptions=True)
+
+
+class LeavingTheMicTest(RecordingTestCase):
+    """The room hears of a student leaving the mic with the name the school
+    shows for him, and only once the school's queue agrees."""
+
+    QUEUE = "/api/interaction/query-raiseHandList"
+
+    async def asyncSetUp(self):
+        await super().asyncSetUp()
+        self.room = QuietRoom()
+        self.teacher = bots.TeacherBot(self.room, self.api, {"uid": 100010, "nick": "王老师"}, {"courseId": 7},
+                                       "/nonexistent")
+
+    def queue_lists(self, *entries):
+        self.school.answers[self.QUEUE] = {"status": 0, "data": {"raiseHandList": [
+            {"accid": uid, "nickname": nick, "headIcon": "https://pic/%d.png" % uid, "status": status}
+            for uid, nick, status in entries]}}
+
+    def sent_events(self):
+        return [json.loads(attach) for attach in self.room.sent]
+
+    def paths(self):
+        return [r[1] for r in self.school.requests if r[1] != "/api/login/standard"]
+
+    async def test_a_student_who_left_is_announced_with_the_schools_name(self):
+        self.school.answers["/api/interaction/get-others-info"] = {
+            "status": 0, "data": {"nickname": "小明", "headImg": "https://pic/100001.png"}}
+        self.queue_lists((100002, "小红", school_web.HAND_TALKING))
+        self.assertEqual(await self.teacher.dispatch("left 100001"), "ok announced 100001 left")
+        self.assertEqual(self.sent_events(), [{"msgType": "newOutChannel", "accid": "100001", "nickname": "小明",
+                                               "headIcon": "https://pic/100001.png"}])
+        self.assertEqual(self.paths(), [self.QUEUE, "/api/interaction/get-others-info"])
+        self.assertEqual(dict(self.school.requests[-1][2])["userId"], "100001")
+
+    async def test_a_student_the_queue_still_lists_is_not_announced(self):
+        self.queue_lists((100001, "小明", school_web.HAND_TALKING))
+        answer = await self.teacher.dispatch("left 100001")
+        self.assertTrue(answer.startswith("error the queue still lists 100001"), answer)
+        self.assertEqual(self.room.sent, [])
+
+    async def test_the_teacher_takes_a_student_off_the_web_api_first(self):
+        self.queue_lists((100001, "小明", school_web.HAND_TALKING), (100002, "小红", school_web.HAND_WAITING))
+        self.assertEqual(await self.teacher.dispatch("kick 100001"), "ok took 100001 off the mic")
+        self.assertEqual(self.paths(), [self.QUEUE, "/api/interaction/kick-student"])
+        self.assertEqual(dict(self.school.requests[-1][2])["studentId"], "100001")
+        self.assertEqual(self.sent_events(), [{"msgType": "kickOutOfChannel", "accid": "100001", "nickname": "小明",
+                                               "headIcon": "https://pic/100001.png"}])
+
+    async def test_a_student_without_an_entry_is_not_taken_off(self):
+        self.queue_lists((100002, "小红", school_web.HAND_TALKING))
+        answer = await self.teacher.dispatch("kick 100001")
+        self.assertTrue(answer.startswith("error 100001 is neither on the mic nor waiting"), answer)
+        self.assertEqual(self.paths(), [self.QUEUE])
+        self.assertEqual(self.room.sent, [])
 
 
 if __name__ == "__main__":

@@ -31,6 +31,24 @@ class TstTeacherBot : public QObject
 
     QString teacher(const QString &command) { return ask(school.teacherSocket(), command); }
 
+    QVariant onMic() { return statusOf(teacher(QStringLiteral("status")))[QStringLiteral("onMic")].toVariant(); }
+
+    // The student raises his hand again and the teacher lets him on the mic.
+    void putTheStudentOnTheMic()
+    {
+        const int agreedBefore = student->agreed.size();
+        QCOMPARE(student->raiseHand(), 200);
+        QVERIFY(lumo_test::waitFor(
+            [&] {
+                return statusOf(teacher(QStringLiteral("status")))[QStringLiteral("raisedHands")].toVariant() ==
+                       QVariantList{kStudent};
+            },
+            kWaitMs));
+        QCOMPARE(teacher(QStringLiteral("agree")), QStringLiteral("ok agreed 9003"));
+        LUMO_WAIT_COMPARE(student->agreed.size(), agreedBefore + 1, kWaitMs);
+        QCOMPARE(onMic(), QVariant(QVariantList{kStudent}));
+    }
+
     // The observer's room text: the room's answer to it, 200 taken or 403 refused.
     int observerSays(const std::string &clientId)
     {
@@ -199,6 +217,32 @@ private slots:
         QCOMPARE(student->agreed, QStringList{kStudent});
     }
 
+    // The web API's word that the student left the mic: the room hears it
+    // from the teacher, and the student's bridge raises it, so that his
+    // on-mic entry goes. Nobody else is announced.
+    void aStudentWhoLeftTheMicIsAnnounced()
+    {
+        putTheStudentOnTheMic();
+        QCOMPARE(teacher(QStringLiteral("left 9003")), QStringLiteral("ok announced 9003 left"));
+        LUMO_WAIT_COMPARE(student->leftMic, QStringList{QStringLiteral("9003 小明")}, kWaitMs);
+        QCOMPARE(onMic(), QVariant(QVariantList()));
+        const QString neverOnTheMic = teacher(QStringLiteral("left 9002"));
+        QVERIFY2(neverOnTheMic.startsWith(QLatin1String("error")), qPrintable(neverOnTheMic));
+    }
+
+    // The teacher takes the student off the mic: the room hears the kick
+    // (the student's client stops his microphone on it), once.
+    void theTeacherTakesTheStudentOffTheMic()
+    {
+        putTheStudentOnTheMic();
+        QCOMPARE(teacher(QStringLiteral("kick 9003")), QStringLiteral("ok took 9003 off the mic"));
+        LUMO_WAIT_COMPARE(student->takenOff, QStringList{QStringLiteral("9003 小明")}, kWaitMs);
+        QCOMPARE(onMic(), QVariant(QVariantList()));
+        const QString again = teacher(QStringLiteral("kick 9003"));
+        QVERIFY2(again.startsWith(QLatin1String("error")), qPrintable(again));
+        QCOMPARE(student->leftMic.size(), 1);
+    }
+
     // The mute is the server's: while it holds, a student's words are
     // refused, whatever client sends them; the teacher still speaks.
     void theRoomIsMutedAndUnmuted()
@@ -257,6 +301,9 @@ private slots:
         QTest::newRow("unknown") << QStringLiteral("dance") << QStringLiteral("error unknown command");
         QTest::newRow("say nothing") << QStringLiteral("say") << QStringLiteral("error say needs a text");
         QTest::newRow("uid no number") << QStringLiteral("forge-agree 9003;rm") << QStringLiteral("error forge-agree");
+        QTest::newRow("leave of no number")
+            << QStringLiteral("left 9003;rm") << QStringLiteral("error needs a student's numeric uid");
+        QTest::newRow("kick nobody") << QStringLiteral("kick") << QStringLiteral("error kick needs a text");
         QTest::newRow("status with text") << QStringLiteral("status now") << QStringLiteral("error status takes");
     }
 
