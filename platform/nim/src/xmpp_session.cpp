@@ -90,7 +90,8 @@ bool IqTracker::handleStanza(const QDomElement &element)
                                                                               Qt::CaseInsensitive) == 0
                                              : from.compare(archive, Qt::CaseInsensitive) == 0;
         if (asked)
-            it->second.item(result.firstChildElement(QStringLiteral("forwarded")));
+            it->second.item(result.firstChildElement(QStringLiteral("forwarded")),
+                            result.attribute(QStringLiteral("id")));
         return true; // never a live message
     }
     return false;
