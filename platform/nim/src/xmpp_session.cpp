@@ -159,6 +159,9 @@ void XmppSession::start()
     connect(m_client, &QXmppClient::messageReceived, this, &XmppSession::onMessage);
     auto *roster = m_client->findExtension<QXmppRosterManager>();
     connect(roster, &QXmppRosterManager::rosterReceived, this, [this, roster] {
+        // The new connection's roster is all there is: a contact it lacks was
+        // removed meanwhile, and comes back as a new one.
+        m_rosterSeen.clear();
         for (const QString &jid : roster->getRosterBareJids())
             rosterChanged(jid, false);
         listReady(m_rosterList);
