@@ -436,12 +436,10 @@ bool PrivateChat::receiveHistoryMsg(QString, QList<ChatRoomMsgStruct> msgs)
         addChatMsg(m, true);
     if (historyMovie)
         historyMovie->stop();
-    if (msgs.size() == kOpeningPage) {
-        widget_moreHistory->show();
-    } else {
-        widget_moreHistory->hide();
-        moreHistory->setCurrentIndex(0);
-    }
+    // The loading ends either way: where the area stays, it offers the
+    // request again.
+    moreHistory->setCurrentIndex(0);
+    widget_moreHistory->setVisible(msgs.size() == kOpeningPage);
     return true;
 }
 

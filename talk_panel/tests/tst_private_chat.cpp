@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMovie>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -495,23 +496,36 @@ private slots:
     void historyReplySize_data()
     {
         QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("areaShown");
-        QTest::newRow("opening page of 4") << 4 << true;
-        QTest::newRow("3") << 3 << false;
-        QTest::newRow("20") << 20 << false;
+        QTest::newRow("opening page of 4") << 4 << false << true;
+        QTest::newRow("3") << 3 << false << false;
+        QTest::newRow("20") << 20 << false << false;
+        QTest::newRow("4 older ones asked for") << 4 << true << true;
+        QTest::newRow("2 older ones asked for") << 2 << true << false;
+        QTest::newRow("20 older ones asked for") << 20 << true << false;
     }
 
+    // Whatever its size, a reply ends the loading: the area, when it stays,
+    // offers the request again, and the animation stands.
     void historyReplySize()
     {
         QFETCH(int, size);
+        QFETCH(bool, asked);
         QFETCH(bool, areaShown);
         Page chat;
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), {historyText(QStringLiteral("shown"), kNoon)});
+        if (asked)
+            chat.page.slot_requestMoreHistory();
         QList<ChatRoomMsgStruct> page;
         for (int i = 0; i < size; ++i)
-            page << historyText(QStringLiteral("h%1").arg(i), kNoon - i * 1000);
+            page << historyText(QStringLiteral("h%1").arg(i), kNoon - (i + 1) * 1000);
         chat.page.receiveHistoryMsg(QStringLiteral("partner"), page);
         QCOMPARE(!chat.historyArea()->isHidden(), areaShown);
         QVERIFY(chat.list()->count() >= size);
+        QCOMPARE(chat.page.findChild<QStackedWidget *>(QStringLiteral("moreHistory"))->currentIndex(), 0);
+        const QMovie *loading = chat.page.findChild<QLabel *>(QStringLiteral("label_loading"))->movie();
+        QVERIFY(!loading || loading->state() != QMovie::Running);
     }
 
     void historyRequestAndTimeOut()

@@ -531,7 +531,8 @@ void XmppSession::readMissedRoomMessages(int64_t roomId, const QString &afterId,
         return;
     const QString queryId = QXmppUtils::generateStanzaUuid();
     m_iqs->watchArchive(
-        queryId, [this, roomId](const QDomElement &forwarded) { archivedRoomMessage(roomId, forwarded); },
+        queryId,
+        [this, roomId](const QDomElement &forwarded, const QString &) { archivedRoomMessage(roomId, forwarded); },
         it->second.jid);
     xmpp_stanza::PayloadIq iq;
     iq.setType(QXmppIq::Set);

@@ -90,7 +90,8 @@ bool IqTracker::handleStanza(const QDomElement &element)
                                                                               Qt::CaseInsensitive) == 0
                                              : from.compare(archive, Qt::CaseInsensitive) == 0;
         if (asked)
-            it->second.item(result.firstChildElement(QStringLiteral("forwarded")));
+            it->second.item(result.firstChildElement(QStringLiteral("forwarded")),
+                            result.attribute(QStringLiteral("id")));
         return true; // never a live message
     }
     return false;
@@ -158,6 +159,9 @@ void XmppSession::start()
     connect(m_client, &QXmppClient::messageReceived, this, &XmppSession::onMessage);
     auto *roster = m_client->findExtension<QXmppRosterManager>();
     connect(roster, &QXmppRosterManager::rosterReceived, this, [this, roster] {
+        // The new connection's roster is all there is: a contact it lacks was
+        // removed meanwhile, and comes back as a new one.
+        m_rosterSeen.clear();
         for (const QString &jid : roster->getRosterBareJids())
             rosterChanged(jid, false);
         listReady(m_rosterList);

@@ -66,7 +66,8 @@ class IqTracker : public QXmppClientExtension
     Q_OBJECT
 public:
     using Answer = std::function<void(const QDomElement &)>;
-    using ArchiveItem = std::function<void(const QDomElement &forwarded)>;
+    // `archiveId` is the archive's own id of the item.
+    using ArchiveItem = std::function<void(const QDomElement &forwarded, const QString &archiveId)>;
 
     // Sets the IQ's id when it has none.
     bool send(QXmppIq &iq, Answer answer, int timeoutMs = kAnswerWaitMs);
@@ -163,6 +164,12 @@ private:
     {
         nim::SessionData data;
     };
+    // A message read from the own archive, with the archive's id of it.
+    struct ArchivedMessage
+    {
+        nim::IMMessage message;
+        QString archiveId;
+    };
     // A list the server sends after each login: the roster, or the archive
     // page the recent sessions are made of. The SDK answers a list query
     // with the list it keeps, so a query that comes before this login's list
@@ -256,6 +263,7 @@ private:
     void handleTalkCall(const Call &call);
     void sendPrivateMessage(const Call &call);
     void queryHistory(const Call &call);
+    void queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const Reply &reply);
     void markTalkRead(const Call &call);
     void refuseTalkDelete(const Call &call);
     void refuseMessageDelete(const Call &call);
@@ -286,8 +294,13 @@ private:
     int totalUnread() const;
     void sendTalk(const nim::IMMessage &message);
     void chatMessage(const QXmppMessage &message);
-    void queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs,
-                      std::function<void(int code, std::list<nim::IMMessage> newestFirst)> done);
+    // The newest `limit` messages of the own archive (with one address when
+    // `with` is set) in the time range, and before the archive item
+    // `beforeId` when that is set.
+    void queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs, const QString &beforeId,
+                      std::function<void(int code, std::list<ArchivedMessage> newestFirst)> done);
+    static void answerHistory(const Reply &reply, const std::string &id, int code,
+                              const std::list<ArchivedMessage> &newestFirst);
     nim::IMMessage toIMMessage(const QXmppMessage &message, const QDateTime &stamp) const;
     void noteSession(const nim::IMMessage &message, bool incoming);
     void loadRecentSessions();
@@ -326,6 +339,14 @@ private:
 
     std::map<int64_t, Room> m_rooms;
     std::map<std::string, Session> m_sessions;
+    // Per conversation (by the peer's account), the archive ids of the
+    // messages its history pages handed out, by time tag; for a time tag
+    // several messages share, the oldest one's. The archive keeps whole
+    // seconds, so a time alone cannot tell the messages shown from older
+    // ones of the same second: the next older page starts before the
+    // message the anchor time names. Begun anew when the conversation's
+    // newest page is asked for.
+    std::map<std::string, std::map<int64_t, QString>> m_historyIds;
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

@@ -117,31 +117,54 @@ void XmppSession::sendPrivateMessage(const Call &call)
 
 void XmppSession::queryHistory(const Call &call)
 {
-    std::string id;
-    int limit = 0;
-    int64_t start = 0, end = 0;
-    if (call.function == "nim_msglog_query_msg_async") {
-        const auto &args = call.argsAs<nim_api::MsgLogQueryArgs>();
-        id = args.id;
-        limit = args.limit;
-        end = args.anchor_time;
+    if (call.function == "nim_msglog_query_msg_async")
+        return queryHistoryBefore(call.argsAs<nim_api::MsgLogQueryArgs>(), call.reply);
+    const auto &args = call.argsAs<nim_api::MsgLogQueryOnlineArgs>();
+    queryArchive(jidOf(args.id), args.limit, args.from_time, args.end_time, QString(),
+                 [reply = call.reply, id = args.id](int code, std::list<ArchivedMessage> page) {
+                     answerHistory(reply, id, code, page);
+                 });
+}
+
+// A conversation's page of messages older than the anchor time: the newest
+// page when it is 0; else the page older than the message of that time that
+// an earlier page handed out, or, for a time no page handed out, the page up
+// to that time.
+void XmppSession::queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const Reply &reply)
+{
+    QString beforeId;
+    int64_t endMs = 0;
+    if (args.anchor_time == 0) {
+        m_historyIds.erase(args.id);
     } else {
-        const auto &args = call.argsAs<nim_api::MsgLogQueryOnlineArgs>();
-        id = args.id;
-        limit = args.limit;
-        start = args.from_time;
-        end = args.end_time;
+        const std::map<int64_t, QString> &ids = m_historyIds[args.id];
+        const auto known = ids.find(args.anchor_time);
+        if (known != ids.end())
+            beforeId = known->second;
+        else
+            endMs = args.anchor_time;
     }
-    const Reply reply = call.reply;
-    queryArchive(jidOf(id), limit, start, end, [reply, id](int code, std::list<nim::IMMessage> messages) {
-        nim_api::MsgLogQueryResult result;
-        result.res_code = static_cast<nim::NIMResCode>(code);
-        result.id = id;
-        result.result.count_ = static_cast<int>(messages.size());
-        result.result.source_ = 1;
-        result.result.msglogs_ = std::move(messages);
-        reply.send(result);
-    });
+    queryArchive(jidOf(args.id), args.limit, 0, endMs, beforeId,
+                 [this, reply, id = args.id](int code, std::list<ArchivedMessage> page) {
+                     // Newest first: the oldest of a time tag is written last.
+                     std::map<int64_t, QString> &ids = m_historyIds[id];
+                     for (const ArchivedMessage &archived : page)
+                         ids[archived.message.timetag_] = archived.archiveId;
+                     answerHistory(reply, id, code, page);
+                 });
+}
+
+void XmppSession::answerHistory(const Reply &reply, const std::string &id, int code,
+                                const std::list<ArchivedMessage> &page)
+{
+    nim_api::MsgLogQueryResult result;
+    result.res_code = static_cast<nim::NIMResCode>(code);
+    result.id = id;
+    for (const ArchivedMessage &archived : page)
+        result.result.msglogs_.push_back(archived.message);
+    result.result.count_ = static_cast<int>(result.result.msglogs_.size());
+    result.result.source_ = 1;
+    reply.send(result);
 }
 
 void XmppSession::markTalkRead(const Call &call)
@@ -520,12 +543,12 @@ void XmppSession::noteSession(const nim::IMMessage &message, bool incoming)
     fire("nim_session_reg_change_cb", nim_api::SessionChangeResult{nim::kNIMResSuccess, data, total});
 }
 
-void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs,
-                               std::function<void(int, std::list<nim::IMMessage>)> done)
+void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs, const QString &beforeId,
+                               std::function<void(int, std::list<ArchivedMessage>)> done)
 {
     const QString queryId = QXmppUtils::generateStanzaUuid();
-    auto collected = std::make_shared<std::list<nim::IMMessage>>();
-    m_iqs->watchArchive(queryId, [this, collected](const QDomElement &forwarded) {
+    auto collected = std::make_shared<std::list<ArchivedMessage>>();
+    m_iqs->watchArchive(queryId, [this, collected](const QDomElement &forwarded, const QString &archiveId) {
         QXmppMessage stanza;
         stanza.parse(forwarded.firstChildElement(QStringLiteral("message")));
         const QDateTime stamp = QXmppUtils::datetimeFromString(
@@ -534,30 +557,30 @@ void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, 
             return;
         nim::IMMessage message = toIMMessage(stanza, stamp);
         if (!message.sender_accid_.empty())
-            collected->push_front(message); // the archive pages oldest first
+            collected->push_front({message, archiveId}); // the archive pages oldest first
     });
     xmpp_stanza::PayloadIq iq;
     iq.setType(QXmppIq::Set);
     auto utc = [](int64_t ms) {
         return ms > 0 ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)) : QString();
     };
-    // The newest page: an empty <before/>.
-    iq.payload = xmpp_stanza::archiveQuery(queryId,
-                                           {{QStringLiteral("with"), with},
-                                            {QStringLiteral("start"), utc(startMs)},
-                                            {QStringLiteral("end"), utc(endMs)}},
-                                           limit > 0 ? limit : 100, QStringLiteral("before"));
+    // The newest page (an empty <before/>), or the page right before an
+    // archive item.
+    iq.payload = xmpp_stanza::archiveQuery(
+        queryId,
+        {{QStringLiteral("with"), with}, {QStringLiteral("start"), utc(startMs)}, {QStringLiteral("end"), utc(endMs)}},
+        limit > 0 ? limit : 100, QStringLiteral("before"), beforeId);
     m_iqs->send(iq, [this, queryId, collected, done](const QDomElement &answer) {
         m_iqs->forgetArchive(queryId);
         const int code = xmpp_stanza::answerCode(answer);
-        done(code, code == nim::kNIMResSuccess ? *collected : std::list<nim::IMMessage>());
+        done(code, code == nim::kNIMResSuccess ? *collected : std::list<ArchivedMessage>());
     });
 }
 
 void XmppSession::loadRecentSessions()
 {
     const int connection = m_connections;
-    queryArchive(QString(), 100, 0, 0, [this, connection](int code, std::list<nim::IMMessage> newestFirst) {
+    queryArchive(QString(), 100, 0, 0, QString(), [this, connection](int code, std::list<ArchivedMessage> newestFirst) {
         if (connection != m_connections)
             return; // a page asked on an earlier connection
         if (code != nim::kNIMResSuccess) {
@@ -568,21 +591,22 @@ void XmppSession::loadRecentSessions()
         }
         // Oldest first, so the newest message of each peer is kept last.
         for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
-            const bool incoming = it->sender_accid_ != m_account;
-            const std::string peer = incoming ? it->sender_accid_ : it->receiver_accid_;
+            const nim::IMMessage &message = it->message;
+            const bool incoming = message.sender_accid_ != m_account;
+            const std::string peer = incoming ? message.sender_accid_ : message.receiver_accid_;
             if (peer.empty())
                 continue;
             nim::SessionData &data = m_sessions[peer].data;
-            if (data.msg_timetag_ > it->timetag_)
+            if (data.msg_timetag_ > message.timetag_)
                 continue;
             data.id_ = peer;
-            data.msg_id_ = it->client_msg_id_;
-            data.msg_sender_accid_ = it->sender_accid_;
-            data.msg_timetag_ = it->timetag_;
-            data.msg_type_ = it->type_;
-            data.msg_content_ = it->content_;
-            data.msg_attach_ = it->attach_;
-            data.msg_status_ = it->status_;
+            data.msg_id_ = message.client_msg_id_;
+            data.msg_sender_accid_ = message.sender_accid_;
+            data.msg_timetag_ = message.timetag_;
+            data.msg_type_ = message.type_;
+            data.msg_content_ = message.content_;
+            data.msg_attach_ = message.attach_;
+            data.msg_status_ = message.status_;
         }
         listReady(m_sessionList);
     });

@@ -40,16 +40,6 @@ QStringList aliasesOf(const std::vector<nim::FriendProfile> &profiles)
     return aliases;
 }
 
-// The friend list, as the client asks for it after signing in: answered once
-// this connection's roster has arrived.
-bool friendListArrived(Peer &peer)
-{
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    peer.callThen<nim_api::NoArgs, nim_api::FriendListResult>(
-        "nim_friend_get_list", nim_api::NoArgs(), [answered](const nim_api::FriendListResult &) { *answered = true; });
-    return QTest::qWaitFor([&] { return answered->load(); }, lumo_test::kWaitMs);
-}
-
 bool changeAlias(Peer &peer, const std::string &friendAccount, const std::string &alias)
 {
     nim::FriendProfile profile;

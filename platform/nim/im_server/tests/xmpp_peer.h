@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <any>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -331,6 +332,16 @@ inline QString makeFriends(Peer &asker, const std::string &askerAccount, Peer &a
         !answerer.waitEvent<nim::FriendChangeEvent>("nim_friend_reg_changed_cb", 0, becameFriend))
         return QStringLiteral("a peer did not hear that the friendship began");
     return QString();
+}
+
+// The friend list, as the client asks for it after signing in: answered once
+// this connection's roster has arrived.
+inline bool friendListArrived(Peer &peer)
+{
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    peer.callThen<nim_api::NoArgs, nim_api::FriendListResult>(
+        "nim_friend_get_list", nim_api::NoArgs(), [answered](const nim_api::FriendListResult &) { *answered = true; });
+    return QTest::qWaitFor([&] { return answered->load(); }, lumo_test::kWaitMs);
 }
 
 // Another XMPP program in the class: QXmpp used directly, not through our
