@@ -200,6 +200,21 @@ private slots:
                  QStringLiteral(" b ") + QString(80, QChar(0x6570)) + QStringLiteral(" /b "));
     }
 
+    // A course whose texts fit shows no tool tip of the course shown before.
+    void aFittingTextKeepsNoEarlierToolTip()
+    {
+        CourseStruct longer = course(12);
+        longer.title = QString(80, QChar(0x6570));
+        longer.mainTeacher = QString(80, QChar(0x738B));
+        m_page->showCourseInfo(longer);
+        QCOMPARE(m_ui->DetailCourseName->toolTip(), longer.title);
+        QCOMPARE(m_ui->DetailMainTeacher->toolTip(), QStringLiteral("主讲老师：") + longer.mainTeacher);
+        m_page->showCourseInfo(course(13));
+        QCOMPARE(m_ui->DetailCourseName->text(), QStringLiteral("高一数学"));
+        QCOMPARE(m_ui->DetailCourseName->toolTip(), QString());
+        QCOMPARE(m_ui->DetailMainTeacher->toolTip(), QString());
+    }
+
     // On the offscreen screen (scale 0.8, fonts at full size) the page at its
     // smallest gives the header's labels less room than their texts are
     // shortened to: each then ends in "…" inside its label, whether it was set

@@ -82,6 +82,12 @@ BaseWidget::BaseWidget(QWidget *parent)
     , m_pFrameFilter(new FrameFilter(this))
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Qt shows a tool tip only in the active window, and activation does not
+    // stay with these windows: their shadow strips are windows of their own,
+    // which a platform may activate as they show, and a window that hides
+    // (the classroom) leaves none active where no window manager hands
+    // activation on. Tool tips show whichever window is active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 BaseWidget::~BaseWidget()

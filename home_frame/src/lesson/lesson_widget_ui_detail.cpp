@@ -132,14 +132,16 @@ void LessonWidgetUi::setElidedText(const QString &text, QLabel *label)
     fitElidedTexts();
 }
 
-// The label's whole text where it fits `width` pixels; otherwise the text
-// shortened with "…" to them, and the whole text as the tool tip.
+// The label's whole text where it fits `width` pixels, without a tool tip
+// (one left from an earlier course would name that course); otherwise the
+// text shortened with "…" to them, and the whole text as the tool tip.
 void LessonWidgetUi::showElidedText(QLabel *label, int width)
 {
     const QString text = m_elidedTexts.value(label);
     const QFontMetrics metrics(label->font());
     if (metrics.horizontalAdvance(text) <= width) {
         label->setText(text);
+        label->setToolTip(QString());
         return;
     }
     label->setText(metrics.elidedText(text, Qt::ElideRight, width));

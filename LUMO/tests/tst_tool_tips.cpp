@@ -1,0 +1,193 @@
+// Tool tips in the running shell: the course detail's shortened title shows
+// the whole title when hovered, before a class and after one was opened and
+// left, and the classroom's shortened title shows its whole title too.
+
+#include "home_pages.h"
+#include "shell_fixture.h"
+
+#include <home_frame/home_frame.h>
+#include <lecture_hall/class_room_manager.h>
+#include <net_gate/net_gate.h>
+
+#include <test_support/shown_text.h>
+#include <test_support/wait_for.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolTip>
+#include <QWindow>
+#include <QtTest>
+
+using namespace shell_test;
+
+namespace {
+
+// Longer than the course detail's and the classroom's title bar have room for.
+const QString kLongTitle = QStringLiteral("初三数学（人教版）函数与方程专题精讲与综合训练，附历年中考压轴题逐题剖析、"
+                                          "易错题归纳、考前冲刺模拟卷讲评与答疑，以及寒假预习衔接课程");
+
+QLabel *labelNamed(const char *name, const QWidget *window)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String(name) && widget->window() == window)
+            return qobject_cast<QLabel *>(widget);
+    }
+    return nullptr;
+}
+
+// Moves the pointer onto the middle of `widget`, from a point beside it, the
+// way a person hovers it: the move goes to the native window under the
+// pointer (the widget's own, or its nearest native ancestor's), as a window
+// system delivers it, and so meets Qt's rule that only an active window, or
+// one that asks for it, shows tool tips.
+void hover(QWidget *widget)
+{
+    QWidget *native = widget;
+    while (native->windowHandle() == nullptr)
+        native = native->parentWidget();
+    const QPoint target = widget->mapToGlobal(widget->rect().center());
+    for (const QPoint &at : {target + QPoint(3, 0), target})
+        QTest::mouseMove(native->windowHandle(), native->mapFromGlobal(at));
+}
+
+// Hides the tool tip shown, if any.
+bool noToolTip()
+{
+    QToolTip::hideText();
+    return lumo_test::waitFor([] { return !QToolTip::isVisible(); }, lumo_test::kWaitMs);
+}
+
+// Why hovering `label` does not show `whole` as its tool tip; empty when it
+// does.
+QString hoverFault(QWidget *label, const QString &whole)
+{
+    if (!noToolTip())
+        return QStringLiteral("an earlier tool tip stays");
+    hover(label);
+    const auto shown = [&whole] { return QToolTip::isVisible() && lumo_test::shownToolTip(QToolTip::text()) == whole; };
+    if (lumo_test::waitFor(shown, lumo_test::kWaitMs))
+        return QString();
+    const QWidget *active = QApplication::activeWindow();
+    return QStringLiteral("no tool tip \"%1\" (shown: \"%2\"; active window: %3)")
+        .arg(whole, QToolTip::isVisible() ? lumo_test::shownToolTip(QToolTip::text()) : QString(),
+             active != nullptr
+                 ? QString::fromLatin1(active->metaObject()->className()) + QLatin1Char(' ') + active->objectName()
+                 : QStringLiteral("none"));
+}
+
+} // namespace
+
+class ToolTipsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShellFixture> shell;
+    std::shared_ptr<ScriptedTips::State> tips;
+    MainApapter *adapter = nullptr;
+
+    HomeFrame *home() const { return MainApapterTestAccess::home(*adapter); }
+
+    // The lesson page in the home window, shown and activated as after a
+    // sign-in, with the detail of a course whose title is too long for its
+    // label.
+    QLabel *courseDetailTitle()
+    {
+        home()->showLessonForm();
+        home()->showHomeFrameUi();
+        NetGateHelper::Course_Info detail;
+        detail.id = 7;
+        detail.title = kLongTitle.toStdString();
+        detail.roleType = 5706; // a student's course
+        emit MainApapterTestAccess::net(*adapter)->signal_http_GetStudentClassDetailSucc(detail, {});
+        QWidget *page = home_pages::page(home_pages::kLesson);
+        if (page == nullptr) {
+            qWarning("no lesson page");
+            return nullptr;
+        }
+        auto *pages = page->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+        if (pages == nullptr) {
+            qWarning("no page stack");
+            return nullptr;
+        }
+        pages->setCurrentIndex(1);
+        QWidget *window = page->window();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowExposed(window)) {
+            qWarning("the home window does not show");
+            return nullptr;
+        }
+        return labelNamed("DetailCourseName", window);
+    }
+
+    // Enters course 7's class from the lesson page, as its enter button does.
+    ClassRoomManager *enterClass()
+    {
+        LessonWigetHelper::DetailCourseStruct course;
+        course.course.courseId = 7;
+        course.course.classId = 30;
+        course.course.title = kLongTitle;
+        course.course.period = QStringLiteral("3");
+        emit home()->signal_HomeFrame_EnterClass(course, 101);
+        return ClassRoomManager::GetInstance();
+    }
+
+private slots:
+    void init()
+    {
+        MainApapter::setLaunchDelayForTesting(24 * 3600 * 1000);
+        shell = std::make_unique<ShellFixture>();
+        // The web API keeps the classroom's entry unanswered.
+        shell->api.setAnswer("GET", "/api/live/enter", CannedAnswer::json(R"({"status":1,"message":"later"})"));
+        tips = std::make_shared<ScriptedTips::State>();
+        adapter = adapterWithSeams(tips, std::make_shared<QVector<RecordingLauncher::Start>>());
+        MainApapterTestAccess::userSelf(*adapter)->token = QStringLiteral("tok");
+        adapter->setSlotWatcherForTesting(
+            [](const char *slot) { return !QByteArray(slot).startsWith("slot_http_GetLiveClassroomChatroomId"); });
+    }
+
+    void cleanup()
+    {
+        noToolTip();
+        shell.reset(); // the adapter's teardown destroys the classroom
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void theCourseDetailsTitleBeforeAndAfterAClass()
+    {
+        QLabel *title = courseDetailTitle();
+        QVERIFY(title != nullptr);
+        QVERIFY2(title->text() != kLongTitle, qPrintable(title->text()));
+        const QString before = hoverFault(title, kLongTitle);
+        QVERIFY2(before.isEmpty(), qPrintable("before: " + before));
+
+        ClassRoomManager *room = enterClass();
+        QVERIFY(room->getClassRoomClassId() == 7);
+        // What the video client is handed to draw into.
+        QVERIFY(room->getChatRoomPlayerWinID() != nullptr);
+        emit room->signal_ClassRoom_Exit();
+        QCOMPARE(room->getClassRoomClassId(), qint64(0));
+
+        // Back on the home window; nothing need activate it first.
+        const QString fault = hoverFault(title, kLongTitle);
+        QVERIFY2(fault.isEmpty(), qPrintable("after: " + fault));
+    }
+
+    void theClassroomsTitle()
+    {
+        QVERIFY(courseDetailTitle() != nullptr);
+        ClassRoomManager *room = enterClass();
+        QVERIFY(room->getChatRoomPlayerWinID() != nullptr);
+        QWidget *window = QWidget::find(WId(room->getChatRoomPlayerWinID()))->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QLabel *title = labelNamed("label_classname", window);
+        QVERIFY(title != nullptr);
+        const QString whole = QStringLiteral("%1[3期]").arg(kLongTitle);
+        LUMO_WAIT_VERIFY(title->text().endsWith(QChar(0x2026)), lumo_test::kWaitMs, title->text());
+        const QString fault = hoverFault(title, whole);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+};
+
+QTEST_MAIN(ToolTipsTest)
+#include "tst_tool_tips.moc"
