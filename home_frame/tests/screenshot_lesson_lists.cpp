@@ -10,6 +10,7 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/layout_faults.h>
 #include <test_support/temp_program_folder.h>
 #include <test_support/wait_for.h>
 #include <widget_kit/auto_resize.h>
@@ -222,6 +223,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(300); // a few frames of the live animation
+        const QStringList cut = lumo_test::layoutFaults(&window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         const QImage shot = window.grab().toImage();
         QVERIFY(!shot.isNull());
         // The first card's cover shows its colour, not the empty background.

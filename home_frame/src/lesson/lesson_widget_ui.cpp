@@ -328,6 +328,9 @@ void LessonWidgetUi::initScale()
 
     // The detail page's top row holds its buttons at their full 38 px height.
     ui->widget->setFixedHeight(byScreenScale(40));
+    // The course header's title, time and teacher lines grow with the
+    // screen's fonts; a header of 134 px cut them top and bottom above 100 %.
+    ui->widget_3->setFixedHeight(byScreenScale(134));
     ui->tabWidget->setFixedWidth(scaledInt(290 * scale));
     const QString pictures = QStringLiteral("./resources/ui/skin/MainForm/");
     const auto tabPictures = [&pictures](const QString &tab, const QString &prefix) {

@@ -39,6 +39,9 @@ ModifyRemark::ModifyRemark(QString text, QWidget *parent)
     // Never below the form's minimum: its rows have fixed heights, and a
     // smaller dialog drew the buttons over the line edit.
     setFixedSize(qMin(488, byScreenScale(367)), qMin(210, byScreenScale(163)));
+    // The caption's text is sized in points and grows with the screen; its
+    // 14-px box cut the text's top above 100 %.
+    label->setFixedHeight(byScreenScale(14));
     fitButtonRow();
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
 }

@@ -3,6 +3,7 @@
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/base_combo_box.h>
 #include <widget_kit/base_line_edit.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/simple_text_edit.h>
 #include <widget_kit/skin_handle.h>
 #include <widget_kit/window_translucency.h>
@@ -46,6 +47,7 @@ SetWindow::SetWindow(QWidget *parent)
     // sheet is already set, a sheet set after them never reached the buttons.
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("set_window")));
     setupUi();
+    growWithScreen();
     lineEdit_Title->setMaxLength(30);
     textEdit_content->SetTextMaxLength(300);
     label_feedback_->hide();
@@ -262,6 +264,27 @@ void SetWindow::setupUi()
     scrollArea->setWidget(contents);
     grid->addWidget(scrollArea, 0, 0);
     retranslateUi();
+}
+
+// The skin sizes the panel's texts in points, so they grow on a screen above
+// 100 %; the panel's width and its fixed boxes grow with them, or the help
+// and contact entries, the device boxes and the captions cut their texts.
+void SetWindow::growWithScreen()
+{
+    float scale = 1.0f;
+    AutoResize::GetInstance()->getScreenScale(scale);
+    if (scale <= 1.0f)
+        return; // the form's sizes as they are
+    setMinimumWidth(byScreenScale(289));
+    setMaximumWidth(byScreenScale(289));
+    resize(byScreenScale(289), height());
+    scrollAreaWidgetContents->setMaximumWidth(byScreenScale(288));
+    label->setMinimumSize(byScreenScale(64), byScreenScale(14));
+    label_numbel->setMinimumSize(byScreenScale(50), byScreenScale(14));
+    for (QLabel *caption : {label_Mic, label_Play})
+        caption->setFixedWidth(byScreenScale(60));
+    for (BaseComboBox *box : {comboBox_Mic, comboBox_Play})
+        box->setFixedSize(byScreenScale(170), byScreenScale(30));
 }
 
 void SetWindow::retranslateUi()

@@ -79,6 +79,7 @@ public slots:
 
 private:
     void setupUi();
+    void growWithScreen();
     void retranslateUi();
     void fillDevices(BaseComboBox *box, const QStringList &names, const QString &current, const QString &none);
 

@@ -4,11 +4,13 @@
 #include <test_support/temp_program_folder.h>
 #include <test_support/wait_for.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 #include <atomic>
@@ -102,69 +104,128 @@ private slots:
 
     // A label given less room than its line of text shows it cut off, also
     // one shortened with "…" for more room than it has; one that shortens to
-    // its room, wraps or shows a picture does not. Its room is the width
-    // the text takes in the label's font, plus `extraRoom` pixels.
+    // its room, wraps or shows a picture does not. A label lower than its
+    // text loses the text's top or bottom, also when it wraps into more lines
+    // than it has room for. A push button, radio button or combo box whose
+    // text is wider than the room its frame, padding, indicator and drop-down
+    // button leave shows it cut off. The part's room is the width the text
+    // takes in its font, plus `extraRoom` pixels, and `height` high (-1: as
+    // high as its font's line and its margins).
     void layoutFaultsFindCutLabels_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("wordWrap");
         QTest::addColumn<int>("margin");
         QTest::addColumn<int>("extraRoom");
+        QTest::addColumn<int>("height");
         QTest::addColumn<bool>("picture");
         QTest::addColumn<bool>("cut");
         const QString title = QStringLiteral("初三数学（人教版）函数专题[3期]");
         const QString coloured = QStringLiteral("<font color=\"#1e6cf2\">初三数学</font>函数专题");
-        QTest::newRow("whole text") << title << int(Qt::PlainText) << false << 0 << 6 << false << false;
-        QTest::newRow("a character short") << title << int(Qt::PlainText) << false << 0 << -6 << false << true;
-        QTest::newRow("a pixel short (rounding)") << title << int(Qt::PlainText) << false << 0 << -1 << false << false;
+        const QString label = QStringLiteral("label");
+        const int plain = int(Qt::PlainText);
+        QTest::newRow("whole text") << label << title << plain << false << 0 << 6 << 100 << false << false;
+        QTest::newRow("a character short") << label << title << plain << false << 0 << -6 << 100 << false << true;
+        QTest::newRow("a pixel short (rounding)")
+            << label << title << plain << false << 0 << -1 << 100 << false << false;
         QTest::newRow("the blank half of a colon short")
-            << QStringLiteral("麦克风：") << int(Qt::PlainText) << false << 0 << -6 << false << false;
-        QTest::newRow("margins take the room") << title << int(Qt::PlainText) << false << 6 << 6 << false << true;
+            << label << QStringLiteral("麦克风：") << plain << false << 0 << -6 << 100 << false << false;
+        QTest::newRow("margins take the room") << label << title << plain << false << 6 << 6 << 100 << false << true;
         QTest::newRow("shortened with an ellipsis")
-            << QStringLiteral("初三数学（人教版）…") << int(Qt::PlainText) << false << 0 << 0 << false << false;
+            << label << QStringLiteral("初三数学（人教版）…") << plain << false << 0 << 0 << 100 << false << false;
         QTest::newRow("shortened for more room than it has")
-            << QStringLiteral("初三数学（人教版）…") << int(Qt::PlainText) << false << 0 << -6 << false << true;
-        QTest::newRow("word-wrapped") << title << int(Qt::PlainText) << true << 0 << -160 << false << false;
-        QTest::newRow("rich text, whole") << coloured << int(Qt::RichText) << false << 0 << 6 << false << false;
-        QTest::newRow("rich text, short") << coloured << int(Qt::RichText) << false << 0 << -6 << false << true;
-        QTest::newRow("a picture") << title << int(Qt::PlainText) << false << 0 << -40 << true << false;
+            << label << QStringLiteral("初三数学（人教版）…") << plain << false << 0 << -6 << 100 << false << true;
+        QTest::newRow("word-wrapped") << label << title << plain << true << 0 << -160 << 100 << false << false;
+        QTest::newRow("rich text, whole")
+            << label << coloured << int(Qt::RichText) << false << 0 << 6 << 100 << false << false;
+        QTest::newRow("rich text, short")
+            << label << coloured << int(Qt::RichText) << false << 0 << -6 << 100 << false << true;
+        QTest::newRow("a picture") << label << title << plain << false << 0 << -40 << 100 << true << false;
+        QTest::newRow("as high as its line") << label << title << plain << false << 0 << 6 << -1 << false << false;
+        QTest::newRow("margins and its line") << label << title << plain << false << 4 << 14 << -1 << false << false;
+        QTest::newRow("lower than its text") << label << title << plain << false << 0 << 6 << 12 << false << true;
+        QTest::newRow("Latin letters lower than their text")
+            << label << QStringLiteral("Python") << plain << false << 0 << 6 << 12 << false << true;
+        QTest::newRow("wrapped into more lines than fit")
+            << label << title << plain << true << 0 << -160 << 30 << false << true;
+        const QString push = QStringLiteral("push button");
+        const QString radio = QStringLiteral("radio button");
+        const QString combo = QStringLiteral("combo box");
+        QTest::newRow("button: whole text") << push << title << plain << false << 0 << 2 << 30 << false << false;
+        QTest::newRow("button: a character short") << push << title << plain << false << 0 << -6 << 30 << false << true;
+        QTest::newRow("button: a pixel short (rounding)")
+            << push << title << plain << false << 0 << -1 << 30 << false << false;
+        QTest::newRow("radio button: whole text") << radio << title << plain << false << 0 << 2 << 30 << false << false;
+        QTest::newRow("radio button: a character short")
+            << radio << title << plain << false << 0 << -6 << 30 << false << true;
+        QTest::newRow("combo box: whole text") << combo << title << plain << false << 0 << 2 << 30 << false << false;
+        QTest::newRow("combo box: a character short")
+            << combo << title << plain << false << 0 << -6 << 30 << false << true;
     }
 
     void layoutFaultsFindCutLabels()
     {
+        QFETCH(QString, kind);
         QFETCH(QString, text);
         QFETCH(int, format);
         QFETCH(bool, wordWrap);
         QFETCH(int, margin);
         QFETCH(int, extraRoom);
+        QFETCH(int, height);
         QFETCH(bool, picture);
         QFETCH(bool, cut);
         QWidget window;
         window.resize(600, 120);
-        auto *label = new QLabel(&window);
-        label->setObjectName(QStringLiteral("label_title"));
         QFont font(QStringLiteral("微软雅黑"));
         font.setPixelSize(18);
-        label->setFont(font);
-        label->setTextFormat(Qt::TextFormat(format));
-        label->setWordWrap(wordWrap);
-        label->setMargin(margin);
-        const QString shown = lumo_test::shownText(text, Qt::TextFormat(format));
-        const int textWidth = label->fontMetrics().horizontalAdvance(shown);
-        if (picture) { // as wide as the text would be
-            QPixmap pixmap(textWidth, 40);
-            pixmap.fill(Qt::blue);
-            label->setPixmap(pixmap);
+        const int textWidth = QFontMetrics(font).horizontalAdvance(lumo_test::shownText(text, Qt::TextFormat(format)));
+        // Each kind's frame and padding, its indicator and its drop-down
+        // button take this much of its width besides the text.
+        QWidget *part = nullptr;
+        int besidesText = 0;
+        if (kind == QLatin1String("push button")) {
+            part = new QPushButton(text, &window);
+            part->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid gray; padding: 0 5px; }"));
+            besidesText = 2 + 10;
+        } else if (kind == QLatin1String("radio button")) {
+            part = new QRadioButton(text, &window);
+            part->setStyleSheet(QStringLiteral("QRadioButton { spacing: 5px; }"
+                                               "QRadioButton::indicator { width: 29px; height: 29px; }"));
+            besidesText = 29 + 5;
+        } else if (kind == QLatin1String("combo box")) {
+            auto *box = new QComboBox(&window);
+            box->addItem(text);
+            box->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid gray; padding-left: 6px; }"
+                                              "QComboBox::drop-down { width: 27px; border: none; }"));
+            part = box;
+            besidesText = 2 + 6 + 27 + 2;
         } else {
-            label->setText(text);
+            auto *label = new QLabel(&window);
+            label->setTextFormat(Qt::TextFormat(format));
+            label->setWordWrap(wordWrap);
+            label->setMargin(margin);
+            if (picture) { // as wide as the text would be
+                QPixmap pixmap(textWidth, 40);
+                pixmap.fill(Qt::blue);
+                label->setPixmap(pixmap);
+            } else {
+                label->setText(text);
+            }
+            part = label;
         }
-        label->setGeometry(10, 10, textWidth + extraRoom, 100);
+        part->setObjectName(QStringLiteral("part_title"));
+        part->setFont(font);
+        if (height < 0)
+            height = part->sizeHint().height();
+        part->setGeometry(10, 10, textWidth + besidesText + extraRoom, height);
         window.show();
         const QStringList faults = lumo_test::layoutFaults(&window);
-        QCOMPARE(faults.size(), cut ? 1 : 0);
+        const QString found = faults.isEmpty() ? QStringLiteral("no fault found") : faults.join(QLatin1Char('\n'));
+        QVERIFY2(faults.size() == (cut ? 1 : 0), qPrintable(found));
         if (cut)
-            QVERIFY2(faults.first().startsWith(QStringLiteral("label_title (10,10 ")), qPrintable(faults.first()));
+            QVERIFY2(faults.first().startsWith(QStringLiteral("part_title (10,10 ")), qPrintable(faults.first()));
     }
 
     // A miss costs its time-out once: QTRY_*_WITH_TIMEOUT would go on for up

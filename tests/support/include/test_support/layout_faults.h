@@ -3,20 +3,32 @@
 // What a window's layouts failed to fit, as a person would see it: a widget
 // that reaches past the inside of its parent is cut off there (its last rows,
 // its bottom edge, a scroll bar that is never seen), two parts that the
-// layouts placed over each other hide one another, and a label narrower than
-// its line of text shows it cut off in the middle of a character. A layout
-// does all of them when the window is given less room than the minimum sizes
-// of its parts add up to. Header-only.
+// layouts placed over each other hide one another, a label narrower than its
+// line of text shows it cut off in the middle of a character, a label lower
+// than its text loses the text's top or bottom, and a button or combo box
+// whose text is wider than the room beside its frame, padding and indicator
+// shows it cut off or over its frame. A layout does all of them when the
+// window is given less room than the minimum sizes of its parts add up to,
+// and fixed sizes do them when fonts grow with the screen. Header-only.
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QList>
+#include <QPainter>
+#include <QPair>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <algorithm>
@@ -138,11 +150,184 @@ inline QString describeCut(const QLabel *label)
         .arg(label->sizeHint().width());
 }
 
+// The rows a line of plain text inks when drawn as a label draws it, with
+// its vertical alignment, into `room` (left and right do not matter here):
+// drawn unclipped into a picture with space above and below, so that ink a
+// label would lose past its edges is seen. Faint edges of antialiased ink
+// do not count. Empty when nothing is inked.
+inline QPair<int, int> inkedRows(const QWidget *widget, const QRect &room, int flags, const QString &text)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    const QFont font = widget->font();
+    const int spare = 2 * metrics.height() + 8;
+    const int width = std::max(room.width(), metrics.horizontalAdvance(text)) + 2 * metrics.maxWidth() + 8;
+    QImage picture(width, room.height() + 2 * spare, QImage::Format_ARGB32_Premultiplied);
+    // Points become as many pixels as on the widget's screen.
+    picture.setDotsPerMeterX(qRound(widget->logicalDpiX() / 0.0254));
+    picture.setDotsPerMeterY(qRound(widget->logicalDpiY() / 0.0254));
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QRect textRoom(metrics.maxWidth() + 4, spare, room.width(), room.height());
+        painter.drawText(textRoom, flags | Qt::AlignLeft | Qt::TextDontClip, text);
+    }
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        const bool inked = std::any_of(line, line + picture.width(), [](QRgb pixel) { return qAlpha(pixel) > 96; });
+        if (inked) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    if (first < 0)
+        return {0, -1};
+    return {first - spare + room.top(), last - spare + room.top()};
+}
+
+// How many rows of its text's ink a label of plain text loses above and
+// below its edges (as QLabel draws it: in its contents less its margin,
+// placed by its vertical alignment, wrapped if it wraps words). One row is
+// rounding. Rich text is laid out by a text document and not measured here.
+inline QPair<int, int> textRowsCut(const QLabel *label)
+{
+    const QString shown = shownText(label);
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (shown.isEmpty() || rich)
+        return {0, 0};
+    const int margin = label->margin();
+    const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    int flags = int(label->alignment() & Qt::AlignVertical_Mask);
+    if (label->wordWrap())
+        flags |= Qt::TextWordWrap;
+    const QPair<int, int> rows = inkedRows(label, room, flags, shown);
+    if (rows.second < rows.first)
+        return {0, 0};
+    const int above = std::max(0, -rows.first);
+    const int below = std::max(0, rows.second - (label->height() - 1));
+    return {above > 1 ? above : 0, below > 1 ? below : 0};
+}
+
+inline QString describeVerticalCut(const QLabel *label, const QPair<int, int> &cut)
+{
+    const QString where = cut.first > 0 && cut.second > 0 ? QStringLiteral("top and bottom")
+                          : cut.first > 0                 ? QStringLiteral("top")
+                                                          : QStringLiteral("bottom");
+    return QStringLiteral("%1 cuts the %2 of its text \"%3\" (%4 px above, %5 px below)")
+        .arg(describe(label), where, shownText(label))
+        .arg(cut.first)
+        .arg(cut.second);
+}
+
+// A button's or combo box's text as it is drawn: "&&" shows as "&", a lone
+// "&" marks the shortcut and is not drawn.
+inline QString withoutMnemonic(const QString &text)
+{
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
+// The room a button draws its text in, as its style (and style sheet) gives
+// it: inside its frame and padding, beside its indicator; an icon takes its
+// width and a small gap from it. An empty rectangle for buttons whose text
+// this check does not place (tool buttons, custom buttons).
+inline QRect buttonTextRoom(const QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement contents;
+    if (const auto *push = qobject_cast<const QPushButton *>(button)) {
+        if (push->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        if (push->menu() != nullptr)
+            option.features |= QStyleOptionButton::HasMenu;
+        if (push->isDefault())
+            option.features |= QStyleOptionButton::DefaultButton;
+        if (push->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        contents = QStyle::SE_PushButtonContents;
+    } else if (qobject_cast<const QRadioButton *>(button) != nullptr) {
+        contents = QStyle::SE_RadioButtonContents;
+    } else if (qobject_cast<const QCheckBox *>(button) != nullptr) {
+        contents = QStyle::SE_CheckBoxContents;
+    } else {
+        return QRect();
+    }
+    option.state |= button->isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (button->isChecked())
+        option.state |= QStyle::State_On;
+    QRect room = button->style()->subElementRect(contents, &option, button);
+    if (!option.icon.isNull())
+        room.setLeft(room.left() + option.iconSize.width() + 4);
+    return room;
+}
+
+// The room a combo box that cannot be edited draws its current text in: its
+// edit field, inside frame, padding and drop-down button, less the pixel the
+// text keeps from each side, and the current icon's width and gap.
+inline QRect comboTextRoom(const QComboBox *box)
+{
+    if (box->isEditable())
+        return QRect();
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.frame = box->hasFrame();
+    option.currentText = box->currentText();
+    option.currentIcon = box->itemIcon(box->currentIndex());
+    option.iconSize = box->iconSize();
+    option.subControls = QStyle::SC_All;
+    QRect room = box->style()
+                     ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+                     .adjusted(1, 0, -1, 0);
+    if (!option.currentIcon.isNull())
+        room.setLeft(room.left() + option.iconSize.width() + 4);
+    return room;
+}
+
+// A button's or combo box's text that is wider than its room: more than a
+// pixel of it would be drawn over the frame or padding, or cut off. Empty
+// when it fits or the part is not one of them.
+inline QString describeWideText(const QWidget *widget)
+{
+    QString text;
+    QRect room;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        text = withoutMnemonic(button->text());
+        room = buttonTextRoom(button);
+    } else if (const auto *box = qobject_cast<const QComboBox *>(widget)) {
+        text = box->currentText();
+        room = comboTextRoom(box);
+    }
+    if (text.isEmpty() || !room.isValid())
+        return QString();
+    const int needed = widget->fontMetrics().horizontalAdvance(text);
+    if (needed <= room.width() + 1)
+        return QString();
+    return QStringLiteral("%1 cuts its text \"%2\" (needs %3 px, has %4)")
+        .arg(describe(widget), text)
+        .arg(needed)
+        .arg(room.width());
+}
+
 } // namespace layout_faults_detail
 
 // One line for every such fault in the shown parts of `window`; empty when
 // everything it shows lies whole inside its parent, apart from the others,
-// and every label shows its whole text or one shortened with "…".
+// every label shows its whole text or one shortened with "…", top to bottom,
+// and every button and combo box has room for its text.
 inline QStringList layoutFaults(const QWidget *window)
 {
     using namespace layout_faults_detail;
@@ -156,8 +341,15 @@ inline QStringList layoutFaults(const QWidget *window)
         const QWidget *parent = child->parentWidget();
         if (!parent->rect().contains(child->geometry()))
             faults << QStringLiteral("%1 reaches past %2").arg(describe(child), describe(parent));
-        if (const auto *label = qobject_cast<const QLabel *>(child); label != nullptr && cutsItsText(label))
-            faults << describeCut(label);
+        if (const auto *label = qobject_cast<const QLabel *>(child)) {
+            if (cutsItsText(label))
+                faults << describeCut(label);
+            const QPair<int, int> rowsCut = textRowsCut(label);
+            if (rowsCut.first > 0 || rowsCut.second > 0)
+                faults << describeVerticalCut(label, rowsCut);
+        }
+        if (const QString wide = describeWideText(child); !wide.isEmpty())
+            faults << wide;
         if (isLeaf(child) && !floats(child, window) && !isInScrolledContent(child, window)) {
             leaves << child;
             leafRects << QRect(child->mapTo(window, QPoint()), child->size());
