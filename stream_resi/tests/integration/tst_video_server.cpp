@@ -5,7 +5,8 @@
 // by the server, quality reports count what arrives, the devices the ids name
 // are the ones used, a server that goes away is reported as a room disconnect
 // and a failed publish after which the play starts again, a server that
-// stops answering lets a publish end within its 5 s, entering and leaving
+// stops answering lets a publish end within its 5 s, a stop that comes while
+// the publish starts leaves no push running, entering and leaving
 // again and again keeps no descriptors open, an unreachable
 // server is a failed join, and every join is answered once, also when it
 // runs out of time or something overtakes it. Every wait fails at its
@@ -13,6 +14,7 @@
 
 #include "../driver_fixture.h"
 #include "fake_devices.h"
+#include "held_publish_backend.h"
 #include "player_window.h"
 
 #include <ilive/gst_backend.h>
@@ -340,11 +342,12 @@ private:
               devices == QLatin1String("test") ? QStringLiteral("none") : QStringLiteral("device")}});
     }
 
-    // A facade over a backend that reads the configuration afresh.
-    void newFacade()
+    // A facade over `backend`, or over a backend that reads the
+    // configuration afresh.
+    void newFacade(std::unique_ptr<ilive::Backend> backend = nullptr)
     {
         m_resident.reset();
-        ilive::replaceBackend(nullptr);
+        ilive::replaceBackend(std::move(backend));
         m_resident = std::make_unique<StreamResident>();
         StreamResident *r = m_resident.get();
         m_log.clear();
@@ -644,6 +647,68 @@ private slots:
         m_log.clear();
         QVERIFY(startPlay());
         QVERIFY2(reportedSuccessOnce(QStringLiteral("StartPlay")), qPrintable(reported()));
+        QVERIFY(m_resident->stopPlay());
+        QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
+    }
+
+    // A stop that comes while the publish is starting: no push is left
+    // running and none is reported as started after the stop, wherever in
+    // the start the stop came.
+    void aStopDuringTheStartLeavesNoPush_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QStringList>("reports");
+        const QString opened = QStringLiteral("StartPublish(5, 10086, 42, true)");
+        const QString stopped = QStringLiteral("StopPublish(5, 10086, 42, true)");
+        QTest::newRow("before the microphone opens") << int(HeldPublishBackend::MicRequest) << QStringList{stopped};
+        QTest::newRow("after the microphone opened") << int(HeldPublishBackend::MicAnswer) << QStringList{stopped};
+        QTest::newRow("before the push is answered")
+            << int(HeldPublishBackend::PushAnswer) << QStringList{opened, stopped};
+    }
+
+    void aStopDuringTheStartLeavesNoPush()
+    {
+        QFETCH(int, held);
+        QFETCH(QStringList, reports);
+        auto owned = std::make_unique<HeldPublishBackend>(HeldPublishBackend::Step(held));
+        HeldPublishBackend *backend = owned.get();
+        newFacade(std::move(owned));
+        // Whatever happens, the next test gets a backend of its own.
+        const auto restore = qScopeGuard([&] { newFacade(); });
+        QVERIFY(startPlay());
+        QVERIFY2(playStarted(true), qPrintable(reported()));
+        readServerOutput();
+        const int before = m_newestPublish;
+        PublishParam publish;
+        publish.classId = 42;
+        publish.micVolume = 80;
+        QVERIFY(m_resident->startPublish(5, publish));
+        LUMO_WAIT_VERIFY(backend->reached(), kStreamWaitMs,
+                         QStringLiteral("the start did not come to the held step: ") + reported());
+        QVERIFY(m_resident->stopPublish());
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPublish")) > 0, kStreamWaitMs, reported());
+        backend->letGo();
+        // Whatever the held step set going in the driver has run, and what
+        // it reported has arrived.
+        LUMO_WAIT_VERIFY(backend->micAnswered(), kStreamWaitMs, QStringLiteral("the microphone was not answered"));
+        m_resident->waitForDriverCallbacks();
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+        const auto publishReports = [&] {
+            QStringList lines;
+            for (const QString &line : m_log.lines())
+                if (line.contains(QLatin1String("Publish")) || line.startsWith(QLatin1String("Error")))
+                    lines << line;
+            return lines;
+        };
+        QVERIFY2(publishReports() == reports, qPrintable(QStringLiteral("publish reports: %1; wanted: %2")
+                                                             .arg(publishReports().join(QStringLiteral(" | ")),
+                                                                  reports.join(QStringLiteral(" | ")))));
+        const QStringList requests = backend->pushRequests();
+        QVERIFY2(requests.lastIndexOf(QStringLiteral("start")) < requests.lastIndexOf(QStringLiteral("stop")),
+                 qPrintable(QStringLiteral("push requests: ") + requests.join(QStringLiteral(", "))));
+        const QString left = publishesEndedSince(before);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
         QVERIFY(m_resident->stopPlay());
         QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
     }
