@@ -3,13 +3,16 @@
 // The GStreamer backend behind a gate that holds one step of a publish's
 // start until the test lets it go, so that a stop can be made to come exactly
 // there: the microphone's opening, its answer, or the push's answer. It also
-// writes down the push requests that reach the backend, in order.
+// writes down the push requests that reach the backend, in order. It holds
+// nothing until told which step to hold.
 
 #include <ilive/gst_backend.h>
 
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class HeldPublishBackend : public ilive::Backend
@@ -21,9 +24,18 @@ public:
         PushAnswer, // the push has started, the driver not yet told
     };
 
-    explicit HeldPublishBackend(Step held)
-        : m_held(held)
-    {}
+    // From now on holds `step` when it next comes, and forgets what the
+    // steps and push requests before were.
+    void holdNext(Step step)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = step;
+        m_armed = true;
+        m_reached = false;
+        m_micAnswered = false;
+        m_heldStep = nullptr;
+        m_pushRequests.clear();
+    }
 
     // Whether the held step has come (it then waits for letGo).
     bool reached()
@@ -50,6 +62,15 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_micAnswered;
+    }
+
+    // A flag set once every answer the backend had queued before this call
+    // has been handed on (it answers in order).
+    std::shared_ptr<std::atomic<bool>> markAnswered()
+    {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        m_backend.logout([answered] { *answered = true; }, nullptr);
+        return answered;
     }
 
     // "start" and "stop" for each push request the backend got.
@@ -177,7 +198,7 @@ private:
     bool hold(Step step, std::function<void()> work)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (step != m_held || m_reached)
+        if (!m_armed || step != m_held || m_reached)
             return false;
         m_reached = true;
         m_heldStep = std::move(work);
@@ -190,8 +211,9 @@ private:
         m_pushRequests << request;
     }
 
-    const Step m_held;
     std::mutex m_mutex;
+    Step m_held = MicRequest;
+    bool m_armed = false;
     bool m_reached = false;
     bool m_micAnswered = false;
     std::function<void()> m_heldStep;

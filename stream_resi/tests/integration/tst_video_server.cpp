@@ -653,62 +653,69 @@ private slots:
 
     // A stop that comes while the publish is starting: no push is left
     // running and none is reported as started after the stop, wherever in
-    // the start the stop came.
-    void aStopDuringTheStartLeavesNoPush_data()
-    {
-        QTest::addColumn<int>("held");
-        QTest::addColumn<QStringList>("reports");
-        const QString opened = QStringLiteral("StartPublish(5, 10086, 42, true)");
-        const QString stopped = QStringLiteral("StopPublish(5, 10086, 42, true)");
-        QTest::newRow("before the microphone opens") << int(HeldPublishBackend::MicRequest) << QStringList{stopped};
-        QTest::newRow("after the microphone opened") << int(HeldPublishBackend::MicAnswer) << QStringList{stopped};
-        QTest::newRow("before the push is answered")
-            << int(HeldPublishBackend::PushAnswer) << QStringList{opened, stopped};
-    }
-
+    // the start the stop came. One class for all three points, as each
+    // entry costs the server a stream of its own.
     void aStopDuringTheStartLeavesNoPush()
     {
-        QFETCH(int, held);
-        QFETCH(QStringList, reports);
-        auto owned = std::make_unique<HeldPublishBackend>(HeldPublishBackend::Step(held));
+        struct Point
+        {
+            const char *name;
+            HeldPublishBackend::Step held;
+            bool micOpenReported; // the start was reported once before the stop
+        };
+        const Point points[] = {{"before the microphone opens", HeldPublishBackend::MicRequest, false},
+                                {"after the microphone opened", HeldPublishBackend::MicAnswer, false},
+                                {"before the push is answered", HeldPublishBackend::PushAnswer, true}};
+        const QString opened = QStringLiteral("StartPublish(5, 10086, 42, true)");
+        const QString stopped = QStringLiteral("StopPublish(5, 10086, 42, true)");
+        auto owned = std::make_unique<HeldPublishBackend>();
         HeldPublishBackend *backend = owned.get();
         newFacade(std::move(owned));
         // Whatever happens, the next test gets a backend of its own.
         const auto restore = qScopeGuard([&] { newFacade(); });
         QVERIFY(startPlay());
         QVERIFY2(playStarted(true), qPrintable(reported()));
-        readServerOutput();
-        const int before = m_newestPublish;
-        PublishParam publish;
-        publish.classId = 42;
-        publish.micVolume = 80;
-        QVERIFY(m_resident->startPublish(5, publish));
-        LUMO_WAIT_VERIFY(backend->reached(), kStreamWaitMs,
-                         QStringLiteral("the start did not come to the held step: ") + reported());
-        QVERIFY(m_resident->stopPublish());
-        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPublish")) > 0, kStreamWaitMs, reported());
-        backend->letGo();
-        // Whatever the held step set going in the driver has run, and what
-        // it reported has arrived.
-        LUMO_WAIT_VERIFY(backend->micAnswered(), kStreamWaitMs, QStringLiteral("the microphone was not answered"));
-        m_resident->waitForDriverCallbacks();
-        for (int pass = 0; pass < 3; ++pass)
-            QCoreApplication::processEvents();
         const auto publishReports = [&] {
             QStringList lines;
             for (const QString &line : m_log.lines())
                 if (line.contains(QLatin1String("Publish")) || line.startsWith(QLatin1String("Error")))
                     lines << line;
-            return lines;
+            return lines.join(QStringLiteral(" | "));
         };
-        QVERIFY2(publishReports() == reports, qPrintable(QStringLiteral("publish reports: %1; wanted: %2")
-                                                             .arg(publishReports().join(QStringLiteral(" | ")),
-                                                                  reports.join(QStringLiteral(" | ")))));
-        const QStringList requests = backend->pushRequests();
-        QVERIFY2(requests.lastIndexOf(QStringLiteral("start")) < requests.lastIndexOf(QStringLiteral("stop")),
-                 qPrintable(QStringLiteral("push requests: ") + requests.join(QStringLiteral(", "))));
-        const QString left = publishesEndedSince(before);
-        QVERIFY2(left.isEmpty(), qPrintable(left));
+        for (const Point &point : points) {
+            const QString at = QLatin1String(point.name) + QStringLiteral(": ");
+            backend->holdNext(point.held);
+            m_log.clear();
+            readServerOutput();
+            const int before = m_newestPublish;
+            PublishParam publish;
+            publish.classId = 42;
+            publish.micVolume = 80;
+            QVERIFY2(m_resident->startPublish(5, publish), qPrintable(at + QStringLiteral("the start was refused")));
+            LUMO_WAIT_VERIFY(backend->reached(), kStreamWaitMs,
+                             at + QStringLiteral("the start did not come to the held step: ") + reported());
+            QVERIFY2(m_resident->stopPublish(), qPrintable(at + QStringLiteral("the stop was refused")));
+            LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPublish")) > 0, kStreamWaitMs, at + reported());
+            backend->letGo();
+            // Whatever the held step set going has run its course in the
+            // driver and the backend, and what it reported has arrived.
+            LUMO_WAIT_VERIFY(backend->micAnswered(), kStreamWaitMs,
+                             at + QStringLiteral("the microphone was not answered"));
+            m_resident->waitForDriverCallbacks();
+            const auto answered = backend->markAnswered();
+            LUMO_WAIT_VERIFY(answered->load(), kStreamWaitMs, at + QStringLiteral("the backend did not answer"));
+            m_resident->waitForDriverCallbacks();
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
+            const QString wanted = point.micOpenReported ? opened + QStringLiteral(" | ") + stopped : stopped;
+            QVERIFY2(publishReports() == wanted,
+                     qPrintable(at + QStringLiteral("publish reports: %1; wanted: %2").arg(publishReports(), wanted)));
+            const QStringList requests = backend->pushRequests();
+            QVERIFY2(requests.lastIndexOf(QStringLiteral("start")) < requests.lastIndexOf(QStringLiteral("stop")),
+                     qPrintable(at + QStringLiteral("push requests: ") + requests.join(QStringLiteral(", "))));
+            const QString left = publishesEndedSince(before);
+            QVERIFY2(left.isEmpty(), qPrintable(at + left));
+        }
         QVERIFY(m_resident->stopPlay());
         QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
     }
