@@ -606,7 +606,10 @@ private slots:
         // only drops that request. Once the server has measured the sound
         // it gets, it answered that request and the publish sends: a stop
         // now asks the stopped server to end it and waits for its answer.
-        // It also leaves no measurement of this publish to come late.
+        // (On a machine loaded past its cores the sink sometimes finds its
+        // connection broken by its own stop first and closes it without
+        // asking; the stop is then quicker still.) It also leaves no
+        // measurement of this publish to come late.
         LUMO_WAIT_VERIFY(
             [&] {
                 readServerOutput();
