@@ -602,6 +602,14 @@ void txStudentMedia::onChangeRole(int code, const std::string &text)
 
 void txStudentMedia::onStartPushStream(int code, const std::string &text)
 {
+    if (!m_publishing) {
+        // The publish was stopped (or the room left) before its push was
+        // answered: the stop's own road ends it and reports that; the push,
+        // started or not, is not this publish's any more.
+        JLOG_TRACE("txStudentMedia:tx_startPushStreamCB tx student {} push answered after the stop (errCode: {})",
+                   m_userId, code);
+        return;
+    }
     if (code == 0) {
         JLOG_TRACE("txStudentMedia:tx_startPushStreamCB tx student {} channel {} startpushstream success", m_userId,
                    m_publish.classId);
@@ -640,6 +648,8 @@ void txStudentMedia::onDeviceOperation(int operation, int code)
         if (m_micReopenedByUser) {
             if (code == 0)
                 ::setMicVolume(m_publish.micVolume);
+        } else if (!m_publishing) {
+            micOpenedAfterStop(code);
         } else if (code == 0) {
             JLOG_DEBUG("txStudentMedia::tx_devOperateCB Being Called...Open Mic Sucess...");
             ::setMicVolume(m_publish.micVolume);
@@ -685,6 +695,19 @@ void txStudentMedia::onDeviceOperation(int operation, int code)
     default:
         break;
     }
+}
+
+// The microphone a publish asked for opened (or failed to) after that publish
+// was stopped: no push is started and nothing is reported, the stop's road
+// reports the end. An open microphone is closed again as the user's own
+// close, which leaves the role alone.
+void txStudentMedia::micOpenedAfterStop(int code)
+{
+    JLOG_TRACE("txStudentMedia::tx_devOperateCB microphone answered after the stop (result-code: {})", code);
+    if (code != 0)
+        return;
+    m_micClosedByUser = true;
+    closeMic();
 }
 
 void txStudentMedia::onPublishQuality(int frameRate, int bitRate)

@@ -110,6 +110,7 @@ private:
     void onStopPushStream(int code, const std::string &text);
     void onRoomDisconnect(int code, const std::string &text);
     void onDeviceOperation(int operation, int code);
+    void micOpenedAfterStop(int code);
     void onPublishQuality(int frameRate, int bitRate);
     void onPlayQuality(int frameRate, int bitRate, int roundTrip, float lossRate);
 

@@ -7,10 +7,15 @@
 // Before it listens it builds each of its pipelines once: an element that is
 // not installed makes it exit with status 3 and a line naming the element, in
 // place of answering every client with "service unavailable".
-// It prints "ready <port>" once it listens and, for every publish, one line
-// "student audio peak <n>" when half a second of decoded audio has arrived
+// It prints "ready <port>" once it listens. Publishes are numbered from 1 in
+// the order the server takes them; for each it prints "student publish <k>
+// announced" before it answers the publish's announcement, "student audio
+// peak <n> of publish <k>" when half a second of decoded audio has arrived
 // (<n>: the largest sample magnitude in it, 0..32767, so a caller can tell a
-// tone from silence). It runs until it is terminated.
+// tone from silence) and "student publish <k> ended" once the publish is torn
+// down (its client left or ended it). The number lets a caller tell its own
+// publish from an earlier one whose lines come late (a server that was
+// stopped and goes on). It runs until it is terminated.
 // With --stamp-clock every teacher picture carries the wall-clock time it was
 // made (clock_stamp.h), for measuring the latency of players on this machine.
 // With --video-only-teacher it also serves
@@ -26,6 +31,7 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +42,7 @@ namespace {
 // What one publish has delivered so far (touched by its streaming thread only).
 struct ReceivedAudio
 {
+    int publish = 0; // its number
     guint64 samples = 0;
     int peak = 0;
     bool announced = false;
@@ -59,16 +66,29 @@ void measureStudentAudio(GstElement *, GstBuffer *buffer, GstPad *, gpointer dat
     gst_buffer_unmap(buffer, &map);
     if (received->samples >= kAnnounceAfterSamples) {
         received->announced = true;
-        std::printf("student audio peak %d\n", received->peak);
+        std::printf("student audio peak %d of publish %d\n", received->peak, received->publish);
         std::fflush(stdout);
     }
 }
 
+void publishEnded(GstRTSPMedia *, gpointer data)
+{
+    std::printf("student publish %d ended\n", GPOINTER_TO_INT(data));
+    std::fflush(stdout);
+}
+
+// Called for each announcement of a publish, before it is answered.
 void studentMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer)
 {
+    static std::atomic<int> publishes{0};
+    const int publish = ++publishes;
+    std::printf("student publish %d announced\n", publish);
+    std::fflush(stdout);
+    g_signal_connect(media, "unprepared", G_CALLBACK(publishEnded), GINT_TO_POINTER(publish));
     GstElement *bin = gst_rtsp_media_get_element(media);
     if (GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "received")) {
         auto *received = new ReceivedAudio;
+        received->publish = publish;
         g_object_set_data_full(G_OBJECT(sink), "lumo-received", received,
                                [](gpointer data) { delete static_cast<ReceivedAudio *>(data); });
         g_signal_connect(sink, "handoff", G_CALLBACK(measureStudentAudio), received);

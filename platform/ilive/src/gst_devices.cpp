@@ -77,8 +77,8 @@ std::string desktopId(const char *deviceClass, GstDevice *device)
     return MediaDevice::soundServerDeviceId(source ? 1 : 0, QString::fromStdString(name)).toStdString();
 }
 
-// The providers that list devices of the class, in the order of their rank,
-// as GStreamer's device monitor takes them. Each holds one reference.
+// The providers that list devices of the class, highest rank first (by name
+// among equal ranks). Each holds one reference.
 std::vector<GstDeviceProvider *> providersOf(const char *deviceClass)
 {
     std::vector<GstDeviceProvider *> providers;
@@ -100,37 +100,38 @@ std::string factoryName(GstDeviceProvider *provider)
     return factory ? GST_OBJECT_NAME(factory) : "";
 }
 
-// The devices of the providers that started, less those of providers another
-// started one hides (a sound server hides the sound cards it plays through).
-GList *devicesOfStarted(const std::vector<GstDeviceProvider *> &started)
+void addHiddenBy(GstDeviceProvider *provider, std::set<std::string> &hidden)
 {
+    gchar **names = gst_device_provider_get_hidden_providers(provider);
+    for (gchar **name = names; name && *name; ++name)
+        hidden.insert(*name);
+    g_strfreev(names);
+}
+
+// Each provider, highest rank first, is started, asked for what it found and
+// stopped again, in place of the monitor's one-off probe: PulseAudio's probe
+// keeps its main loop and context (a pipe pair and a shared-memory file) when
+// no sound server answers, on every listing, whereas a start that fails
+// releases them. A provider that cannot start has no devices to give now. As
+// in the device monitor, a provider that one started before it hides is not
+// started at all (a sound server hides the sound cards it plays through, whose
+// hardware it holds); the devices of one that a provider started after it
+// hides are left out.
+GList *devicesOf(const char *deviceClass)
+{
+    std::vector<GstDeviceProvider *> providers = providersOf(deviceClass);
+    std::vector<GstDeviceProvider *> started;
     std::set<std::string> hidden;
-    for (GstDeviceProvider *provider : started) {
-        gchar **names = gst_device_provider_get_hidden_providers(provider);
-        for (gchar **name = names; name && *name; ++name)
-            hidden.insert(*name);
-        g_strfreev(names);
+    for (GstDeviceProvider *provider : providers) {
+        if (hidden.count(factoryName(provider)) || !gst_device_provider_start(provider))
+            continue;
+        started.push_back(provider);
+        addHiddenBy(provider, hidden);
     }
     GList *devices = nullptr;
     for (GstDeviceProvider *provider : started)
         if (!hidden.count(factoryName(provider)))
             devices = g_list_concat(devices, gst_device_provider_get_devices(provider));
-    return devices;
-}
-
-// Each provider is started, asked for what it found and stopped again, in
-// place of the monitor's one-off probe: PulseAudio's probe keeps its main loop
-// and context (a pipe pair and a shared-memory file) when no sound server
-// answers, on every listing, whereas a start that fails releases them. A
-// provider that cannot start has no devices to give now.
-GList *devicesOf(const char *deviceClass)
-{
-    std::vector<GstDeviceProvider *> providers = providersOf(deviceClass);
-    std::vector<GstDeviceProvider *> started;
-    for (GstDeviceProvider *provider : providers)
-        if (gst_device_provider_start(provider))
-            started.push_back(provider);
-    GList *devices = devicesOfStarted(started);
     for (GstDeviceProvider *provider : started)
         gst_device_provider_stop(provider);
     for (GstDeviceProvider *provider : providers)

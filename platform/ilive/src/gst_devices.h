@@ -35,14 +35,16 @@ public:
     GstDevice *take(const std::string &id) const;
 };
 
-// Every device of a class ("Audio/Source", "Audio/Sink", "Video/Source"), by
-// the rank of the providers that list it, as GStreamer's device monitor
-// orders them; a provider that cannot start now (a sound server that does
-// not answer) lists nothing. The id of a device is "<device type>/<key>": the
-// key is the sound server's own name of the device where it has one
-// (PulseAudio's "internal-name"), else its "device.path" property (device
-// nodes), else its display name; a later device with an id already listed
-// gets "#2", "#3"...
+// Every device of a class ("Audio/Source", "Audio/Sink", "Video/Source"): the
+// devices of the provider of the highest rank first (of equal ranks, by the
+// providers' names), each provider's in the order it gives them. A provider
+// that cannot start now (a sound server that does not answer) lists nothing;
+// one that another started provider hides (the sound cards a sound server
+// plays through) is not started and lists nothing. The id of a device is
+// "<device type>/<key>": the key is the sound server's own name of the device
+// where it has one (PulseAudio's "internal-name"), else its "device.path"
+// property (device nodes), else its display name; a later device with an id
+// already listed gets "#2", "#3"...
 void listDevices(const char *deviceClass, DeviceList &list);
 
 } // namespace ilive

@@ -5,7 +5,8 @@
 // by the server, quality reports count what arrives, the devices the ids name
 // are the ones used, a server that goes away is reported as a room disconnect
 // and a failed publish after which the play starts again, a server that
-// stops answering lets a publish end within its 5 s, entering and leaving
+// stops answering lets a publish end within its 5 s, a stop that comes while
+// the publish starts leaves no push running, entering and leaving
 // again and again keeps no descriptors open, an unreachable
 // server is a failed join, and every join is answered once, also when it
 // runs out of time or something overtakes it. Every wait fails at its
@@ -13,6 +14,7 @@
 
 #include "../driver_fixture.h"
 #include "fake_devices.h"
+#include "held_publish_backend.h"
 #include "player_window.h"
 
 #include <ilive/gst_backend.h>
@@ -24,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTcpServer>
@@ -36,6 +39,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -211,27 +215,48 @@ private:
     PlayerWindow m_player;
     QByteArray m_serverOutput;
 
-    // The peak the server measured in the next publish it heard, or -1 while
-    // no new one has arrived. Each publish is reported once, so a line read
-    // here is gone from the server's output.
-    int nextPublishPeak()
+    // What the server said of the publishes it took, as far as its output
+    // has been read: the newest publish's number, each publish's peak, the
+    // publishes torn down.
+    int m_newestPublish = 0;
+    std::map<int, int> m_publishPeaks;
+    std::set<int> m_endedPublishes;
+
+    void readServerOutput()
     {
         m_serverOutput += m_server.readAllStandardOutput();
-        static const QByteArray mark = QByteArrayLiteral("student audio peak ");
-        const int at = m_serverOutput.indexOf(mark);
-        const int end = at < 0 ? -1 : m_serverOutput.indexOf('\n', at);
-        if (end < 0)
-            return -1;
-        const int peak = m_serverOutput.mid(at + mark.size(), end - at - mark.size()).toInt();
-        m_serverOutput.remove(0, end + 1);
-        return peak;
+        static const QRegularExpression announced(QStringLiteral("^student publish (\\d+) announced$"));
+        static const QRegularExpression peak(QStringLiteral("^student audio peak (\\d+) of publish (\\d+)$"));
+        static const QRegularExpression ended(QStringLiteral("^student publish (\\d+) ended$"));
+        for (int end = m_serverOutput.indexOf('\n'); end >= 0; end = m_serverOutput.indexOf('\n')) {
+            const QString line = QString::fromUtf8(m_serverOutput.left(end)).trimmed();
+            m_serverOutput.remove(0, end + 1);
+            QRegularExpressionMatch match;
+            if ((match = announced.match(line)).hasMatch())
+                m_newestPublish = std::max(m_newestPublish, match.captured(1).toInt());
+            else if ((match = peak.match(line)).hasMatch())
+                m_publishPeaks[match.captured(2).toInt()] = match.captured(1).toInt();
+            else if ((match = ended.match(line)).hasMatch())
+                m_endedPublishes.insert(match.captured(1).toInt());
+        }
     }
 
-    int waitForPublishPeak()
+    // Waits until the server has torn down every publish it took after
+    // publish `since`: empty when it has, else which are left.
+    QString publishesEndedSince(int since)
     {
-        int peak = -1;
-        lumo_test::waitFor([&] { return (peak = nextPublishPeak()) >= 0; }, lumo_test::kWaitMs);
-        return peak;
+        QStringList left;
+        lumo_test::waitFor(
+            [&] {
+                readServerOutput();
+                left.clear();
+                for (int publish = since + 1; publish <= m_newestPublish; ++publish)
+                    if (!m_endedPublishes.count(publish))
+                        left << QString::number(publish);
+                return left.isEmpty();
+            },
+            kStreamWaitMs);
+        return left.isEmpty() ? QString() : QStringLiteral("the server still takes publish %1").arg(left.join(", "));
     }
 
     static QString serverProgram()
@@ -246,6 +271,9 @@ private:
         m_server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--room"),
                                QStringLiteral("42"), QStringLiteral("--video-only-teacher")});
         m_serverOutput.clear();
+        m_newestPublish = 0; // a new server counts from 1 again
+        m_publishPeaks.clear();
+        m_endedPublishes.clear();
         m_server.start();
         if (!m_server.waitForStarted(lumo_test::kWaitMs))
             return QStringLiteral("the media server did not start: ") + m_server.errorString();
@@ -314,11 +342,12 @@ private:
               devices == QLatin1String("test") ? QStringLiteral("none") : QStringLiteral("device")}});
     }
 
-    // A facade over a backend that reads the configuration afresh.
-    void newFacade()
+    // A facade over `backend`, or over a backend that reads the
+    // configuration afresh.
+    void newFacade(std::unique_ptr<ilive::Backend> backend = nullptr)
     {
         m_resident.reset();
-        ilive::replaceBackend(nullptr);
+        ilive::replaceBackend(std::move(backend));
         m_resident = std::make_unique<StreamResident>();
         StreamResident *r = m_resident.get();
         m_log.clear();
@@ -347,27 +376,60 @@ private:
         return m_resident->startPlay(param);
     }
 
-    // Publishes from the microphone with that id and returns the peak the
-    // server heard (-1: nothing heard).
-    int publishAndListen(const std::string &micId)
+    struct Heard
     {
+        int peak = -1;
+        QString failure; // which step failed, and how; empty when none did
+    };
+
+    // Publishes from the microphone with that id, and stops once the server
+    // has measured this publish's peak (a server that was stopped and goes
+    // on may still report an earlier publish's, which is not taken).
+    Heard publishAndListen(const std::string &micId)
+    {
+        const auto failed = [](const QString &step) { return Heard{-1, step}; };
         m_log.clear();
+        readServerOutput();
+        const int before = m_newestPublish;
         PublishParam publish;
         publish.classId = 42;
         publish.micId = micId;
         publish.micVolume = 80;
         if (!m_resident->startPublish(5, publish))
-            return -1;
-        const int peak = waitForPublishPeak();
-        const bool started =
-            m_log.of(QStringLiteral("StartPublish")) == QStringList{QStringLiteral("StartPublish(5, 10086, 42, true)"),
-                                                                    QStringLiteral("StartPublish(5, 10086, 42, true)")};
+            return failed(QStringLiteral("the start was refused"));
+        const QStringList started{QStringLiteral("StartPublish(5, 10086, 42, true)"),
+                                  QStringLiteral("StartPublish(5, 10086, 42, true)")};
+        if (!lumo_test::waitFor([&] { return m_log.of(QStringLiteral("StartPublish")) == started; }, kStreamWaitMs))
+            return failed(QStringLiteral("the start was not reported twice: ") + reported());
+        // The server announced this publish before it answered it.
+        const int own = before + 1;
+        const bool measured = lumo_test::waitFor(
+            [&] {
+                readServerOutput();
+                return m_publishPeaks.count(own) > 0;
+            },
+            kStreamWaitMs);
+        if (m_newestPublish != own)
+            return failed(QStringLiteral("the server took %1 publishes, not one").arg(m_newestPublish - before));
+        if (!measured)
+            return failed(QStringLiteral("the server measured no peak of publish %1").arg(own));
         if (!m_resident->stopPublish())
-            return -1;
-        lumo_test::waitFor([&] { return m_log.count(QStringLiteral("StopPublish")) > 0; }, lumo_test::kWaitMs);
-        const bool stopped =
-            m_log.of(QStringLiteral("StopPublish")) == QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")};
-        return started && stopped ? peak : -1;
+            return failed(QStringLiteral("the stop was refused"));
+        const QStringList stopped{QStringLiteral("StopPublish(5, 10086, 42, true)")};
+        if (!lumo_test::waitFor([&] { return m_log.of(QStringLiteral("StopPublish")) == stopped; }, kStreamWaitMs))
+            return failed(QStringLiteral("the stop was not reported once: ") + reported());
+        const QString left = publishesEndedSince(before);
+        if (!left.isEmpty())
+            return failed(left);
+        return Heard{m_publishPeaks.at(own), QString()};
+    }
+
+    // The peak heard from that microphone, or the failed step.
+    static QString peakOf(const char *microphone, const Heard &heard)
+    {
+        return QStringLiteral("%1: %2").arg(QLatin1String(microphone), heard.failure.isEmpty()
+                                                                           ? QStringLiteral("peak %1").arg(heard.peak)
+                                                                           : heard.failure);
     }
 
     // Distinct colours in a sample of the window: the test picture has many,
@@ -475,8 +537,8 @@ private slots:
     {
         // The test microphone is a full-scale tone at 80 %: the server must
         // decode far more than silence.
-        const int peak = publishAndListen(std::string());
-        QVERIFY2(peak > 10000, qPrintable(QStringLiteral("peak %1").arg(peak)));
+        const Heard tone = publishAndListen(std::string());
+        QVERIFY2(tone.failure.isEmpty() && tone.peak > 10000, qPrintable(peakOf("the test microphone", tone)));
     }
 
     void aServerThatGoesAwayIsADisconnectAndAFailedPublish()
@@ -530,6 +592,8 @@ private slots:
         newFacade(); // logged in anew: a stopped play forgets its user
         QVERIFY(startPlay());
         QVERIFY2(playStarted(true), qPrintable(reported()));
+        readServerOutput();
+        const int publishNumber = m_newestPublish + 1;
         PublishParam publish;
         publish.classId = 42;
         publish.micVolume = 80;
@@ -537,6 +601,21 @@ private slots:
         LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StartPublish")) == 2, kStreamWaitMs, reported());
         // The publish waits for its server no longer than the play does.
         QCOMPARE(sinks.values("tcp-timeout"), QStringList{QStringLiteral("5000000")});
+        // The push is answered while its last request to the server (the
+        // one that starts the sending) may still be under way; a stop then
+        // only drops that request. Once the server has measured the sound
+        // it gets, it answered that request and the publish sends: a stop
+        // now asks the stopped server to end it and waits for its answer.
+        // (On a machine loaded past its cores the sink sometimes finds its
+        // connection broken by its own stop first and closes it without
+        // asking; the stop is then quicker still.) It also leaves no
+        // measurement of this publish to come late.
+        LUMO_WAIT_VERIFY(
+            [&] {
+                readServerOutput();
+                return m_publishPeaks.count(publishNumber) > 0;
+            }(),
+            kStreamWaitMs, QStringLiteral("the server measured no peak of publish %1").arg(publishNumber));
 
         m_log.clear();
         ServerPause pause(m_server.processId());
@@ -571,6 +650,75 @@ private slots:
         m_log.clear();
         QVERIFY(startPlay());
         QVERIFY2(reportedSuccessOnce(QStringLiteral("StartPlay")), qPrintable(reported()));
+        QVERIFY(m_resident->stopPlay());
+        QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
+    }
+
+    // A stop that comes while the publish is starting: no push is left
+    // running and none is reported as started after the stop, wherever in
+    // the start the stop came. One class for all three points, as each
+    // entry costs the server a stream of its own.
+    void aStopDuringTheStartLeavesNoPush()
+    {
+        struct Point
+        {
+            const char *name;
+            HeldPublishBackend::Step held;
+            bool micOpenReported; // the start was reported once before the stop
+        };
+        const Point points[] = {{"before the microphone opens", HeldPublishBackend::MicRequest, false},
+                                {"after the microphone opened", HeldPublishBackend::MicAnswer, false},
+                                {"before the push is answered", HeldPublishBackend::PushAnswer, true}};
+        const QString opened = QStringLiteral("StartPublish(5, 10086, 42, true)");
+        const QString stopped = QStringLiteral("StopPublish(5, 10086, 42, true)");
+        auto owned = std::make_unique<HeldPublishBackend>();
+        HeldPublishBackend *backend = owned.get();
+        newFacade(std::move(owned));
+        // Whatever happens, the next test gets a backend of its own.
+        const auto restore = qScopeGuard([&] { newFacade(); });
+        QVERIFY(startPlay());
+        QVERIFY2(playStarted(true), qPrintable(reported()));
+        const auto publishReports = [&] {
+            QStringList lines;
+            for (const QString &line : m_log.lines())
+                if (line.contains(QLatin1String("Publish")) || line.startsWith(QLatin1String("Error")))
+                    lines << line;
+            return lines.join(QStringLiteral(" | "));
+        };
+        for (const Point &point : points) {
+            const QString at = QLatin1String(point.name) + QStringLiteral(": ");
+            backend->holdNext(point.held);
+            m_log.clear();
+            readServerOutput();
+            const int before = m_newestPublish;
+            PublishParam publish;
+            publish.classId = 42;
+            publish.micVolume = 80;
+            QVERIFY2(m_resident->startPublish(5, publish), qPrintable(at + QStringLiteral("the start was refused")));
+            LUMO_WAIT_VERIFY(backend->reached(), kStreamWaitMs,
+                             at + QStringLiteral("the start did not come to the held step: ") + reported());
+            QVERIFY2(m_resident->stopPublish(), qPrintable(at + QStringLiteral("the stop was refused")));
+            LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPublish")) > 0, kStreamWaitMs, at + reported());
+            backend->letGo();
+            // Whatever the held step set going has run its course in the
+            // driver and the backend, and what it reported has arrived.
+            LUMO_WAIT_VERIFY(backend->micAnswered(), kStreamWaitMs,
+                             at + QStringLiteral("the microphone was not answered"));
+            m_resident->waitForDriverCallbacks();
+            const auto answered = backend->markAnswered();
+            LUMO_WAIT_VERIFY(answered->load(), kStreamWaitMs, at + QStringLiteral("the backend did not answer"));
+            m_resident->waitForDriverCallbacks();
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
+            const QString wanted = point.micOpenReported ? opened + QStringLiteral(" | ") + stopped : stopped;
+            QVERIFY2(publishReports() == wanted,
+                     qPrintable(at + QStringLiteral("publish reports: %1; wanted: %2").arg(publishReports(), wanted)));
+            const QStringList requests = backend->pushRequests();
+            QVERIFY2(requests.lastIndexOf(QStringLiteral("start")) < requests.lastIndexOf(QStringLiteral("stop")),
+                     qPrintable(at + QStringLiteral("push requests: ") + requests.join(QStringLiteral(", "))));
+            const QString left = publishesEndedSince(before);
+            QVERIFY2(left.isEmpty(), qPrintable(at + left));
+        }
         QVERIFY(m_resident->stopPlay());
         QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
     }
@@ -643,13 +791,13 @@ private slots:
                              .arg(reported()));
         QCOMPARE(fake_devices::buffersAt("fake/desk"), 0);
 
-        const int quiet = publishAndListen("FakeDevice/fake/quiet");
-        QVERIFY2(quiet >= 0 && quiet < 100, qPrintable(QStringLiteral("peak %1").arg(quiet)));
-        const int tone = publishAndListen("FakeDevice/fake/tone");
-        QVERIFY2(tone > 10000, qPrintable(QStringLiteral("peak %1").arg(tone)));
+        const Heard quiet = publishAndListen("FakeDevice/fake/quiet");
+        QVERIFY2(quiet.failure.isEmpty() && quiet.peak < 100, qPrintable(peakOf("the quiet microphone", quiet)));
+        const Heard tone = publishAndListen("FakeDevice/fake/tone");
+        QVERIFY2(tone.failure.isEmpty() && tone.peak > 10000, qPrintable(peakOf("the tone microphone", tone)));
         // An empty id is the first microphone listed, as the driver asks.
-        const int first = publishAndListen(std::string());
-        QVERIFY2(first >= 0 && first < 100, qPrintable(QStringLiteral("peak %1").arg(first)));
+        const Heard first = publishAndListen(std::string());
+        QVERIFY2(first.failure.isEmpty() && first.peak < 100, qPrintable(peakOf("the first microphone", first)));
         QVERIFY(m_resident->stopPlay());
         LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPlay")) == 1, kStreamWaitMs, reported());
     }
