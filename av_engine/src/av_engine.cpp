@@ -354,7 +354,8 @@ void startPushStream(int kind, int value, bool flag)
         if (AVPushStartCallback callback = g_registry.pushStart.load())
             callback(code, text.c_str(), &urls);
     };
-    // A push lost after it started reaches the host as a failed push does.
+    // A push that fails after it started reaches the host as a failed push
+    // does (a lost link comes as the room's disconnect).
     option.onLost = pushFailed;
     backend->startPushStream(
         option,

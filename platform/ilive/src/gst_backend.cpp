@@ -114,6 +114,7 @@ struct GstBackend::Private
     unsigned swapSerial = 0;
     RoomOption room;
     bool joined = false;
+    bool roomLost = false; // the joined room's loss was reported
     bool playing = false; // the whole pipeline plays, the speaker branch too
     // The stream's description lists sound (set from rtspsrc's thread before
     // it sets the streams up).
@@ -122,7 +123,7 @@ struct GstBackend::Private
     Failed joinFailed;
     std::function<void(const PushStreamResult &)> pushOk;
     Failed pushFailed;
-    Failed publishLost; // the push option's report of a started publish that fails
+    Failed publishLost; // the push option's report of a started publish that fails, its link aside
     std::string publishAddress;
     bool publishPlaying = false;  // the publish pipeline plays (a live microphone does so at once)
     bool serverRecording = false; // the server took the stream's set-up and is asked to record it
@@ -619,12 +620,9 @@ struct GstBackend::Private
         case GST_MESSAGE_EOS: {
             const std::string text =
                 GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS ? "the stream ended" : errorText(message);
-            const bool wasJoined = self->joined;
-            RoomDisconnectCallback lost = self->room.onDisconnect;
             JLOG_WARN("ilive gstreamer: play stream: {}", text);
+            self->reportRoomLost(text);
             self->stopPlay(kStreamUnreachable, text); // removes this watch; fails a pending join
-            if (wasJoined && lost)
-                lost(kStreamLost, text.c_str());
             return G_SOURCE_REMOVE;
         }
         default:
@@ -653,21 +651,56 @@ struct GstBackend::Private
             publishAddress, kServerAskIntervalMs, kServerAnswerTimeoutMs, [this, serial](const std::string &why) {
                 post([this, serial, why] {
                     if (serial == publishSerial && publish)
-                        losePublish(why);
+                        losePublish(why, LinkLost);
                 });
             });
     }
 
-    // Before the push was answered this is its failure; after, the started
-    // publish is lost.
-    void losePublish(const std::string &text)
+    // Reports the joined room lost, once per join: the play and the publish
+    // reach the same server, and each notices the loss on its own. Whether
+    // the loss is (now or already) reported as the room's.
+    bool reportRoomLost(const std::string &text)
+    {
+        if (roomLost)
+            return true;
+        if (!joined || !room.onDisconnect)
+            return false;
+        roomLost = true;
+        room.onDisconnect(kStreamLost, text.c_str());
+        return true;
+    }
+
+    enum PublishFault { LinkLost, PushBroke };
+
+    // Before the push was answered this is its failure. After, a lost link
+    // to the server is the room's loss, reported before the publish is torn
+    // down (a stop that meets the dead connection waits for it); any other
+    // fault of the started publish is the push option's.
+    void losePublish(const std::string &text, PublishFault fault)
     {
         JLOG_WARN("ilive gstreamer: publish stream: {}", text);
         const bool started = !pushFailed;
+        if (started && fault == LinkLost && reportRoomLost(text)) {
+            stopPublish(text);
+            return;
+        }
         Failed lost = started ? std::move(publishLost) : Failed();
         stopPublish(text); // removes the bus watch; fails a pending push
         if (lost)
             lost(kPublishFailed, text);
+    }
+
+    // Whether the error comes from the sink, which holds the connection to
+    // the server.
+    bool fromPublishSink(GstMessage *message)
+    {
+        GstElement *sink = gst_bin_get_by_name(GST_BIN(publish), "sink");
+        if (!sink)
+            return false;
+        GstObject *source = GST_MESSAGE_SRC(message);
+        const bool inSink = source == GST_OBJECT(sink) || gst_object_has_as_ancestor(source, GST_OBJECT(sink));
+        gst_object_unref(sink);
+        return inSink;
     }
 
     static gboolean publishMessage(GstBus *, GstMessage *message, gpointer data)
@@ -704,8 +737,8 @@ struct GstBackend::Private
             break;
         }
         case GST_MESSAGE_ERROR:
-            self->losePublish(errorText(message)); // removes this watch
-            return G_SOURCE_REMOVE;
+            self->losePublish(errorText(message), self->fromPublishSink(message) ? LinkLost : PushBroke);
+            return G_SOURCE_REMOVE; // the watch is gone
         default:
             break;
         }
@@ -804,6 +837,7 @@ struct GstBackend::Private
     {
         stopPlay(kRequestOvertaken, "a new join replaced this one");
         room = option;
+        roomLost = false;
         const std::string address = addressFor(&Private::playPattern);
         if (address.empty()) {
             failed(kStreamUnreachable, "video/playUrl is not an rtsp address");

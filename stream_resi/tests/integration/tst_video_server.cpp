@@ -3,10 +3,11 @@
 // checks that it can play its own stream): joining draws the teacher's stream
 // into a window, the published microphone is heard
 // by the server, quality reports count what arrives, the devices the ids name
-// are the ones used, a server that goes away is reported as a room disconnect
-// and a failed publish after which the play starts again, a server that
-// stops answering lets a publish end within its 5 s, a stop that comes while
-// the publish starts leaves no push running, entering and leaving
+// are the ones used, a server that goes away or stops answering while the
+// student is on the microphone is one room disconnect and no failed publish,
+// after which the play starts again, a server that stops answering lets a
+// publish end within its 5 s, a stop that comes while the publish starts
+// leaves no push running, entering and leaving
 // again and again keeps no descriptors open, an unreachable
 // server is a failed join, and every join is answered once, also when it
 // runs out of time or something overtakes it. Every wait fails at its
@@ -18,6 +19,7 @@
 #include "player_window.h"
 
 #include <ilive/gst_backend.h>
+#include <test_support/log_capture.h>
 #include <test_support/wait_for.h>
 
 #include <stream_resi/stream_resident.h>
@@ -122,6 +124,19 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_count;
+    }
+
+    // The current state of each held element.
+    std::vector<GstState> states()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<GstState> states;
+        for (GstElement *element : m_held) {
+            GST_OBJECT_LOCK(element);
+            states.push_back(GST_STATE(element));
+            GST_OBJECT_UNLOCK(element);
+        }
+        return states;
     }
 
     // The property's value in each held element, as GLib writes it.
@@ -257,6 +272,19 @@ private:
             },
             kStreamWaitMs);
         return left.isEmpty() ? QString() : QStringLiteral("the server still takes publish %1").arg(left.join(", "));
+    }
+
+    // Waits until the server has measured the sound of publish `number`:
+    // empty when it has, else why not.
+    QString waitForPeakOf(int number)
+    {
+        const bool measured = lumo_test::waitFor(
+            [&] {
+                readServerOutput();
+                return m_publishPeaks.count(number) > 0;
+            },
+            kStreamWaitMs);
+        return measured ? QString() : QStringLiteral("the server measured no peak of publish %1").arg(number);
     }
 
     static QString serverProgram()
@@ -541,7 +569,11 @@ private slots:
         QVERIFY2(tone.failure.isEmpty() && tone.peak > 10000, qPrintable(peakOf("the test microphone", tone)));
     }
 
-    void aServerThatGoesAwayIsADisconnectAndAFailedPublish()
+    // The server's process ends while the student is on the microphone: the
+    // play and the publish both lose their connections, which is one room
+    // disconnect and no failed publish; the classroom then takes the student
+    // off the microphone and out of the room, and the play starts again.
+    void aServerThatGoesAwayIsOneDisconnect()
     {
         m_log.clear();
         PublishParam publish;
@@ -553,14 +585,13 @@ private slots:
         m_server.kill();
         m_server.waitForFinished();
         LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("RoomDisconnect")) == 1, kStreamWaitMs, reported());
-        // The publish that died is reported as a failed one, and is over.
-        LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StartPublish")) ==
-                             QStringList{QStringLiteral("StartPublish(5, 10086, 42, false)")},
-                         kStreamWaitMs, reported());
-        QVERIFY2(m_log.of(QStringLiteral("Error")).contains(QStringLiteral("Error(1, 8402157)")),
-                 qPrintable(reported()));
-        QVERIFY2(m_log.of(QStringLiteral("Error")).contains(QStringLiteral("Error(1, 8402164)")),
-                 qPrintable(reported()));
+        QVERIFY2(m_resident->stopPublish(), qPrintable(reported()));
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPublish")) == 1, kStreamWaitMs, reported());
+        QCOMPARE(m_log.of(QStringLiteral("StopPublish")),
+                 QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")});
+        QCOMPARE(m_log.of(QStringLiteral("RoomDisconnect")), QStringList{QStringLiteral("RoomDisconnect()")});
+        QCOMPARE(m_log.of(QStringLiteral("Error")), QStringList{QStringLiteral("Error(1, 8402157)")});
+        QCOMPARE(m_log.of(QStringLiteral("StartPublish")), QStringList{});
         QVERIFY(m_resident->disconnectFromAVRoomStopPlay());
         const QString notReady = startPlayingServer(m_port);
         QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
@@ -571,6 +602,65 @@ private slots:
         LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StopPlay")) ==
                              QStringList{QStringLiteral("StopPlay(10086, 42, true)")},
                          kStreamWaitMs, reported());
+    }
+
+    // A server that stops answering while the student is on the microphone
+    // is the live room lost, reported once, although the play and the
+    // publish each notice it: the student is told his network failed, not
+    // his microphone (no failed publish), and is told at once, not after the
+    // publish's stop has waited for the dead server.
+    void aServerThatStopsAnsweringOnTheMicrophoneIsOneLostRoom()
+    {
+        lumo_test::LogCapture backendLog;
+        ElementSpy sinks(ElementSpy::madeBy("rtspclientsink"), ElementSpy::Hold);
+        newFacade();
+        QVERIFY(startPlay());
+        QVERIFY2(playStarted(true), qPrintable(reported()));
+        readServerOutput();
+        const int publishNumber = m_newestPublish + 1;
+        PublishParam publish;
+        publish.classId = 42;
+        publish.micVolume = 80;
+        QVERIFY(m_resident->startPublish(5, publish));
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StartPublish")) == 2, kStreamWaitMs, reported());
+        // The server's word on this publish, before it pauses: none is left
+        // to come after it resumes.
+        const QString unmeasured = waitForPeakOf(publishNumber);
+        QVERIFY2(unmeasured.isEmpty(), qPrintable(unmeasured));
+
+        std::vector<GstState> sinkAtReport;
+        QMetaObject::Connection seen = connect(m_resident.get(), &StreamResident::signal_StreamResident_RoomDisconnect,
+                                               this, [&] { sinkAtReport = sinks.states(); });
+        const auto forget = qScopeGuard([&] { QObject::disconnect(seen); });
+        m_log.clear();
+        backendLog.clear();
+        ServerPause pause(m_server.processId());
+        const auto noticed = [&](const char *stream) {
+            return backendLog.contains(QStringLiteral("ilive gstreamer: %1 stream: ").arg(QLatin1String(stream)));
+        };
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("RoomDisconnect")) > 0, kStreamWaitMs, reported());
+        std::printf("video_server: the %s noticed the loss first\n", noticed("publish") ? "publish" : "play");
+        QVERIFY2(sinkAtReport.size() == 1 && sinkAtReport.front() != GST_STATE_NULL,
+                 qPrintable(QStringLiteral("the loss was reported after the publish's stop met the dead server: ") +
+                            reported()));
+        // Both streams have noticed it by now.
+        LUMO_WAIT_VERIFY(noticed("play") && noticed("publish"), kStreamWaitMs,
+                         backendLog.texts().join(QStringLiteral(" | ")));
+        // The classroom's road after the box: off the microphone, then out
+        // of the room. Their reports come behind anything the streams'
+        // losses sent.
+        QVERIFY2(m_resident->stopPublish(), qPrintable(reported()));
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPublish")) == 1, kStreamWaitMs, reported());
+        QVERIFY(m_resident->stopPlay());
+        QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
+        QCOMPARE(m_log.of(QStringLiteral("RoomDisconnect")), QStringList{QStringLiteral("RoomDisconnect()")});
+        QCOMPARE(m_log.of(QStringLiteral("Error")), QStringList{QStringLiteral("Error(1, 8402157)")});
+        QCOMPARE(m_log.of(QStringLiteral("StartPublish")), QStringList{});
+        QCOMPARE(m_log.of(QStringLiteral("StopPublish")),
+                 QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")});
+        pause.resume();
+        const QString notPlaying = serverPlaysTheTeachersStream();
+        QVERIFY2(notPlaying.isEmpty(), qPrintable(notPlaying));
     }
 
     // A server that stops answering (the link dead, the connection still
@@ -610,26 +700,22 @@ private slots:
         // connection broken by its own stop first and closes it without
         // asking; the stop is then quicker still.) It also leaves no
         // measurement of this publish to come late.
-        LUMO_WAIT_VERIFY(
-            [&] {
-                readServerOutput();
-                return m_publishPeaks.count(publishNumber) > 0;
-            }(),
-            kStreamWaitMs, QStringLiteral("the server measured no peak of publish %1").arg(publishNumber));
+        const QString unmeasured = waitForPeakOf(publishNumber);
+        QVERIFY2(unmeasured.isEmpty(), qPrintable(unmeasured));
 
         m_log.clear();
         ServerPause pause(m_server.processId());
         QElapsedTimer clock;
         clock.start();
         if (lossNoticedFirst) {
-            // Reported as a publish that fails after it started.
-            LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StartPublish")) ==
-                                 QStringList{QStringLiteral("StartPublish(5, 10086, 42, false)")},
-                             kStreamWaitMs, reported());
+            // Reported as the live room lost; the student then leaves the
+            // microphone as the classroom does after that.
+            LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("RoomDisconnect")) == 1, kStreamWaitMs, reported());
             std::printf("video_server: publish loss reported after %lld ms\n", static_cast<long long>(clock.elapsed()));
-            QVERIFY2(m_log.of(QStringLiteral("Error")).contains(QStringLiteral("Error(1, 8402164)")),
-                     qPrintable(reported()));
-            QVERIFY(!m_resident->stopPublish()); // over already
+            QVERIFY(m_resident->stopPublish());
+            LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StopPublish")) ==
+                                 QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")},
+                             kStreamWaitMs, reported());
         } else {
             QVERIFY(m_resident->stopPublish());
             LUMO_WAIT_VERIFY(m_log.of(QStringLiteral("StopPublish")) ==

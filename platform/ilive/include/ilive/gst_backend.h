@@ -25,7 +25,8 @@
 //   not started within the join deadline (40 s); leaving the room, a new join
 //   or a release fail a join still waiting with kRequestOvertaken;
 // - a stream that ends or fails after that is a room disconnect
-//   (kStreamLost);
+//   (kStreamLost), reported once per join: when the started publish loses
+//   its link to the server (below) first, that is the room's disconnect;
 // - quality, once a second, one stream of kind 0: the frames decoded in the
 //   last second (x 10) and the kilobits per second received (video and audio
 //   payload, from the RTP sessions' RTCP counts); the loss is the share of the
@@ -44,11 +45,14 @@
 //   device openMic named (empty: the system's default), stopPushStream stops
 //   that; a push succeeds once the server has taken the stream's set-up (not
 //   when the microphone starts), fails with kPublishFailed when it cannot
-//   start (a server that never answers: after the sink's 5 s TCP time-out),
-//   and a push that fails after it started is reported to the push option's
-//   onLost with kPublishFailed: when its connection fails, or when its server
-//   leaves a request unanswered for 5 s (the publish's server is asked every
-//   5 s on a connection of its own, the sink itself asks it nothing); a push
+//   start (a server that never answers: after the sink's 5 s TCP time-out).
+//   A push that started and then loses its link to the server, because its
+//   connection fails or its server leaves a request unanswered for 5 s (the
+//   publish's server is asked every 5 s on a connection of its own, the sink
+//   itself asks it nothing), is the joined room's disconnect (kStreamLost),
+//   reported as soon as it is noticed, before the publish is torn down; with
+//   no room joined, and for any other fault of a started push (the
+//   microphone's), the push option's onLost is called with kPublishFailed; a push
 //   still waiting when it is stopped, replaced or the room is left fails
 //   with kPublishFailed. A stop waits for the server at most 5 s, as
 //   leaving a play does;

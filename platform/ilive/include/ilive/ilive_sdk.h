@@ -105,7 +105,9 @@ struct PushStreamOption
     int value = 0; // passed through from the host
     bool flag = false;
     // Called by the backend when a push stream that started fails later (the
-    // push is then over); the request itself was answered when it started.
+    // push is then over); the request itself was answered when it started. A
+    // backend may report a lost link to its server as the room's disconnect
+    // instead.
     std::function<void(int code, const std::string &text)> onLost;
 };
 
