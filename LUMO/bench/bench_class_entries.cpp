@@ -31,6 +31,7 @@
 #include "../shell_fixture.h"
 
 #include <lecture_hall/class_room_manager.h>
+#include <lumo_shell/start_up.h>
 #include <test_support/private_sound_server.h>
 #include <test_support/wait_for.h>
 
@@ -331,6 +332,8 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // As the client's own main does, before any thread starts.
+    start_up::limitMallocArenas();
     QApplication app(argc, argv);
     const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
     if (entries < 1) {
