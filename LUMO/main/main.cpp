@@ -16,6 +16,7 @@
 
 int main(int argc, char *argv[])
 {
+    start_up::limitMallocArenas();
     start_up::swapUpdaterExecutable();
     DetachedProcessLauncher launcher;
     start_up::startSideProgram(launcher);

@@ -13,7 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -46,6 +51,15 @@ namespace start_up {
 int deviceChoiceFlag()
 {
     return 1;
+}
+
+void limitMallocArenas()
+{
+#if defined(__GLIBC__)
+    constexpr int kArenas = 2;
+    if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
+        mallopt(M_ARENA_MAX, kArenas);
+#endif
 }
 
 void swapUpdaterExecutable()

@@ -15,6 +15,14 @@ namespace start_up {
 // which this system never runs on, so the saved devices are always chosen.
 LUMO_SHELL_EXPORT int deviceChoiceFlag();
 
+// Bounds glibc's malloc to two arenas, unless MALLOC_ARENA_MAX says
+// otherwise. Each class entry starts new media threads; by default each of
+// them may get an arena of its own (up to eight per core), and every arena
+// keeps the memory its thread freed, scattered between live blocks where
+// malloc_trim cannot give it back. Called first thing in main, before any
+// thread starts.
+LUMO_SHELL_EXPORT void limitMallocArenas();
+
 // Moves a downloaded "SelfPatch.tmp" over "SelfPatch" in the program folder
 // when both exist; otherwise nothing changes.
 LUMO_SHELL_EXPORT void swapUpdaterExecutable();
