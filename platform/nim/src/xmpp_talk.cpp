@@ -46,6 +46,18 @@ bool isKnownMessageType(int type)
     }
 }
 
+// A session row shows its newest message.
+void showLastMessage(nim::SessionData &data, const nim::IMMessage &message)
+{
+    data.msg_id_ = message.client_msg_id_;
+    data.msg_sender_accid_ = message.sender_accid_;
+    data.msg_timetag_ = message.timetag_;
+    data.msg_type_ = message.type_;
+    data.msg_content_ = message.content_;
+    data.msg_attach_ = message.attach_;
+    data.msg_status_ = message.status_;
+}
+
 } // namespace
 
 // The calls of private messages, history, sessions, friends, name cards,
@@ -528,13 +540,7 @@ void XmppSession::noteSession(const nim::IMMessage &message, bool incoming)
     nim::SessionData &data = m_sessions[peer].data;
     data.id_ = peer;
     data.type_ = nim::kNIMSessionTypeP2P;
-    data.msg_id_ = message.client_msg_id_;
-    data.msg_sender_accid_ = message.sender_accid_;
-    data.msg_timetag_ = message.timetag_;
-    data.msg_type_ = message.type_;
-    data.msg_content_ = message.content_;
-    data.msg_attach_ = message.attach_;
-    data.msg_status_ = message.status_;
+    showLastMessage(data, message);
     if (incoming)
         ++data.unread_count_;
     int total = 0;
@@ -600,13 +606,7 @@ void XmppSession::loadRecentSessions()
             if (data.msg_timetag_ > message.timetag_)
                 continue;
             data.id_ = peer;
-            data.msg_id_ = message.client_msg_id_;
-            data.msg_sender_accid_ = message.sender_accid_;
-            data.msg_timetag_ = message.timetag_;
-            data.msg_type_ = message.type_;
-            data.msg_content_ = message.content_;
-            data.msg_attach_ = message.attach_;
-            data.msg_status_ = message.status_;
+            showLastMessage(data, message);
         }
         listReady(m_sessionList);
     });

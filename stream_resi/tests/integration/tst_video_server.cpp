@@ -452,6 +452,28 @@ private:
         return Heard{m_publishPeaks.at(own), QString()};
     }
 
+    // Joins anew, plays, and publishes the default microphone until both of
+    // its starts are reported; `number` is the server's number of the
+    // publish. Empty when all of it went so, else the step that failed.
+    QString playAndPublish(int &number)
+    {
+        newFacade(); // logged in anew: a stopped play forgets its user
+        if (!startPlay())
+            return QStringLiteral("the play was refused");
+        if (!playStarted(true))
+            return QStringLiteral("the play did not start: ") + reported();
+        readServerOutput();
+        number = m_newestPublish + 1;
+        PublishParam publish;
+        publish.classId = 42;
+        publish.micVolume = 80;
+        if (!m_resident->startPublish(5, publish))
+            return QStringLiteral("the publish was refused");
+        if (!lumo_test::waitFor([&] { return m_log.count(QStringLiteral("StartPublish")) == 2; }, kStreamWaitMs))
+            return QStringLiteral("the publish was not reported started twice: ") + reported();
+        return QString();
+    }
+
     // The peak heard from that microphone, or the failed step.
     static QString peakOf(const char *microphone, const Heard &heard)
     {
@@ -613,16 +635,9 @@ private slots:
     {
         lumo_test::LogCapture backendLog;
         ElementSpy sinks(ElementSpy::madeBy("rtspclientsink"), ElementSpy::Hold);
-        newFacade();
-        QVERIFY(startPlay());
-        QVERIFY2(playStarted(true), qPrintable(reported()));
-        readServerOutput();
-        const int publishNumber = m_newestPublish + 1;
-        PublishParam publish;
-        publish.classId = 42;
-        publish.micVolume = 80;
-        QVERIFY(m_resident->startPublish(5, publish));
-        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StartPublish")) == 2, kStreamWaitMs, reported());
+        int publishNumber = 0;
+        const QString notOnTheMicrophone = playAndPublish(publishNumber);
+        QVERIFY2(notOnTheMicrophone.isEmpty(), qPrintable(notOnTheMicrophone));
         // The server's word on this publish, before it pauses: none is left
         // to come after it resumes.
         const QString unmeasured = waitForPeakOf(publishNumber);
@@ -679,16 +694,9 @@ private slots:
     {
         QFETCH(bool, lossNoticedFirst);
         ElementSpy sinks(ElementSpy::madeBy("rtspclientsink"), ElementSpy::Hold);
-        newFacade(); // logged in anew: a stopped play forgets its user
-        QVERIFY(startPlay());
-        QVERIFY2(playStarted(true), qPrintable(reported()));
-        readServerOutput();
-        const int publishNumber = m_newestPublish + 1;
-        PublishParam publish;
-        publish.classId = 42;
-        publish.micVolume = 80;
-        QVERIFY(m_resident->startPublish(5, publish));
-        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StartPublish")) == 2, kStreamWaitMs, reported());
+        int publishNumber = 0;
+        const QString notOnTheMicrophone = playAndPublish(publishNumber);
+        QVERIFY2(notOnTheMicrophone.isEmpty(), qPrintable(notOnTheMicrophone));
         // The publish waits for its server no longer than the play does.
         QCOMPARE(sinks.values("tcp-timeout"), QStringList{QStringLiteral("5000000")});
         // The push is answered while its last request to the server (the

@@ -71,11 +71,7 @@ private slots:
         QVERIFY(server.start());
         QVERIFY(
             server.addUsers({QStringLiteral("teacher"), QStringLiteral("student")}, QString::fromStdString(kPassword)));
-        Peer teacher(server.settings());
-        Peer student(server.settings());
-        QVERIFY(teacher.login("teacher", kPassword));
-        QVERIFY(student.login("student", kPassword));
-        QCOMPARE(makeFriends(student, "student", teacher, "teacher"), QString());
+        QCOMPARE(befriendTeacherAndStudent(server.settings(), kPassword), QString());
     }
 
     void friendRemovedAndAskedAgainWhileOfflineIsAddedOnceBack()

@@ -334,6 +334,17 @@ inline QString makeFriends(Peer &asker, const std::string &askerAccount, Peer &a
     return QString();
 }
 
+// Signs "teacher" and "student" in, makes them friends both ways and signs
+// them out again. Empty on success, else the step that failed.
+inline QString befriendTeacherAndStudent(const nim_backend::XmppSettings &settings, const std::string &password)
+{
+    Peer teacher(settings);
+    Peer student(settings);
+    if (!teacher.login("teacher", password) || !student.login("student", password))
+        return QStringLiteral("the teacher or the student could not sign in");
+    return makeFriends(student, "student", teacher, "teacher");
+}
+
 // The friend list, as the client asks for it after signing in: answered once
 // this connection's roster has arrived.
 inline bool friendListArrived(Peer &peer)
