@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
@@ -52,9 +53,16 @@ class PrivateSoundServerTest : public QObject
 private slots:
     void endsWithATestThatDies()
     {
+        // The child dies without removing its server's folder: it makes it
+        // in a folder of this test's, removed when the test ends. Its name is
+        // short, as the server's socket path inside it must stay within the
+        // 108 bytes a socket address holds.
+        QTemporaryDir childTemp(QDir::tempPath() + QStringLiteral("/lumo-XXXXXX"));
+        QVERIFY(childTemp.isValid());
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildSwitch), QStringLiteral("1"));
+        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
