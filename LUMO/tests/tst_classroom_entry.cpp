@@ -222,10 +222,25 @@ class ClassroomEntryTest : public QObject
     {
         im().scriptRequestEnter(200, "enter-token");
         giveAnswer(data, request);
-        if (!QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs))
+        if (!QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs)) {
+            qWarning("the answer to entry request %llu entered no chat room; IM calls: %s", request,
+                     qPrintable(imCallsSoFar()));
             return false;
+        }
         im().enterStep(entered(roomId));
-        return imIdle();
+        if (!imIdle()) {
+            qWarning("the IM backend stayed busy after the chat room was entered");
+            return false;
+        }
+        return true;
+    }
+
+    static QString imCallsSoFar()
+    {
+        QStringList names;
+        for (const std::string &name : im().callNames())
+            names << QString::fromStdString(name);
+        return names.join(QLatin1String(", "));
     }
 
     void enter(int courseId)
