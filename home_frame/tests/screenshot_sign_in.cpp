@@ -114,6 +114,14 @@ int main(int argc, char **argv)
         frame.setLoginFormAccountAndPwd(QStringLiteral("lily2024"), QStringLiteral("secret"), true);
         frame.setLoginErrMsg(QStringLiteral("用户名或密码错误，请重新输入"));
         ok &= shoot(QStringLiteral("login_account_error"), {host});
+        // The password's show button ends the field: as high as the field.
+        if (login->btnVisble->geometry().top() != login->lePassword->geometry().top() ||
+            login->btnVisble->height() != login->lePassword->height()) {
+            qWarning("the show-password button (%d px high at %d) does not end the field (%d px high at %d)",
+                     login->btnVisble->height(), login->btnVisble->y(), login->lePassword->height(),
+                     login->lePassword->y());
+            ok = false;
+        }
 
         login->leAccount->setText(QStringLiteral("lily2024"));
         login->lePassword->setText(QStringLiteral("secret"));

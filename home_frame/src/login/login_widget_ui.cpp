@@ -112,6 +112,17 @@ LoginWidgetUi::LoginWidgetUi(QWidget *parent)
     resize(int(317 * scale), int(491 * scale));
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
     scalePictures();
+    fitShowPasswordButton();
+}
+
+// The show-password button ends the password field, so it is as high as the
+// field: the height the field's sheet and scaled font give it. Left to its
+// own size, the button took a share of the page's spare height at larger
+// scales and stood out above and below the field.
+void LoginWidgetUi::fitShowPasswordButton()
+{
+    lePassword->ensurePolished();
+    btnVisble->setFixedHeight(lePassword->sizeHint().expandedTo(lePassword->minimumSize()).height());
 }
 
 // The logo, the window buttons and the social sign-in pictures are drawn for
@@ -274,7 +285,7 @@ void LoginWidgetUi::setupUi()
     btnVisble = plainButton(page_account_Login, "btnVisble");
     btnVisble->setCheckable(true);
     btnVisble->setMinimumWidth(32);
-    btnVisble->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    btnVisble->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     passwordRow->addWidget(lePassword, 1);
     passwordRow->addWidget(btnVisble);
     accountColumn->addLayout(passwordRow);

@@ -71,6 +71,7 @@ protected:
 private:
     void setupUi();
     void scalePictures();
+    void fitShowPasswordButton();
     void showLoadingPage();
     void showSocialRow(bool shown);
     void resetCodeButton();
