@@ -43,6 +43,7 @@ public:
     static void setStream(MainApapter &a, StreamResident *stream) { a.m_pStreamResAdapter = stream; }
     static bool stopPlayAfterPublish(const MainApapter &a) { return a.m_stopPlayAfterPublish; }
     static bool imEnterSuccess(const MainApapter &a) { return a.m_IMResEnterSuccess; }
+    static quint64 awaitedEntryRequest(const MainApapter &a) { return a.m_awaitedEntryRequest; }
     static void setBannedNoticeDelay(MainApapter &a, int ms) { a.m_bannedNoticeDelayMs = ms; }
     static bool enterChatRoom(MainApapter &a, qint64 room, bool showStatus)
     {

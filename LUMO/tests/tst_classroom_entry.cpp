@@ -160,24 +160,38 @@ class ClassroomEntryTest : public QObject
     bool webEntryAnswers = false;
     // Only which slot a signal reaches counts, not what the slot does.
     bool slotBodiesOff = false;
-    // The numbers of the adapter's entry requests that have ended, as their
-    // (held back) failures from the web API carry them.
+    // The numbers of the adapter's entry requests made in this test, and of
+    // the requests that have ended, as their (held back) failures from the
+    // web API carry them. The request workers outlive a test: a request an
+    // earlier test left running may end during this one, and is no request
+    // of this test's.
+    QList<quint64> madeEntryRequests;
     QList<quint64> endedEntryRequests;
     QMetaObject::Connection entryFailures;
 
     // The number of the adapter's `nth` entry request in this test (1: the
-    // first), once `made` requests (at least nth) have ended; the numbers
-    // grow in the order the requests were made. 0 when they do not end.
+    // first), once `made` of this test's requests (at least nth) have ended;
+    // the numbers grow in the order the requests were made. 0 when they do
+    // not end.
     quint64 entryRequest(int nth, int made = 0)
     {
         made = std::max(made, nth);
-        if (!lumo_test::waitFor([&] { return endedEntryRequests.size() >= made; }, lumo_test::kWaitMs)) {
+        if (!lumo_test::waitFor([&] { return endedRequestsOfThisTest().size() >= made; }, lumo_test::kWaitMs)) {
             qWarning("entry request %d of %d did not end", nth, made);
             return 0;
         }
-        QList<quint64> inOrder = endedEntryRequests;
-        std::sort(inOrder.begin(), inOrder.end());
-        return inOrder.at(nth - 1);
+        return endedRequestsOfThisTest().at(nth - 1);
+    }
+
+    QList<quint64> endedRequestsOfThisTest() const
+    {
+        QList<quint64> ended;
+        for (quint64 request : endedEntryRequests) {
+            if (madeEntryRequests.contains(request))
+                ended << request;
+        }
+        std::sort(ended.begin(), ended.end());
+        return ended;
     }
 
     // Gives the adapter `data` as the web API's answer to entry request
@@ -243,10 +257,15 @@ class ClassroomEntryTest : public QObject
         return names.join(QLatin1String(", "));
     }
 
-    void enter(int courseId)
+    void enter(int courseId) { enter(lesson(courseId)); }
+
+    // Enters from the lesson page, noting the entry request this makes.
+    void enter(LessonWigetHelper::DetailCourseStruct detail)
     {
-        LessonWigetHelper::DetailCourseStruct detail = lesson(courseId);
         emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_EnterClass(detail, 101);
+        const quint64 request = MainApapterTestAccess::awaitedEntryRequest(*adapter);
+        if (request != 0 && !madeEntryRequests.contains(request))
+            madeEntryRequests << request;
     }
 
 private slots:
@@ -270,6 +289,7 @@ private slots:
         entryAnswerFromTest = false;
         webEntryAnswers = false;
         slotBodiesOff = false;
+        madeEntryRequests.clear();
         endedEntryRequests.clear();
         entryFailures =
             connect(MainApapterTestAccess::net(*adapter), &NetGate::signal_http_GetLiveClassroomChatroomIdFail, this,
@@ -869,7 +889,7 @@ private slots:
         // Through the adapter: the filter answer, then a typed text.
         LessonWigetHelper::DetailCourseStruct detail = lesson(7);
         detail.course.isPublic = openClass;
-        emit MainApapterTestAccess::home(*adapter)->signal_HomeFrame_EnterClass(detail, 101);
+        enter(detail);
         QVERIFY(logIn());
         QVERIFY(answerEntry(answer("4242"), 4242, entryRequest(1)));
         adapter->slot_http_ReqMsgFilterConfig(filter);
