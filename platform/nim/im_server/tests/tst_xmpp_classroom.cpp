@@ -310,11 +310,15 @@ private slots:
                 });
         connect(bridge.get(), &MsgBridge::signal_FriendUpdate, &listening,
                 [&answers](IM_help::YBIMResCode code) { answers << code; });
+        // The new friend's profile is asked for when the friendship is
+        // announced; a remark can be saved once it has come.
+        std::string alias;
+        LUMO_WAIT_VERIFY(bridge->Friend_GetFriendAlias("stu2", alias), lumo_test::kWaitMs,
+                         QStringLiteral("the new friend's profile did not come"));
         std::string remark = "同桌";
         QVERIFY(bridge->Friend_ChangeFriendAlias("stu2", remark));
         LUMO_WAIT_COMPARE(answers, QList<int>{200}, lumo_test::kWaitMs);
         QCOMPARE(updates, QStringList{QStringLiteral("stu2 同桌")});
-        std::string alias;
         QVERIFY(bridge->Friend_GetFriendAlias("stu2", alias));
         QCOMPARE(alias, remark);
     }
