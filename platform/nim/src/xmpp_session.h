@@ -299,6 +299,21 @@ private:
     // `beforeId` when that is set.
     void queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs, const QString &beforeId,
                       std::function<void(int code, std::list<ArchivedMessage> newestFirst)> done);
+    // The same, also telling the archive id of the page's oldest item (of
+    // any kind; empty when the page has none) and whether the archive has
+    // nothing older.
+    void queryArchivePage(
+        const QString &with, int limit, int64_t startMs, int64_t endMs, const QString &beforeId,
+        std::function<void(int code, std::list<ArchivedMessage> newestFirst, const QString &oldestId, bool complete)>
+            done);
+    // Answers a history query with the `limit` newest messages up to
+    // `endMs` (all when 0) and before the archive item `beforeId` (when
+    // set) that the conversation did not get live, reading older archive
+    // pages while messages left out make the page short.
+    void answerOlderUnshown(const std::string &id, int limit, int64_t endMs, const QString &beforeId,
+                            std::list<ArchivedMessage> kept, const Reply &reply);
+    // A message the conversation shows live, when its newest page was asked for.
+    void noteLive(const std::string &peer, const std::string &clientId);
     static void answerHistory(const Reply &reply, const std::string &id, int code,
                               const std::list<ArchivedMessage> &newestFirst);
     nim::IMMessage toIMMessage(const QXmppMessage &message, const QDateTime &stamp) const;
@@ -339,14 +354,24 @@ private:
 
     std::map<int64_t, Room> m_rooms;
     std::map<std::string, Session> m_sessions;
-    // Per conversation (by the peer's account), the archive ids of the
-    // messages its history pages handed out, by time tag; for a time tag
-    // several messages share, the oldest one's. The archive keeps whole
-    // seconds, so a time alone cannot tell the messages shown from older
-    // ones of the same second: the next older page starts before the
-    // message the anchor time names. Begun anew when the conversation's
-    // newest page is asked for.
-    std::map<std::string, std::map<int64_t, QString>> m_historyIds;
+    // What a conversation (by the peer's account) has been given since its
+    // newest page was asked for; begun anew with that page.
+    struct Conversation
+    {
+        // The archive ids of the messages its history pages handed out, by
+        // time tag; for a time tag several messages share, the oldest
+        // one's. The archive keeps whole seconds, so a time alone cannot
+        // tell the messages shown from older ones of the same second: the
+        // next older page starts before the message the anchor time names.
+        std::map<int64_t, QString> pageIds;
+        // The client ids of the messages sent and received in it live. Such
+        // a message's time is the client's, which no page handed out, so an
+        // older page anchored there is read by time, and the archive's
+        // inclusive, whole-second end brings it and the others of its
+        // second back: these are left out of such pages.
+        RecentMessageIds liveIds;
+    };
+    std::map<std::string, Conversation> m_conversations;
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

@@ -140,30 +140,55 @@ void XmppSession::queryHistory(const Call &call)
 
 // A conversation's page of messages older than the anchor time: the newest
 // page when it is 0; else the page older than the message of that time that
-// an earlier page handed out, or, for a time no page handed out, the page up
-// to that time.
+// an earlier page handed out, or, for a time no page handed out (that of a
+// message sent or received live), the page up to that time. A page leaves
+// out what the conversation got live: it shows that already.
 void XmppSession::queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const Reply &reply)
 {
     QString beforeId;
     int64_t endMs = 0;
     if (args.anchor_time == 0) {
-        m_historyIds.erase(args.id);
+        m_conversations[args.id] = Conversation();
     } else {
-        const std::map<int64_t, QString> &ids = m_historyIds[args.id];
+        const std::map<int64_t, QString> &ids = m_conversations[args.id].pageIds;
         const auto known = ids.find(args.anchor_time);
         if (known != ids.end())
             beforeId = known->second;
         else
             endMs = args.anchor_time;
     }
-    queryArchive(jidOf(args.id), args.limit, 0, endMs, beforeId,
-                 [this, reply, id = args.id](int code, std::list<ArchivedMessage> page) {
-                     // Newest first: the oldest of a time tag is written last.
-                     std::map<int64_t, QString> &ids = m_historyIds[id];
-                     for (const ArchivedMessage &archived : page)
-                         ids[archived.message.timetag_] = archived.archiveId;
-                     answerHistory(reply, id, code, page);
-                 });
+    answerOlderUnshown(args.id, args.limit, endMs, beforeId, {}, reply);
+}
+
+void XmppSession::answerOlderUnshown(const std::string &id, int limit, int64_t endMs, const QString &beforeId,
+                                     std::list<ArchivedMessage> kept, const Reply &reply)
+{
+    const int wanted = limit > 0 ? limit : 100;
+    queryArchivePage(jidOf(id), wanted - int(kept.size()), 0, endMs, beforeId,
+                     [this, id, limit, wanted, endMs, kept, reply](int code, std::list<ArchivedMessage> page,
+                                                                   const QString &oldestId, bool complete) mutable {
+                         Conversation &conversation = m_conversations[id];
+                         for (ArchivedMessage &archived : page) {
+                             if (!conversation.liveIds.contains(archived.message.client_msg_id_))
+                                 kept.push_back(std::move(archived));
+                         }
+                         // Messages left out made the page short: the older
+                         // ones go on where the archive page ended.
+                         if (code == nim::kNIMResSuccess && int(kept.size()) < wanted && !complete &&
+                             !oldestId.isEmpty())
+                             return answerOlderUnshown(id, limit, endMs, oldestId, std::move(kept), reply);
+                         // Newest first: the oldest of a time tag is written last.
+                         for (const ArchivedMessage &archived : kept)
+                             conversation.pageIds[archived.message.timetag_] = archived.archiveId;
+                         answerHistory(reply, id, code, kept);
+                     });
+}
+
+void XmppSession::noteLive(const std::string &peer, const std::string &clientId)
+{
+    const auto it = m_conversations.find(peer);
+    if (it != m_conversations.end() && !clientId.empty())
+        it->second.liveIds.note(clientId);
 }
 
 void XmppSession::answerHistory(const Reply &reply, const std::string &id, int code,
@@ -483,6 +508,7 @@ void XmppSession::sendTalk(const nim::IMMessage &original)
     stanza.setExtensions({ours});
     if (!m_client->sendPacket(stanza))
         return ack(nim::kNIMResConnectionError);
+    noteLive(message.receiver_accid_, message.client_msg_id_);
     message.status_ = nim::kNIMMsgLogStatusSent;
     noteSession(message, false);
     // The server handles one stream's stanzas in order: once it answers the
@@ -530,6 +556,7 @@ void XmppSession::chatMessage(const QXmppMessage &stanza)
     nim::IMMessage message = toIMMessage(stanza, stanza.stamp());
     if (message.sender_accid_.empty() || message.sender_accid_ == m_account)
         return; // foreign domain, unknown type, or our own copy
+    noteLive(message.sender_accid_, message.client_msg_id_);
     noteSession(message, true);
     fire("nim_talk_reg_receive_cb", message);
 }
@@ -551,6 +578,15 @@ void XmppSession::noteSession(const nim::IMMessage &message, bool incoming)
 
 void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs, const QString &beforeId,
                                std::function<void(int, std::list<ArchivedMessage>)> done)
+{
+    queryArchivePage(
+        with, limit, startMs, endMs, beforeId,
+        [done](int code, std::list<ArchivedMessage> page, const QString &, bool) { done(code, std::move(page)); });
+}
+
+void XmppSession::queryArchivePage(const QString &with, int limit, int64_t startMs, int64_t endMs,
+                                   const QString &beforeId,
+                                   std::function<void(int, std::list<ArchivedMessage>, const QString &, bool)> done)
 {
     const QString queryId = QXmppUtils::generateStanzaUuid();
     auto collected = std::make_shared<std::list<ArchivedMessage>>();
@@ -579,7 +615,13 @@ void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, 
     m_iqs->send(iq, [this, queryId, collected, done](const QDomElement &answer) {
         m_iqs->forgetArchive(queryId);
         const int code = xmpp_stanza::answerCode(answer);
-        done(code, code == nim::kNIMResSuccess ? *collected : std::list<ArchivedMessage>());
+        if (code != nim::kNIMResSuccess)
+            return done(code, std::list<ArchivedMessage>(), QString(), true);
+        // The result set's first item is the page's oldest.
+        const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
+        const QString oldestId =
+            fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("first")).text();
+        done(code, *collected, oldestId, fin.attribute(QStringLiteral("complete")) == QLatin1String("true"));
     });
 }
 

@@ -4,7 +4,9 @@
 // reply often follows within the same second, so several messages share a
 // time: every older page must still hold only messages older than those
 // shown, none twice and none missing. Against a private Prosody where the
-// teacher and the student have just chatted in a burst.
+// teacher and the student have just chatted in a burst, and where the
+// student then chats with classmates in conversations already open, so that
+// the oldest time shown is that of a message sent live.
 
 #include "xmpp_peer.h"
 
@@ -44,6 +46,39 @@ bool allAcknowledged(const Peer &peer, int count)
         lumo_test::kWaitMs);
 }
 
+// The time each of `ids` was acknowledged with, once all were taken; empty
+// when one was not.
+std::map<QString, int64_t> acknowledgedTimes(const Peer &peer, const QStringList &ids)
+{
+    std::map<QString, int64_t> times;
+    (void)QTest::qWaitFor(
+        [&] {
+            times.clear();
+            for (const auto &ack : peer.events<nim::SendMessageArc>("nim_talk_reg_ack_cb")) {
+                const QString id = QString::fromStdString(ack.msg_id_);
+                if (ack.rescode_ == nim::kNIMResSuccess && ids.contains(id))
+                    times[id] = ack.msg_timetag_;
+            }
+            return int(times.size()) == ids.size();
+        },
+        lumo_test::kWaitMs);
+    if (int(times.size()) != ids.size())
+        times.clear();
+    return times;
+}
+
+bool allReceived(const Peer &peer, const QStringList &ids)
+{
+    return QTest::qWaitFor(
+        [&] {
+            int seen = 0;
+            for (const auto &m : peer.events<nim::IMMessage>("nim_talk_reg_receive_cb"))
+                seen += ids.contains(QString::fromStdString(m.client_msg_id_));
+            return seen == ids.size();
+        },
+        lumo_test::kWaitMs);
+}
+
 QStringList clientIds(const std::list<nim::IMMessage> &messages)
 {
     QStringList ids;
@@ -62,14 +97,13 @@ class TstXmppHistoryPages : public QObject
     std::unique_ptr<Peer> student;
     QStringList sent;
 
-    // One history query of the student's conversation with the teacher;
-    // the messages newest first, as the client gets them.
-    bool query(int limit, int64_t anchor, std::list<nim::IMMessage> &messages)
+    // One history query of the student's conversation with `partner`; the
+    // messages newest first, as the client gets them.
+    bool query(int limit, int64_t anchor, std::list<nim::IMMessage> &messages, const std::string &partner = "teacher")
     {
         nim_api::MsgLogQueryResult result;
         if (!student->callAndWait("nim_msglog_query_msg_async",
-                                  nim_api::MsgLogQueryArgs{"teacher", nim::kNIMSessionTypeP2P, limit, anchor},
-                                  result) ||
+                                  nim_api::MsgLogQueryArgs{partner, nim::kNIMSessionTypeP2P, limit, anchor}, result) ||
             result.res_code != nim::kNIMResSuccess)
             return false;
         messages = result.result.msglogs_;
@@ -80,8 +114,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server.start());
-        QVERIFY(
-            server.addUsers({QStringLiteral("teacher"), QStringLiteral("student")}, QString::fromStdString(kPassword)));
+        QVERIFY(server.addUsers({QStringLiteral("teacher"), QStringLiteral("student"), QStringLiteral("mate1"),
+                                 QStringLiteral("mate2"), QStringLiteral("mate3")},
+                                QString::fromStdString(kPassword)));
         Peer teacher(server.settings());
         student = std::make_unique<Peer>(server.settings());
         QVERIFY(teacher.login("teacher", kPassword));
@@ -154,6 +189,113 @@ private slots:
         // The case this is about: a page that starts in the same second as
         // the oldest message shown.
         QVERIFY2(boundaryInsideASecond, "no page began in the second of the message above it; the burst was too slow");
+    }
+
+    void pagesFromALiveMessageRepeatNothing_data()
+    {
+        QTest::addColumn<QString>("partner"); // one conversation per row
+        QTest::addColumn<int>("earlier");     // messages before the conversation was opened
+        QTest::addColumn<int>("opening");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("fromFirst"); // anchored at the first own message, else at the last
+        QTest::newRow("first chat, from the first own message") << "mate1" << 0 << 4 << 20 << true;
+        QTest::newRow("first chat, from the last own message") << "mate2" << 0 << 4 << 20 << false;
+        // The opening page scrolled away: the top row with a time is live.
+        QTest::newRow("history out of view, small pages") << "mate3" << 6 << 2 << 3 << true;
+    }
+
+    // The student opens the conversation, then sends messages that the
+    // partner answers in the same second; the bubbles' times are the
+    // student's own send times, which no page handed out. Paged back from
+    // one of them, the pages hold everything the student did not get live,
+    // newest first, each once, and nothing the student got live.
+    void pagesFromALiveMessageRepeatNothing()
+    {
+        QFETCH(QString, partner);
+        QFETCH(int, earlier);
+        QFETCH(int, opening);
+        QFETCH(int, pageSize);
+        QFETCH(bool, fromFirst);
+        const std::string mateAccount = partner.toStdString();
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+
+        QStringList earlierFromStudent, earlierFromMate;
+        for (int i = 0; i < earlier; ++i) {
+            const QString id = QStringLiteral("%1-e%2").arg(partner).arg(i);
+            if (i % 2 == 0) {
+                sendText(*student, mateAccount, id.toStdString());
+                earlierFromStudent << id;
+            } else {
+                sendText(mate, "student", id.toStdString());
+                earlierFromMate << id;
+            }
+        }
+        QVERIFY2(int(acknowledgedTimes(*student, earlierFromStudent).size()) == earlierFromStudent.size(),
+                 "the student's earlier messages were not all taken");
+        // All in before the conversation is opened.
+        QVERIFY2(allReceived(*student, earlierFromMate), "the partner's earlier messages did not all arrive");
+
+        std::list<nim::IMMessage> openingPage;
+        QVERIFY2(query(opening, 0, openingPage, mateAccount), "the opening page was not answered");
+        QCOMPARE(int(openingPage.size()), std::min(opening, earlier));
+
+        // Early in a second, so that the answers share the second of the
+        // student's messages.
+        QVERIFY(QTest::qWaitFor([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }, 2000));
+        QStringList own, answers;
+        for (int i = 0; i < 3; ++i) {
+            own << QStringLiteral("%1-s%2").arg(partner).arg(i);
+            sendText(*student, mateAccount, own.back().toStdString());
+            answers << QStringLiteral("%1-a%2").arg(partner).arg(i);
+            sendText(mate, "student", answers.back().toStdString());
+        }
+        const std::map<QString, int64_t> sentAt = acknowledgedTimes(*student, own);
+        QVERIFY2(!sentAt.empty(), "the student's messages were not all taken");
+        QVERIFY2(allReceived(*student, answers), "the answers did not all reach the student");
+        const QStringList live = own + answers;
+
+        // The whole conversation, newest first, read from the student's
+        // archive without touching the conversation's pages.
+        nim_api::MsgLogQueryResult wholeResult;
+        nim_api::MsgLogQueryOnlineArgs wholeArgs;
+        wholeArgs.id = mateAccount;
+        wholeArgs.limit = 100;
+        QVERIFY(student->callAndWait("nim_msglog_query_msg_online_async", wholeArgs, wholeResult));
+        const std::list<nim::IMMessage> whole = wholeResult.result.msglogs_;
+        QCOMPARE(int(whole.size()), earlier + live.size());
+        QStringList expected;
+        for (const QString &id : clientIds(whole)) {
+            if (!live.contains(id))
+                expected << id;
+        }
+
+        const int64_t anchorTime = sentAt.at(fromFirst ? own.front() : own.back());
+        // The case this is about: an answer the archive keeps in the
+        // anchor's whole second.
+        bool answerInAnchorSecond = false;
+        for (const nim::IMMessage &m : whole)
+            answerInAnchorSecond |=
+                answers.contains(QString::fromStdString(m.client_msg_id_)) && m.timetag_ / 1000 == anchorTime / 1000;
+        QVERIFY2(answerInAnchorSecond, "no answer shares the anchor's second; the burst was too slow");
+
+        QStringList paged;
+        std::vector<int> sizes;
+        int64_t anchor = anchorTime;
+        for (int round = 0; round <= int(whole.size()); ++round) {
+            std::list<nim::IMMessage> page;
+            QVERIFY2(query(pageSize, anchor, page, mateAccount),
+                     qPrintable(QStringLiteral("page %1 was not answered").arg(round)));
+            if (page.empty())
+                break;
+            QVERIFY2(int(page.size()) <= pageSize, qPrintable(QStringLiteral("page %1 is over its limit").arg(round)));
+            paged << clientIds(page);
+            sizes.push_back(int(page.size()));
+            anchor = page.back().timetag_;
+        }
+        QCOMPARE(paged.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+        for (size_t i = 0; i + 1 < sizes.size(); ++i)
+            QCOMPARE(sizes[i], pageSize);
     }
 
     void cleanupTestCase()
