@@ -22,6 +22,7 @@ packages=(
   python3-aiohttp python3-slixmpp python3-cryptography # the local demo school (demo/)
   xdotool # the demo smoke run signs in through the real login window
   xcompmgr # a real compositing manager for the translucent windows' screenshots
+  openbox # a window manager for the tool-tip test's run on an X screen
   stress-ng # scripts/test-loaded.sh: busy processes beside the suite, as on a loaded CI machine
 )
 

@@ -2,6 +2,7 @@
 // room's progress, the classroom's chat requests and both ways out, through
 // the real adapter on the IM and video test backends.
 
+#include "chat_room_join.h"
 #include "classroom/classroom_records.h"
 #include "shell_fixture.h"
 
@@ -78,17 +79,7 @@ NetGateHelper::User_Live_Classroom_Data answer(const std::string &roomId = "4242
 
 nim_api::EnterResult entered(qint64 room)
 {
-    nim_api::EnterResult result;
-    result.room_id = room;
-    result.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
-    result.error_code = 200;
-    result.info.id_ = room;
-    result.info.creator_id_ = "creator0";
-    result.info.ext_ = "{}";
-    result.my_info.room_id_ = room;
-    result.my_info.account_id_ = std::to_string(kOwnUid);
-    result.my_info.type_ = nim_chatroom::kNIMChatRoomMemberTypeCommon;
-    return result;
+    return chat_room_join::entered(room, std::to_string(kOwnUid));
 }
 
 nim_chatroom::ChatRoomMessage customMessage(qint64 room, const std::string &from, const std::string &attach)

@@ -1,18 +1,27 @@
 // Tool tips in the running shell: the course detail's shortened title shows
 // the whole title when hovered, before a class and after one was opened and
-// left, and the classroom's shortened title shows its whole title too.
+// left, and the classroom's shortened title shows its whole title too; each
+// stays while the pointer rests, also after the classroom's chat room has
+// shown its toasts. Run headless, and on an X screen under the window manager
+// named in LUMO_WINDOW_MANAGER, where the hidden classroom stays the active
+// window after a class.
 
+#include "chat_room_join.h"
 #include "home_pages.h"
-#include "shell_fixture.h"
+#include "tst_private_chat_fixture.h"
+#include "window_manager_run.h"
 
 #include <home_frame/home_frame.h>
 #include <lecture_hall/class_room_manager.h>
 #include <net_gate/net_gate.h>
 
+#include <widget_kit/base_hint.h>
+
 #include <test_support/shown_text.h>
 #include <test_support/wait_for.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolTip>
@@ -22,6 +31,11 @@
 using namespace shell_test;
 
 namespace {
+
+constexpr qint64 kRoom = 4242;
+// How long a tool tip must stay while the pointer rests: longer than any
+// toast of the classroom is shown.
+constexpr int kHoldMs = 2000;
 
 // Longer than the course detail's and the classroom's title bar have room for.
 const QString kLongTitle = QStringLiteral("初三数学（人教版）函数与方程专题精讲与综合训练，附历年中考压轴题逐题剖析、"
@@ -58,23 +72,58 @@ bool noToolTip()
     return lumo_test::waitFor([] { return !QToolTip::isVisible(); }, lumo_test::kWaitMs);
 }
 
-// Why hovering `label` does not show `whole` as its tool tip; empty when it
-// does.
+// Why hovering `label` does not show `whole` as its tool tip, or why that
+// tool tip does not stay for kHoldMs after it showed; empty when it does.
 QString hoverFault(QWidget *label, const QString &whole)
 {
     if (!noToolTip())
         return QStringLiteral("an earlier tool tip stays");
     hover(label);
     const auto shown = [&whole] { return QToolTip::isVisible() && lumo_test::shownToolTip(QToolTip::text()) == whole; };
-    if (lumo_test::waitFor(shown, lumo_test::kWaitMs))
-        return QString();
-    const QWidget *active = QApplication::activeWindow();
-    return QStringLiteral("no tool tip \"%1\" (shown: \"%2\"; active window: %3)")
-        .arg(whole, QToolTip::isVisible() ? lumo_test::shownToolTip(QToolTip::text()) : QString(),
-             active != nullptr
-                 ? QString::fromLatin1(active->metaObject()->className()) + QLatin1Char(' ') + active->objectName()
-                 : QStringLiteral("none"));
+    if (!lumo_test::waitFor(shown, lumo_test::kWaitMs)) {
+        const QWidget *active = QApplication::activeWindow();
+        return QStringLiteral("no tool tip \"%1\" (shown: \"%2\"; active window: %3)")
+            .arg(whole, QToolTip::isVisible() ? lumo_test::shownToolTip(QToolTip::text()) : QString(),
+                 active != nullptr
+                     ? QString::fromLatin1(active->metaObject()->className()) + QLatin1Char(' ') + active->objectName()
+                     : QStringLiteral("none"));
+    }
+    // The pointer rests: nothing but its leaving may take the tool tip away.
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < kHoldMs) {
+        if (!shown())
+            return QStringLiteral("the tool tip \"%1\" went %2 ms after it showed").arg(whole).arg(held.elapsed());
+        QTest::qWait(20);
+    }
+    return QString();
 }
+
+// The texts of the toasts shown, in order, as the application's event
+// filters see them show.
+class ToastLog : public QObject
+{
+public:
+    ToastLog() { qApp->installEventFilter(this); }
+    ~ToastLog() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<BaseHint *>(receiver) != nullptr) {
+            const auto *text = receiver->findChild<QLabel *>(QStringLiteral("m_pHintLabel"));
+            shown << (text != nullptr ? text->text() : QString());
+        }
+        return false;
+    }
+    static bool anyVisible()
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (qobject_cast<BaseHint *>(widget) != nullptr && widget->isVisible())
+                return true;
+        }
+        return false;
+    }
+    QStringList shown;
+};
 
 } // namespace
 
@@ -82,8 +131,8 @@ class ToolTipsTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ShellFixture> shell;
-    std::shared_ptr<ScriptedTips::State> tips;
+    std::unique_ptr<WindowManagerRun> windowManager;
+    std::unique_ptr<chat_test::SignedInShell> signedIn;
     MainApapter *adapter = nullptr;
 
     HomeFrame *home() const { return MainApapterTestAccess::home(*adapter); }
@@ -120,37 +169,62 @@ class ToolTipsTest : public QObject
         return labelNamed("DetailCourseName", window);
     }
 
-    // Enters course 7's class from the lesson page, as its enter button does.
+    // Enters course 7's class from the lesson page, as its enter button does,
+    // and joins its chat room, whose progress the classroom shows in toasts;
+    // returns once the last toast has gone again. Null when the room was not
+    // joined or its toasts did not show and go.
     ClassRoomManager *enterClass()
     {
+        ToastLog toasts;
+        chat_test::backend().scriptRequestEnter(200, "enter-token");
         LessonWigetHelper::DetailCourseStruct course;
         course.course.courseId = 7;
         course.course.classId = 30;
         course.course.title = kLongTitle;
         course.course.period = QStringLiteral("3");
         emit home()->signal_HomeFrame_EnterClass(course, 101);
+        auto &im = chat_test::backend();
+        if (!lumo_test::waitFor([&im] { return im.callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs)) {
+            qWarning("the classroom entered no chat room");
+            return nullptr;
+        }
+        if (!im.enterStep(chat_room_join::entered(kRoom, "1001")) || !chat_test::settle()) {
+            qWarning("the chat room did not let the student in");
+            return nullptr;
+        }
+        const QStringList expected{QStringLiteral("聊天室正在连接中..."), QStringLiteral("聊天室连接成功")};
+        if (!lumo_test::waitFor([&] { return toasts.shown == expected && !ToastLog::anyVisible(); },
+                                lumo_test::kWaitMs)) {
+            qWarning("toasts shown: %s; one still shows: %d", qPrintable(toasts.shown.join(QStringLiteral(", "))),
+                     int(ToastLog::anyVisible()));
+            return nullptr;
+        }
         return ClassRoomManager::GetInstance();
     }
 
 private slots:
+    void initTestCase()
+    {
+        windowManager = std::make_unique<WindowManagerRun>();
+        QVERIFY2(windowManager->fault().isEmpty(), qPrintable(windowManager->fault()));
+    }
+
+    void cleanupTestCase() { windowManager.reset(); }
+
     void init()
     {
-        MainApapter::setLaunchDelayForTesting(24 * 3600 * 1000);
-        shell = std::make_unique<ShellFixture>();
-        // The web API keeps the classroom's entry unanswered.
-        shell->api.setAnswer("GET", "/api/live/enter", CannedAnswer::json(R"({"status":1,"message":"later"})"));
-        tips = std::make_shared<ScriptedTips::State>();
-        adapter = adapterWithSeams(tips, std::make_shared<QVector<RecordingLauncher::Start>>());
-        MainApapterTestAccess::userSelf(*adapter)->token = QStringLiteral("tok");
-        adapter->setSlotWatcherForTesting(
-            [](const char *slot) { return !QByteArray(slot).startsWith("slot_http_GetLiveClassroomChatroomId"); });
+        signedIn = std::make_unique<chat_test::SignedInShell>();
+        // The web API lets the student into the class and names its chat room.
+        const QString entry = QStringLiteral("{\"status\":0,\"data\":{\"chatroomId\":\"%1\"}}").arg(kRoom);
+        signedIn->shell->api.setAnswer("GET", "/api/live/enter", CannedAnswer::json(entry.toUtf8()));
+        QVERIFY(signedIn->start());
+        adapter = signedIn->adapter;
     }
 
     void cleanup()
     {
         noToolTip();
-        shell.reset(); // the adapter's teardown destroys the classroom
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        signedIn.reset(); // the adapter's teardown destroys the classroom
     }
 
     void theCourseDetailsTitleBeforeAndAfterAClass()
@@ -162,7 +236,9 @@ private slots:
         QVERIFY2(before.isEmpty(), qPrintable("before: " + before));
 
         ClassRoomManager *room = enterClass();
-        QVERIFY(room->getClassRoomClassId() == 7);
+        QVERIFY(room != nullptr);
+        QCOMPARE(room->getClassRoomClassId(), qint64(7));
+        QCOMPARE(room->getClassRoomId(), kRoom);
         // What the video client is handed to draw into.
         QVERIFY(room->getChatRoomPlayerWinID() != nullptr);
         emit room->signal_ClassRoom_Exit();
@@ -177,6 +253,7 @@ private slots:
     {
         QVERIFY(courseDetailTitle() != nullptr);
         ClassRoomManager *room = enterClass();
+        QVERIFY(room != nullptr);
         QVERIFY(room->getChatRoomPlayerWinID() != nullptr);
         QWidget *window = QWidget::find(WId(room->getChatRoomPlayerWinID()))->window();
         QVERIFY(QTest::qWaitForWindowExposed(window));

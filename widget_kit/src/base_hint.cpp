@@ -22,7 +22,11 @@ BaseHint::BaseHint(QWidget *parent)
     WindowTranslucency::setTranslucentBackground(*this);
     resize(128, 45);
 
+    // One close per show. A repeating timer would close the toast again every
+    // period for as long as it exists; each close passes the application's
+    // event filters, and an open tool tip hides on any of them.
     m_pTimer = new QTimer(this);
+    m_pTimer->setSingleShot(true);
     connect(m_pTimer, &QTimer::timeout, this, &QWidget::close);
 
     m_pGridLayout = new QGridLayout(this);

@@ -4,6 +4,8 @@
 #include "widget_kit/base_line_edit.h"
 #include "widget_kit/base_slider.h"
 
+#include <test_support/wait_for.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -43,6 +45,29 @@ QAction *actionNamed(QMenu *menu, const QString &text)
     }
     return nullptr;
 }
+
+// Counts the closes of one widget as the application's event filters see
+// them.
+class CloseCounter : public QObject
+{
+public:
+    explicit CloseCounter(const QObject *watched)
+        : m_watched(watched)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CloseCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (receiver == m_watched && event->type() == QEvent::Close)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    const QObject *m_watched;
+};
 
 } // namespace
 
@@ -117,6 +142,31 @@ private slots:
         QVERIFY(hint.isVisible());
         QCOMPARE(hint.pos(), QPoint((400 - hint.width()) / 2, 150));
         QTRY_VERIFY(!hint.isVisible());
+    }
+
+    // A toast closes once when its time is over, and nothing of it runs on.
+    // Every close passes the application's event filters, where an open tool
+    // tip takes any close for a reason to hide: a toast that went on closing
+    // would take every tool tip of the program with it.
+    void hintClosesOncePerShow()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        BaseHint hint(&window);
+        CloseCounter closes(&hint);
+        hint.setHint("聊天室连接成功");
+        constexpr int kPeriod = 20;
+        for (int shown = 1; shown <= 2; ++shown) {
+            hint.startTimer(kPeriod);
+            QVERIFY(hint.isVisible());
+            LUMO_WAIT_VERIFY(!hint.isVisible(), lumo_test::kWaitMs, QStringLiteral("the toast stays"));
+            // Ten more periods, in which a timer that repeats would close it ten times more.
+            QTest::qWait(10 * kPeriod);
+            QCOMPARE(closes.count, shown);
+            for (const QTimer *timer : hint.findChildren<QTimer *>())
+                QVERIFY2(!timer->isActive(), "a timer of the toast still runs");
+        }
     }
 
     void labelReportsTheMouse()
