@@ -7,8 +7,16 @@ set(LUMO_SCREENSHOT_ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT}")
 
 # The screens students have, for windows that size themselves by the screen's
 # interface scale: a laptop's 1366x768 (scale 0.8, the smallest there is), a
-# desktop's 1920x1080 (1.0) and 2560x1440 at 144 DPI (1.5).
-set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144")
+# desktop's 1920x1080 (1.0) and 2560x1440 at 144 DPI (1.5); and laptops whose
+# desktop sets 120 DPI (125 % text), and 144 DPI on the smallest: their
+# interface scale follows the resolution (below 1.0) while texts sized in
+# points grow with the DPI. Their DPI is forced as such a desktop does
+# (Xft.dpi, here QT_FONT_DPI); Xvfb's own would be a fraction off.
+set(LUMO_TEXT_DPI_LAPTOP_SCREENS
+  "120dpi_1366x768 1366x768 120 QT_FONT_DPI=120"
+  "120dpi_1600x900 1600x900 120 QT_FONT_DPI=120"
+  "144dpi_1366x768 1366x768 144 QT_FONT_DPI=144")
+set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144" ${LUMO_TEXT_DPI_LAPTOP_SCREENS})
 
 # A laptop's 1366x768 on a desktop that sets 96 DPI, as most do. Xvfb's -dpi 96
 # gives 96.1 on that screen (it rounds the screen's millimetres), which Qt takes
@@ -82,7 +90,7 @@ function(lumo_add_screenshot deliverable source)
   endif()
   cmake_parse_arguments(ARG "" "" "SCREENS;LIBS" ${ARGN})
   if(NOT ARG_SCREENS)
-    set(ARG_SCREENS "100 1920x1080 96")
+    set(ARG_SCREENS "100 1920x1080 96" ${LUMO_TEXT_DPI_LAPTOP_SCREENS})
   endif()
   get_filename_component(name ${source} NAME_WE)
   set(shot ${deliverable}_${name})
