@@ -330,7 +330,10 @@ void LessonWidgetUi::initScale()
     ui->widget->setFixedHeight(byScreenScale(40));
     // The course header's title, time and teacher lines grow with the
     // screen's fonts; a header of 134 px cut them top and bottom above 100 %.
-    ui->widget_3->setFixedHeight(byScreenScale(134));
+    ui->widget_3->setFixedHeight(byTextScale(134));
+    // The session list's error text and its button are sized in points.
+    ui->label_47->setMinimumWidth(byTextScale(130));
+    ui->pb_refreshSession->setFixedWidth(byTextScale(88));
     ui->tabWidget->setFixedWidth(scaledInt(290 * scale));
     const QString pictures = QStringLiteral("./resources/ui/skin/MainForm/");
     const auto tabPictures = [&pictures](const QString &tab, const QString &prefix) {
