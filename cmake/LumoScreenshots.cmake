@@ -55,19 +55,27 @@ function(lumo_screenshot_tests target label artifact environment)
 endfunction()
 
 # lumo_compositing_screenshot_tests(<target> <label> <environment>)
-# Six tests, <target>_<percent>_<opaque|composited>, for 80 %, 100 % and 150 %, each
+# Eight tests, <target>_<percent>_<opaque|composited>, for 80 %, 100 %, 150 % and
+# a 1366x768 laptop at 120 DPI, each
 # run alone on its own virtual X screen: once as Xvfb is, without a
 # compositing manager, and once composited (LUMO_COMPOSITED=1: the program
 # starts a compositing manager or stands in for one). The program names its
 # PNGs from LUMO_SCALE_PERCENT and puts them into LUMO_SCREENSHOT_DIR
 # (build-test/test-artifacts/); LUMO_EXPECTED_SCALE is the screen scale.
 function(lumo_compositing_screenshot_tests target label environment)
-  foreach(screen IN ITEMS "80 1366x768 96 0.8" "100 1920x1080 96 1" "150 2560x1440 144 1.5")
+  foreach(screen IN ITEMS "80 1366x768 96 0.8" "100 1920x1080 96 1" "150 2560x1440 144 1.5"
+                          "120dpi_1366x768 1366x768 120 0.8 QT_FONT_DPI=120")
     separate_arguments(screen)
     list(GET screen 0 percent)
     list(GET screen 1 resolution)
     list(GET screen 2 dpi)
     list(GET screen 3 factor)
+    set(screen_environment ${environment})
+    list(LENGTH screen fields)
+    if(fields GREATER 4)
+      list(SUBLIST screen 4 -1 forced)
+      list(APPEND screen_environment ${forced})
+    endif()
     foreach(mode IN ITEMS opaque composited)
       set(composited 0)
       if(mode STREQUAL "composited")
@@ -78,7 +86,7 @@ function(lumo_compositing_screenshot_tests target label environment)
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
       set_tests_properties(${target}_${percent}_${mode} PROPERTIES
         LABELS "${label};x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-        ENVIRONMENT "${environment};LUMO_COMPOSITED=${composited};LUMO_SCALE_PERCENT=${percent};LUMO_EXPECTED_SCALE=${factor};LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts")
+        ENVIRONMENT "${screen_environment};LUMO_COMPOSITED=${composited};LUMO_SCALE_PERCENT=${percent};LUMO_EXPECTED_SCALE=${factor};LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts")
     endforeach()
   endforeach()
 endfunction()

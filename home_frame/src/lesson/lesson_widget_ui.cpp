@@ -323,8 +323,12 @@ void LessonWidgetUi::initScale()
     }
     ui->comboBox->setStyleSheet(comboSheet);
 
-    resize(scaledInt(880 * scale), scaledInt(640 * scale));
-    setMinimumSize(scaledInt(880 * scale), scaledInt(640 * scale));
+    // The course detail's rows hold texts in points: the window is as much
+    // wider as the screen's DPI enlarges them more than its scale (it keeps
+    // its scaled height, which a laptop's screen has room for).
+    const int width = scaledInt(880 * factorForPointText(scale));
+    resize(width, scaledInt(640 * scale));
+    setMinimumSize(width, scaledInt(640 * scale));
 
     // The detail page's top row holds its buttons at their full 38 px height.
     ui->widget->setFixedHeight(byScreenScale(40));
