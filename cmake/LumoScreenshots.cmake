@@ -7,8 +7,16 @@ set(LUMO_SCREENSHOT_ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT}")
 
 # The screens students have, for windows that size themselves by the screen's
 # interface scale: a laptop's 1366x768 (scale 0.8, the smallest there is), a
-# desktop's 1920x1080 (1.0) and 2560x1440 at 144 DPI (1.5).
-set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144")
+# desktop's 1920x1080 (1.0) and 2560x1440 at 144 DPI (1.5); and laptops whose
+# desktop sets 120 DPI (125 % text), and 144 DPI on the smallest: their
+# interface scale follows the resolution (below 1.0) while texts sized in
+# points grow with the DPI. Their DPI is forced as such a desktop does
+# (Xft.dpi, here QT_FONT_DPI); Xvfb's own would be a fraction off.
+set(LUMO_TEXT_DPI_LAPTOP_SCREENS
+  "120dpi_1366x768 1366x768 120 QT_FONT_DPI=120"
+  "120dpi_1600x900 1600x900 120 QT_FONT_DPI=120"
+  "144dpi_1366x768 1366x768 144 QT_FONT_DPI=144")
+set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144" ${LUMO_TEXT_DPI_LAPTOP_SCREENS})
 
 # A laptop's 1366x768 on a desktop that sets 96 DPI, as most do. Xvfb's -dpi 96
 # gives 96.1 on that screen (it rounds the screen's millimetres), which Qt takes
@@ -47,19 +55,27 @@ function(lumo_screenshot_tests target label artifact environment)
 endfunction()
 
 # lumo_compositing_screenshot_tests(<target> <label> <environment>)
-# Six tests, <target>_<percent>_<opaque|composited>, for 80 %, 100 % and 150 %, each
+# Eight tests, <target>_<percent>_<opaque|composited>, for 80 %, 100 %, 150 % and
+# a 1366x768 laptop at 120 DPI, each
 # run alone on its own virtual X screen: once as Xvfb is, without a
 # compositing manager, and once composited (LUMO_COMPOSITED=1: the program
 # starts a compositing manager or stands in for one). The program names its
 # PNGs from LUMO_SCALE_PERCENT and puts them into LUMO_SCREENSHOT_DIR
 # (build-test/test-artifacts/); LUMO_EXPECTED_SCALE is the screen scale.
 function(lumo_compositing_screenshot_tests target label environment)
-  foreach(screen IN ITEMS "80 1366x768 96 0.8" "100 1920x1080 96 1" "150 2560x1440 144 1.5")
+  foreach(screen IN ITEMS "80 1366x768 96 0.8" "100 1920x1080 96 1" "150 2560x1440 144 1.5"
+                          "120dpi_1366x768 1366x768 120 0.8 QT_FONT_DPI=120")
     separate_arguments(screen)
     list(GET screen 0 percent)
     list(GET screen 1 resolution)
     list(GET screen 2 dpi)
     list(GET screen 3 factor)
+    set(screen_environment ${environment})
+    list(LENGTH screen fields)
+    if(fields GREATER 4)
+      list(SUBLIST screen 4 -1 forced)
+      list(APPEND screen_environment ${forced})
+    endif()
     foreach(mode IN ITEMS opaque composited)
       set(composited 0)
       if(mode STREQUAL "composited")
@@ -70,7 +86,7 @@ function(lumo_compositing_screenshot_tests target label environment)
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
       set_tests_properties(${target}_${percent}_${mode} PROPERTIES
         LABELS "${label};x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-        ENVIRONMENT "${environment};LUMO_COMPOSITED=${composited};LUMO_SCALE_PERCENT=${percent};LUMO_EXPECTED_SCALE=${factor};LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts")
+        ENVIRONMENT "${screen_environment};LUMO_COMPOSITED=${composited};LUMO_SCALE_PERCENT=${percent};LUMO_EXPECTED_SCALE=${factor};LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts")
     endforeach()
   endforeach()
 endfunction()
@@ -82,7 +98,7 @@ function(lumo_add_screenshot deliverable source)
   endif()
   cmake_parse_arguments(ARG "" "" "SCREENS;LIBS" ${ARGN})
   if(NOT ARG_SCREENS)
-    set(ARG_SCREENS "100 1920x1080 96")
+    set(ARG_SCREENS "100 1920x1080 96" ${LUMO_TEXT_DPI_LAPTOP_SCREENS})
   endif()
   get_filename_component(name ${source} NAME_WE)
   set(shot ${deliverable}_${name})

@@ -9,6 +9,7 @@
 #include <widget_kit/base_round_label.h>
 #include <widget_kit/network_tls.h>
 #include <widget_kit/plain_tool_tip.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 #include <widget_kit/window_translucency.h>
 
@@ -104,7 +105,10 @@ void ProfilePane::initUI()
     AutoResize::GetInstance()->getScreenScale(scale);
     if (scale <= 0.0f)
         scale = 1.0f;
-    resize(int(351 * scale), int(411 * scale));
+    // Its small texts stay in points: the pane grows with them where the
+    // screen's DPI enlarges them more than its scale.
+    const float factor = factorForPointText(scale);
+    resize(int(351 * factor), int(411 * factor));
     // The avatar stays square, so that its circle is not cut.
     ui->label_Head->setFixedSize(int(83 * scale), int(83 * scale));
     if (scale != 1.0f)

@@ -1,6 +1,7 @@
 #include "profile_pane_form.h"
 
 #include <widget_kit/base_round_label.h>
+#include <widget_kit/screen_sized.h>
 
 #include <QDialog>
 #include <QSpacerItem>
@@ -164,7 +165,7 @@ void profile_pane::setupUi(QDialog *window)
     horizontalLayout_8->addWidget(lineEdit_ModifyNickOrRemark);
     horizontalLayout_8->addItem(hSpace(8));
     pushButton_CommitModify = named(new QPushButton(page_Modify), "pushButton_CommitModify");
-    pushButton_CommitModify->setMinimumWidth(67);
+    pushButton_CommitModify->setMinimumWidth(byTextScale(67));
     pushButton_CommitModify->setCursor(Qt::PointingHandCursor);
     horizontalLayout_8->addWidget(pushButton_CommitModify);
     horizontalLayout_8->addItem(hSpace(13));

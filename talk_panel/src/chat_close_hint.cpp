@@ -3,6 +3,7 @@
 #include "talk_skin.h"
 
 #include <widget_kit/auto_resize.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 #include <widget_kit/window_translucency.h>
 
@@ -50,11 +51,13 @@ ChatCloseHint::ChatCloseHint(QWidget *parent)
 
     float scale = 1.0f;
     AutoResize::GetInstance()->getScreenScale(scale);
-    // The buttons' texts grow with the scale; so does the room they may take.
+    // The texts grow with the scale, or in points with the screen's DPI
+    // where that enlarges them more; so does the room they may take.
+    const float factor = factorForPointText(scale);
     for (QPushButton *button : {pushButton_closeAll, pushButton_closeCur})
-        button->setMaximumSize(int(65 * scale), int(30 * scale));
+        button->setMaximumSize(int(65 * factor), int(30 * factor));
     setMinimumSize(363, 198);
-    resize(int(scale * 368), int(scale * 221));
+    resize(int(factor * 368), int(factor * 221));
     AutoResize::GetInstance()->setAutoResizeFlag(this, 7);
 }
 

@@ -1,5 +1,6 @@
 #include "screen_scale.h"
 #include "widget_kit/auto_resize.h"
+#include "widget_kit/screen_sized.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,36 @@ private slots:
         QFETCH(float, factor);
         QFETCH(int, pixels);
         QCOMPARE(screen_scale::fontPixelSize(points, factor), pixels);
+    }
+
+    // A box that holds text sized in points grows by its window's factor, or
+    // by how much the screen's DPI enlarges that text where that is more: a
+    // laptop at 120 or 144 DPI, whose interface scale stays below 1.0. At
+    // 96 DPI (also the 96.1 an X server works out) the factor stays.
+    void factorForPointText_data()
+    {
+        QTest::addColumn<float>("factor");
+        QTest::addColumn<qreal>("dpi");
+        QTest::addColumn<float>("expected");
+        QTest::newRow("1366x768 at 96 DPI") << 0.8f << 96.0 << 0.8f;
+        QTest::newRow("1366x768 at the X server's 96.1 DPI") << 0.8f << 96.11 << 0.8f;
+        QTest::newRow("full HD at 96 DPI") << 1.0f << 96.0 << 1.0f;
+        QTest::newRow("1366x768 at 120 DPI") << 0.8f << 120.0 << 1.25f;
+        QTest::newRow("1600x900 at 120 DPI, kept at least 1.0") << 1.0f << 120.0 << 1.25f;
+        QTest::newRow("1366x768 at 144 DPI") << 0.8f << 144.0 << 1.5f;
+        QTest::newRow("QHD at 150 %") << 1.5f << 144.0 << 1.5f;
+        QTest::newRow("full HD at 120 DPI") << 1.25f << 120.0 << 1.25f;
+        QTest::newRow("4K at 200 %") << 2.0f << 192.0 << 2.0f;
+        QTest::newRow("low DPI") << 2.0f << 72.0 << 2.0f;
+    }
+
+    void factorForPointText()
+    {
+        QFETCH(float, factor);
+        QFETCH(qreal, dpi);
+        QFETCH(float, expected);
+        const float result = ::factorForPointText(factor, dpi);
+        QVERIFY2(qAbs(result - expected) < 1e-4f, qPrintable(QString::number(result)));
     }
 
     void rescalesTheRegisteredKindsOnly()

@@ -323,14 +323,21 @@ void LessonWidgetUi::initScale()
     }
     ui->comboBox->setStyleSheet(comboSheet);
 
-    resize(scaledInt(880 * scale), scaledInt(640 * scale));
-    setMinimumSize(scaledInt(880 * scale), scaledInt(640 * scale));
+    // The course detail's rows hold texts in points: the window is as much
+    // wider as the screen's DPI enlarges them more than its scale (it keeps
+    // its scaled height, which a laptop's screen has room for).
+    const int width = scaledInt(880 * factorForPointText(scale));
+    resize(width, scaledInt(640 * scale));
+    setMinimumSize(width, scaledInt(640 * scale));
 
     // The detail page's top row holds its buttons at their full 38 px height.
     ui->widget->setFixedHeight(byScreenScale(40));
     // The course header's title, time and teacher lines grow with the
     // screen's fonts; a header of 134 px cut them top and bottom above 100 %.
-    ui->widget_3->setFixedHeight(byScreenScale(134));
+    ui->widget_3->setFixedHeight(byTextScale(134));
+    // The session list's error text and its button are sized in points.
+    ui->label_47->setMinimumWidth(byTextScale(130));
+    ui->pb_refreshSession->setFixedWidth(byTextScale(88));
     ui->tabWidget->setFixedWidth(scaledInt(290 * scale));
     const QString pictures = QStringLiteral("./resources/ui/skin/MainForm/");
     const auto tabPictures = [&pictures](const QString &tab, const QString &prefix) {

@@ -38,10 +38,10 @@ ModifyRemark::ModifyRemark(QString text, QWidget *parent)
     connect(pb_close, &QPushButton::clicked, this, &QWidget::close);
     // Never below the form's minimum: its rows have fixed heights, and a
     // smaller dialog drew the buttons over the line edit.
-    setFixedSize(qMin(488, byScreenScale(367)), qMin(210, byScreenScale(163)));
+    setFixedSize(qMin(488, byTextScale(367)), qMin(210, byTextScale(163)));
     // The caption's text is sized in points and grows with the screen; its
-    // 14-px box cut the text's top above 100 %.
-    label->setFixedHeight(byScreenScale(14));
+    // 14-px box cut the text's top above 100 % and above 96 DPI.
+    label->setFixedHeight(byTextScale(14));
     fitButtonRow();
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
 }

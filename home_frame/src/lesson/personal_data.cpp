@@ -4,6 +4,7 @@
 
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/base_round_label.h>
+#include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 #include <widget_kit/window_translucency.h>
 
@@ -30,7 +31,10 @@ PersonalData::PersonalData(QWidget *parent)
     connect(pushButtonCancellation, &QPushButton::clicked, this, &PersonalData::slot_PersonalData_Cancellation);
     float scale = 1.0f;
     AutoResize::GetInstance()->getScreenScale(scale);
-    resize(int(298 * scale), int(288 * scale));
+    // Its texts stay in points: the panel grows with them where the screen's
+    // DPI enlarges them more than its scale.
+    const float factor = factorForPointText(scale);
+    resize(int(298 * factor), int(288 * factor));
     labelHead->setFixedSize(int(50 * scale), int(50 * scale));
     AutoResize::GetInstance()->setAutoResizeFlag(this, 15);
 }
@@ -109,8 +113,8 @@ void PersonalData::setupUi()
         auto *line = new QHBoxLayout;
         caption = new QLabel(widget);
         caption->setObjectName(QString::fromLatin1(captionName));
-        caption->setMinimumWidth(41);
-        caption->setMaximumWidth(qstrcmp(captionName, "label_7") == 0 ? 80 : 60);
+        caption->setMinimumWidth(byTextScale(41));
+        caption->setMaximumWidth(byTextScale(qstrcmp(captionName, "label_7") == 0 ? 80 : 60));
         value = new QLabel(widget);
         value->setObjectName(QString::fromLatin1(valueName));
         value->setMinimumHeight(20);

@@ -267,24 +267,23 @@ void SetWindow::setupUi()
 }
 
 // The skin sizes the panel's texts in points, so they grow on a screen above
-// 100 %; the panel's width and its fixed boxes grow with them, or the help
-// and contact entries, the device boxes and the captions cut their texts.
+// 100 % or above 96 DPI; the panel's width and its fixed boxes grow with
+// them, or the help and contact entries, the device boxes and the captions
+// cut their texts.
 void SetWindow::growWithScreen()
 {
-    float scale = 1.0f;
-    AutoResize::GetInstance()->getScreenScale(scale);
-    if (scale <= 1.0f)
+    if (byTextScale(100) == 100)
         return; // the form's sizes as they are
-    setMinimumWidth(byScreenScale(289));
-    setMaximumWidth(byScreenScale(289));
-    resize(byScreenScale(289), height());
-    scrollAreaWidgetContents->setMaximumWidth(byScreenScale(288));
-    label->setMinimumSize(byScreenScale(64), byScreenScale(14));
-    label_numbel->setMinimumSize(byScreenScale(50), byScreenScale(14));
+    setMinimumWidth(byTextScale(289));
+    setMaximumWidth(byTextScale(289));
+    resize(byTextScale(289), height());
+    scrollAreaWidgetContents->setMaximumWidth(byTextScale(288));
+    label->setMinimumSize(byTextScale(64), byTextScale(14));
+    label_numbel->setMinimumSize(byTextScale(50), byTextScale(14));
     for (QLabel *caption : {label_Mic, label_Play})
-        caption->setFixedWidth(byScreenScale(60));
+        caption->setFixedWidth(byTextScale(60));
     for (BaseComboBox *box : {comboBox_Mic, comboBox_Play})
-        box->setFixedSize(byScreenScale(170), byScreenScale(30));
+        box->setFixedSize(byTextScale(170), byTextScale(30));
 }
 
 void SetWindow::retranslateUi()

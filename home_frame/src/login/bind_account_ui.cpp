@@ -20,9 +20,12 @@
 #include <QRadioButton>
 #include <QRegExpValidator>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace form_building;
 
@@ -85,7 +88,7 @@ ErrorMsg::ErrorMsg(QWidget *parent)
         QStringLiteral("QLabel#m_pLabelError{border-radius: 4px; background-color: rgba(58,60,69,178); "
                        "font-family: '微软雅黑'; font-size: 9pt; color: #ffffff;}"));
     m_pGridLayout->addWidget(m_pLabelError, 0, 0);
-    setFixedSize(byScreenScale(kToastWidth), byScreenScale(kToastHeight));
+    setFixedSize(byTextScale(kToastWidth), byTextScale(kToastHeight));
     setWindowFlags(Qt::FramelessWindowHint);
     WindowTranslucency::setTranslucentBackground(*this);
 }
@@ -114,8 +117,6 @@ SpinnerForm::SpinnerForm(QWidget *parent)
     grid3->setContentsMargins(0, 0, 0, 0);
     m_pRadioButtonOK = new QRadioButton(this);
     m_pRadioButtonOK->setObjectName(QStringLiteral("m_pRadioButtonOK"));
-    m_pRadioButtonOK->setMinimumSize(16, 38);
-    m_pRadioButtonOK->setMaximumSize(16, 50);
     m_pRadioButtonOK->setCursor(Qt::PointingHandCursor);
     grid3->addWidget(m_pRadioButtonOK, 0, 0);
     auto *grid4 = new QGridLayout;
@@ -124,10 +125,11 @@ SpinnerForm::SpinnerForm(QWidget *parent)
     grid4->setContentsMargins(30, 0, 0, 0);
     m_pLabelAccountNick = named(new QLabel(this), "m_pLabelAccountNick");
     // Rows are made after the page registered for scaling; they scale their
-    // own design widths, as their fonts grow with the screen.
+    // own design widths, as their fonts (in points) grow with the screen.
     float scale = 1.0f;
     AutoResize::GetInstance()->getScreenScale(scale);
-    m_pLabelAccountNick->setMinimumWidth(int(252 * scale));
+    const float factor = factorForPointText(scale);
+    m_pLabelAccountNick->setMinimumWidth(int(252 * factor));
     m_pLabelAccountNick->setTextFormat(Qt::PlainText);
     grid4->addWidget(m_pLabelAccountNick, 0, 0, 1, 2);
     grid4->addItem(new QSpacerItem(30, 13, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 2);
@@ -135,7 +137,7 @@ SpinnerForm::SpinnerForm(QWidget *parent)
     m_pLabelPicture->setFixedWidth(13);
     grid4->addWidget(m_pLabelPicture, 1, 0);
     labelBindCurriculum = named(new QLabel(this), "labelBindCurriculum");
-    labelBindCurriculum->setFixedWidth(int(225 * scale));
+    labelBindCurriculum->setFixedWidth(int(225 * factor));
     grid4->addWidget(labelBindCurriculum, 1, 1, 1, 2);
     grid3->addLayout(grid4, 0, 1);
     m_pLine = new QFrame(this);
@@ -146,6 +148,13 @@ SpinnerForm::SpinnerForm(QWidget *parent)
     row->addLayout(grid3);
     connect(m_pRadioButtonOK, &QRadioButton::clicked, this, &SpinnerForm::slot_radioButtonOK);
     setStyleSheet(SkinHandle::getInstance()->LoadingStyleSheet(QStringLiteral("spinner_form")));
+    // 16 px wide, or as wide as the style draws its circle where that is
+    // more (it grows with the screen's DPI): a narrower box cut the circle
+    // on its right into a "C".
+    const int circle =
+        m_pRadioButtonOK->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, m_pRadioButtonOK);
+    m_pRadioButtonOK->setMinimumSize(std::max(16, circle), 38);
+    m_pRadioButtonOK->setMaximumSize(std::max(16, circle), 50);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint);
     // The list sizes its item by the row as built.
     resize(sizeHint());
@@ -261,7 +270,10 @@ BindAccountUI::BindAccountUI(QWidget *parent)
     float scale = 1.0f;
     AutoResize::GetInstance()->getScreenScale(scale);
     AutoResize::GetInstance()->setAutoResizeFlag(this, 15);
-    resize(int(317 * scale), int(467 * scale));
+    // Its small texts stay in points: the page grows with them where the
+    // screen's DPI enlarges them more than its scale.
+    const float factor = factorForPointText(scale);
+    resize(int(317 * factor), int(467 * factor));
 }
 
 void BindAccountUI::setupUi()
@@ -399,7 +411,7 @@ QWidget *BindAccountUI::buildBindPage()
     auto *nickRow = new QHBoxLayout;
     nickRow->setObjectName(QStringLiteral("horizontalLayout_7"));
     widget_3 = named(new QWidget(widget80), "widget_3");
-    widget_3->setMinimumSize(49, 34);
+    widget_3->setMinimumSize(byTextScale(49), 34);
     widget_3->setMaximumSize(100, 85);
     auto *nickLabelBox = new QHBoxLayout(widget_3);
     nickLabelBox->setContentsMargins(0, 0, 0, 0);

@@ -109,7 +109,10 @@ LoginWidgetUi::LoginWidgetUi(QWidget *parent)
 
     float scale = 1.0f;
     AutoResize::GetInstance()->getScreenScale(scale);
-    resize(int(317 * scale), int(491 * scale));
+    // Its small texts stay in points: the window grows with them where the
+    // screen's DPI enlarges them more than its scale.
+    const float factor = factorForPointText(scale);
+    resize(int(317 * factor), int(491 * factor));
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
     scalePictures();
     fitShowPasswordButton();

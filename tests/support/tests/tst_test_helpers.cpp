@@ -4,6 +4,7 @@
 #include <test_support/temp_program_folder.h>
 #include <test_support/wait_for.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -226,6 +227,48 @@ private slots:
         QVERIFY2(faults.size() == (cut ? 1 : 0), qPrintable(found));
         if (cut)
             QVERIFY2(faults.first().startsWith(QStringLiteral("part_title (10,10 ")), qPrintable(faults.first()));
+    }
+
+    // A radio button or check box narrower or lower than its indicator (its
+    // circle or box, 21 px here as a style sheet may size it) shows it cut;
+    // one as large as it does not.
+    void layoutFaultsFindCutIndicators_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("cut");
+        const QString radio = QStringLiteral("radio button");
+        const QString check = QStringLiteral("check box");
+        QTest::newRow("radio button as wide as its circle") << radio << QSize(21, 38) << false;
+        QTest::newRow("radio button narrower than its circle") << radio << QSize(16, 38) << true;
+        QTest::newRow("radio button lower than its circle") << radio << QSize(21, 16) << true;
+        QTest::newRow("check box as wide as its box") << check << QSize(21, 38) << false;
+        QTest::newRow("check box narrower than its box") << check << QSize(16, 38) << true;
+    }
+
+    void layoutFaultsFindCutIndicators()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, size);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.resize(200, 80);
+        QAbstractButton *button = nullptr;
+        if (kind == QLatin1String("radio button")) {
+            button = new QRadioButton(&window);
+            button->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 21px; height: 21px; }"));
+        } else {
+            button = new QCheckBox(&window);
+            button->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 21px; height: 21px; }"));
+        }
+        button->setObjectName(QStringLiteral("part_choice"));
+        button->setGeometry(10, 10, size.width(), size.height());
+        window.show();
+        const QStringList faults = lumo_test::layoutFaults(&window);
+        const QString found = faults.isEmpty() ? QStringLiteral("no fault found") : faults.join(QLatin1Char('\n'));
+        QVERIFY2(faults.size() == (cut ? 1 : 0), qPrintable(found));
+        if (cut)
+            QVERIFY2(faults.first().contains(QStringLiteral("cuts its indicator")), qPrintable(faults.first()));
     }
 
     // A miss costs its time-out once: QTRY_*_WITH_TIMEOUT would go on for up

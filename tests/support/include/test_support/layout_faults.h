@@ -7,7 +7,8 @@
 // line of text shows it cut off in the middle of a character, a label lower
 // than its text loses the text's top or bottom, and a button or combo box
 // whose text is wider than the room beside its frame, padding and indicator
-// shows it cut off or over its frame. A layout does all of them when the
+// shows it cut off or over its frame, and a radio button or check box
+// narrower than its indicator cuts the indicator. A layout does all of them when the
 // window is given less room than the minimum sizes of its parts add up to,
 // and fixed sizes do them when fonts grow with the screen. Header-only.
 
@@ -322,12 +323,45 @@ inline QString describeWideText(const QWidget *widget)
         .arg(room.width());
 }
 
+// A radio button's or check box's indicator (its circle or box, as its style
+// and style sheet draw it) that reaches past the button's sides or bottom:
+// a button narrower than its indicator shows a circle cut into a "C". Empty
+// when it lies whole inside the button or the part is not one of them.
+inline QString describeCutIndicator(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    QStyle::SubElement element;
+    if (qobject_cast<const QRadioButton *>(widget) != nullptr)
+        element = QStyle::SE_RadioButtonIndicator;
+    else if (qobject_cast<const QCheckBox *>(widget) != nullptr)
+        element = QStyle::SE_CheckBoxIndicator;
+    else
+        return QString();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    if (button->isChecked())
+        option.state |= QStyle::State_On;
+    const QRect indicator = button->style()->subElementRect(element, &option, button);
+    if (!indicator.isValid() || button->rect().contains(indicator))
+        return QString();
+    return QStringLiteral("%1 cuts its indicator (%2,%3 %4x%5)")
+        .arg(describe(widget))
+        .arg(indicator.x())
+        .arg(indicator.y())
+        .arg(indicator.width())
+        .arg(indicator.height());
+}
+
 } // namespace layout_faults_detail
 
 // One line for every such fault in the shown parts of `window`; empty when
 // everything it shows lies whole inside its parent, apart from the others,
 // every label shows its whole text or one shortened with "…", top to bottom,
-// and every button and combo box has room for its text.
+// every button and combo box has room for its text, and every radio button
+// and check box for its indicator.
 inline QStringList layoutFaults(const QWidget *window)
 {
     using namespace layout_faults_detail;
@@ -350,6 +384,8 @@ inline QStringList layoutFaults(const QWidget *window)
         }
         if (const QString wide = describeWideText(child); !wide.isEmpty())
             faults << wide;
+        if (const QString indicator = describeCutIndicator(child); !indicator.isEmpty())
+            faults << indicator;
         if (isLeaf(child) && !floats(child, window) && !isInScrolledContent(child, window)) {
             leaves << child;
             leafRects << QRect(child->mapTo(window, QPoint()), child->size());
