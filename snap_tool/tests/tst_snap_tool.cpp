@@ -6,13 +6,17 @@
 #include <test_support/temp_program_folder.h>
 #include <test_support/widget_shots.h>
 #include <widget_kit/ss_draw_board_form.h>
+#include <widget_kit/yb_board_text_edit.h>
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -212,6 +216,55 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toString(), m_folder->filePath("mine.png"));
         QVERIFY(QFileInfo::exists(m_folder->filePath("mine.png")));
+    }
+
+    // A text annotation opened near the selection's bottom whose text needs a
+    // second line at 150 % (20 pt are 40 px at 144 DPI): the box stays where
+    // it was opened as long as its text fits below, and otherwise rises, so
+    // the whole text stays inside the selection, above its edge and the tool
+    // bar under it.
+    void aTextAnnotationStaysWholeInsideTheSelection_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("100 %") << 96;
+        QTest::newRow("150 %") << 144;
+    }
+
+    void aTextAnnotationStaysWholeInsideTheSelection()
+    {
+        QFETCH(int, dpi);
+        drag(m_tool, QPoint(100, 100), QPoint(500, 260));
+        QWidget *host = m_tool->boardHost();
+        SSDrawBoardForm *board = m_tool->board();
+        // The board's default 20 pt as the row's screen draws them: the text
+        // size that gives as many pixels at this test's own DPI.
+        const int size = qRound(20.0 * dpi / host->logicalDpiY());
+        auto *sizes = board->findChild<QComboBox *>("comboBox_size");
+        QVERIFY2(sizes->findText(QString::number(size)) >= 0, qPrintable(QString::number(size)));
+        sizes->setCurrentText(QString::number(size));
+        board->findChild<QAbstractButton *>("radioButton_text")->click();
+        const QPoint press(40, host->height() - 60);
+        lumo_test::dragMouse(host, {press});
+        auto *box = host->findChild<YBBoardTextEdit *>();
+        QVERIFY(box && box->isVisible());
+        box->insertPlainText(QStringLiteral("重点：记住这个极限"));
+
+        const QRect onScreen = box->geometry().translated(host->pos());
+        QVERIFY2(m_tool->selection().contains(onScreen),
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4 in selection %5,%6 %7x%8")
+                                .arg(onScreen.x())
+                                .arg(onScreen.y())
+                                .arg(onScreen.width())
+                                .arg(onScreen.height())
+                                .arg(m_tool->selection().x())
+                                .arg(m_tool->selection().y())
+                                .arg(m_tool->selection().width())
+                                .arg(m_tool->selection().height())));
+        // All of the text shows: the box is as high as its text, unscrolled.
+        QCOMPARE(box->height(), int(box->document()->size().height()));
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+        QCOMPARE(box->x(), press.x() + 2);
+        QCOMPARE(box->y(), qMin(press.y() + 2, host->height() - box->height()));
     }
 
 private:

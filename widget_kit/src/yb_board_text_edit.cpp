@@ -63,6 +63,28 @@ void YBBoardTextEdit::textAreaChanged()
             break;
         resize(grown);
     }
+    // Only the settled width tells how many lines the text takes.
+    const QSize grown = grownSize();
+    if (grown.height() > height()) {
+        riseToFit(grown.height());
+        resize(grown);
+    }
+}
+
+void YBBoardTextEdit::riseToFit(int height)
+{
+    // A box opened near the surface's bottom has no room to grow downwards:
+    // once its text (a wrapped or a new line, or a larger font) needs more,
+    // it moves up instead, so its text stays whole on the surface rather
+    // than being cut off at the surface's bottom edge.
+    const QWidget *surface = parentWidget();
+    if (!surface || y() + height <= surface->height())
+        return;
+    const int top = qMax(0, surface->height() - height);
+    if (top >= y())
+        return;
+    move(x(), top);
+    setMaximumHeight(surface->height() - top);
 }
 
 void YBBoardTextEdit::mousePressEvent(QMouseEvent *event)

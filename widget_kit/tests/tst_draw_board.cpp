@@ -337,6 +337,34 @@ private slots:
         QVERIFY(box.isNull());
     }
 
+    // A box opened near the surface's bottom: once its text needs more lines
+    // than fit below, it rises, never above the surface's top.
+    void aTextBoxNearTheBottomRises_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole"); // whether the surface can hold it all
+        QTest::newRow("a second line") << QStringLiteral("标注\n第二行") << true;
+        QTest::newRow("more lines than the surface holds") << QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10") << false;
+    }
+
+    void aTextBoxNearTheBottomRises()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        Canvas canvas(400, 200);
+        click(*canvas.board, "radioButton_text");
+        drag(&canvas.surface, {QPoint(40, 150)});
+        auto *box = canvas.surface.findChild<YBBoardTextEdit *>();
+        QVERIFY(box);
+        box->insertPlainText(text);
+        const int needed = int(box->document()->size().height());
+        QVERIFY2(needed > 200 - 152, "the text needs more room than there is below the box");
+        QCOMPARE(box->x(), 42);
+        QCOMPARE(box->geometry().bottom(), 200 - 1);
+        QCOMPARE(box->height(), whole ? needed : 200);
+        QCOMPARE(box->y(), whole ? 200 - needed : 0);
+    }
+
     void aTextBoxDragsOnlyInsideTheSurface()
     {
         Canvas canvas;

@@ -34,6 +34,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Moves the box up, not above the surface's top, so that a box of the
+    // given height ends at the surface's bottom edge at the latest.
+    void riseToFit(int height);
+
     QPoint m_pressPos;
     SSDrawBoardForm *m_pBoard = nullptr;
 };
