@@ -507,10 +507,9 @@ void MainApapter::slot_classRoom_wantClose()
     leaveMicrophone();
     forgetOwnOnMicRequests();
     JLOG_TRACE("MainApapter::slot_classRoom_wantClose stopPublish and resetParam Being Called...");
-    if (m_pStreamResAdapter != nullptr) {
-        m_pStreamResAdapter->stopPublish();
+    requestStopPublish();
+    if (m_pStreamResAdapter != nullptr)
         m_pStreamResAdapter->resetParam();
-    }
     leaveChatRoom();
     m_awaitedEntryRequest = 0;
     classroom()->Reset();
@@ -561,6 +560,6 @@ void MainApapter::StudentDisconnectFromAVRoom()
 
 bool MainApapter::stopPublishOnLeave()
 {
-    m_stopPlayAfterPublish = m_pStreamResAdapter != nullptr && m_pStreamResAdapter->stopPublish();
+    m_stopPlayAfterPublish = requestStopPublish();
     return m_stopPlayAfterPublish;
 }

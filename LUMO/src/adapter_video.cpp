@@ -98,6 +98,7 @@ void MainApapter::StreamResAdaDestruction()
         m_pStreamResAdapter->deleteLater();
         m_pStreamResAdapter = nullptr;
     }
+    m_publishWanted = false;
     JLOG_TRACE("***END***");
 }
 
@@ -164,6 +165,8 @@ bool MainApapter::StreamResStartPublish()
         param.micId = m_pStreamResAdapter->GetSafeMicDevId(settings->MicDevice);
     param.micVolume = settings->MicMute ? 0 : settings->MicVolume;
     const bool started = m_pStreamResAdapter->startPublish(kMicPublishType, param);
+    m_publishWanted = started;
+    m_wantedPublishRoom = param.classId;
     if (started) {
         m_publishStartReported = false; // a new publish, to be reported once
     } else {
@@ -179,9 +182,22 @@ void MainApapter::leaveMicChannel()
         m_pUserCenterAdapter->DoOutChannel(ownToken(), classroomCourseId(), classroomClassId());
 }
 
+bool MainApapter::requestStopPublish()
+{
+    // Whether or not the layer takes the stop, the student no longer wants
+    // this publish.
+    m_publishWanted = false;
+    return m_pStreamResAdapter != nullptr && m_pStreamResAdapter->stopPublish();
+}
+
+bool MainApapter::isWantedPublish(int room) const
+{
+    return m_publishWanted && room == m_wantedPublishRoom;
+}
+
 bool MainApapter::StreamResStopPublish()
 {
-    const bool stopped = m_pStreamResAdapter != nullptr && m_pStreamResAdapter->stopPublish();
+    const bool stopped = requestStopPublish();
     if (stopped)
         JLOG_TRACE("StreamResAdapter::StreamResStopPublish operation student has stopped wheat stream publish sucess");
     else
@@ -270,6 +286,14 @@ void MainApapter::slot_StreamResident_StartPublishStatus(int publishType, qulong
     if (publishType != kMicPublishType)
         return;
     JLOG_TRACE("StreamResApapter::slot_StreamResident_StartPublishStatus Student Wheat Publish Result={}!", bSuccess);
+    // Reported after its stop (left the mic, ended by the teacher, class left
+    // or over): the school must not hear of a publish that is gone.
+    if (!isWantedPublish(nClassId)) {
+        JLOG_TRACE("StreamResApapter::slot_StreamResident_StartPublishStatus publish in room {} is no longer wanted; "
+                   "not reported",
+                   nClassId);
+        return;
+    }
     if (m_pUserCenterAdapter == nullptr)
         return;
     if (bSuccess && m_publishStartReported) {

@@ -80,6 +80,13 @@ public:
     static bool startPlay(MainApapter &a, int publishType) { return a.StreamResStartPlay(publishType); }
     static bool startPublish(MainApapter &a) { return a.StreamResStartPublish(); }
     static bool stopPublish(MainApapter &a) { return a.StreamResStopPublish(); }
+    // A microphone publish in this room wanted, as a start request the video
+    // layer took leaves it.
+    static void wantPublishIn(MainApapter &a, int room)
+    {
+        a.m_publishWanted = true;
+        a.m_wantedPublishRoom = room;
+    }
     static void setStopPlayAfterPublish(MainApapter &a, bool on) { a.m_stopPlayAfterPublish = on; }
     static bool quitAfterStopPlay(const MainApapter &a) { return a.m_quitAfterStopPlay; }
     static void setDeviceChoice(MainApapter &a, bool choose) { a.m_deviceChoiceForTesting = choose ? 1 : 0; }

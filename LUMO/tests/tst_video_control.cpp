@@ -391,7 +391,8 @@ private slots:
                          QStringLiteral("no out-channel request"));
     }
 
-    // Publish statuses: only the microphone's (type 5) is reported.
+    // Publish statuses of the publish the student wants: only the
+    // microphone's (type 5) is reported.
     void publishStatusReports_data()
     {
         QTest::addColumn<int>("publishType");
@@ -409,6 +410,7 @@ private slots:
         QFETCH(QString, path);
         signIn();
         openClassroom();
+        MainApapterTestAccess::wantPublishIn(*adapter, 42);
         emit video()->signal_StreamResident_StartPublishStatus(publishType, kVideoUser, 42, success);
         const auto reportedPaths = [this] {
             QStringList paths;
@@ -424,6 +426,83 @@ private slots:
                              QStringLiteral("no publish status reported"));
         QTest::qWait(300);
         QCOMPARE(reportedPaths(), path.isEmpty() ? QStringList() : QStringList{path});
+    }
+
+    // The layer reports the publish started when the microphone opens,
+    // before the push is answered, so a start report can come in after the
+    // publish was stopped: the student left the class or the mic, or the
+    // teacher ended it. Whether it says started or failed, it then reaches
+    // neither the school nor the classroom.
+    void lateStartReportAfterTheStop_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("success");
+        for (const char *road : {"leaves the class", "leaves the mic", "kick", "out of the channel"}) {
+            for (const bool success : {true, false}) {
+                const QString name = QStringLiteral("%1, late %2")
+                                         .arg(QLatin1String(road), QLatin1String(success ? "start" : "failure"));
+                QTest::newRow(qPrintable(name)) << QString::fromLatin1(road) << success;
+            }
+        }
+    }
+
+    void lateStartReportAfterTheStop()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, success);
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        // The school refuses the report of a publish it no longer has.
+        shell->api.setAnswer("GET", kPushSucceededPath,
+                             CannedAnswer::json(R"({"status":8403001,"msg":"没有这门课程"})"));
+        shell->api.setAnswer("GET", kPushFailedPath, CannedAnswer::json(R"({"status":8403001,"msg":"没有这门课程"})"));
+        shell->api.setAnswer("GET", kOutChannelPath, CannedAnswer::json(R"({"status":0,"data":[]})"));
+        QStringList entered;
+        adapter->setSlotWatcherForTesting([&entered](const char *slot) {
+            entered << QString::fromLatin1(slot);
+            return qstrcmp(slot, "slot_http_GetSigSucc") != 0 && qstrcmp(slot, "slot_http_GetSigFail") != 0;
+        });
+        backend->clearRequests();
+
+        // The teacher agrees to the raised hand; the road stops the publish
+        // before any of its reports has come in.
+        const std::string own = std::to_string(kVideoUser);
+        MainApapterTestAccess::raisedHandRoom(*adapter) = kChatRoomId;
+        adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, own, "小林", "");
+        QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
+        if (road == QLatin1String("leaves the class"))
+            adapter->slot_classRoom_close();
+        else if (road == QLatin1String("leaves the mic"))
+            adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(own));
+        else
+            ownEntryLeavesTheMic(road);
+        const bool onMicAfterTheStop = ClassRoomManager::GetInstance()->isLinkWheat();
+        const qint64 classAfterTheStop = ClassRoomManager::GetInstance()->getClassRoomClassId();
+        emit video()->signal_StreamResident_StartPublishStatus(5, kVideoUser, 42, success);
+        settle(); // the layer's own reports of this publish too
+        LUMO_WAIT_VERIFY(entered.contains(QStringLiteral("slot_StreamResident_StartPublishStatus")), lumo_test::kWaitMs,
+                         QStringLiteral("the late report was not handled"));
+        // The publish was started and stopped in the layer.
+        QCOMPARE(requested("changeRole LiveGuest"), 1);
+        QCOMPARE(requestsStartingWith("stopPushStream"), QStringList{QStringLiteral("stopPushStream 42 0")});
+
+        // A request sent after the reports, and its answer: a report sent
+        // before it would have been answered by then.
+        shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
+                             CannedAnswer::json(R"({"status":0,"data":[]})"));
+        adapter->slot_classRoom_ReqWheatData();
+        LUMO_WAIT_VERIFY(entered.contains(QStringLiteral("slot_http_QueryRaiseHandListSucc")), lumo_test::kWaitMs,
+                         QStringLiteral("the queue request after the reports was not answered"));
+        settle();
+        QCOMPARE(webRequests(kPushSucceededPath).size(), 0);
+        QCOMPARE(webRequests(kPushFailedPath).size(), 0);
+        QVERIFY2(!entered.contains(QStringLiteral("slot_http_StudentSendPushSucResponseFailed")),
+                 qPrintable(entered.join(QLatin1Char(','))));
+        QCOMPARE(hintShown(), QString()); // no "连麦失败"
+        QCOMPARE(boxTexts(*tips), QStringList());
+        QCOMPARE(ClassRoomManager::GetInstance()->isLinkWheat(), onMicAfterTheStop);
+        QCOMPARE(ClassRoomManager::GetInstance()->getClassRoomClassId(), classAfterTheStop);
     }
 
     // After the first failed video login the signature is fetched again

@@ -580,6 +580,17 @@ private:
     // The video layer reports a publish as started twice (microphone open,
     // push running); the school hears of it once per publish.
     bool m_publishStartReported = false;
+    // The microphone publish the student wants now: set when the video layer
+    // takes the request, with its room as the layer names it (the low 32
+    // bits), and cleared by every stop. The layer reports the start when the
+    // microphone opens, before the push is answered, so a start report can
+    // come in after the student left the mic, the teacher ended it or the
+    // class was left; such a report belongs to no one any more.
+    bool m_publishWanted = false;
+    int m_wantedPublishRoom = 0;
+    bool isWantedPublish(int room) const;
+    // Every stop of the microphone publish goes through here.
+    bool requestStopPublish();
     // Ends any running publish at class over, then the play.
     void stopMediaAtClassOver();
     // enterSlot for the classroom's volume and mute reports, which are also
