@@ -377,6 +377,9 @@ private:
         const QString status = QString::fromLatin1(socket.readLine()).trimmed();
         if (status == QLatin1String("RTSP/1.0 200 OK"))
             return QString();
+        const QString ended = serverEnd(server, said);
+        if (!ended.isEmpty())
+            return QStringLiteral("the media server did not answer (\"%1\"): %2").arg(status, ended);
         server.kill();
         server.waitForFinished();
         return QStringLiteral("the media server cannot play its own teacher stream (\"%1\"): %2")
