@@ -3,8 +3,10 @@
 // The GStreamer backend behind a gate that holds one step of a publish's
 // start until the test lets it go, so that a stop can be made to come exactly
 // there: the microphone's opening, its answer, or the push's answer. It also
-// writes down the push requests that reach the backend, in order. It holds
-// nothing until told which step to hold.
+// writes down the push requests that reach the backend and the answers the
+// backend gives them, in order, and counts the started pushes the backend
+// reports lost through the push's own callback. It holds nothing until told
+// which step to hold.
 
 #include <ilive/gst_backend.h>
 
@@ -35,6 +37,7 @@ public:
         m_micAnswered = false;
         m_heldStep = nullptr;
         m_pushRequests.clear();
+        m_pushAnswers.clear();
     }
 
     // Whether the held step has come (it then waits for letGo).
@@ -79,6 +82,17 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_pushRequests;
     }
+
+    // "ok" or "failed <code>: <text>" for each answer the backend gave a
+    // push request, as it gave them (held or not).
+    QStringList pushAnswers()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_pushAnswers;
+    }
+
+    // How often the backend called a push option's onLost.
+    int lostPushes() const { return m_lostPushes; }
 
     std::string name() const override { return m_backend.name(); }
     int init(int appId, int accountType, int thirdValue) override
@@ -132,13 +146,21 @@ public:
                          ilive::Failed failed) override
     {
         note(QStringLiteral("start"));
+        ilive::PushStreamOption counted = option;
+        counted.onLost = [this, lost = option.onLost](int code, const std::string &text) {
+            ++m_lostPushes;
+            if (lost)
+                lost(code, text);
+        };
         m_backend.startPushStream(
-            option,
+            counted,
             [this, ok](const ilive::PushStreamResult &result) {
+                noteAnswer(QStringLiteral("ok"));
                 if (!hold(PushAnswer, [ok, result] { ok(result); }))
                     ok(result);
             },
             [this, failed](int code, const std::string &text) {
+                noteAnswer(QStringLiteral("failed %1: %2").arg(code).arg(QString::fromStdString(text)));
                 if (!hold(PushAnswer, [failed, code, text] { failed(code, text); }))
                     failed(code, text);
             });
@@ -211,6 +233,12 @@ private:
         m_pushRequests << request;
     }
 
+    void noteAnswer(const QString &answer)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pushAnswers << answer;
+    }
+
     std::mutex m_mutex;
     Step m_held = MicRequest;
     bool m_armed = false;
@@ -218,5 +246,7 @@ private:
     bool m_micAnswered = false;
     std::function<void()> m_heldStep;
     QStringList m_pushRequests;
+    QStringList m_pushAnswers;
+    std::atomic<int> m_lostPushes{0};
     ilive::GstBackend m_backend; // last: it goes first, its threads with it
 };

@@ -4,14 +4,17 @@
 // into a window, the published microphone is heard
 // by the server, quality reports count what arrives, the devices the ids name
 // are the ones used, a server that goes away or stops answering while the
-// student is on the microphone is one room disconnect and no failed publish,
-// after which the play starts again, a server that stops answering lets a
-// publish end within its 5 s, a stop that comes while the publish starts
-// leaves no push running, entering and leaving
+// student is on the microphone is one room disconnect and no failed publish
+// (whichever stream notices first), after which the play starts again, a
+// server that stops answering lets a publish end within its 5 s, a stop that
+// comes while the publish starts leaves no push running and is the only end
+// reported, entering and leaving
 // again and again keeps no descriptors open, an unreachable
 // server is a failed join, and every join is answered once, also when it
 // runs out of time or something overtakes it. Every wait fails at its
-// time-out with what it waited for. Needs an X server (xvfb-run).
+// time-out with what it waited for; a media server that is gone is reported
+// with how it ended, and the next test starts a new one. Needs an X server
+// (xvfb-run).
 
 #include "../driver_fixture.h"
 #include "fake_devices.h"
@@ -228,7 +231,8 @@ private:
     std::unique_ptr<StreamResident> m_resident;
     SignalLog m_log;
     PlayerWindow m_player;
-    QByteArray m_serverOutput;
+    QByteArray m_serverOutput; // not yet read as lines
+    QStringList m_serverSaid;  // the lines read, for a report of its end
 
     // What the server said of the publishes it took, as far as its output
     // has been read: the newest publish's number, each publish's peak, the
@@ -246,6 +250,7 @@ private:
         for (int end = m_serverOutput.indexOf('\n'); end >= 0; end = m_serverOutput.indexOf('\n')) {
             const QString line = QString::fromUtf8(m_serverOutput.left(end)).trimmed();
             m_serverOutput.remove(0, end + 1);
+            m_serverSaid << line;
             QRegularExpressionMatch match;
             if ((match = announced.match(line)).hasMatch())
                 m_newestPublish = std::max(m_newestPublish, match.captured(1).toInt());
@@ -292,57 +297,99 @@ private:
         return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/lumo_media_server");
     }
 
-    // Empty when the server listens; else why not, with what it said.
-    QString startServer(int port)
+    // Starts a media server in `server`, on `port` (0: any free one): empty
+    // when it listens, with its port in `port`; else why not, with what it
+    // said.
+    static QString launchServer(QProcess &server, int &port)
     {
-        m_server.setProgram(serverProgram());
-        m_server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--room"),
-                               QStringLiteral("42"), QStringLiteral("--video-only-teacher")});
-        m_serverOutput.clear();
-        m_newestPublish = 0; // a new server counts from 1 again
-        m_publishPeaks.clear();
-        m_endedPublishes.clear();
-        m_server.start();
-        if (!m_server.waitForStarted(lumo_test::kWaitMs))
-            return QStringLiteral("the media server did not start: ") + m_server.errorString();
+        server.setProgram(serverProgram());
+        server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--room"),
+                             QStringLiteral("42"), QStringLiteral("--video-only-teacher")});
+        server.start();
+        if (!server.waitForStarted(lumo_test::kWaitMs))
+            return QStringLiteral("the media server did not start: ") + server.errorString();
         // A first start builds GStreamer's plug-in registry, which takes a
         // while on a busy machine.
         const bool said = lumo_test::waitFor(
-            [&] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }, kStreamWaitMs);
-        const QByteArray line = m_server.readLine().trimmed();
-        m_port = line.startsWith("ready ") ? line.mid(6).toInt() : 0;
-        if (m_port > 0)
+            [&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, kStreamWaitMs);
+        const QByteArray line = server.readLine().trimmed();
+        port = line.startsWith("ready ") ? line.mid(6).toInt() : 0;
+        if (port > 0)
             return QString();
         if (!said)
-            m_server.kill();
-        m_server.waitForFinished(kStreamWaitMs);
+            server.kill();
+        server.waitForFinished(kStreamWaitMs);
         return QStringLiteral("the media server is not ready (%1): %2")
             .arg(said ? QStringLiteral("it said \"%1\"").arg(QString::fromUtf8(line))
                       : QStringLiteral("nothing within %1 ms").arg(kStreamWaitMs),
-                 QString::fromUtf8(m_server.readAllStandardError()).trimmed());
+                 QString::fromUtf8(server.readAllStandardError()).trimmed());
     }
 
+    // Empty when the shared server listens; else why not.
+    QString startServer(int port)
+    {
+        m_serverOutput.clear();
+        m_serverSaid.clear();
+        m_newestPublish = 0; // a new server counts from 1 again
+        m_publishPeaks.clear();
+        m_endedPublishes.clear();
+        m_port = port;
+        return launchServer(m_server, m_port);
+    }
+
+    // How a server process ended and what it said, its last lines of
+    // standard output among it (`said`); empty while it runs.
+    static QString serverEnd(QProcess &server, const QStringList &said = QStringList())
+    {
+        server.waitForFinished(0); // takes in an end not noticed yet
+        if (server.state() != QProcess::NotRunning)
+            return QString();
+        const QString how = server.exitStatus() == QProcess::CrashExit
+                                ? QStringLiteral("was ended by signal %1").arg(server.exitCode())
+                                : QStringLiteral("exited with status %1").arg(server.exitCode());
+        QStringList output = said;
+        output << QString::fromUtf8(server.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QStringLiteral("the media server %1; its last output: \"%2\"; its errors: \"%3\"")
+            .arg(how, output.mid(std::max(0, int(output.size()) - 10)).join(QStringLiteral(" | ")),
+                 QString::fromUtf8(server.readAllStandardError()).trimmed());
+    }
+
+    QString sharedServerEnd() { return serverEnd(m_server, m_serverSaid); }
+
     // Asks the server to describe the teacher's stream, which makes it build
-    // the stream: empty when it can, else its answer.
-    QString serverPlaysTheTeachersStream()
+    // the stream: empty when it can, else its answer (and, for a server that
+    // is gone, how it ended).
+    static QString serverPlaysTheTeachersStream(QProcess &server, int port, const QStringList &said = QStringList())
     {
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-        if (!socket.waitForConnected(lumo_test::kWaitMs))
-            return QStringLiteral("no connection to the media server: ") + socket.errorString();
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (!socket.waitForConnected(lumo_test::kWaitMs)) {
+            const QString ended = serverEnd(server, said);
+            return QStringLiteral("no connection to the media server: %1%2")
+                .arg(socket.errorString(), ended.isEmpty() ? QString() : QStringLiteral("; ") + ended);
+        }
         socket.write(QStringLiteral("DESCRIBE rtsp://127.0.0.1:%1/room/42/teacher RTSP/1.0\r\nCSeq: 1\r\n"
                                     "Accept: application/sdp\r\n\r\n")
-                         .arg(m_port)
+                         .arg(port)
                          .toLatin1());
         lumo_test::waitFor([&] { return socket.canReadLine() || socket.state() != QAbstractSocket::ConnectedState; },
                            kStreamWaitMs);
         const QString status = QString::fromLatin1(socket.readLine()).trimmed();
         if (status == QLatin1String("RTSP/1.0 200 OK"))
             return QString();
-        m_server.kill();
-        m_server.waitForFinished();
+        const QString ended = serverEnd(server, said);
+        if (!ended.isEmpty())
+            return QStringLiteral("the media server did not answer (\"%1\"): %2").arg(status, ended);
+        server.kill();
+        server.waitForFinished();
         return QStringLiteral("the media server cannot play its own teacher stream (\"%1\"): %2")
-            .arg(status, QString::fromUtf8(m_server.readAllStandardError()).trimmed());
+            .arg(status, QString::fromUtf8(server.readAllStandardError()).trimmed());
+    }
+
+    QString serverPlaysTheTeachersStream()
+    {
+        readServerOutput();
+        return serverPlaysTheTeachersStream(m_server, m_port, m_serverSaid);
     }
 
     // Starts the server and has it build the teacher's stream once: empty
@@ -355,16 +402,20 @@ private:
         return notReady.isEmpty() ? serverPlaysTheTeachersStream() : notReady;
     }
 
+    // Streams from and to the server on `port`; a publish to the one on
+    // `publishPort` instead when that is given.
     void configure(int port, const QString &devices = QStringLiteral("test"),
-                   const QString &teacher = QStringLiteral("teacher"))
+                   const QString &teacher = QStringLiteral("teacher"), int publishPort = 0)
     {
-        const QString base = QStringLiteral("rtsp://127.0.0.1:%1/room/{room}/").arg(port);
+        const auto address = [](int at) { return QStringLiteral("rtsp://127.0.0.1:%1/room/{room}/").arg(at); };
+        const QString base = address(port);
         m_folder.writeConfig(
             {{QStringLiteral("video/backend"), QStringLiteral("gstreamer")},
              {QStringLiteral("video/appId"), QStringLiteral("1400000001")},
              {QStringLiteral("video/accountType"), QStringLiteral("12345")},
              {QStringLiteral("video/playUrl"), base + teacher},
-             {QStringLiteral("video/publishUrl"), base + QStringLiteral("student")},
+             {QStringLiteral("video/publishUrl"),
+              (publishPort > 0 ? address(publishPort) : base) + QStringLiteral("student")},
              {QStringLiteral("video/micSource"), devices == QLatin1String("test") ? devices : QStringLiteral("device")},
              {QStringLiteral("video/speakerSink"),
               devices == QLatin1String("test") ? QStringLiteral("none") : QStringLiteral("device")}});
@@ -452,12 +503,13 @@ private:
         return Heard{m_publishPeaks.at(own), QString()};
     }
 
-    // Joins anew, plays, and publishes the default microphone until both of
-    // its starts are reported; `number` is the server's number of the
-    // publish. Empty when all of it went so, else the step that failed.
-    QString playAndPublish(int &number)
+    // Joins anew (over `backend`, when given), plays, and publishes the
+    // default microphone until both of its starts are reported; `number` is
+    // the server's number of the publish. Empty when all of it went so, else
+    // the step that failed.
+    QString playAndPublish(int &number, std::unique_ptr<ilive::Backend> backend = nullptr)
     {
-        newFacade(); // logged in anew: a stopped play forgets its user
+        newFacade(std::move(backend)); // logged in anew: a stopped play forgets its user
         if (!startPlay())
             return QStringLiteral("the play was refused");
         if (!playStarted(true))
@@ -500,6 +552,16 @@ private:
     // What the facade reported so far, for a failed wait's message.
     QString reported() const { return m_log.lines().join(QStringLiteral(" | ")); }
 
+    // The facade's publish reports and errors so far.
+    QString publishReports() const
+    {
+        QStringList lines;
+        for (const QString &line : m_log.lines())
+            if (line.contains(QLatin1String("Publish")) || line.startsWith(QLatin1String("Error")))
+                lines << line;
+        return lines.join(QStringLiteral(" | "));
+    }
+
     // Whether the play's one start report came and says `success`.
     bool playStarted(bool success)
     {
@@ -530,6 +592,25 @@ private slots:
         m_player.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_player));
         newFacade();
+    }
+
+    // A server that is gone (it ended in a test that failed, or on its own)
+    // is reported and replaced, so that one failure does not leave every
+    // later test without a server.
+    void init()
+    {
+        const QString ended = sharedServerEnd();
+        if (ended.isEmpty())
+            return;
+        qWarning("video_server: before %s: %s; starting a new one", QTest::currentTestFunction(), qPrintable(ended));
+        // The port the configuration names, unless another process took it.
+        QString notReady = startPlayingServer(m_port);
+        if (!notReady.isEmpty()) {
+            notReady = startPlayingServer(0);
+            configure(m_port);
+            newFacade();
+        }
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
     }
 
     void cleanupTestCase()
@@ -629,14 +710,46 @@ private slots:
     // A server that stops answering while the student is on the microphone
     // is the live room lost, reported once, although the play and the
     // publish each notice it: the student is told his network failed, not
-    // his microphone (no failed publish), and is told at once, not after the
-    // publish's stop has waited for the dead server.
+    // his microphone (no failed publish, and no lost link reaches the push's
+    // own failure callback, whichever stream notices first), and is told at
+    // once, not after the publish's stop has waited for the dead server.
+    // Paused alone, the one server leaves to chance which stream notices
+    // first; the other rows play from a server of their own and pause one
+    // stream's server before the other's.
+    void aServerThatStopsAnsweringOnTheMicrophoneIsOneLostRoom_data()
+    {
+        QTest::addColumn<QString>("pausedFirst");
+        QTest::newRow("one server for both streams") << QString();
+        QTest::newRow("the play's server first") << QStringLiteral("play");
+        QTest::newRow("the publish's server first") << QStringLiteral("publish");
+    }
+
     void aServerThatStopsAnsweringOnTheMicrophoneIsOneLostRoom()
     {
+        QFETCH(QString, pausedFirst);
+        QProcess teacherServer;
+        int teacherPort = 0;
+        const auto backToOneServer = qScopeGuard([&] {
+            if (pausedFirst.isEmpty())
+                return;
+            teacherServer.kill();
+            teacherServer.waitForFinished();
+            configure(m_port);
+            newFacade();
+        });
+        if (!pausedFirst.isEmpty()) {
+            QString notReady = launchServer(teacherServer, teacherPort);
+            if (notReady.isEmpty())
+                notReady = serverPlaysTheTeachersStream(teacherServer, teacherPort);
+            QVERIFY2(notReady.isEmpty(), qPrintable(QStringLiteral("the play's server: ") + notReady));
+            configure(teacherPort, QStringLiteral("test"), QStringLiteral("teacher"), m_port);
+        }
         lumo_test::LogCapture backendLog;
         ElementSpy sinks(ElementSpy::madeBy("rtspclientsink"), ElementSpy::Hold);
+        auto owned = std::make_unique<HeldPublishBackend>(); // holds nothing, counts the lost pushes
+        HeldPublishBackend *backend = owned.get();
         int publishNumber = 0;
-        const QString notOnTheMicrophone = playAndPublish(publishNumber);
+        const QString notOnTheMicrophone = playAndPublish(publishNumber, std::move(owned));
         QVERIFY2(notOnTheMicrophone.isEmpty(), qPrintable(notOnTheMicrophone));
         // The server's word on this publish, before it pauses: none is left
         // to come after it resumes.
@@ -649,17 +762,35 @@ private slots:
         const auto forget = qScopeGuard([&] { QObject::disconnect(seen); });
         m_log.clear();
         backendLog.clear();
-        ServerPause pause(m_server.processId());
-        const auto noticed = [&](const char *stream) {
-            return backendLog.contains(QStringLiteral("ilive gstreamer: %1 stream: ").arg(QLatin1String(stream)));
+        const auto noticed = [&](const QString &stream) {
+            return backendLog.contains(QStringLiteral("ilive gstreamer: %1 stream: ").arg(stream));
         };
-        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("RoomDisconnect")) > 0, kStreamWaitMs, reported());
-        std::printf("video_server: the %s noticed the loss first\n", noticed("publish") ? "publish" : "play");
+        const auto lostAsAFailedPush = [&] {
+            return QStringLiteral("the lost link reached the push's failure callback %1 times: %2")
+                .arg(backend->lostPushes())
+                .arg(reported());
+        };
+        std::vector<std::unique_ptr<ServerPause>> pauses;
+        const QString second =
+            pausedFirst == QLatin1String("play") ? QStringLiteral("publish") : QStringLiteral("play");
+        const QProcess &firstPaused = pausedFirst == QLatin1String("play") ? teacherServer : m_server;
+        pauses.push_back(std::make_unique<ServerPause>(firstPaused.processId()));
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("RoomDisconnect")) > 0 || backend->lostPushes() > 0, kStreamWaitMs,
+                         reported());
+        QVERIFY2(backend->lostPushes() == 0, qPrintable(lostAsAFailedPush()));
+        if (pausedFirst.isEmpty()) {
+            std::printf("video_server: the %s noticed the loss first\n", noticed("publish") ? "publish" : "play");
+        } else {
+            QVERIFY2(noticed(pausedFirst) && !noticed(second),
+                     qPrintable(backendLog.texts().join(QStringLiteral(" | "))));
+            pauses.push_back(std::make_unique<ServerPause>(
+                (pausedFirst == QLatin1String("play") ? m_server : teacherServer).processId()));
+        }
         QVERIFY2(sinkAtReport.size() == 1 && sinkAtReport.front() != GST_STATE_NULL,
                  qPrintable(QStringLiteral("the loss was reported after the publish's stop met the dead server: ") +
                             reported()));
         // Both streams have noticed it by now.
-        LUMO_WAIT_VERIFY(noticed("play") && noticed("publish"), kStreamWaitMs,
+        LUMO_WAIT_VERIFY(noticed(QStringLiteral("play")) && noticed(QStringLiteral("publish")), kStreamWaitMs,
                          backendLog.texts().join(QStringLiteral(" | ")));
         // The classroom's road after the box: off the microphone, then out
         // of the room. Their reports come behind anything the streams'
@@ -668,12 +799,13 @@ private slots:
         LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPublish")) == 1, kStreamWaitMs, reported());
         QVERIFY(m_resident->stopPlay());
         QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
+        QVERIFY2(backend->lostPushes() == 0, qPrintable(lostAsAFailedPush()));
         QCOMPARE(m_log.of(QStringLiteral("RoomDisconnect")), QStringList{QStringLiteral("RoomDisconnect()")});
         QCOMPARE(m_log.of(QStringLiteral("Error")), QStringList{QStringLiteral("Error(1, 8402157)")});
         QCOMPARE(m_log.of(QStringLiteral("StartPublish")), QStringList{});
         QCOMPARE(m_log.of(QStringLiteral("StopPublish")),
                  QStringList{QStringLiteral("StopPublish(5, 10086, 42, true)")});
-        pause.resume();
+        pauses.clear(); // both servers go on
         const QString notPlaying = serverPlaysTheTeachersStream();
         QVERIFY2(notPlaying.isEmpty(), qPrintable(notPlaying));
     }
@@ -772,13 +904,6 @@ private slots:
         const auto restore = qScopeGuard([&] { newFacade(); });
         QVERIFY(startPlay());
         QVERIFY2(playStarted(true), qPrintable(reported()));
-        const auto publishReports = [&] {
-            QStringList lines;
-            for (const QString &line : m_log.lines())
-                if (line.contains(QLatin1String("Publish")) || line.startsWith(QLatin1String("Error")))
-                    lines << line;
-            return lines.join(QStringLiteral(" | "));
-        };
         for (const Point &point : points) {
             const QString at = QLatin1String(point.name) + QStringLiteral(": ");
             backend->holdNext(point.held);
@@ -813,6 +938,54 @@ private slots:
             const QString left = publishesEndedSince(before);
             QVERIFY2(left.isEmpty(), qPrintable(at + left));
         }
+        QVERIFY(m_resident->stopPlay());
+        QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
+    }
+
+    // A stop that comes while the push still waits for its server: the
+    // backend then answers the push with a failure, which reaches the driver
+    // after its stop. That answer is no longer this publish's: no failed
+    // push is reported, nor a failed start, only the stop.
+    void aPushFailedByItsStopIsNoFailedPublish()
+    {
+        // The publish goes to a server that takes the connection and never
+        // answers, so the push waits until it is stopped.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        configure(m_port, QStringLiteral("test"), QStringLiteral("teacher"), silent.serverPort());
+        auto owned = std::make_unique<HeldPublishBackend>(); // holds nothing
+        HeldPublishBackend *backend = owned.get();
+        newFacade(std::move(owned));
+        configure(m_port);
+        const auto restore = qScopeGuard([&] { newFacade(); });
+        QVERIFY(startPlay());
+        QVERIFY2(playStarted(true), qPrintable(reported()));
+        m_log.clear();
+        PublishParam publish;
+        publish.classId = 42;
+        publish.micVolume = 80;
+        QVERIFY(m_resident->startPublish(5, publish));
+        LUMO_WAIT_VERIFY(backend->pushRequests() == QStringList{QStringLiteral("start")}, kStreamWaitMs,
+                         QStringLiteral("the push was not asked for: ") + reported());
+        QVERIFY(m_resident->stopPublish());
+        LUMO_WAIT_VERIFY(!backend->pushAnswers().isEmpty(), kStreamWaitMs,
+                         QStringLiteral("the push was not answered: ") + reported());
+        // The stop's answer, not the sink giving up on the silent server
+        // (which would be a failed push that the driver must report).
+        QCOMPARE(backend->pushAnswers(),
+                 QStringList{QStringLiteral("failed %1: the push was stopped").arg(ilive::GstBackend::kPublishFailed)});
+        // What the failure set going has run its course in the driver and
+        // the backend, and what it reported has arrived.
+        LUMO_WAIT_VERIFY(m_log.count(QStringLiteral("StopPublish")) > 0, kStreamWaitMs, reported());
+        m_resident->waitForDriverCallbacks();
+        const auto answered = backend->markAnswered();
+        LUMO_WAIT_VERIFY(answered->load(), kStreamWaitMs, QStringLiteral("the backend did not answer"));
+        m_resident->waitForDriverCallbacks();
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+        QCOMPARE(publishReports(),
+                 QStringLiteral("StartPublish(5, 10086, 42, true) | StopPublish(5, 10086, 42, true)"));
+        QCOMPARE(backend->pushRequests(), (QStringList{QStringLiteral("start"), QStringLiteral("stop")}));
         QVERIFY(m_resident->stopPlay());
         QVERIFY2(reportedSuccessOnce(QStringLiteral("StopPlay")), qPrintable(reported()));
     }
