@@ -4,20 +4,26 @@
 // starts them), open the live course and then enter the class, wait for the
 // teacher's video, and leave it again, N times (default 10). After each leave
 // the client is given time to end what it started (its thread count back to
-// what it was before the first entry, posted deletions done), glibc is asked
-// to return free memory (malloc_trim), and the program prints:
+// what it was before the first entry, posted deletions done) and the program
+// prints:
+//   resident as kept: VmRSS of /proc/self/status as the client holds it,
+//                which also counts libraries, the X and GL buffers and memory
+//                malloc keeps in reserve; what a student's machine gives the
+//                client, since the client itself never trims;
+// then glibc is asked to return free memory (malloc_trim), and it prints:
 //   heap in use: mallinfo2's uordblks (bytes in chunks handed out by malloc,
 //                every arena) plus hblkhd (bytes in chunks malloc mapped on
 //                their own), i.e. what the process has allocated and not
-//                freed; the figure to watch;
-//   resident:    VmRSS of /proc/self/status, which also counts libraries,
-//                the X and GL buffers and memory malloc keeps in reserve;
+//                freed; the figure to watch for leaks;
+//   resident after the trim: VmRSS again, split by kind of mapping; less
+//                than the kept figure by what malloc gave back;
 //   free but kept by malloc: mallinfo2's fordblks after the trim, and the
 //                number of malloc arenas (malloc_info) that keep it.
 // In a build with AddressSanitizer, whose allocator malloc_trim and mallinfo2
 // do not see, the heap in use is the sanitizer's own count of bytes handed
-// out and not freed (__sanitizer_get_current_allocated_bytes); the resident
-// figure then includes the sanitizer's shadow and quarantine. Run it through
+// out and not freed (__sanitizer_get_current_allocated_bytes), nothing is
+// trimmed, so only one resident figure is printed, and it includes the
+// sanitizer's shadow and quarantine. Run it through
 // LUMO/bench/bench_class_entries.sh, which gives it a virtual X screen and
 // private home, runtime and session bus folders.
 // With LUMO_BENCH_PROFILE set, a sanitizer build also prints its live heap by
@@ -61,9 +67,10 @@ struct Figures
     qint64 heapBytes = 0;
     qint64 freeHeldBytes = -1; // glibc only
     int arenas = -1;           // glibc only
-    qint64 residentKb = 0;
-    qint64 anonymousKb = 0; // private memory not backed by a file (heap, stacks)
-    qint64 sharedKb = 0;    // shared memory segments (X, sound server)
+    qint64 keptResidentKb = 0; // before any trim, as the client holds it
+    qint64 residentKb = 0;     // after the trim (the same without one)
+    qint64 anonymousKb = 0;    // private memory not backed by a file (heap, stacks)
+    qint64 sharedKb = 0;       // shared memory segments (X, sound server)
 };
 
 qint64 statusField(const char *name)
@@ -128,17 +135,27 @@ void residentByKind(Figures &figures)
     }
 }
 
+// Whether measure() trims: only under glibc's allocator, which the sanitizer
+// replaces.
+bool trimmed()
+{
+    return __sanitizer_get_current_allocated_bytes == nullptr;
+}
+
 Figures measure()
 {
     Figures figures;
-    if (__sanitizer_get_current_allocated_bytes != nullptr) {
-        figures.heapBytes = qint64(__sanitizer_get_current_allocated_bytes());
-    } else {
+    figures.keptResidentKb = statusField("VmRSS:");
+    if (trimmed()) {
+        // The client never trims; this is only so that the heap figures
+        // below count what is in use, not what malloc happens to keep.
         malloc_trim(0);
         const struct mallinfo2 info = mallinfo2();
         figures.heapBytes = qint64(info.uordblks + info.hblkhd);
         figures.freeHeldBytes = qint64(info.fordblks);
         figures.arenas = mallocArenas();
+    } else {
+        figures.heapBytes = qint64(__sanitizer_get_current_allocated_bytes());
     }
     figures.residentKb = statusField("VmRSS:");
     residentByKind(figures);
@@ -147,8 +164,11 @@ Figures measure()
 
 void print(const char *when, const Figures &figures)
 {
-    std::printf("%s: heap in use %.1f MB, resident %.1f MB (anonymous %.1f, shared %.1f), %d threads", when,
-                megabytes(figures.heapBytes), double(figures.residentKb) / 1024.0, double(figures.anonymousKb) / 1024.0,
+    std::printf("%s: heap in use %.1f MB, resident %.1f MB as kept", when, megabytes(figures.heapBytes),
+                double(figures.keptResidentKb) / 1024.0);
+    if (trimmed())
+        std::printf(", %.1f MB after malloc_trim", double(figures.residentKb) / 1024.0);
+    std::printf(" (anonymous %.1f, shared %.1f), %d threads", double(figures.anonymousKb) / 1024.0,
                 double(figures.sharedKb) / 1024.0, threadCount());
     if (figures.arenas >= 0)
         std::printf(", free but kept by malloc %.1f MB in %d arenas", megabytes(figures.freeHeldBytes), figures.arenas);
@@ -280,9 +300,12 @@ private:
             print(qPrintable(QStringLiteral("after leave %1").arg(entry, 2)), last);
         }
         if (m_entries > 3) {
-            std::printf("from leave 3 to leave %d: heap in use %+.1f MB, resident %+.1f MB\n", m_entries,
+            std::printf("from leave 3 to leave %d: heap in use %+.1f MB, resident %+.1f MB as kept", m_entries,
                         megabytes(last.heapBytes - third.heapBytes),
-                        double(last.residentKb - third.residentKb) / 1024.0);
+                        double(last.keptResidentKb - third.keptResidentKb) / 1024.0);
+            if (trimmed())
+                std::printf(", %+.1f MB after malloc_trim", double(last.residentKb - third.residentKb) / 1024.0);
+            std::printf("\n");
         }
         return true;
     }

@@ -1,5 +1,7 @@
 #include "net_fixture.h"
 
+#include <test_support/wait_for.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
@@ -57,6 +59,28 @@ TransferEnds transferEndsIn(const QString &path, const QTime &quitAt)
     return ends;
 }
 
+// What the program did while the fixture server waited for its requests in
+// vain: whether it still runs, what it wrote, what its log says, and what the
+// name resolver was asked.
+QString whatTheProgramDid(QProcess &program, const NetFixture &fixture)
+{
+    QString text = program.state() == QProcess::NotRunning
+                       ? QStringLiteral("the program ended (exit status %1, code %2)")
+                             .arg(int(program.exitStatus()))
+                             .arg(program.exitCode())
+                       : QStringLiteral("the program still runs");
+    text += QStringLiteral("; %1 requests at the API server, %2 resolver queries\nits errors:\n")
+                .arg(fixture.api.requestCount())
+                .arg(fixture.resolverQueries());
+    text += QString::fromLocal8Bit(program.readAllStandardError());
+    for (const QString &name : QDir(fixture.folder.filePath("Log")).entryList({"LUMO_*.log"}, QDir::Files)) {
+        QFile log(fixture.folder.filePath("Log/" + name));
+        if (log.open(QIODevice::ReadOnly))
+            text += QStringLiteral("its log %1:\n").arg(name) + QString::fromUtf8(log.readAll());
+    }
+    return text;
+}
+
 } // namespace
 
 // A program that quits with requests in flight must end cleanly: transfers are
@@ -80,7 +104,8 @@ private slots:
             QProcess program;
             program.start(helper, {fixture.folder.path()});
             QVERIFY(program.waitForStarted());
-            QVERIFY2(fixture.api.waitForRequests(21, 60000), qPrintable(QString::number(fixture.api.requestCount())));
+            if (!fixture.api.waitForRequests(21, lumo_test::kWaitMs))
+                QFAIL(qPrintable(whatTheProgramDid(program, fixture)));
             const QTime quitAt = QTime::currentTime();
             program.write("quit\n");
             program.closeWriteChannel();

@@ -231,16 +231,18 @@ private slots:
     }
 
     // The teacher takes the student off the mic: the room hears the kick
-    // (the student's client stops his microphone on it), once.
+    // (the student's client stops his microphone on it), once, and not as a
+    // student's own leave of the mic.
     void theTeacherTakesTheStudentOffTheMic()
     {
         putTheStudentOnTheMic();
+        const int leavesBefore = student->leftMic.size();
         QCOMPARE(teacher(QStringLiteral("kick 9003")), QStringLiteral("ok took 9003 off the mic"));
         LUMO_WAIT_COMPARE(student->takenOff, QStringList{QStringLiteral("9003 小明")}, kWaitMs);
         QCOMPARE(onMic(), QVariant(QVariantList()));
         const QString again = teacher(QStringLiteral("kick 9003"));
         QVERIFY2(again.startsWith(QLatin1String("error")), qPrintable(again));
-        QCOMPARE(student->leftMic.size(), 1);
+        QCOMPARE(student->leftMic.size(), leavesBefore);
     }
 
     // The mute is the server's: while it holds, a student's words are

@@ -14,6 +14,12 @@
 #include <QTimer>
 #include <QWaitCondition>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
 namespace lumo_test {
 
 CannedAnswer CannedAnswer::json(const QByteArray &body, int status)
@@ -208,7 +214,9 @@ public:
 
 namespace {
 
-// One accepted connection: reads a request, answers it, closes.
+// One accepted connection: reads a request, answers it, closes. It lives on
+// its connection's own thread and ends that thread's event loop when the
+// connection is gone.
 class Connection : public QObject
 {
 public:
@@ -218,7 +226,7 @@ public:
         , m_d(d)
     {
         connect(socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [] { QThread::currentThread()->quit(); });
     }
 
 private:
@@ -266,6 +274,53 @@ private:
     bool m_answered = false;
 };
 
+// Serves one accepted connection on a thread of its own, until the client
+// has gone or the server stops. Each TLS handshake costs the server tens of
+// milliseconds under the sanitizer; handshakes interleaved on one thread all
+// end at about the time the last one does, so on a loaded machine twenty
+// clients that connect together would all wait for that one thread's share of
+// a core, and all time out together.
+class ConnectionThread : public QThread
+{
+public:
+    ConnectionThread(qintptr descriptor, FixtureServer::Private *d, const QSslConfiguration &tls)
+        : m_descriptor(descriptor)
+        , m_d(d)
+        , m_tls(tls)
+    {
+        setObjectName(QStringLiteral("FixtureConnection"));
+    }
+
+protected:
+    void run() override
+    {
+        std::unique_ptr<QTcpSocket> socket;
+        if (m_d->https) {
+            auto *secure = new QSslSocket;
+            socket.reset(secure);
+            secure->setSslConfiguration(m_tls);
+            // A client that refuses the certificate just drops the connection.
+            connect(secure, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), secure,
+                    [secure](const QList<QSslError> &) { secure->abort(); });
+        } else {
+            socket = std::make_unique<QTcpSocket>();
+        }
+        if (!socket->setSocketDescriptor(m_descriptor)) {
+            ::close(int(m_descriptor));
+            return;
+        }
+        new Connection(socket.get(), m_d);
+        if (auto *secure = qobject_cast<QSslSocket *>(socket.get()))
+            secure->startServerEncryption();
+        exec();
+    } // the socket closes here, on its own thread
+
+private:
+    const qintptr m_descriptor;
+    FixtureServer::Private *m_d;
+    const QSslConfiguration m_tls;
+};
+
 class Listener : public QTcpServer
 {
 public:
@@ -274,32 +329,33 @@ public:
         , m_tls(tls)
     {}
 
+    // Closes every connection still open (a stalled one waits for this).
+    ~Listener() override
+    {
+        close();
+        for (const auto &thread : m_connections) {
+            thread->quit();
+            thread->wait();
+        }
+    }
+
 protected:
     void incomingConnection(qintptr descriptor) override
     {
-        QTcpSocket *socket = nullptr;
-        if (m_d->https) {
-            auto *secure = new QSslSocket(this);
-            secure->setSslConfiguration(m_tls);
-            // A client that refuses the certificate just drops the connection.
-            connect(secure, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), secure,
-                    [secure](const QList<QSslError> &) { secure->abort(); });
-            socket = secure;
-        } else {
-            socket = new QTcpSocket(this);
-        }
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        new Connection(socket, m_d);
-        if (auto *secure = qobject_cast<QSslSocket *>(socket))
-            secure->startServerEncryption();
+        // Threads of connections that have ended go now, so a long test keeps
+        // no more of them than it has open connections.
+        m_connections.erase(
+            std::remove_if(m_connections.begin(), m_connections.end(),
+                           [](const std::unique_ptr<ConnectionThread> &thread) { return thread->wait(0); }),
+            m_connections.end());
+        m_connections.push_back(std::make_unique<ConnectionThread>(descriptor, m_d, m_tls));
+        m_connections.back()->start();
     }
 
 private:
     FixtureServer::Private *m_d;
     QSslConfiguration m_tls;
+    std::vector<std::unique_ptr<ConnectionThread>> m_connections;
 };
 
 QByteArray readFile(const QString &path)
@@ -347,7 +403,7 @@ FixtureServer::~FixtureServer()
     QMetaObject::invokeMethod(
         &d->context,
         [state] {
-            delete state->server; // closes and deletes every connection it owns
+            delete state->server; // closes every connection and waits for its thread
             state->server = nullptr;
         },
         Qt::BlockingQueuedConnection);

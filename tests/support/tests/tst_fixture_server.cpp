@@ -27,7 +27,14 @@ struct CurlOptions
     std::string caBundle = FixtureServer::caCertificatePath().toStdString();
     std::string postBody; // non-empty: POST
     std::string resolve;  // "host:port:127.0.0.1"
-    long timeoutMs = 5000;
+    // An answer that must come may take long on a loaded machine: the
+    // project's one bound.
+    long timeoutMs = lumo_test::kWaitMs;
+    // > 0: the client gives up (CURLE_OPERATION_TIMEDOUT) once no byte of an
+    // answer has come for this long. libcurl starts that clock only when the
+    // connection and its handshake are done, so however slow the machine, the
+    // request is out before the client gives up.
+    long stallSeconds = 0;
 };
 
 size_t collect(char *data, size_t size, size_t count, void *target)
@@ -47,6 +54,10 @@ CurlResult fetch(const std::string &url, const CurlOptions &options = {})
     curl_easy_setopt(handle.get(), CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle.get(), CURLOPT_CAINFO, options.caBundle.c_str());
     curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT_MS, options.timeoutMs);
+    if (options.stallSeconds > 0) {
+        curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+    }
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &result.body);
     if (!options.postBody.empty())
@@ -143,10 +154,14 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("expectedCode");
         QTest::addColumn<long>("expectedStatus");
-        QTest::newRow("status 503") << 0 << int(CURLE_OK) << 503L;
-        QTest::newRow("closed without answer") << 1 << int(CURLE_GOT_NOTHING) << 0L;
-        QTest::newRow("stalled until client time-out") << 2 << int(CURLE_OPERATION_TIMEDOUT) << 0L;
-        QTest::newRow("unknown path") << 3 << int(CURLE_OK) << 404L;
+        // Only the stalled answer ends by the client's time-out, so only its
+        // row gives up early: a second after the request went out with
+        // nothing coming back. The others wait for their answer.
+        QTest::addColumn<long>("stallSeconds");
+        QTest::newRow("status 503") << 0 << int(CURLE_OK) << 503L << 0L;
+        QTest::newRow("closed without answer") << 1 << int(CURLE_GOT_NOTHING) << 0L << 0L;
+        QTest::newRow("stalled until client time-out") << 2 << int(CURLE_OPERATION_TIMEDOUT) << 0L << 1L;
+        QTest::newRow("unknown path") << 3 << int(CURLE_OK) << 404L << 0L;
     }
 
     void answersStatusesFailuresAndQueues()
@@ -154,15 +169,19 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, expectedCode);
         QFETCH(long, expectedStatus);
+        QFETCH(long, stallSeconds);
         FixtureServer server;
         const CannedAnswer answers[] = {CannedAnswer::withStatus(503), CannedAnswer::closeNow(), CannedAnswer::stall()};
         if (kind < 3)
             server.setAnswer("GET", "/x", answers[kind]);
         CurlOptions options;
-        options.timeoutMs = 500;
+        options.stallSeconds = stallSeconds;
         const CurlResult result = fetch(server.baseUrl().toStdString() + "/x", options);
         QCOMPARE(int(result.code), expectedCode);
         QCOMPARE(result.status, expectedStatus);
+        // A client that gave up may have gone before the server read its
+        // request; the bytes are still there for it to read.
+        QVERIFY(server.waitForRequests(1, lumo_test::kWaitMs));
         QCOMPARE(server.requestCount(), 1);
     }
 
@@ -192,7 +211,7 @@ private slots:
         for (auto &client : clients)
             client.join();
         for (const CurlResult &result : results) {
-            QCOMPARE(result.code, CURLE_OK);
+            QVERIFY2(result.code == CURLE_OK, curl_easy_strerror(result.code));
             QCOMPARE(result.status, 200L);
         }
     }
