@@ -36,6 +36,9 @@ constexpr qint64 kRoom = 4242;
 // How long a tool tip must stay while the pointer rests: longer than any
 // toast of the classroom is shown.
 constexpr int kHoldMs = 2000;
+// How long one rest of the pointer waits for its tool tip (Qt shows it
+// after 700 ms).
+constexpr int kHoverMs = 5000;
 
 // Longer than the course detail's and the classroom's title bar have room for.
 const QString kLongTitle = QStringLiteral("初三数学（人教版）函数与方程专题精讲与综合训练，附历年中考压轴题逐题剖析、"
@@ -78,9 +81,19 @@ QString hoverFault(QWidget *label, const QString &whole)
 {
     if (!noToolTip())
         return QStringLiteral("an earlier tool tip stays");
-    hover(label);
     const auto shown = [&whole] { return QToolTip::isVisible() && lumo_test::shownToolTip(QToolTip::text()) == whole; };
-    if (!lumo_test::waitFor(shown, lumo_test::kWaitMs)) {
+    // A window manager may move the activation to this window only after the
+    // pointer came to rest, and a change of the active window takes a tool
+    // tip away; the student's next move of the pointer brings it back, so the
+    // pointer moves again until the tool tip shows.
+    QElapsedTimer waited;
+    waited.start();
+    bool appeared = false;
+    while (!appeared && waited.elapsed() < lumo_test::kWaitMs) {
+        hover(label);
+        appeared = lumo_test::waitFor(shown, kHoverMs);
+    }
+    if (!appeared) {
         const QWidget *active = QApplication::activeWindow();
         return QStringLiteral("no tool tip \"%1\" (shown: \"%2\"; active window: %3)")
             .arg(whole, QToolTip::isVisible() ? lumo_test::shownToolTip(QToolTip::text()) : QString(),
