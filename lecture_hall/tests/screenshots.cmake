@@ -9,12 +9,8 @@ lumo_add_screenshot(lecture_hall tests/screenshot_lecture_hall.cpp
 # player's native window by the renderer the client uses. Also on a laptop
 # screen at exactly 96 DPI, where the title bar keeps its fonts at full size.
 pkg_check_modules(LECTURE_HALL_XCB REQUIRED IMPORTED_TARGET xcb)
-# Not yet at 144 DPI on 1366x768: the third chat row (358 px) is higher
-# than the chat view (329 px) there.
-set(classroom_screens ${LUMO_SCALED_SCREENS})
-list(REMOVE_ITEM classroom_screens "144dpi_1366x768 1366x768 144 QT_FONT_DPI=144")
 lumo_add_screenshot(lecture_hall tests/screenshot_classroom_window.cpp
-  SCREENS ${classroom_screens} ${LUMO_96DPI_LAPTOP_SCREEN}
+  SCREENS ${LUMO_SCALED_SCREENS} ${LUMO_96DPI_LAPTOP_SCREEN}
   LIBS av_engine_internal PkgConfig::LECTURE_HALL_XCB)
 if(TARGET lecture_hall_screenshot_classroom_window)
   target_include_directories(lecture_hall_screenshot_classroom_window PRIVATE "${CMAKE_SOURCE_DIR}/av_engine/src")

@@ -6,7 +6,9 @@
 
 #include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/rich_text_analysis.h>
+#include <widget_kit/screen_sized.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QImageReader>
@@ -14,6 +16,7 @@
 #include <QMovie>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
 
 namespace {
 
@@ -66,6 +69,35 @@ QSize shownAnimationSize(const QSize &frame)
     if (w > h)
         return QSize(kShownPictureSide, int(kShownPictureSide / ratio));
     return QSize(int(ratio * kShownPictureSide), kShownPictureSide);
+}
+
+// The size to ask of the document for a picture named `name` that is to show
+// at `shown` pixels at 100 %. The text layout draws pictures enlarged by its
+// screen's DPI (1.5 at 144 DPI), while the views, their rows and the pixel-sized
+// text beside a picture grow with the interface scale; on a laptop whose
+// desktop sets 120 or 144 DPI that scale stays below 1.0, and a picture drawn
+// by the DPI no longer fits beside its sender's name, wraps under it and leaves
+// its row taller than the classroom's chat view. The picture is drawn at
+// `shown` grown by the interface scale instead, as the boxes around it; where
+// the DPI enlarges it as much (96 DPI, 150 %), `shown` as it is.
+QSize askedPictureSize(QTextDocument *document, const QString &name, const QSize &shown)
+{
+    QTextObjectInterface *handler = document->documentLayout()->handlerForObject(QTextFormat::ImageObject);
+    if (handler == nullptr || shown.isEmpty())
+        return shown;
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(shown.width());
+    format.setHeight(shown.height());
+    const QSizeF drawn = handler->intrinsicSize(document, 0, format);
+    const QSize wanted(byScreenScale(shown.width()), byScreenScale(shown.height()));
+    // Within a pixel is the same size: a screen's DPI is rarely a whole
+    // number, and the interface scale is worked out from it.
+    if (drawn.isEmpty() ||
+        (qAbs(drawn.width() - wanted.width()) <= 1.0 && qAbs(drawn.height() - wanted.height()) <= 1.0))
+        return shown;
+    return QSize(qMax(1, qRound(shown.width() * wanted.width() / drawn.width())),
+                 qMax(1, qRound(shown.height() * wanted.height() / drawn.height())));
 }
 
 } // namespace
@@ -259,7 +291,21 @@ void MyTextBrowser::addPicture(const QString &path)
 {
     QTextCursor cursor = endCursor();
     if (!isAnimated(path)) {
-        cursor.insertImage(shownPicture(QImage(path)), chat_document::imageNameOfLocalFile(path));
+        const QImage shown = shownPicture(QImage(path));
+        const QString name = chat_document::imageNameOfLocalFile(path);
+        if (shown.isNull()) {
+            cursor.insertImage(shown, name);
+            return;
+        }
+        document()->addResource(QTextDocument::ImageResource, QUrl(name), shown);
+        const QSize asked = askedPictureSize(document(), name, shown.size());
+        QTextImageFormat format;
+        format.setName(name);
+        if (asked != shown.size()) {
+            format.setWidth(asked.width());
+            format.setHeight(asked.height());
+        }
+        cursor.insertImage(format);
         return;
     }
     const QSize size = shownAnimationSize(QImageReader(path).size());

@@ -2,6 +2,9 @@
 
 #include "chat_test_folder.h"
 
+#include <widget_kit/screen_sized.h>
+
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -270,6 +273,22 @@ void TestMyTextBrowser::pictureSizes()
         QCOMPARE(name, QStringLiteral("file://") + path);
         const QImage resource = view.document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
         QCOMPARE(resource.size(), shown);
+        // Drawn on this screen at that size grown by the interface scale, as
+        // the text beside it, whatever the screen's DPI would make of it.
+        QTextCursor cursor(view.document());
+        cursor.movePosition(QTextCursor::End);
+        const QSizeF drawn = view.document()
+                                 ->documentLayout()
+                                 ->handlerForObject(QTextFormat::ImageObject)
+                                 ->intrinsicSize(view.document(), 0, cursor.charFormat());
+        const QSizeF wanted(byScreenScale(shown.width()), byScreenScale(shown.height()));
+        QVERIFY2(qAbs(drawn.width() - wanted.width()) <= 1.0 && qAbs(drawn.height() - wanted.height()) <= 1.0,
+                 qPrintable(QStringLiteral("drawn %1x%2, wanted %3x%4 at %5 DPI")
+                                .arg(drawn.width())
+                                .arg(drawn.height())
+                                .arg(wanted.width())
+                                .arg(wanted.height())
+                                .arg(view.viewport()->logicalDpiY())));
     }
     // The name form also reads back as a picture of the view.
     QVERIFY(view.ShowConntentImage(QStringLiteral("ann"), path, false));
