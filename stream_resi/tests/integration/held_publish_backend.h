@@ -6,7 +6,8 @@
 // writes down the push requests that reach the backend and the answers the
 // backend gives them, in order, and counts the started pushes the backend
 // reports lost through the push's own callback. It holds nothing until told
-// which step to hold.
+// which step to hold. A check can be run at the moment the backend reports
+// the room lost, on the backend's own thread, before the report goes on.
 
 #include <ilive/gst_backend.h>
 
@@ -94,6 +95,21 @@ public:
     // How often the backend called a push option's onLost.
     int lostPushes() const { return m_lostPushes; }
 
+    // Runs `check` each time the backend reports the joined room lost, on
+    // the thread and at the moment it does, before the report goes on; once
+    // replaced, it no longer runs.
+    void checkAtRoomLoss(std::function<void()> check)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_roomLossCheck = std::move(check);
+    }
+
+    ~HeldPublishBackend() override
+    {
+        HeldPublishBackend *self = this;
+        s_reporting.compare_exchange_strong(self, nullptr);
+    }
+
     std::string name() const override { return m_backend.name(); }
     int init(int appId, int accountType, int thirdValue) override
     {
@@ -135,7 +151,15 @@ public:
     }
     void joinRoom(const ilive::RoomOption &option, ilive::Succeeded ok, ilive::Failed failed) override
     {
-        m_backend.joinRoom(option, ok, failed);
+        ilive::RoomOption watched = option;
+        if (option.onDisconnect) {
+            // The report is a plain function: it finds this backend as the
+            // one that joined last, and the report's receiver likewise.
+            s_forwardRoomLoss = option.onDisconnect;
+            s_reporting = this;
+            watched.onDisconnect = &HeldPublishBackend::roomLost;
+        }
+        m_backend.joinRoom(watched, ok, failed);
     }
     void quitRoom(ilive::Succeeded ok, ilive::Failed failed) override { m_backend.quitRoom(ok, failed); }
     void changeRole(const std::string &role, ilive::Succeeded ok, ilive::Failed failed) override
@@ -215,6 +239,18 @@ public:
     bool isCameraOpen() override { return m_backend.isCameraOpen(); }
 
 private:
+    static void roomLost(int code, const char *text)
+    {
+        if (HeldPublishBackend *self = s_reporting) {
+            // Under the lock, so that a check taken away has ended.
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            if (self->m_roomLossCheck)
+                self->m_roomLossCheck();
+        }
+        if (ilive::RoomDisconnectCallback forward = s_forwardRoomLoss)
+            forward(code, text);
+    }
+
     // Keeps `step` for letGo when it is the held one coming for the first
     // time; whether it was kept.
     bool hold(Step step, std::function<void()> work)
@@ -248,5 +284,8 @@ private:
     QStringList m_pushRequests;
     QStringList m_pushAnswers;
     std::atomic<int> m_lostPushes{0};
+    std::function<void()> m_roomLossCheck;
+    inline static std::atomic<HeldPublishBackend *> s_reporting{nullptr};
+    inline static std::atomic<ilive::RoomDisconnectCallback> s_forwardRoomLoss{nullptr};
     ilive::GstBackend m_backend; // last: it goes first, its threads with it
 };

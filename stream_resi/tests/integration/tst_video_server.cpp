@@ -756,10 +756,31 @@ private slots:
         const QString unmeasured = waitForPeakOf(publishNumber);
         QVERIFY2(unmeasured.isEmpty(), qPrintable(unmeasured));
 
-        std::vector<GstState> sinkAtReport;
-        QMetaObject::Connection seen = connect(m_resident.get(), &StreamResident::signal_StreamResident_RoomDisconnect,
-                                               this, [&] { sinkAtReport = sinks.states(); });
-        const auto forget = qScopeGuard([&] { QObject::disconnect(seen); });
+        // The sink's state when the backend reports the loss (the classroom
+        // hears of it later, on its own thread, and on a loaded machine may
+        // do so after a quick stop ended the sink).
+        std::mutex reportMutex;
+        std::vector<std::vector<GstState>> sinkAtReports;
+        backend->checkAtRoomLoss([&] {
+            const std::vector<GstState> states = sinks.states();
+            std::lock_guard<std::mutex> lock(reportMutex);
+            sinkAtReports.push_back(states);
+        });
+        const auto stopChecking = qScopeGuard([&] { backend->checkAtRoomLoss(nullptr); });
+        const auto sinkAtReport = [&] {
+            std::lock_guard<std::mutex> lock(reportMutex);
+            return sinkAtReports;
+        };
+        const auto describeSinkAtReport = [&] {
+            QStringList reports;
+            for (const std::vector<GstState> &states : sinkAtReport()) {
+                QStringList names;
+                for (GstState state : states)
+                    names << QString::fromLatin1(gst_element_state_get_name(state));
+                reports << names.join(QLatin1Char(','));
+            }
+            return QStringLiteral("sink states at each loss report: [%1]; ").arg(reports.join(QStringLiteral("] [")));
+        };
         m_log.clear();
         backendLog.clear();
         const auto noticed = [&](const QString &stream) {
@@ -786,9 +807,10 @@ private slots:
             pauses.push_back(std::make_unique<ServerPause>(
                 (pausedFirst == QLatin1String("play") ? m_server : teacherServer).processId()));
         }
-        QVERIFY2(sinkAtReport.size() == 1 && sinkAtReport.front() != GST_STATE_NULL,
+        const std::vector<std::vector<GstState>> atReport = sinkAtReport();
+        QVERIFY2(atReport.size() == 1 && atReport.front().size() == 1 && atReport.front().front() != GST_STATE_NULL,
                  qPrintable(QStringLiteral("the loss was reported after the publish's stop met the dead server: ") +
-                            reported()));
+                            describeSinkAtReport() + reported()));
         // Both streams have noticed it by now.
         LUMO_WAIT_VERIFY(noticed(QStringLiteral("play")) && noticed(QStringLiteral("publish")), kStreamWaitMs,
                          backendLog.texts().join(QStringLiteral(" | ")));
