@@ -224,10 +224,16 @@ private slots:
         const std::string code = lastCode(phone).toStdString();
         QVERIFY(!code.empty());
 
-        User_Base_Data wrong;
-        api().loginPhone(phone, code == "000000" ? "111111" : "000000", wrong);
-        QVERIFY(wrong.token.empty());
-        // A wrong try leaves the code usable; the right one uses it up.
+        // The sign-in page takes any text as the code. A wrong try, in
+        // digits or not, is told as such and leaves the code usable; the
+        // right one uses it up.
+        for (const std::string &wrongCode : {std::string(code == "000000" ? "111111" : "000000"),
+                                             std::string("验证码")}) {
+            User_Base_Data wrong;
+            api().loginPhone(phone, wrongCode, wrong);
+            QVERIFY(wrong.token.empty());
+            QCOMPARE(QString::fromStdString(wrong.msg), QStringLiteral("验证码错误或已过期"));
+        }
         User_Base_Data signedIn;
         api().loginPhone(phone, code, signedIn);
         QCOMPARE(signedIn.code, 0);

@@ -233,7 +233,9 @@ class Store:
         row = self.db.execute("SELECT code, created FROM sms_codes WHERE phone = ?", (phone,)).fetchone()
         if row is None or time.time() - row["created"] > SMS_CODE_SECONDS:
             return False
-        if not hmac.compare_digest(row["code"], code):
+        # As bytes: a code in other characters than ASCII (the sign-in page
+        # takes any text) is a wrong code, not a failed comparison.
+        if not hmac.compare_digest(row["code"].encode("utf-8"), code.encode("utf-8")):
             return False
         self.db.execute("DELETE FROM sms_codes WHERE phone = ?", (phone,))
         return True
