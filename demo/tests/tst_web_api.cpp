@@ -199,31 +199,133 @@ private slots:
         QVERIFY(refused.token.empty());
     }
 
-    // The code goes to the school's console and its sms.log, never into the
-    // answer.
+    // The code the school last told for `phone`, written as it arrived, from
+    // its sms.log; empty when the last line is not for that phone.
+    QString lastCode(const std::string &phone)
+    {
+        QFile log(m_data.filePath(QStringLiteral("logs/sms.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return QString();
+        return QRegularExpression(QStringLiteral("phone code for %1: (\\d{6})\\n$")
+                                      .arg(QRegularExpression::escape(QString::fromStdString(phone))))
+            .match(QString::fromUtf8(log.readAll()))
+            .captured(1);
+    }
+
+    // The sign-in page sends the dialling code, "-" and the number. The code
+    // goes to the school's console and its sms.log, never into the answer.
     void signInWithPhoneCode()
     {
         const Account student = accountOf(m_description, "student");
+        const std::string phone = "86-" + student.phone;
         Request_Result sent;
-        api().sendSMSIdentifyCode(student.phone, sent);
+        api().sendSMSIdentifyCode(phone, sent);
         QCOMPARE(sent.code, 0);
-        QFile log(m_data.filePath(QStringLiteral("logs/sms.log")));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const auto match = QRegularExpression(QStringLiteral("%1: (\\d{6})\\n$").arg(student.phone.c_str()))
-                               .match(QString::fromUtf8(log.readAll()));
-        QVERIFY(match.hasMatch());
+        const std::string code = lastCode(phone).toStdString();
+        QVERIFY(!code.empty());
 
-        User_Base_Data wrong;
-        api().loginPhone(student.phone, "000000" == match.captured(1).toStdString() ? "111111" : "000000", wrong);
-        QVERIFY(wrong.token.empty());
-        // A wrong try leaves the code usable; the right one uses it up.
+        // The sign-in page takes any text as the code. A wrong try, in
+        // digits or not, is told as such and leaves the code usable; the
+        // right one uses it up.
+        for (const std::string &wrongCode : {std::string(code == "000000" ? "111111" : "000000"),
+                                             std::string("验证码")}) {
+            User_Base_Data wrong;
+            api().loginPhone(phone, wrongCode, wrong);
+            QVERIFY(wrong.token.empty());
+            QCOMPARE(QString::fromStdString(wrong.msg), QStringLiteral("验证码错误或已过期"));
+        }
         User_Base_Data signedIn;
-        api().loginPhone(student.phone, match.captured(1).toStdString(), signedIn);
+        api().loginPhone(phone, code, signedIn);
         QCOMPARE(signedIn.code, 0);
         QVERIFY(!signedIn.token.empty());
+        User_Base_Data profile;
+        api().GetPersonalInfo(signedIn.token, profile);
+        QCOMPARE(profile.uid, student.uid);
         User_Base_Data replayed;
-        api().loginPhone(student.phone, match.captured(1).toStdString(), replayed);
+        api().loginPhone(phone, code, replayed);
         QVERIFY(replayed.token.empty());
+    }
+
+    // Every request that carries a phone reads it alike: the client's form
+    // and the bare mainland number are the account's number; another dialling
+    // code is another country's number, which no demo account has.
+    void everyPhoneRequestReadsOneNumber_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("role"); // whose number it is; empty: nobody's
+        const QString student = QString::fromStdString(accountOf(m_description, "student").phone);
+        const QString classmate = QString::fromStdString(accountOf(m_description, "classmate1").phone);
+        QTest::newRow("client's form") << "86-" + student << "student";
+        QTest::newRow("client's form, a classmate") << "86-" + classmate << "classmate1";
+        QTest::newRow("bare mainland number") << student << "student";
+        QTest::newRow("Hong Kong code") << "852-" + student << QString();
+        QTest::newRow("one-digit code") << "1-" + student << QString();
+        QTest::newRow("code run into the number") << "86" + student << QString();
+        QTest::newRow("code twice") << "86-86-" + student << QString();
+        QTest::newRow("code without number") << "86-" << QString();
+        QTest::newRow("nobody's mainland number") << "86-13800000099" << QString();
+    }
+
+    void everyPhoneRequestReadsOneNumber()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, role);
+        const std::string number = phone.toStdString();
+        const bool known = !role.isEmpty();
+        const Account student = accountOf(m_description, "student");
+        const Account owner = known ? accountOf(m_description, role.toLatin1().constData()) : student;
+
+        Phone_Available_Result available;
+        api().phoneIsAvailable(number, available);
+        QCOMPARE(available.code, 0);
+        QCOMPARE(available.result, !known);
+
+        Query_By_Phone_Result query;
+        api().queryByPhone(number, query);
+        QCOMPARE(query.code, 0);
+        QCOMPARE(int(query.users.size()), known ? 1 : 0);
+        if (known)
+            QCOMPARE(query.users.front().account, QString::fromStdString(owner.login));
+
+        // The number in the account field, with the owner's password (the
+        // student's where nobody owns it).
+        User_Base_Data byPassword;
+        api().loginStandard(number, passwordDigest(owner.password), byPassword);
+        QCOMPARE(byPassword.token.empty(), !known);
+
+        Request_Result sent;
+        api().sendSMSIdentifyCode(number, sent);
+        QCOMPARE(sent.code == 0, known);
+        if (!known) {
+            // The student's own code does not open his account through a
+            // number that is not his.
+            api().sendSMSIdentifyCode("86-" + student.phone, sent);
+            QCOMPARE(sent.code, 0);
+            const std::string code = lastCode("86-" + student.phone).toStdString();
+            QVERIFY(!code.empty());
+            Sms_Verify_Result verified;
+            api().smsVerify(number, code, verified);
+            QVERIFY(verified.code != 0);
+            User_Base_Data byCode;
+            api().loginPhone(number, code, byCode);
+            QVERIFY(byCode.token.empty());
+            return;
+        }
+        std::string code = lastCode(number).toStdString();
+        QVERIFY(!code.empty());
+        Sms_Verify_Result verified;
+        api().smsVerify(number, code, verified);
+        QCOMPARE(verified.code, 0);
+        api().sendSMSIdentifyCode(number, sent);
+        QCOMPARE(sent.code, 0);
+        code = lastCode(number).toStdString();
+        QVERIFY(!code.empty());
+        User_Base_Data byCode;
+        api().loginPhone(number, code, byCode);
+        QCOMPARE(byCode.code, 0);
+        User_Base_Data profile;
+        api().GetPersonalInfo(byCode.token, profile);
+        QCOMPARE(profile.uid, owner.uid);
     }
 
     void courseListWithCoversAndChapters()

@@ -9,6 +9,7 @@ import base64
 import hashlib
 import hmac
 import os
+import re
 import secrets
 import sqlite3
 import time
@@ -69,6 +70,25 @@ LIVE_COURSE, SPEAKING_COURSE, PUBLIC_COURSE = 2001, 2002, 2101
 LIVE_CHAPTER = 4002
 DAY_MS = 24 * 3600 * 1000
 SMS_CODE_SECONDS = 300
+
+# The client sends a phone number as its dialling code, "-" and the number
+# ("86-13800000001"); the accounts keep mainland numbers bare.
+MAINLAND_CODE = "86"
+_PHONE = re.compile(r"(?:([0-9]{1,4})-)?([0-9]+)")
+
+
+def phone_key(phone):
+    """The number `phone` stands for, as the accounts and the phone codes
+    keep it: a mainland number ("86-" in front, or none: the school's own
+    pages and the account field send it bare) without its code, a number of
+    another country with its code and "-", so that it never meets a mainland
+    account with the same digits. Any other text is kept as it is and
+    matches no account's number."""
+    match = _PHONE.fullmatch(phone)
+    if match is None:
+        return phone
+    code, number = match.groups()
+    return number if code is None or code == MAINLAND_CODE else code + "-" + number
 
 
 def password_digest(password):
@@ -179,10 +199,11 @@ class Store:
 
     def password_record(self, login):
         """The account whose login or phone is `login`, or None."""
-        return self.db.execute("SELECT * FROM accounts WHERE login = ? OR phone = ?", (login, login)).fetchone()
+        return self.db.execute("SELECT * FROM accounts WHERE login = ? OR phone = ?",
+                               (login, phone_key(login))).fetchone()
 
     def account_by_phone(self, phone):
-        return self.db.execute("SELECT * FROM accounts WHERE phone = ?", (phone,)).fetchone()
+        return self.db.execute("SELECT * FROM accounts WHERE phone = ?", (phone_key(phone),)).fetchone()
 
     def issue_token(self, uid):
         token = secrets.token_urlsafe(24)
@@ -203,15 +224,18 @@ class Store:
     def new_sms_code(self, phone):
         code = "%06d" % secrets.randbelow(1000000)
         self.db.execute("INSERT OR REPLACE INTO sms_codes (phone, code, created) VALUES (?, ?, ?)",
-                        (phone, code, time.time()))
+                        (phone_key(phone), code, time.time()))
         return code
 
     def take_sms_code(self, phone, code):
         """True once for the code last sent to the phone, within its time."""
+        phone = phone_key(phone)
         row = self.db.execute("SELECT code, created FROM sms_codes WHERE phone = ?", (phone,)).fetchone()
         if row is None or time.time() - row["created"] > SMS_CODE_SECONDS:
             return False
-        if not hmac.compare_digest(row["code"], code):
+        # As bytes: a code in other characters than ASCII (the sign-in page
+        # takes any text) is a wrong code, not a failed comparison.
+        if not hmac.compare_digest(row["code"].encode("utf-8"), code.encode("utf-8")):
             return False
         self.db.execute("DELETE FROM sms_codes WHERE phone = ?", (phone,))
         return True
