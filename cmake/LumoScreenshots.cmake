@@ -10,12 +10,15 @@ set(LUMO_SCREENSHOT_ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT}")
 # desktop's 1920x1080 (1.0) and 2560x1440 at 144 DPI (1.5); and laptops whose
 # desktop sets 120 DPI (125 % text), and 144 DPI on the smallest: their
 # interface scale follows the resolution (below 1.0) while texts sized in
-# points grow with the DPI. Their DPI is forced as such a desktop does
-# (Xft.dpi, here QT_FONT_DPI); Xvfb's own would be a fraction off.
+# points grow with the DPI; and the most common laptop setting, 1920x1080 at
+# 120 DPI, whose interface scale is the DPI's, 1.25, between 1.0 and 1.5.
+# Their DPI is forced as such a desktop does (Xft.dpi, here QT_FONT_DPI);
+# Xvfb's own would be a fraction off.
 set(LUMO_TEXT_DPI_LAPTOP_SCREENS
   "120dpi_1366x768 1366x768 120 QT_FONT_DPI=120"
   "120dpi_1600x900 1600x900 120 QT_FONT_DPI=120"
-  "144dpi_1366x768 1366x768 144 QT_FONT_DPI=144")
+  "144dpi_1366x768 1366x768 144 QT_FONT_DPI=144"
+  "120dpi_1920x1080 1920x1080 120 QT_FONT_DPI=120")
 set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144" ${LUMO_TEXT_DPI_LAPTOP_SCREENS})
 
 # A laptop's 1366x768 on a desktop that sets 96 DPI, as most do. Xvfb's -dpi 96

@@ -177,6 +177,12 @@ void ChatBubbleBase::setupUi()
     msgStatus = new QStackedWidget(widget);
     msgStatus->setObjectName(QStringLiteral("msgStatus"));
     msgStatus->setFixedSize(kStatusWidth, kStatusWidth);
+    // A stacked widget asks for all the room it can get (its layout grows in
+    // both directions), and fixing its size does not change what it asks.
+    // Shown, it made the bubble's row ask for room too: beside a message
+    // narrower than half the row, the bubble took half of it and spread the
+    // tail, the view and the status apart inside that half.
+    msgStatus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *failedPage = new QWidget;
     failedPage->setObjectName(QStringLiteral("failed"));
     auto *failedLayout = new QGridLayout(failedPage);

@@ -205,6 +205,76 @@ private slots:
         }
     }
 
+    // The avatar, the tail, the text view and the status area stand side by
+    // side, nothing between them, whatever the status shows and at every
+    // scale. The status area used to ask its row for more room: beside a
+    // message shorter than half the row (at 125 % a picture or a short text)
+    // the bubble then took half the row and spread its parts apart, leaving
+    // the view 7 or 8 px loose from its tail.
+    void partsStandTogether_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<int>("status"); // own: -1 sent, 1 sending, 2 failed; received: load status
+        for (const float scale : {1.0f, 1.25f, 1.5f}) {
+            const QByteArray tag = QByteArray::number(scale);
+            QTest::newRow(tag + " own sent") << scale << true << -1;
+            QTest::newRow(tag + " own sending") << scale << true << 1;
+            QTest::newRow(tag + " own failed") << scale << true << 2;
+            QTest::newRow(tag + " received") << scale << false << 0;
+            QTest::newRow(tag + " received failed") << scale << false << 1;
+            QTest::newRow(tag + " received loading") << scale << false << 2;
+        }
+    }
+
+    void partsStandTogether()
+    {
+        QFETCH(float, scale);
+        QFETCH(bool, own);
+        QFETCH(int, status);
+        const lumo_test::ScreenScaleOverride screen(scale);
+        Row row;
+        row.list.resize(int(416 * scale), 600);
+        ChatBubbleBase *bubble = nullptr;
+        if (own) {
+            auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("me"));
+            right->setTextMsg(message(0, QStringLiteral("好的")), status != 1);
+            if (status == 2)
+                right->setSendStatus(1);
+            bubble = right;
+        } else {
+            auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+            left->setTextMsg(message(0, QStringLiteral("好的")));
+            left->setLoadStatus(status);
+            bubble = left;
+        }
+        QCOMPARE(bubble->statusShown(), status > 0);
+        bubble->resize(row.list.viewport()->width(), bubble->height());
+        QVERIFY(QTest::qWaitForWindowExposed(&row.list));
+        QApplication::processEvents();
+
+        // From the avatar outwards.
+        QList<const QWidget *> parts{bubble->findChild<QWidget *>(QStringLiteral("label_icon")),
+                                     bubble->findChild<QWidget *>(QStringLiteral("label")), bubble->textView()};
+        if (bubble->statusShown())
+            parts << bubble->findChild<QWidget *>(QStringLiteral("msgStatus"));
+        QStringList apart;
+        for (int i = 1; i < parts.size(); ++i) {
+            const QRect inner(parts.at(i - 1)->mapTo(bubble, QPoint()), parts.at(i - 1)->size());
+            const QRect outer(parts.at(i)->mapTo(bubble, QPoint()), parts.at(i)->size());
+            const int gap = own ? inner.left() - outer.right() - 1 : outer.left() - inner.right() - 1;
+            if (gap != 0)
+                apart << QStringLiteral("%1 x %2-%3, %4 x %5-%6")
+                             .arg(parts.at(i - 1)->objectName())
+                             .arg(inner.left())
+                             .arg(inner.right())
+                             .arg(parts.at(i)->objectName())
+                             .arg(outer.left())
+                             .arg(outer.right());
+        }
+        QVERIFY2(apart.isEmpty(), qPrintable(apart.join(QStringLiteral("; "))));
+    }
+
     void sendStates()
     {
         Row row;
