@@ -378,7 +378,7 @@ private:
     {
         struct Handed
         {
-            QString archiveId;    // empty for a message handed out live
+            QString archiveId; // empty for a message handed out live
             std::string clientId;
         };
         // Every message handed out, history and live, by the time it was

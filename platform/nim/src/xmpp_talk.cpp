@@ -194,8 +194,7 @@ void XmppSession::readOlderPage(OlderPage page)
                     continue;
                 page.kept.push_back(std::move(archived));
             }
-            if (code == nim::kNIMResSuccess && int(page.kept.size()) < page.limit && !complete &&
-                !oldestId.isEmpty()) {
+            if (code == nim::kNIMResSuccess && int(page.kept.size()) < page.limit && !complete && !oldestId.isEmpty()) {
                 page.beforeId = oldestId;
                 return readOlderPage(std::move(page));
             }

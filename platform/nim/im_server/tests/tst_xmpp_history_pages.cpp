@@ -380,7 +380,8 @@ private slots:
         // once the one before it had arrived.
         QStringList conversation = earlierFromMate;
         for (int i = 0; i < rounds; ++i)
-            conversation << QStringLiteral("%1-s%2").arg(partner).arg(i) << QStringLiteral("%1-a%2").arg(partner).arg(i);
+            conversation << QStringLiteral("%1-s%2").arg(partner).arg(i)
+                         << QStringLiteral("%1-a%2").arg(partner).arg(i);
         std::reverse(conversation.begin(), conversation.end());
         const QStringList expected = conversation.mid(conversation.indexOf(top) + 1);
         QCOMPARE(int(expected.size()), kEarlier - kOpening + deleted); // all but the rows from the top one on
