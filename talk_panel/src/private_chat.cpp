@@ -473,8 +473,13 @@ void PrivateChat::addChatMsg(ChatRoomMsgStruct m, bool history)
     item->setData(NickRole, m.senderNick);
     item->setData(UuidRole, m.uuid);
     item->setData(TypeRole, m.type);
-    if (history) {
+    const bool mine = m.senderID == own.userIMAccount;
+    // A received row keeps the time it came with, as a history row does, so
+    // that the older page can be asked for from whatever row is on top. An
+    // own row gets its time with its send result.
+    if (history || !mine)
         item->setData(TimeRole, m.time);
+    if (history) {
         historyKey -= 2;
         item->setData(OrderRole, historyKey);
     } else {
@@ -488,7 +493,6 @@ void PrivateChat::addChatMsg(ChatRoomMsgStruct m, bool history)
         listWidget->scrollToBottom();
         return;
     }
-    const bool mine = m.senderID == own.userIMAccount;
     if (mine) {
         if (m.senderIcon.isEmpty())
             m.senderIcon = own.headIcon;
@@ -852,8 +856,9 @@ void PrivateChat::slot_scrollBarValueChange(int value)
 
 void PrivateChat::slot_requestMoreHistory()
 {
-    // The oldest message shown that carries a time: a time line above it
-    // carries none, and asking from 0 would fetch the newest page again.
+    // The top message row: the older page is what comes before it. A time
+    // line above it carries no time, nor does an own message still waiting
+    // for its send result; asking from 0 would fetch the newest page again.
     quint64 anchor = 0;
     for (int row = 0; row < listWidget->count() && anchor == 0; ++row)
         anchor = listWidget->item(row)->data(TimeRole).toULongLong();

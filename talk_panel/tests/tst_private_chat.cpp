@@ -528,6 +528,59 @@ private slots:
         QVERIFY(!loading || loading->state() != QMovie::Running);
     }
 
+    void olderHistoryIsAskedFromTheTopRow_data()
+    {
+        QTest::addColumn<bool>("questions"); // own messages before each answer
+        QTest::addColumn<int>("rounds");
+        QTest::newRow("answers only") << false << 60;
+        QTest::newRow("questions and answers") << true << 30;
+        QTest::newRow("answers only, history still on top") << false << 20;
+    }
+
+    // Once the row cap has deleted the oldest rows, the older page is asked
+    // for from the time of the message on top, whatever its kind: a received
+    // row keeps the time it came with.
+    void olderHistoryIsAskedFromTheTopRow()
+    {
+        QFETCH(bool, questions);
+        QFETCH(int, rounds);
+        Page chat;
+        QSignalSpy texts(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendText));
+        QMap<QString, qint64> timeOf;
+        QList<ChatRoomMsgStruct> opening;
+        for (int i = 0; i < 4; ++i) {
+            opening << historyText(QStringLiteral("h%1").arg(i), kNoon - (i + 1) * 1000);
+            timeOf[opening.last().content] = opening.last().time;
+        }
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), opening);
+        for (int i = 0; i < rounds; ++i) {
+            // Same-second answers: the times differ by milliseconds.
+            const qint64 second = kNoon + i * 1000;
+            if (questions) {
+                const QString question = QStringLiteral("q%1").arg(i);
+                chat.input()->setPlainText(question);
+                chat.page.slot_sendMsg();
+                QVERIFY(chat.page.receiveMsgSendStatus(texts.last().at(4).toString(), 0, second + 10));
+                timeOf[question] = second + 10;
+            }
+            const QString answer = QStringLiteral("a%1").arg(i);
+            chat.receive(answer, second + 20);
+            timeOf[answer] = second + 20;
+        }
+        QVERIFY(chat.list()->count() <= 51);
+        QString top;
+        for (int row = 0; row < chat.list()->count() && top.isEmpty(); ++row) {
+            if (qobject_cast<ChatBubbleBase *>(chat.list()->itemWidget(chat.list()->item(row))))
+                top = chat.rowText(row);
+        }
+        QVERIFY2(timeOf.contains(top), qPrintable(top));
+
+        QSignalSpy asked(&chat.page, &PrivateChat::signal_GetMoreHistoryMsg);
+        chat.page.slot_requestMoreHistory();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(2).value<int64_t>(), int64_t(timeOf.value(top)));
+    }
+
     void historyRequestAndTimeOut()
     {
         Page chat;

@@ -306,14 +306,32 @@ private:
         const QString &with, int limit, int64_t startMs, int64_t endMs, const QString &beforeId,
         std::function<void(int code, std::list<ArchivedMessage> newestFirst, const QString &oldestId, bool complete)>
             done);
-    // Answers a history query with the `limit` newest messages up to
-    // `endMs` (all when 0) and before the archive item `beforeId` (when
-    // set) that the conversation did not get live, reading older archive
-    // pages while messages left out make the page short.
-    void answerOlderUnshown(const std::string &id, int limit, int64_t endMs, const QString &beforeId,
-                            std::list<ArchivedMessage> kept, const Reply &reply);
+    // What an older page of a conversation is read with: the archive
+    // before `beforeId` (the newest page when empty) up to `endMs` (no bound
+    // when 0). While `skipThrough` is set, the items up to and including
+    // the message of that client id are passed over (they are the anchor
+    // and what is newer); when the archive has no such message, the page is
+    // read up to `anchorMs` instead. From `dropFrom` (when not 0) on, what
+    // the conversation was handed is left out.
+    struct OlderPage
+    {
+        std::string id;
+        int limit = 0;
+        int64_t endMs = 0;
+        QString beforeId;
+        std::string skipThrough;
+        int64_t anchorMs = 0;
+        int64_t dropFrom = 0;
+        std::list<ArchivedMessage> kept;
+        Reply reply;
+    };
+    void readOlderPage(OlderPage page);
+    // The time a message sent or received live in the conversation with
+    // `peer` is handed out with: `time`, or the next free millisecond when
+    // the conversation handed that one out already.
+    int64_t liveTime(const std::string &peer, int64_t time) const;
     // A message the conversation shows live, when its newest page was asked for.
-    void noteLive(const std::string &peer, const std::string &clientId);
+    void noteLive(const std::string &peer, const std::string &clientId, int64_t time);
     static void answerHistory(const Reply &reply, const std::string &id, int code,
                               const std::list<ArchivedMessage> &newestFirst);
     nim::IMMessage toIMMessage(const QXmppMessage &message, const QDateTime &stamp) const;
@@ -354,22 +372,24 @@ private:
 
     std::map<int64_t, Room> m_rooms;
     std::map<std::string, Session> m_sessions;
-    // What a conversation (by the peer's account) has been given since its
+    // What a conversation (by the peer's account) has been handed since its
     // newest page was asked for; begun anew with that page.
     struct Conversation
     {
-        // The archive ids of the messages its history pages handed out, by
-        // time tag; for a time tag several messages share, the oldest
-        // one's. The archive keeps whole seconds, so a time alone cannot
-        // tell the messages shown from older ones of the same second: the
-        // next older page starts before the message the anchor time names.
-        std::map<int64_t, QString> pageIds;
-        // The client ids of the messages sent and received in it live. Such
-        // a message's time is the client's, which no page handed out, so an
-        // older page anchored there is read by time, and the archive's
-        // inclusive, whole-second end brings it and the others of its
-        // second back: these are left out of such pages.
-        RecentMessageIds liveIds;
+        struct Handed
+        {
+            QString archiveId; // empty for a message handed out live
+            std::string clientId;
+        };
+        // Every message handed out, history and live, by the time it was
+        // handed out with. The view asks for the page older than its top
+        // row by that row's time alone, so each time names one message: the
+        // archive keeps whole seconds, and the messages of one second get
+        // distinct milliseconds (the newest the highest); a live message
+        // whose millisecond is taken gets the next free one.
+        std::map<int64_t, Handed> handed;
+        // Whether `clientId` was handed out with a time from `fromMs` on.
+        bool handedFrom(const std::string &clientId, int64_t fromMs) const;
     };
     std::map<std::string, Conversation> m_conversations;
     // What the roster said last of an address: a friend both ways, and

@@ -139,56 +139,113 @@ void XmppSession::queryHistory(const Call &call)
 }
 
 // A conversation's page of messages older than the anchor time: the newest
-// page when it is 0; else the page older than the message of that time that
-// an earlier page handed out, or, for a time no page handed out (that of a
-// message sent or received live), the page up to that time. A page leaves
-// out what the conversation got live: it shows that already.
+// page when it is 0. Else the anchor is the time the conversation handed out
+// with the top row the view shows, which names one message: the page is the
+// archive's items older than that message, in the archive's order, so that
+// what the view let go (its row cap deletes the oldest rows) comes back and
+// what it still shows does not. A time the conversation never handed out is
+// read as a time: the page up to it, less what was handed out from it on.
 void XmppSession::queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const Reply &reply)
 {
-    QString beforeId;
-    int64_t endMs = 0;
+    OlderPage page;
+    page.id = args.id;
+    page.limit = args.limit > 0 ? args.limit : 100;
+    page.reply = reply;
     if (args.anchor_time == 0) {
         m_conversations[args.id] = Conversation();
-    } else {
-        const std::map<int64_t, QString> &ids = m_conversations[args.id].pageIds;
-        const auto known = ids.find(args.anchor_time);
-        if (known != ids.end())
-            beforeId = known->second;
-        else
-            endMs = args.anchor_time;
+        return readOlderPage(std::move(page));
     }
-    answerOlderUnshown(args.id, args.limit, endMs, beforeId, {}, reply);
+    const Conversation &conversation = m_conversations[args.id];
+    const auto handed = conversation.handed.find(args.anchor_time);
+    if (handed != conversation.handed.end() && !handed->second.archiveId.isEmpty()) {
+        page.beforeId = handed->second.archiveId;
+    } else if (handed != conversation.handed.end() && !handed->second.clientId.empty()) {
+        // A message handed out live: its archive id is not known here, so
+        // the archive is read from its newest item down to it.
+        page.skipThrough = handed->second.clientId;
+        page.anchorMs = args.anchor_time;
+    } else {
+        page.endMs = page.dropFrom = args.anchor_time;
+    }
+    readOlderPage(std::move(page));
 }
 
-void XmppSession::answerOlderUnshown(const std::string &id, int limit, int64_t endMs, const QString &beforeId,
-                                     std::list<ArchivedMessage> kept, const Reply &reply)
+void XmppSession::readOlderPage(OlderPage page)
 {
-    const int wanted = limit > 0 ? limit : 100;
-    queryArchivePage(jidOf(id), wanted - int(kept.size()), 0, endMs, beforeId,
-                     [this, id, limit, wanted, endMs, kept, reply](int code, std::list<ArchivedMessage> page,
-                                                                   const QString &oldestId, bool complete) mutable {
-                         Conversation &conversation = m_conversations[id];
-                         for (ArchivedMessage &archived : page) {
-                             if (!conversation.liveIds.contains(archived.message.client_msg_id_))
-                                 kept.push_back(std::move(archived));
-                         }
-                         // Messages left out made the page short: the older
-                         // ones go on where the archive page ended.
-                         if (code == nim::kNIMResSuccess && int(kept.size()) < wanted && !complete &&
-                             !oldestId.isEmpty())
-                             return answerOlderUnshown(id, limit, endMs, oldestId, std::move(kept), reply);
-                         // Newest first: the oldest of a time tag is written last.
-                         for (const ArchivedMessage &archived : kept)
-                             conversation.pageIds[archived.message.timetag_] = archived.archiveId;
-                         answerHistory(reply, id, code, kept);
-                     });
+    // Passing over the newer items, whole archive pages are read.
+    const int wanted = page.skipThrough.empty() ? page.limit - int(page.kept.size()) : 100;
+    const QString with = jidOf(page.id);
+    const int64_t endMs = page.endMs;
+    const QString beforeId = page.beforeId;
+    queryArchivePage(
+        with, wanted, 0, endMs, beforeId,
+        [this, page = std::move(page)](int code, std::list<ArchivedMessage> read, const QString &oldestId,
+                                       bool complete) mutable {
+            Conversation &conversation = m_conversations[page.id];
+            for (ArchivedMessage &archived : read) {
+                if (int(page.kept.size()) >= page.limit)
+                    break;
+                if (!page.skipThrough.empty()) {
+                    if (archived.message.client_msg_id_ == page.skipThrough)
+                        page.skipThrough.clear();
+                    continue;
+                }
+                if (page.dropFrom != 0 && conversation.handedFrom(archived.message.client_msg_id_, page.dropFrom))
+                    continue;
+                page.kept.push_back(std::move(archived));
+            }
+            if (code == nim::kNIMResSuccess && int(page.kept.size()) < page.limit && !complete && !oldestId.isEmpty()) {
+                page.beforeId = oldestId;
+                return readOlderPage(std::move(page));
+            }
+            if (code == nim::kNIMResSuccess && !page.skipThrough.empty()) {
+                // The anchor never reached the archive (a send that failed):
+                // the page up to its time, less what was handed out from it.
+                JLOG_DEBUG("xmpp: the anchor of an older page is not archived; read up to its time");
+                page.skipThrough.clear();
+                page.beforeId.clear();
+                page.endMs = page.dropFrom = page.anchorMs;
+                return readOlderPage(std::move(page));
+            }
+            // Newest first: within a second, the older a message the lower
+            // the millisecond it gets.
+            for (ArchivedMessage &archived : page.kept) {
+                int64_t time = archived.message.timetag_;
+                if (time % 1000 == 0)
+                    time += 999;
+                while (conversation.handed.count(time) != 0)
+                    --time;
+                archived.message.timetag_ = time;
+                conversation.handed[time] = {archived.archiveId, archived.message.client_msg_id_};
+            }
+            answerHistory(page.reply, page.id, code, page.kept);
+        });
 }
 
-void XmppSession::noteLive(const std::string &peer, const std::string &clientId)
+bool XmppSession::Conversation::handedFrom(const std::string &clientId, int64_t fromMs) const
+{
+    for (auto it = handed.lower_bound(fromMs); it != handed.end(); ++it) {
+        if (it->second.clientId == clientId)
+            return true;
+    }
+    return false;
+}
+
+int64_t XmppSession::liveTime(const std::string &peer, int64_t time) const
 {
     const auto it = m_conversations.find(peer);
-    if (it != m_conversations.end() && !clientId.empty())
-        it->second.liveIds.note(clientId);
+    if (it == m_conversations.end())
+        return time;
+    while (it->second.handed.count(time) != 0)
+        ++time;
+    return time;
+}
+
+void XmppSession::noteLive(const std::string &peer, const std::string &clientId, int64_t time)
+{
+    const auto it = m_conversations.find(peer);
+    if (it != m_conversations.end())
+        it->second.handed[time] = {QString(), clientId};
 }
 
 void XmppSession::answerHistory(const Reply &reply, const std::string &id, int code,
@@ -466,6 +523,7 @@ void XmppSession::sendTalk(const nim::IMMessage &original)
     message.sender_accid_ = m_account;
     if (message.timetag_ == 0)
         message.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    message.timetag_ = liveTime(message.receiver_accid_, message.timetag_);
     auto ack = [this, message](int code) {
         nim::SendMessageArc arc;
         arc.talk_id_ = message.receiver_accid_;
@@ -508,7 +566,7 @@ void XmppSession::sendTalk(const nim::IMMessage &original)
     stanza.setExtensions({ours});
     if (!m_client->sendPacket(stanza))
         return ack(nim::kNIMResConnectionError);
-    noteLive(message.receiver_accid_, message.client_msg_id_);
+    noteLive(message.receiver_accid_, message.client_msg_id_, message.timetag_);
     message.status_ = nim::kNIMMsgLogStatusSent;
     noteSession(message, false);
     // The server handles one stream's stanzas in order: once it answers the
@@ -556,7 +614,8 @@ void XmppSession::chatMessage(const QXmppMessage &stanza)
     nim::IMMessage message = toIMMessage(stanza, stanza.stamp());
     if (message.sender_accid_.empty() || message.sender_accid_ == m_account)
         return; // foreign domain, unknown type, or our own copy
-    noteLive(message.sender_accid_, message.client_msg_id_);
+    message.timetag_ = liveTime(message.sender_accid_, message.timetag_);
+    noteLive(message.sender_accid_, message.client_msg_id_, message.timetag_);
     noteSession(message, true);
     fire("nim_talk_reg_receive_cb", message);
 }

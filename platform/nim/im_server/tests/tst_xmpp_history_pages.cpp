@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -79,6 +81,16 @@ bool allReceived(const Peer &peer, const QStringList &ids)
         lumo_test::kWaitMs);
 }
 
+// The time the message `id` reached `peer` with; 0 before it did.
+int64_t receivedAt(const Peer &peer, const QString &id)
+{
+    for (const auto &m : peer.events<nim::IMMessage>("nim_talk_reg_receive_cb")) {
+        if (QString::fromStdString(m.client_msg_id_) == id)
+            return m.timetag_;
+    }
+    return 0;
+}
+
 QStringList clientIds(const std::list<nim::IMMessage> &messages)
 {
     QStringList ids;
@@ -115,7 +127,8 @@ private slots:
     {
         QVERIFY(server.start());
         QVERIFY(server.addUsers({QStringLiteral("teacher"), QStringLiteral("student"), QStringLiteral("mate1"),
-                                 QStringLiteral("mate2"), QStringLiteral("mate3")},
+                                 QStringLiteral("mate2"), QStringLiteral("mate3"), QStringLiteral("mate4"),
+                                 QStringLiteral("mate5")},
                                 QString::fromStdString(kPassword)));
         Peer teacher(server.settings());
         student = std::make_unique<Peer>(server.settings());
@@ -175,7 +188,7 @@ private slots:
             QVERIFY2(int(page.size()) <= limit, qPrintable(QStringLiteral("page %1 is over its limit").arg(round)));
             // The page shows its messages above those shown; its oldest is
             // the top row, whose time anchors the next page.
-            if (anchor != 0 && page.front().timetag_ == anchor)
+            if (anchor != 0 && page.front().timetag_ / 1000 == anchor / 1000)
                 boundaryInsideASecond = true;
             paged << clientIds(page);
             sizes.push_back(int(page.size()));
@@ -207,8 +220,9 @@ private slots:
     // The student opens the conversation, then sends messages that the
     // partner answers in the same second; the bubbles' times are the
     // student's own send times, which no page handed out. Paged back from
-    // one of them, the pages hold everything the student did not get live,
-    // newest first, each once, and nothing the student got live.
+    // one of them, the pages hold the whole conversation older than it,
+    // newest first, each once: the answers and own messages above it too,
+    // which the view may have let go.
     void pagesFromALiveMessageRepeatNothing()
     {
         QFETCH(QString, partner);
@@ -264,13 +278,12 @@ private slots:
         QVERIFY(student->callAndWait("nim_msglog_query_msg_online_async", wholeArgs, wholeResult));
         const std::list<nim::IMMessage> whole = wholeResult.result.msglogs_;
         QCOMPARE(int(whole.size()), earlier + live.size());
-        QStringList expected;
-        for (const QString &id : clientIds(whole)) {
-            if (!live.contains(id))
-                expected << id;
-        }
+        const QString anchorId = fromFirst ? own.front() : own.back();
+        const QStringList wholeIds = clientIds(whole);
+        QVERIFY(wholeIds.contains(anchorId));
+        const QStringList expected = wholeIds.mid(wholeIds.indexOf(anchorId) + 1);
 
-        const int64_t anchorTime = sentAt.at(fromFirst ? own.front() : own.back());
+        const int64_t anchorTime = sentAt.at(anchorId);
         // The case this is about: an answer the archive keeps in the
         // anchor's whole second.
         bool answerInAnchorSecond = false;
@@ -296,6 +309,104 @@ private slots:
         QCOMPARE(paged.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
         for (size_t i = 0; i + 1 < sizes.size(); ++i)
             QCOMPARE(sizes[i], pageSize);
+    }
+
+    void pagesFromTheViewsTopRowAfterTheCap_data()
+    {
+        QTest::addColumn<QString>("partner"); // one conversation per row
+        QTest::addColumn<int>("rounds");      // own messages, each answered
+        QTest::newRow("the cap took history and live rows; an answer on top") << "mate4" << 30;
+        QTest::newRow("the cap took one history row; its second on top") << "mate5" << 24;
+    }
+
+    // The conversation page as a student keeps it: the opening page, then
+    // quick questions that the partner answers, each row with the time it
+    // came with, the oldest rows deleted once the page holds 51. Paged back
+    // from the page's top row, the pages bring the whole conversation older
+    // than that row, newest first, each once: what the cap deleted too.
+    void pagesFromTheViewsTopRowAfterTheCap()
+    {
+        QFETCH(QString, partner);
+        QFETCH(int, rounds);
+        constexpr int kEarlier = 6;
+        constexpr int kOpening = 4;
+        constexpr int kRowCap = 51;
+        constexpr int kPage = 20;
+        const std::string mateAccount = partner.toStdString();
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+
+        // Earlier messages, in one burst early in a second, so that the
+        // opening page's rows share their second.
+        QVERIFY(QTest::qWaitFor([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }, 2000));
+        QStringList earlierFromMate;
+        for (int i = 0; i < kEarlier; ++i) {
+            earlierFromMate << QStringLiteral("%1-e%2").arg(partner).arg(i);
+            sendText(mate, "student", earlierFromMate.back().toStdString());
+        }
+        QVERIFY2(allReceived(*student, earlierFromMate), "the earlier messages did not all arrive");
+
+        // The page's rows, oldest first: message id and the time it has.
+        std::vector<std::pair<QString, int64_t>> rows;
+        std::list<nim::IMMessage> openingPage;
+        QVERIFY2(query(kOpening, 0, openingPage, mateAccount), "the opening page was not answered");
+        QCOMPARE(int(openingPage.size()), kOpening);
+        for (auto it = openingPage.rbegin(); it != openingPage.rend(); ++it)
+            rows.emplace_back(QString::fromStdString(it->client_msg_id_), it->timetag_);
+
+        // A question, and the answer once it has arrived: the order the
+        // page shows them in is the conversation's. The round of the rows
+        // at the cap's edge starts early in a second, so that they share it.
+        const int edgeRound = (int(rows.size()) + 2 * rounds - kRowCap - kOpening - 1) / 2;
+        for (int i = 0; i < rounds; ++i) {
+            if (i == edgeRound)
+                QVERIFY(QTest::qWaitFor([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }, 2000));
+            const QString question = QStringLiteral("%1-s%2").arg(partner).arg(i);
+            sendText(*student, mateAccount, question.toStdString());
+            QVERIFY2(allReceived(mate, {question}), qPrintable(question + " did not arrive"));
+            const QString answer = QStringLiteral("%1-a%2").arg(partner).arg(i);
+            sendText(mate, "student", answer.toStdString());
+            const std::map<QString, int64_t> sentAt = acknowledgedTimes(*student, {question});
+            QVERIFY2(!sentAt.empty(), qPrintable(question + " was not taken"));
+            QVERIFY2(allReceived(*student, {answer}), qPrintable(answer + " did not arrive"));
+            rows.emplace_back(question, sentAt.at(question));
+            rows.emplace_back(answer, receivedAt(*student, answer));
+        }
+        const int deleted = std::max(0, int(rows.size()) - kRowCap);
+        QVERIFY(deleted > 0);
+        const QString top = rows[deleted].first;
+
+        // The conversation newest first, as it went: each message was sent
+        // once the one before it had arrived.
+        QStringList conversation = earlierFromMate;
+        for (int i = 0; i < rounds; ++i)
+            conversation << QStringLiteral("%1-s%2").arg(partner).arg(i)
+                         << QStringLiteral("%1-a%2").arg(partner).arg(i);
+        std::reverse(conversation.begin(), conversation.end());
+        const QStringList expected = conversation.mid(conversation.indexOf(top) + 1);
+        QCOMPARE(int(expected.size()), kEarlier - kOpening + deleted); // all but the rows from the top one on
+        // The case this is about: the row the cap deleted last shares its
+        // second with the top row.
+        QVERIFY2(rows[deleted].second / 1000 == rows[deleted - 1].second / 1000,
+                 "the row above the top one is of another second; the exchange was too slow");
+
+        QStringList paged;
+        std::vector<int> sizes;
+        int64_t anchor = rows[deleted].second;
+        for (int round = 0; round <= conversation.size(); ++round) {
+            std::list<nim::IMMessage> page;
+            QVERIFY2(query(kPage, anchor, page, mateAccount),
+                     qPrintable(QStringLiteral("page %1 was not answered").arg(round)));
+            if (page.empty())
+                break;
+            QVERIFY2(int(page.size()) <= kPage, qPrintable(QStringLiteral("page %1 is over its limit").arg(round)));
+            paged << clientIds(page);
+            sizes.push_back(int(page.size()));
+            anchor = page.back().timetag_;
+        }
+        QCOMPARE(paged.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+        for (size_t i = 0; i + 1 < sizes.size(); ++i)
+            QCOMPARE(sizes[i], kPage);
     }
 
     void cleanupTestCase()
