@@ -73,8 +73,8 @@ private slots:
             QTest::newRow(qPrintable(message)) << message << page << cancel << ok;
         };
         // After sign-in, the longest the client shows.
-        row(QStringLiteral("您好检测到您的账号尚未绑定手机号，您可以选择是否需要绑定账号~"), 0, QStringLiteral("知道了"),
-            QStringLiteral("去绑定"));
+        row(QStringLiteral("您好检测到您的账号尚未绑定手机号，您可以选择是否需要绑定账号~"), 0,
+            QStringLiteral("知道了"), QStringLiteral("去绑定"));
         row(QStringLiteral("您的账号与其他账号绑定同一台手机，请到网页端解绑账号。"), 0, none, none);
         row(QStringLiteral("您的账号已被强踢下线，请点击确定退出客户端后重新登录!"), 1, none, none);
         row(QStringLiteral("直播服务初始化失败，请重新启动Lumora课堂!!！"), 1, none, none);

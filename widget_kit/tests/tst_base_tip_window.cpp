@@ -129,8 +129,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("grows");
         QTest::newRow("short") << QStringLiteral("您确定要退出登录吗？") << false;
-        QTest::newRow("a server's long message")
-            << QStringLiteral("服务器维护中，请稍后再试。").repeated(12) << true;
+        QTest::newRow("a server's long message") << QStringLiteral("服务器维护中，请稍后再试。").repeated(12) << true;
     }
 
     void showsItsWholeMessage()
