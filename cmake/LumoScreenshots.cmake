@@ -58,8 +58,9 @@ function(lumo_screenshot_tests target label artifact environment)
 endfunction()
 
 # lumo_compositing_screenshot_tests(<target> <label> <environment>)
-# Eight tests, <target>_<percent>_<opaque|composited>, for 80 %, 100 %, 150 % and
-# a 1366x768 laptop at 120 DPI, each
+# Two tests a screen, <target>_<percent>_<opaque|composited>, for 80 %, 100 %,
+# 150 % and laptops at 120 DPI (1366x768 and 1600x900, whose interface scale
+# follows the resolution, 0.8 and 0.833, and 1920x1080 at 1.25), each
 # run alone on its own virtual X screen: once as Xvfb is, without a
 # compositing manager, and once composited (LUMO_COMPOSITED=1: the program
 # starts a compositing manager or stands in for one). The program names its
@@ -67,7 +68,9 @@ endfunction()
 # (build-test/test-artifacts/); LUMO_EXPECTED_SCALE is the screen scale.
 function(lumo_compositing_screenshot_tests target label environment)
   foreach(screen IN ITEMS "80 1366x768 96 0.8" "100 1920x1080 96 1" "150 2560x1440 144 1.5"
-                          "120dpi_1366x768 1366x768 120 0.8 QT_FONT_DPI=120")
+                          "120dpi_1366x768 1366x768 120 0.8 QT_FONT_DPI=120"
+                          "120dpi_1600x900 1600x900 120 0.833 QT_FONT_DPI=120"
+                          "120dpi_1920x1080 1920x1080 120 1.25 QT_FONT_DPI=120")
     separate_arguments(screen)
     list(GET screen 0 percent)
     list(GET screen 1 resolution)

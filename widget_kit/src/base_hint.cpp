@@ -71,8 +71,11 @@ void BaseHint::setHint(const QString &text)
     font.setPointSize(9);
     const QFontMetrics metrics(font);
     // A row of the widest kind of text stands for every row of a long hint.
+    // The room a label lays a line out in is the line's advance: the ink's
+    // bounding rectangle leaves out the blank beside the first and last
+    // characters (most of a full stop), and a label that narrow cuts the line.
     const QString measured = wraps ? QStringLiteral("这是要获取宽度和高度的字符串，，，") : text;
-    setFixedWidth(metrics.boundingRect(measured).width() + 20);
+    setFixedWidth(metrics.horizontalAdvance(measured) + 20);
     m_pHintLabel->setText(text);
 }
 

@@ -1,6 +1,7 @@
 #include "widget_kit/base_tip_window.h"
 
 #include "widget_kit/auto_resize.h"
+#include "widget_kit/screen_sized.h"
 #include "widget_kit/skin_handle.h"
 #include "widget_kit/window_translucency.h"
 
@@ -15,12 +16,17 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <memory>
 
 namespace {
 
@@ -74,6 +80,11 @@ void BaseTipWindow::setWidgetLayout()
     AutoResize::GetInstance()->getScreenScale(scale);
     AutoResize::GetInstance()->setAutoResizeFlag(this, AutoResize::INCLUDE_LABEL | AutoResize::INCLUDE_BUTTON |
                                                            AutoResize::INCLUDE_EDITOR);
+    // The message and the buttons are sized in points: on a laptop whose
+    // desktop sets 120 DPI they grow by 1.25 while the interface scale follows
+    // the resolution (0.8 on 1366x768), so the box grows with its texts there.
+    // At 96 DPI and where the DPI sets the scale, this is the scale itself.
+    scale = factorForPointText(scale);
 
     const QSize size(static_cast<int>(348 * scale), static_cast<int>(200 * scale));
     setMinimumSize(size);
@@ -150,6 +161,9 @@ void BaseTipWindow::buildCentre(float scale)
     m_pTextEditMsg->setMinimumSize(200, 55);
     m_pTextEditMsg->setFont(boxFont());
     m_pTextEditMsg->setStyleSheet(QString());
+    // A message is read whole, never scrolled: the box grows to show it (see
+    // fitToContents), and the layout check holds it to that.
+    m_pTextEditMsg->setProperty("showsWholeText", true);
     m_pVBoxLayoutRight->addWidget(m_pTextEditMsg);
 
     m_pHBoxLayoutCenter->addLayout(m_pVBoxLayoutLeft);
@@ -318,12 +332,53 @@ void BaseTipWindow::fitButtons()
         fitButtonToText(button);
 }
 
+int BaseTipWindow::messageHeightAt(int width) const
+{
+    // A copy keeps the view's own layout as it is; it has the view's font and
+    // document margin.
+    const std::unique_ptr<QTextDocument> probe(m_pTextEditMsg->document()->clone());
+    probe->setTextWidth(width);
+    return qCeil(probe->size().height());
+}
+
+void BaseTipWindow::fitToContents()
+{
+    const auto layOut = [this] {
+        m_pMainLayout->invalidate();
+        m_pMainLayout->activate();
+    };
+    layOut();
+    // Taller by what the message lacks to show whole without a scroll bar,
+    // or by what the button bar would lie over the message where the
+    // shadow's margin leaves the message less than its least height (80 %
+    // with a compositing manager); as high as the screen allows. Part of each
+    // added row may go to the button bar, so measure again after each.
+    const QScreen *shown = screen();
+    const int highest = shown != nullptr ? shown->availableGeometry().height() : QWIDGETSIZE_MAX;
+    for (int round = 0; round < 4; ++round) {
+        const QScrollBar *bar = m_pTextEditMsg->verticalScrollBar();
+        const int textWidth =
+            m_pTextEditMsg->viewport()->width() + (bar->isVisibleTo(m_pTextEditMsg) ? bar->width() : 0);
+        const int hidden = messageHeightAt(textWidth) - m_pTextEditMsg->viewport()->height();
+        const int overlap = m_pTextEditMsg->mapTo(this, QPoint(0, m_pTextEditMsg->height())).y() -
+                            m_pWidgetButtom->mapTo(this, QPoint()).y();
+        const int missing = qMax(hidden, overlap);
+        if (missing <= 0 || height() >= highest)
+            break;
+        const int taller = qMin(height() + missing, highest);
+        setMinimumHeight(taller);
+        resize(width(), taller);
+        layOut();
+    }
+}
+
 void BaseTipWindow::showEvent(QShowEvent *event)
 {
     // The screen scale may have changed the buttons' fonts since their texts
     // were set.
     fitButtons();
     QDialog::showEvent(event);
+    fitToContents();
 }
 
 void BaseTipWindow::paintEvent(QPaintEvent *event)

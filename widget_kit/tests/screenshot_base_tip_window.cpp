@@ -1,6 +1,7 @@
 // Shows the message box with the skin of the build's program folder on a real
 // (virtual) X screen and saves what it looks like. Run under xvfb-run; the
-// picture is for people, the checks below only make sure the skin is there.
+// picture is for people; the checks make sure the skin is there and that
+// every message the client shows in the box is whole on this screen.
 #include "widget_kit/auto_resize.h"
 #include "widget_kit/base_tip_window.h"
 #include "widget_kit/window_translucency.h"
@@ -13,9 +14,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <test_support/compositor_selection.h>
+#include <test_support/layout_faults.h>
 
 #include <cstdlib>
 
@@ -56,16 +60,64 @@ private slots:
         QVERIFY2(qAbs(scale - expected) < 0.01f, qPrintable(QString::number(scale)));
     }
 
+    // Every message the client puts into the box, with its page and button
+    // texts, shows whole: no scroll bar, nothing cut, every part in place.
+    void everyMessageShowsWhole_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("cancelText");
+        QTest::addColumn<QString>("okText");
+        const QString none;
+        const auto row = [](const QString &message, int page, const QString &cancel, const QString &ok) {
+            QTest::newRow(qPrintable(message)) << message << page << cancel << ok;
+        };
+        // After sign-in, the longest the client shows.
+        row(QStringLiteral("您好检测到您的账号尚未绑定手机号，您可以选择是否需要绑定账号~"), 0,
+            QStringLiteral("知道了"), QStringLiteral("去绑定"));
+        row(QStringLiteral("您的账号与其他账号绑定同一台手机，请到网页端解绑账号。"), 0, none, none);
+        row(QStringLiteral("您的账号已被强踢下线，请点击确定退出客户端后重新登录!"), 1, none, none);
+        row(QStringLiteral("直播服务初始化失败，请重新启动Lumora课堂!!！"), 1, none, none);
+        row(QStringLiteral("聊天服务初始化失败，请重新启动Lumora课堂!!！"), 1, none, none);
+        row(QStringLiteral("您的账号已经从其他端登录,请重新进入教室!!！"), 1, none, none);
+        row(QStringLiteral("您的手机已经绑定多个账号，请更换手机号码绑定！"), 1, none, none);
+        row(QStringLiteral("获取播放方式-失败，请重新尝试进入课堂!!"), 1, none, none);
+        row(QStringLiteral("聊天服务初始化密码错误，请联系班级老师~"), 1, none, none);
+        row(QStringLiteral("您已经在教室内，关闭教室后再退出程序?"), 0, none, none);
+        row(QStringLiteral("您被禁止进入聊天室，请联系管理员!!！"), 1, none, none);
+        row(QStringLiteral("您确定要关闭本窗口吗？关闭将退出本课堂哦~"), 0, none, none);
+        row(QStringLiteral("您发送的图片超过2M，请重新选择图片发送"), 1, none, none);
+        row(QStringLiteral("截图保存失败，请检查保存位置是否可写"), 1, none, none);
+        row(QStringLiteral("帐号被禁用请联系客服!!！"), 1, none, none);
+    }
+
+    void everyMessageShowsWhole()
+    {
+        QFETCH(QString, message);
+        QFETCH(int, page);
+        QFETCH(QString, cancelText);
+        QFETCH(QString, okText);
+        BaseTipWindow box;
+        if (!cancelText.isEmpty())
+            box.setCancelText(cancelText);
+        if (!okText.isEmpty())
+            box.setOKText(okText);
+        box.setPage(page);
+        box.setMsg(message);
+        QVERIFY(!shoot(box).isNull());
+        checkWhole(box);
+    }
+
     void rendersBothPagesWithTheSkin()
     {
         BaseTipWindow question;
-        question.setTitle(QStringLiteral("退出课堂"));
-        question.setOKText(QStringLiteral("确定退出"));
-        question.setCancelText(QStringLiteral("继续上课"));
-        question.setMsg(QStringLiteral("课程正在直播中，确定要退出课堂吗？退出后可以从课程列表重新进入。"));
+        question.setTitle(QStringLiteral("绑定手机"));
+        question.setCancelText(QStringLiteral("知道了"));
+        question.setOKText(QStringLiteral("去绑定"));
+        question.setMsg(QStringLiteral("您好检测到您的账号尚未绑定手机号，您可以选择是否需要绑定账号~"));
         BaseTipWindow notice;
         notice.setPage(1);
-        notice.setMsg(QStringLiteral("您当前网络状态不佳，请重新进入教室"));
+        notice.setMsg(QStringLiteral("您的账号已被强踢下线，请点击确定退出客户端后重新登录!"));
 
         const QImage first = shoot(question);
         const QImage second = shoot(notice);
@@ -74,6 +126,8 @@ private slots:
         QVERIFY(!question.windowIcon().pixmap(32).isNull()); // the rendered logo.ico
         checkSkin(question, first, QStringLiteral("m_pPushButtonOk"));
         checkSkin(notice, second, QStringLiteral("m_pPushButtonOk2"));
+        checkWhole(question);
+        checkWhole(notice);
 
         const int gap = 32;
         QImage sheet(first.width() + second.width() + 3 * gap, qMax(first.height(), second.height()) + 2 * gap,
@@ -103,6 +157,19 @@ private:
             return QImage();
         QTest::qWait(50);
         return box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // The message is whole, beside no scroll bar, and every part of the box
+    // has room for what it shows.
+    static void checkWhole(const BaseTipWindow &box)
+    {
+        const auto *view = box.findChild<QTextEdit *>(QStringLiteral("m_pTextEditMsg"));
+        QVERIFY(view != nullptr);
+        // The layout check measures the message only where it is marked as one.
+        QVERIFY(view->property(lumo_test::kShowsWholeText).toBool());
+        const QStringList faults = lumo_test::layoutFaults(&box);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(!view->verticalScrollBar()->isVisible(), qPrintable(view->toPlainText()));
     }
 
     void checkSkin(BaseTipWindow &box, const QImage &shot, const QString &okButton)

@@ -1,6 +1,7 @@
 #include "widget_kit/auto_resize.h"
 #include "widget_kit/base_tip_window.h"
 
+#include <test_support/layout_faults.h>
 #include <test_support/modal_answerer.h>
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
@@ -117,6 +119,34 @@ private slots:
         QCOMPARE(box.size(), QSize(435, 250));
         auto *centre = box.findChild<QHBoxLayout *>("m_pHBoxLayoutCenter");
         QCOMPARE(centre->contentsMargins(), QMargins(15, 37, 15, 15));
+    }
+
+    // A message is read whole: the box keeps its size for a short one and
+    // grows, when shown, to show a long one (a server's, say) without a
+    // scroll bar.
+    void showsItsWholeMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("short") << QStringLiteral("您确定要退出登录吗？") << false;
+        QTest::newRow("a server's long message") << QStringLiteral("服务器维护中，请稍后再试。").repeated(12) << true;
+    }
+
+    void showsItsWholeMessage()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, grows);
+        BaseTipWindow box;
+        const QSize design = box.size();
+        box.setMsg(message);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const auto *view = box.findChild<QTextEdit *>("m_pTextEditMsg");
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+        const QStringList faults = lumo_test::layoutFaults(&box);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(box.width(), design.width());
+        QCOMPARE(box.height() > design.height(), grows);
     }
 
     void placesItselfAboveAPointNearTheBottom()

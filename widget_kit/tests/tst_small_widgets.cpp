@@ -113,7 +113,7 @@ private slots:
         QFont font("Microsoft YaHei");
         font.setPointSize(9);
         const QString measured = wraps ? QStringLiteral("这是要获取宽度和高度的字符串，，，") : text;
-        QCOMPARE(hint.width(), QFontMetrics(font).boundingRect(measured).width() + 20);
+        QCOMPARE(hint.width(), QFontMetrics(font).horizontalAdvance(measured) + 20);
     }
 
     void unusedHintStaysHiddenWhenItsOwnerShows()

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <atomic>
@@ -269,6 +270,61 @@ private slots:
         QVERIFY2(faults.size() == (cut ? 1 : 0), qPrintable(found));
         if (cut)
             QVERIFY2(faults.first().contains(QStringLiteral("cuts its indicator")), qPrintable(faults.first()));
+    }
+
+    // A text view marked as showing its whole text (a message) that is lower
+    // or narrower than its text hides the rest, or shows it beside a scroll
+    // bar the reader has to use; one that is not marked (a chat history) is
+    // meant to scroll. The view is `size` large; `wrap` false keeps the text
+    // on one line.
+    void layoutFaultsFindHiddenText_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("scrollBarsOff");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("a message with room") << true << QSize(320, 160) << true << false << false;
+        QTest::newRow("a message lower than its text") << true << QSize(200, 40) << true << false << true;
+        QTest::newRow("a message lower than its text, scroll bars off")
+            << true << QSize(200, 40) << true << true << true;
+        QTest::newRow("a message line wider than its view") << true << QSize(200, 160) << false << true << true;
+        QTest::newRow("a history lower than its text") << false << QSize(200, 40) << true << false << false;
+    }
+
+    void layoutFaultsFindHiddenText()
+    {
+        QFETCH(bool, marked);
+        QFETCH(QSize, size);
+        QFETCH(bool, wrap);
+        QFETCH(bool, scrollBarsOff);
+        QFETCH(bool, hidden);
+        QWidget window;
+        window.resize(400, 200);
+        auto *view = new QTextEdit(&window);
+        view->setObjectName(QStringLiteral("part_message"));
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(15);
+        view->setFont(font);
+        view->setReadOnly(true);
+        view->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+        if (scrollBarsOff) {
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        if (marked)
+            view->setProperty(lumo_test::kShowsWholeText, true);
+        // Two lines in 320 px, three in 200.
+        view->setPlainText(QStringLiteral("您好检测到您的账号尚未绑定手机号，您可以选择是否需要绑定账号~"));
+        view->setGeometry(QRect(QPoint(10, 10), size));
+        window.show();
+        const QStringList faults = lumo_test::layoutFaults(&window);
+        const QString found = faults.isEmpty() ? QStringLiteral("no fault found") : faults.join(QLatin1Char('\n'));
+        QVERIFY2(faults.size() == (hidden ? 1 : 0), qPrintable(found));
+        if (hidden)
+            QVERIFY2(faults.first().startsWith(QStringLiteral("part_message (10,10 ")) &&
+                         faults.first().contains(QStringLiteral("hides part of its text")),
+                     qPrintable(faults.first()));
     }
 
     // A miss costs its time-out once: QTRY_*_WITH_TIMEOUT would go on for up

@@ -18,7 +18,9 @@ class QVBoxLayout;
 // The client's one message box: frameless, always on top, with a drop shadow
 // (opaque with a thin border where the desktop cannot show translucency),
 // a title bar with a close button, an icon place, a read-only message and two
-// button pages (0: OK and Cancel, 1: a single OK). Run it with exec() and read
+// button pages (0: OK and Cancel, 1: a single OK). It is 348 x 200 at 100 %,
+// grown with the screen's scale or its point-sized texts, and taller where
+// a message needs it: a message shows whole. Run it with exec() and read
 // GetOkPress(), or connect to its signals; every button closes it. Its look
 // comes from the skin sheet "base_tip_window", which selects the children by
 // their object names.
@@ -62,6 +64,10 @@ private:
     void buildTitleBar();
     void buildCentre(float scale);
     void fitButtons();
+    // Grows the box, when shown, to the least size of its parts and to a
+    // height that shows its whole message without a scroll bar.
+    void fitToContents();
+    int messageHeightAt(int width) const;
 
     bool m_bOkPress = false;
     bool m_bTranslucent = true; // false: opaque with a thin border, no shadow

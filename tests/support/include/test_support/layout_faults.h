@@ -8,7 +8,10 @@
 // than its text loses the text's top or bottom, and a button or combo box
 // whose text is wider than the room beside its frame, padding and indicator
 // shows it cut off or over its frame, and a radio button or check box
-// narrower than its indicator cuts the indicator. A layout does all of them when the
+// narrower than its indicator cuts the indicator, and a text view meant to
+// show its whole text (a message, marked so) that holds a taller or wider
+// text than it shows hides the rest or shows it beside a scroll bar. A layout
+// does all of them when the
 // window is given less room than the minimum sizes of its parts add up to,
 // and fixed sizes do them when fonts grow with the screen. Header-only.
 
@@ -30,13 +33,21 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
+#include <QtMath>
 
 #include <algorithm>
 
 #include <test_support/shown_text.h>
 
 namespace lumo_test {
+
+// The property (a bool) that marks a text view as meant to show its whole
+// text without scrolling, as a message does; layoutFaults reports such a
+// view whose text is taller or wider than its view.
+inline constexpr char kShowsWholeText[] = "showsWholeText";
 
 namespace layout_faults_detail {
 
@@ -355,13 +366,40 @@ inline QString describeCutIndicator(const QWidget *widget)
         .arg(indicator.height());
 }
 
+// A text view whose text is more than the room it shows: a message that the
+// reader would have to scroll, or that is cut where its scroll bars are off.
+// Only views marked as showing their whole text are measured (property
+// kShowsWholeText true): a chat history is meant to scroll. Empty when the
+// whole text fits, or the part is not such a view.
+inline QString describeHiddenText(const QWidget *widget)
+{
+    const auto *view = qobject_cast<const QTextEdit *>(widget);
+    if (view == nullptr || !view->property(kShowsWholeText).toBool())
+        return QString();
+    // The document is laid out at the viewport's width (less a scroll bar
+    // that shows); its size is what it needs to show whole.
+    const QSizeF needed = view->document()->size();
+    const QSize shown = view->viewport()->size();
+    const int neededWidth = qCeil(needed.width());
+    const int neededHeight = qCeil(needed.height());
+    if (neededWidth <= shown.width() && neededHeight <= shown.height())
+        return QString();
+    return QStringLiteral("%1 hides part of its text \"%2\" (needs %3x%4 px, shows %5x%6)")
+        .arg(describe(widget), view->toPlainText())
+        .arg(neededWidth)
+        .arg(neededHeight)
+        .arg(shown.width())
+        .arg(shown.height());
+}
+
 } // namespace layout_faults_detail
 
 // One line for every such fault in the shown parts of `window`; empty when
 // everything it shows lies whole inside its parent, apart from the others,
 // every label shows its whole text or one shortened with "…", top to bottom,
-// every button and combo box has room for its text, and every radio button
-// and check box for its indicator.
+// every button and combo box has room for its text, every radio button
+// and check box for its indicator, and every text view marked with
+// kShowsWholeText for its whole text.
 inline QStringList layoutFaults(const QWidget *window)
 {
     using namespace layout_faults_detail;
@@ -386,6 +424,8 @@ inline QStringList layoutFaults(const QWidget *window)
             faults << wide;
         if (const QString indicator = describeCutIndicator(child); !indicator.isEmpty())
             faults << indicator;
+        if (const QString hidden = describeHiddenText(child); !hidden.isEmpty())
+            faults << hidden;
         if (isLeaf(child) && !floats(child, window) && !isInScrolledContent(child, window)) {
             leaves << child;
             leafRects << QRect(child->mapTo(window, QPoint()), child->size());
