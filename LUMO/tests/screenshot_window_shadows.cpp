@@ -5,7 +5,9 @@
 // may come out black. With one (LUMO_COMPOSITED=1: xcompmgr) a window keeps its
 // translucent shadow or corners: they show the desktop behind them, and so
 // change with it. Each window is saved as
-// <LUMO_SCREENSHOT_DIR>/<window>_<LUMO_SCALE_PERCENT>_<opaque|composited>.png.
+// <LUMO_SCREENSHOT_DIR>/shadows_<window>_<LUMO_SCALE_PERCENT>_<opaque|composited>.png
+// (the prefix keeps them apart from the pictures a window's own screenshot
+// program saves under the window's name).
 //
 // Widgets that are children of another window (toasts, masks, pages) are shown
 // inside an owner window: Qt composes them into it, so nothing of theirs may
@@ -534,7 +536,7 @@ private:
         const QString folder = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
         if (folder.isEmpty())
             return;
-        const QString name = QStringLiteral("%1_%2_%3.png")
+        const QString name = QStringLiteral("shadows_%1_%2_%3.png")
                                  .arg(QLatin1String(window), qEnvironmentVariable("LUMO_SCALE_PERCENT"),
                                       m_composited ? QStringLiteral("composited") : QStringLiteral("opaque"));
         QDir().mkpath(folder);
