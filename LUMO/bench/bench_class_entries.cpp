@@ -5,30 +5,38 @@
 // teacher's video, and leave it again, N times (default 10). After each leave
 // the client is given time to end what it started (its thread count back to
 // what it was before the first entry, posted deletions done) and the program
-// prints:
-//   resident as kept: VmRSS of /proc/self/status as the client holds it,
-//                which also counts libraries, the X and GL buffers and memory
-//                malloc keeps in reserve; what a student's machine gives the
-//                client, since the client itself never trims;
-// then glibc is asked to return free memory (malloc_trim), and it prints:
+// prints one line of figures. It runs in one of two ways, each a process of
+// its own, because a trim changes what every later figure of its process
+// finds:
+//   as kept (the default): nothing in the process ever calls malloc_trim, as
+//                in the client, so the resident figure (VmRSS of
+//                /proc/self/status, which also counts libraries, the X and GL
+//                buffers and the memory malloc keeps in reserve) is what a
+//                student's machine gives the client after each leave;
+//   trimmed (--trim): before each reading glibc is asked to return free
+//                memory (malloc_trim), so the resident figure leaves out the
+//                free pages malloc can give back, from this and every earlier
+//                leave.
+// Either way it also prints
 //   heap in use: mallinfo2's uordblks (bytes in chunks handed out by malloc,
 //                every arena) plus hblkhd (bytes in chunks malloc mapped on
 //                their own), i.e. what the process has allocated and not
-//                freed; the figure to watch for leaks;
-//   resident after the trim: VmRSS again, split by kind of mapping; less
-//                than the kept figure by what malloc gave back;
-//   free but kept by malloc: mallinfo2's fordblks after the trim, and the
-//                number of malloc arenas (malloc_info) that keep it.
+//                freed; the figure to watch for leaks (a trim does not change
+//                it);
+//   resident by kind of mapping (anonymous, shared);
+//   free but kept by malloc: mallinfo2's fordblks (free chunks, whether or
+//                not a trim gave their pages back), and the number of malloc
+//                arenas (malloc_info) that keep it.
 // In a build with AddressSanitizer, whose allocator malloc_trim and mallinfo2
 // do not see, the heap in use is the sanitizer's own count of bytes handed
 // out and not freed (__sanitizer_get_current_allocated_bytes), nothing is
-// trimmed, so only one resident figure is printed, and it includes the
+// trimmed (--trim is refused), and the resident figure includes the
 // sanitizer's shadow and quarantine. Run it through
 // LUMO/bench/bench_class_entries.sh, which gives it a virtual X screen and
-// private home, runtime and session bus folders.
+// private home, runtime and session bus folders, and runs it both ways.
 // With LUMO_BENCH_PROFILE set, a sanitizer build also prints its live heap by
 // allocating stack (stderr) after the 2nd and after the last leave.
-//   bench_class_entries [entries]
+//   bench_class_entries [entries] [--trim]
 
 #include "demo_school.h"
 #include "student_day_view.h"
@@ -46,6 +54,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeView>
 
 #include <malloc.h>
@@ -67,8 +76,7 @@ struct Figures
     qint64 heapBytes = 0;
     qint64 freeHeldBytes = -1; // glibc only
     int arenas = -1;           // glibc only
-    qint64 keptResidentKb = 0; // before any trim, as the client holds it
-    qint64 residentKb = 0;     // after the trim (the same without one)
+    qint64 residentKb = 0;     // as kept, or after the trim in a trimmed run
     qint64 anonymousKb = 0;    // private memory not backed by a file (heap, stacks)
     qint64 sharedKb = 0;       // shared memory segments (X, sound server)
 };
@@ -135,21 +143,28 @@ void residentByKind(Figures &figures)
     }
 }
 
-// Whether measure() trims: only under glibc's allocator, which the sanitizer
-// replaces.
-bool trimmed()
+// Whether glibc's allocator runs (not the sanitizer's, which malloc_trim and
+// mallinfo2 do not see).
+bool glibcAllocator()
 {
     return __sanitizer_get_current_allocated_bytes == nullptr;
+}
+
+// The run's way of reading: as the client keeps its memory, or trimmed
+// before every reading.
+bool g_trim = false;
+
+const char *residentLabel()
+{
+    return g_trim ? "after malloc_trim" : "as kept";
 }
 
 Figures measure()
 {
     Figures figures;
-    figures.keptResidentKb = statusField("VmRSS:");
-    if (trimmed()) {
-        // The client never trims; this is only so that the heap figures
-        // below count what is in use, not what malloc happens to keep.
-        malloc_trim(0);
+    if (glibcAllocator()) {
+        if (g_trim)
+            malloc_trim(0);
         const struct mallinfo2 info = mallinfo2();
         figures.heapBytes = qint64(info.uordblks + info.hblkhd);
         figures.freeHeldBytes = qint64(info.fordblks);
@@ -164,12 +179,9 @@ Figures measure()
 
 void print(const char *when, const Figures &figures)
 {
-    std::printf("%s: heap in use %.1f MB, resident %.1f MB as kept", when, megabytes(figures.heapBytes),
-                double(figures.keptResidentKb) / 1024.0);
-    if (trimmed())
-        std::printf(", %.1f MB after malloc_trim", double(figures.residentKb) / 1024.0);
-    std::printf(" (anonymous %.1f, shared %.1f), %d threads", double(figures.anonymousKb) / 1024.0,
-                double(figures.sharedKb) / 1024.0, threadCount());
+    std::printf("%s: heap in use %.1f MB, resident %.1f MB %s (anonymous %.1f, shared %.1f), %d threads", when,
+                megabytes(figures.heapBytes), double(figures.residentKb) / 1024.0, residentLabel(),
+                double(figures.anonymousKb) / 1024.0, double(figures.sharedKb) / 1024.0, threadCount());
     if (figures.arenas >= 0)
         std::printf(", free but kept by malloc %.1f MB in %d arenas", megabytes(figures.freeHeldBytes), figures.arenas);
     std::printf("\n");
@@ -300,12 +312,9 @@ private:
             print(qPrintable(QStringLiteral("after leave %1").arg(entry, 2)), last);
         }
         if (m_entries > 3) {
-            std::printf("from leave 3 to leave %d: heap in use %+.1f MB, resident %+.1f MB as kept", m_entries,
+            std::printf("from leave 3 to leave %d: heap in use %+.1f MB, resident %+.1f MB %s\n", m_entries,
                         megabytes(last.heapBytes - third.heapBytes),
-                        double(last.keptResidentKb - third.keptResidentKb) / 1024.0);
-            if (trimmed())
-                std::printf(", %+.1f MB after malloc_trim", double(last.residentKb - third.residentKb) / 1024.0);
-            std::printf("\n");
+                        double(last.residentKb - third.residentKb) / 1024.0, residentLabel());
         }
         return true;
     }
@@ -358,11 +367,21 @@ int main(int argc, char *argv[])
     // As the client's own main does, before any thread starts.
     start_up::limitMallocArenas();
     QApplication app(argc, argv);
-    const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
-    if (entries < 1) {
-        std::fprintf(stderr, "usage: bench_class_entries [entries >= 1]\n");
+    const QStringList arguments = app.arguments().mid(1);
+    g_trim = arguments.contains(QStringLiteral("--trim"));
+    const QStringList counts = arguments.filter(QRegularExpression(QStringLiteral("^[^-]")));
+    const int entries = counts.isEmpty() ? 10 : counts.first().toInt();
+    if (entries < 1 || counts.size() > 1 || arguments.size() > counts.size() + (g_trim ? 1 : 0)) {
+        std::fprintf(stderr, "usage: bench_class_entries [entries >= 1] [--trim]\n");
         return 2;
     }
+    if (g_trim && !glibcAllocator()) {
+        std::fprintf(stderr, "bench_class_entries: --trim needs glibc's allocator; this build has the sanitizer's\n");
+        return 2;
+    }
+    std::printf("bench_class_entries: %d entries, resident memory %s%s\n", entries, residentLabel(),
+                g_trim ? " (malloc_trim before every reading)" : " (nothing in this process calls malloc_trim)");
+    std::fflush(stdout);
     ClassEntries bench(entries);
     return bench.run() ? 0 : 1;
 }

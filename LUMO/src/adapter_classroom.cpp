@@ -560,6 +560,9 @@ void MainApapter::StudentDisconnectFromAVRoom()
 
 bool MainApapter::stopPublishOnLeave()
 {
-    m_stopPlayAfterPublish = requestStopPublish();
+    if (requestStopPublish())
+        m_stopPlayAfterPublish = true;
+    // A publish stopped earlier (before a box) whose status has not come
+    // yet: the play still waits for that status.
     return m_stopPlayAfterPublish;
 }

@@ -374,6 +374,14 @@ void MainApapter::slot_http_StudentSendPushSucResponseFailed(int errCode, std::s
         return;
     JLOG_ERROR("MainAdapter::slot_http_InChannelFailed Student InChannel Faild errCode={},errMsg={} msg_id={}", errCode,
                errMsg, errMsgId);
+    // The report went out while the publish was wanted; its answer can come
+    // back after the stop (the teacher ends the class right after agreeing,
+    // and the school refuses a publish in a class it has closed). The
+    // student, off the mic by then, is told nothing.
+    if (!m_publishWanted) {
+        JLOG_TRACE("MainAdapter::slot_http_InChannelFailed the publish is no longer wanted; nothing shown");
+        return;
+    }
     ClassRoomManager::GetInstance()->setClassRoomRecError(tr("连麦失败"), EXIT_REQUEST_RESULT);
 }
 

@@ -372,6 +372,10 @@ void MainApapter::slot_StreamResident_RoomDisconnect()
     if (m_retryCounters.value(kRoomDisconnectShown, 0) != 0)
         return; // its box is open
     m_retryCounters.insert(kRoomDisconnectShown, 1);
+    // The publish stops before the box: the box's event loop runs the
+    // statuses that come in while it is open, and a start report among them
+    // must find the publish no longer wanted.
+    stopPublishOnLeave();
     showTipWindow(tr("您当前网络状态不佳，请重新进入教室"), 1);
     m_retryCounters.insert(kRoomDisconnectShown, 0);
     if (m_tornDown)

@@ -503,6 +503,7 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("in-channel report failed") << 0 << QStringList{QStringLiteral("连麦失败")};
+        QTest::newRow("in-channel report failed after the publish's stop") << 7 << QStringList();
         QTest::newRow("agree in channel") << 1 << QStringList{QStringLiteral("连麦操作成功")};
         QTest::newRow("agree in channel failed") << 2 << QStringList{QStringLiteral("连麦操作失败")};
         QTest::newRow("kick") << 3 << QStringList{QStringLiteral("操作学员下麦成功")};
@@ -516,6 +517,10 @@ private slots:
         QFETCH(QStringList, lines);
         switch (result) {
         case 0:
+            MainApapterTestAccess::wantPublishIn(*adapter, int(kRoom & 0xffffffff));
+            adapter->slot_http_StudentSendPushSucResponseFailed(1, "x", "id");
+            break;
+        case 7:
             adapter->slot_http_StudentSendPushSucResponseFailed(1, "x", "id");
             break;
         case 1:

@@ -6,6 +6,7 @@
 // a private sound server with two null outputs. `liveClassOnXServer` runs on
 // a virtual X screen (its own test entry) and looks at the drawn picture.
 
+#include "chat_room_events_view.h"
 #include "shell_fixture.h"
 
 #include <ilive/test_backend.h>
@@ -16,10 +17,12 @@
 #include <widget_kit/base_hint.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QThread>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -430,18 +433,48 @@ private slots:
 
     // The layer reports the publish started when the microphone opens,
     // before the push is answered, so a start report can come in after the
-    // publish was stopped: the student left the class or the mic, or the
-    // teacher ended it. Whether it says started or failed, it then reaches
-    // neither the school nor the classroom.
+    // publish was stopped: the student left the class or the mic, the
+    // teacher ended it or the class, the room was lost, the account was
+    // forced off. Whether it says started or failed, it then reaches neither
+    // the school nor the classroom. Where the stop comes with a box, the
+    // report is also delivered while the box is open (its event loop runs
+    // queued statuses): the publish is stopped before the box. After the
+    // forced close's box the client restarts, so there the box is the only
+    // time a report can still come in.
     void lateStartReportAfterTheStop_data()
     {
         QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("duringTheBox");
         QTest::addColumn<bool>("success");
-        for (const char *road : {"leaves the class", "leaves the mic", "kick", "out of the channel"}) {
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList none;
+        const QStringList lostRoom{QStringLiteral("您当前网络状态不佳，请重新进入教室")};
+        const QStringList forced{QStringLiteral("您的账号已被强踢下线，请点击确定退出客户端后重新登录!")};
+        const QStringList removed{QStringLiteral("您已被踢出聊天室，请退出重进!！！")};
+        const struct
+        {
+            const char *road;
+            bool duringTheBox;
+            QStringList boxes;
+        } roads[] = {
+            {"leaves the class", false, none},
+            {"leaves the mic", false, none},
+            {"kick", false, none},
+            {"out of the channel", false, none},
+            {"class over", false, none},
+            {"lost room", false, lostRoom},
+            {"lost room", true, lostRoom},
+            {"forced close", true, forced},
+            {"removed from the chat room", true, removed},
+        };
+        for (const auto &road : roads) {
             for (const bool success : {true, false}) {
-                const QString name = QStringLiteral("%1, late %2")
-                                         .arg(QLatin1String(road), QLatin1String(success ? "start" : "failure"));
-                QTest::newRow(qPrintable(name)) << QString::fromLatin1(road) << success;
+                const QString name = QStringLiteral("%1%2, late %3")
+                                         .arg(QLatin1String(road.road),
+                                              QLatin1String(road.duringTheBox ? ", while its box is open" : ""),
+                                              QLatin1String(success ? "start" : "failure"));
+                QTest::newRow(qPrintable(name))
+                    << QString::fromLatin1(road.road) << road.duringTheBox << success << road.boxes;
             }
         }
     }
@@ -449,7 +482,9 @@ private slots:
     void lateStartReportAfterTheStop()
     {
         QFETCH(QString, road);
+        QFETCH(bool, duringTheBox);
         QFETCH(bool, success);
+        QFETCH(QStringList, boxes);
         signIn();
         openClassroom();
         QVERIFY(classPlays());
@@ -458,6 +493,8 @@ private slots:
                              CannedAnswer::json(R"({"status":8403001,"msg":"没有这门课程"})"));
         shell->api.setAnswer("GET", kPushFailedPath, CannedAnswer::json(R"({"status":8403001,"msg":"没有这门课程"})"));
         shell->api.setAnswer("GET", kOutChannelPath, CannedAnswer::json(R"({"status":0,"data":[]})"));
+        shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
+                             CannedAnswer::json(R"({"status":0,"data":[]})"));
         QStringList entered;
         adapter->setSlotWatcherForTesting([&entered](const char *slot) {
             entered << QString::fromLatin1(slot);
@@ -465,44 +502,144 @@ private slots:
         });
         backend->clearRequests();
 
+        // The late report, and what the classroom shows and holds right
+        // after it (after a box the road goes on changing both).
+        bool delivered = false;
+        QString hintAfter;
+        QStringList chatAfter;
+        const auto deliverLateReport = [&] {
+            const bool onMicBefore = ClassRoomManager::GetInstance()->isLinkWheat();
+            const qint64 classBefore = ClassRoomManager::GetInstance()->getClassRoomClassId();
+            emit video()->signal_StreamResident_StartPublishStatus(5, kVideoUser, 42, success);
+            settle(); // the layer's own reports of this publish too
+            if (!lumo_test::waitFor(
+                    [&entered] { return entered.contains(QStringLiteral("slot_StreamResident_StartPublishStatus")); },
+                    lumo_test::kWaitMs))
+                return;
+            // A request sent after the reports, and its answer: a report
+            // sent before it would have been answered by then.
+            const int queried = entered.count(QStringLiteral("slot_http_QueryRaiseHandListSucc"));
+            adapter->slot_classRoom_ReqWheatData();
+            if (!lumo_test::waitFor(
+                    [&entered, queried] {
+                        return entered.count(QStringLiteral("slot_http_QueryRaiseHandListSucc")) > queried;
+                    },
+                    lumo_test::kWaitMs))
+                return;
+            settle();
+            hintAfter = hintShown();
+            chatAfter = chat_room_test::chatLines();
+            delivered = ClassRoomManager::GetInstance()->isLinkWheat() == onMicBefore &&
+                        ClassRoomManager::GetInstance()->getClassRoomClassId() == classBefore;
+            if (!delivered)
+                qWarning("the late report changed the on-mic flag or the open class");
+        };
+
         // The teacher agrees to the raised hand; the road stops the publish
         // before any of its reports has come in.
         const std::string own = std::to_string(kVideoUser);
         MainApapterTestAccess::raisedHandRoom(*adapter) = kChatRoomId;
         adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, own, "小林", "");
         QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
+        if (duringTheBox)
+            tips->during = deliverLateReport;
         if (road == QLatin1String("leaves the class"))
             adapter->slot_classRoom_close();
         else if (road == QLatin1String("leaves the mic"))
             adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(own));
+        else if (road == QLatin1String("class over"))
+            adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
+        else if (road == QLatin1String("lost room"))
+            adapter->slot_StreamResident_RoomDisconnect();
+        else if (road == QLatin1String("forced close"))
+            adapter->slot_StreamResident_ForceOffline(kVideoUser);
+        else if (road == QLatin1String("removed from the chat room"))
+            adapter->slot_IM_ChatRoomMemberKicked("900001", "王老师", own, "小林");
         else
             ownEntryLeavesTheMic(road);
-        const bool onMicAfterTheStop = ClassRoomManager::GetInstance()->isLinkWheat();
-        const qint64 classAfterTheStop = ClassRoomManager::GetInstance()->getClassRoomClassId();
-        emit video()->signal_StreamResident_StartPublishStatus(5, kVideoUser, 42, success);
-        settle(); // the layer's own reports of this publish too
-        LUMO_WAIT_VERIFY(entered.contains(QStringLiteral("slot_StreamResident_StartPublishStatus")), lumo_test::kWaitMs,
-                         QStringLiteral("the late report was not handled"));
+        tips->during = nullptr;
+        if (!duringTheBox)
+            deliverLateReport();
+        QVERIFY2(delivered, "the late report was not handled, or the queue request after it not answered");
+        settle();
         // The publish was started and stopped in the layer.
         QCOMPARE(requested("changeRole LiveGuest"), 1);
         QCOMPARE(requestsStartingWith("stopPushStream"), QStringList{QStringLiteral("stopPushStream 42 0")});
 
-        // A request sent after the reports, and its answer: a report sent
-        // before it would have been answered by then.
-        shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
-                             CannedAnswer::json(R"({"status":0,"data":[]})"));
-        adapter->slot_classRoom_ReqWheatData();
-        LUMO_WAIT_VERIFY(entered.contains(QStringLiteral("slot_http_QueryRaiseHandListSucc")), lumo_test::kWaitMs,
-                         QStringLiteral("the queue request after the reports was not answered"));
-        settle();
         QCOMPARE(webRequests(kPushSucceededPath).size(), 0);
         QCOMPARE(webRequests(kPushFailedPath).size(), 0);
         QVERIFY2(!entered.contains(QStringLiteral("slot_http_StudentSendPushSucResponseFailed")),
                  qPrintable(entered.join(QLatin1Char(','))));
-        QCOMPARE(hintShown(), QString()); // no "连麦失败"
-        QCOMPARE(boxTexts(*tips), QStringList());
-        QCOMPARE(ClassRoomManager::GetInstance()->isLinkWheat(), onMicAfterTheStop);
-        QCOMPARE(ClassRoomManager::GetInstance()->getClassRoomClassId(), classAfterTheStop);
+        QVERIFY2(hintAfter != QStringLiteral("连麦失败"), qPrintable(hintAfter));
+        QVERIFY2(!chatAfter.contains(QStringLiteral("连麦失败")), qPrintable(chatAfter.join(QLatin1Char('|'))));
+        QCOMPARE(boxTexts(*tips), boxes);
+    }
+
+    // The in-channel goes out while the publish is wanted; its refusal comes
+    // back after the stop, as when the teacher ends the class right after
+    // agreeing: the school has closed the class by the time the report
+    // arrives. Only a refusal of the publish the student still wants tells
+    // him "连麦失败".
+    void inChannelRefusedAfterTheStop_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QStringList>("lines");
+        const QString refused = QStringLiteral("连麦失败");
+        // Class over's own lines, "老师下课了" last.
+        QTest::newRow("class over") << "class over"
+                                    << QStringList{QStringLiteral("老师已禁止连麦"), QStringLiteral("教室已被解除禁言"),
+                                                   QStringLiteral("老师下课了")};
+        QTest::newRow("leaves the mic") << "leaves the mic" << QStringList();
+        QTest::newRow("kick") << "kick" << QStringList();
+        QTest::newRow("still on the mic") << "" << QStringList{refused};
+    }
+
+    void inChannelRefusedAfterTheStop()
+    {
+        QFETCH(QString, road);
+        QFETCH(QStringList, lines);
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        shell->api.setAnswer("GET", kPushSucceededPath,
+                             CannedAnswer::json(R"({"status":8403001,"msg":"没有这门课程"})"));
+        shell->api.setAnswer("GET", kOutChannelPath, CannedAnswer::json(R"({"status":0,"data":[]})"));
+        QStringList entered;
+        adapter->setSlotWatcherForTesting([&entered](const char *slot) {
+            entered << QString::fromLatin1(slot);
+            return qstrcmp(slot, "slot_http_GetSigSucc") != 0 && qstrcmp(slot, "slot_http_GetSigFail") != 0;
+        });
+        const QStringList linesBefore = chat_room_test::chatLines();
+
+        const std::string own = std::to_string(kVideoUser);
+        MainApapterTestAccess::raisedHandRoom(*adapter) = kChatRoomId;
+        adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, own, "小林", "");
+        QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
+        // The start report handled while the publish is wanted, as its queued
+        // delivery would; the in-channel goes out. Its answer is delivered to
+        // this thread, which runs no event loop until the road has run.
+        adapter->slot_StreamResident_StartPublishStatus(5, kVideoUser, 42, true);
+        QElapsedTimer waited;
+        waited.start();
+        while (webRequests(kPushSucceededPath).isEmpty() && waited.elapsed() < lumo_test::kWaitMs)
+            QThread::msleep(5);
+        QCOMPARE(webRequests(kPushSucceededPath).size(), 1);
+        QVERIFY(!entered.contains(QStringLiteral("slot_http_StudentSendPushSucResponseFailed")));
+        if (road == QLatin1String("class over"))
+            adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
+        else if (road == QLatin1String("leaves the mic"))
+            adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(own));
+        else if (!road.isEmpty())
+            ownEntryLeavesTheMic(road);
+
+        LUMO_WAIT_VERIFY(entered.contains(QStringLiteral("slot_http_StudentSendPushSucResponseFailed")),
+                         lumo_test::kWaitMs, QStringLiteral("the refusal of the in-channel was not handled"));
+        settle();
+        const QStringList linesAfter = chat_room_test::chatLines();
+        QCOMPARE(linesAfter.mid(0, linesBefore.size()).join(QLatin1Char('|')), linesBefore.join(QLatin1Char('|')));
+        QCOMPARE(linesAfter.mid(linesBefore.size()).join(QLatin1Char('|')), lines.join(QLatin1Char('|')));
+        QCOMPARE(hintShown(), lines.contains(QStringLiteral("连麦失败")) ? QStringLiteral("连麦失败") : QString());
+        QCOMPARE(webRequests(kPushSucceededPath).size(), 1);
     }
 
     // After the first failed video login the signature is fetched again
