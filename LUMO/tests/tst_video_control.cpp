@@ -570,7 +570,7 @@ private slots:
         QCOMPARE(webRequests(kPushFailedPath).size(), 0);
         QVERIFY2(!entered.contains(QStringLiteral("slot_http_StudentSendPushSucResponseFailed")),
                  qPrintable(entered.join(QLatin1Char(','))));
-        QVERIFY2(hintAfter != QStringLiteral("连麦失败"), qPrintable(hintAfter));
+        QCOMPARE(hintAfter, QString()); // no "连麦失败", nor any other hint
         QVERIFY2(!chatAfter.contains(QStringLiteral("连麦失败")), qPrintable(chatAfter.join(QLatin1Char('|'))));
         QCOMPARE(boxTexts(*tips), boxes);
     }
