@@ -76,6 +76,7 @@ struct Figures
     qint64 heapBytes = 0;
     qint64 freeHeldBytes = -1; // glibc only
     int arenas = -1;           // glibc only
+    bool trimmed = false;      // read after malloc_trim (a trimmed run)
     qint64 residentKb = 0;     // as kept, or after the trim in a trimmed run
     qint64 anonymousKb = 0;    // private memory not backed by a file (heap, stacks)
     qint64 sharedKb = 0;       // shared memory segments (X, sound server)
@@ -150,20 +151,19 @@ bool glibcAllocator()
     return __sanitizer_get_current_allocated_bytes == nullptr;
 }
 
-// The run's way of reading: as the client keeps its memory, or trimmed
+// How a run reads resident memory: as the client keeps it, or trimmed
 // before every reading.
-bool g_trim = false;
-
-const char *residentLabel()
+const char *residentLabel(bool trim)
 {
-    return g_trim ? "after malloc_trim" : "as kept";
+    return trim ? "after malloc_trim" : "as kept";
 }
 
-Figures measure()
+Figures measure(bool trim)
 {
     Figures figures;
+    figures.trimmed = trim;
     if (glibcAllocator()) {
-        if (g_trim)
+        if (trim)
             malloc_trim(0);
         const struct mallinfo2 info = mallinfo2();
         figures.heapBytes = qint64(info.uordblks + info.hblkhd);
@@ -180,7 +180,7 @@ Figures measure()
 void print(const char *when, const Figures &figures)
 {
     std::printf("%s: heap in use %.1f MB, resident %.1f MB %s (anonymous %.1f, shared %.1f), %d threads", when,
-                megabytes(figures.heapBytes), double(figures.residentKb) / 1024.0, residentLabel(),
+                megabytes(figures.heapBytes), double(figures.residentKb) / 1024.0, residentLabel(figures.trimmed),
                 double(figures.anonymousKb) / 1024.0, double(figures.sharedKb) / 1024.0, threadCount());
     if (figures.arenas >= 0)
         std::printf(", free but kept by malloc %.1f MB in %d arenas", megabytes(figures.freeHeldBytes), figures.arenas);
@@ -202,8 +202,9 @@ QAbstractItemView *studentCourses()
 class ClassEntries
 {
 public:
-    explicit ClassEntries(int entries)
+    ClassEntries(int entries, bool trim)
         : m_entries(entries)
+        , m_trim(trim)
     {}
 
     ~ClassEntries()
@@ -295,13 +296,13 @@ private:
     {
         settle();
         m_threadsBefore = threadCount();
-        print("before the first entry", measure());
+        print("before the first entry", measure(m_trim));
         Figures third;
         Figures last;
         for (int entry = 1; entry <= m_entries; ++entry) {
             if (!enterClass(entry) || !leaveClass(entry))
                 return false;
-            last = measure();
+            last = measure(m_trim);
             if (entry == 3)
                 third = last;
             if ((entry == 2 || entry == m_entries) && qEnvironmentVariableIsSet("LUMO_BENCH_PROFILE") &&
@@ -314,7 +315,7 @@ private:
         if (m_entries > 3) {
             std::printf("from leave 3 to leave %d: heap in use %+.1f MB, resident %+.1f MB %s\n", m_entries,
                         megabytes(last.heapBytes - third.heapBytes),
-                        double(last.residentKb - third.residentKb) / 1024.0, residentLabel());
+                        double(last.residentKb - third.residentKb) / 1024.0, residentLabel(m_trim));
         }
         return true;
     }
@@ -350,6 +351,7 @@ private:
     }
 
     const int m_entries;
+    const bool m_trim;
     int m_threadsBefore = 0;
     lumo_test::PrivateSoundServer m_sound;
     std::unique_ptr<e2e::DemoSchool> m_school;
@@ -368,20 +370,20 @@ int main(int argc, char *argv[])
     start_up::limitMallocArenas();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    g_trim = arguments.contains(QStringLiteral("--trim"));
+    const bool trim = arguments.contains(QStringLiteral("--trim"));
     const QStringList counts = arguments.filter(QRegularExpression(QStringLiteral("^[^-]")));
     const int entries = counts.isEmpty() ? 10 : counts.first().toInt();
-    if (entries < 1 || counts.size() > 1 || arguments.size() > counts.size() + (g_trim ? 1 : 0)) {
+    if (entries < 1 || counts.size() > 1 || arguments.size() > counts.size() + (trim ? 1 : 0)) {
         std::fprintf(stderr, "usage: bench_class_entries [entries >= 1] [--trim]\n");
         return 2;
     }
-    if (g_trim && !glibcAllocator()) {
+    if (trim && !glibcAllocator()) {
         std::fprintf(stderr, "bench_class_entries: --trim needs glibc's allocator; this build has the sanitizer's\n");
         return 2;
     }
-    std::printf("bench_class_entries: %d entries, resident memory %s%s\n", entries, residentLabel(),
-                g_trim ? " (malloc_trim before every reading)" : " (nothing in this process calls malloc_trim)");
+    std::printf("bench_class_entries: %d entries, resident memory %s%s\n", entries, residentLabel(trim),
+                trim ? " (malloc_trim before every reading)" : " (nothing in this process calls malloc_trim)");
     std::fflush(stdout);
-    ClassEntries bench(entries);
+    ClassEntries bench(entries, trim);
     return bench.run() ? 0 : 1;
 }
