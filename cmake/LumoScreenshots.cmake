@@ -19,7 +19,11 @@ set(LUMO_TEXT_DPI_LAPTOP_SCREENS
   "120dpi_1600x900 1600x900 120 QT_FONT_DPI=120"
   "144dpi_1366x768 1366x768 144 QT_FONT_DPI=144"
   "120dpi_1920x1080 1920x1080 120 QT_FONT_DPI=120")
-set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144" ${LUMO_TEXT_DPI_LAPTOP_SCREENS})
+# A 4K screen at 200 % (192 DPI, as such a desktop sets it): interface scale
+# 2.0, and texts sized in points twice their size at 96 DPI.
+set(LUMO_200_SCREEN "200 3840x2160 192 QT_FONT_DPI=192")
+set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144" ${LUMO_TEXT_DPI_LAPTOP_SCREENS}
+  ${LUMO_200_SCREEN})
 
 # A laptop's 1366x768 on a desktop that sets 96 DPI, as most do. Xvfb's -dpi 96
 # gives 96.1 on that screen (it rounds the screen's millimetres), which Qt takes
@@ -60,7 +64,7 @@ endfunction()
 # lumo_compositing_screenshot_tests(<target> <label> <environment>)
 # Two tests a screen, <target>_<percent>_<opaque|composited>, for 80 %, 100 %,
 # 150 % and laptops at 120 DPI (1366x768 and 1600x900, whose interface scale
-# follows the resolution, 0.8 and 0.833, and 1920x1080 at 1.25), each
+# follows the resolution, 0.8 and 0.833, and 1920x1080 at 1.25) and 200 %, each
 # run alone on its own virtual X screen: once as Xvfb is, without a
 # compositing manager, and once composited (LUMO_COMPOSITED=1: the program
 # starts a compositing manager or stands in for one). The program names its
@@ -70,7 +74,8 @@ function(lumo_compositing_screenshot_tests target label environment)
   foreach(screen IN ITEMS "80 1366x768 96 0.8" "100 1920x1080 96 1" "150 2560x1440 144 1.5"
                           "120dpi_1366x768 1366x768 120 0.8 QT_FONT_DPI=120"
                           "120dpi_1600x900 1600x900 120 0.833 QT_FONT_DPI=120"
-                          "120dpi_1920x1080 1920x1080 120 1.25 QT_FONT_DPI=120")
+                          "120dpi_1920x1080 1920x1080 120 1.25 QT_FONT_DPI=120"
+                          "200 3840x2160 192 2 QT_FONT_DPI=192")
     separate_arguments(screen)
     list(GET screen 0 percent)
     list(GET screen 1 resolution)
@@ -104,7 +109,7 @@ function(lumo_add_screenshot deliverable source)
   endif()
   cmake_parse_arguments(ARG "" "" "SCREENS;LIBS" ${ARGN})
   if(NOT ARG_SCREENS)
-    set(ARG_SCREENS "100 1920x1080 96" ${LUMO_TEXT_DPI_LAPTOP_SCREENS})
+    set(ARG_SCREENS "100 1920x1080 96" ${LUMO_TEXT_DPI_LAPTOP_SCREENS} ${LUMO_200_SCREEN})
   endif()
   get_filename_component(name ${source} NAME_WE)
   set(shot ${deliverable}_${name})

@@ -34,6 +34,7 @@
 #include <photo_lens/photo_lens.h>
 #include <profile_pane/profile_pane.h>
 #include <talk_panel/chat_interface_adapter.h>
+#include <test_support/client_dpi_main.h>
 #include <test_support/temp_program_folder.h>
 #include <test_support/wait_for.h>
 #include <test_support/widget_shots.h>
@@ -551,5 +552,5 @@ private:
     QVector<Row> m_rows;
 };
 
-QTEST_MAIN(ScreenshotWindowShadows)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotWindowShadows)
 #include "screenshot_window_shadows.moc"

@@ -5,6 +5,7 @@
 #include "client_folder.h"
 #include "update.h"
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/modal_answerer.h>
 #include <test_support/wait_for.h>
 
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotUpdate)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotUpdate)
 #include "screenshot_update.moc"

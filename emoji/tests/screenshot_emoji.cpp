@@ -4,6 +4,7 @@
 #include "emoji/emoji_adapter.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/client_dpi_main.h>
 #include <test_support/widget_shots.h>
 
 #include <QCursor>
@@ -39,5 +40,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotEmoji)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotEmoji)
 #include "screenshot_emoji.moc"

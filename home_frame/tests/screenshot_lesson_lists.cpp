@@ -10,6 +10,7 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/layout_faults.h>
 #include <test_support/temp_program_folder.h>
 #include <test_support/wait_for.h>
@@ -238,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotLessonLists)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotLessonLists)
 #include "screenshot_lesson_lists.moc"

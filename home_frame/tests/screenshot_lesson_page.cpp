@@ -13,6 +13,7 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/layout_faults.h>
 
 #include <test_support/temp_program_folder.h>
@@ -273,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotLessonPage)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotLessonPage)
 #include "screenshot_lesson_page.moc"

@@ -12,6 +12,7 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/layout_faults.h>
 #include <test_support/temp_program_folder.h>
 #include <test_support/wait_for.h>
@@ -258,5 +259,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotLessonPopups)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotLessonPopups)
 #include "screenshot_lesson_popups.moc"

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/compositor_selection.h>
 #include <test_support/layout_faults.h>
 
@@ -404,5 +405,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotClassroomWindow)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotClassroomWindow)
 #include "screenshot_classroom_window.moc"

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <test_support/client_dpi_main.h>
 #include <test_support/layout_faults.h>
 
 #include <memory>
@@ -162,5 +163,5 @@ private slots:
     void cleanupTestCase() { iface.reset(); }
 };
 
-QTEST_MAIN(ScreenshotInteraction)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotInteraction)
 #include "screenshot_interaction.moc"

@@ -13,6 +13,7 @@
 #include "screenshot_checks.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/client_dpi_main.h>
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/screen_sized.h>
 
@@ -272,5 +273,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotLectureHall)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotLectureHall)
 #include "screenshot_lecture_hall.moc"

@@ -4,6 +4,7 @@
 #include "show_tool.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/client_dpi_main.h>
 #include <test_support/widget_shots.h>
 
 #include <QCursor>
@@ -57,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotPhotoLens)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotPhotoLens)
 #include "screenshot_photo_lens.moc"

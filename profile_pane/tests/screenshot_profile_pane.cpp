@@ -4,6 +4,7 @@
 #include "profile_pane/profile_pane.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/client_dpi_main.h>
 #include <test_support/layout_faults.h>
 #include <test_support/widget_shots.h>
 #include <widget_kit/base_round_label.h>
@@ -70,5 +71,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotProfilePane)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotProfilePane)
 #include "screenshot_profile_pane.moc"

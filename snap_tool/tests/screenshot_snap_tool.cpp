@@ -5,6 +5,7 @@
 #include "yb_snap_tool.h"
 
 #include <core_kit/program_folder.h>
+#include <test_support/client_dpi_main.h>
 #include <test_support/widget_shots.h>
 #include <widget_kit/ss_draw_board_form.h>
 #include <widget_kit/yb_board_text_edit.h>
@@ -94,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotSnapTool)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotSnapTool)
 #include "screenshot_snap_tool.moc"

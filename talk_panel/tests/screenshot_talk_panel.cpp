@@ -12,6 +12,7 @@
 #include "talk_test_folder.h"
 
 #include <talk_panel/chat_interface_adapter.h>
+#include <test_support/client_dpi_main.h>
 #include <test_support/fixture_server.h>
 #include <test_support/layout_faults.h>
 #include <test_support/widget_shots.h>
@@ -277,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotTalkPanel)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotTalkPanel)
 #include "screenshot_talk_panel.moc"

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/layout_faults.h>
 
 namespace {
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenshotBaseHint)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotBaseHint)
 #include "screenshot_base_hint.moc"

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/compositor_selection.h>
 #include <test_support/layout_faults.h>
 
@@ -213,5 +214,5 @@ private:
     std::unique_ptr<lumo_test::CompositorSelection> m_compositor;
 };
 
-QTEST_MAIN(ScreenshotBaseTipWindow)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(ScreenshotBaseTipWindow)
 #include "screenshot_base_tip_window.moc"
