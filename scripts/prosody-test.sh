@@ -9,8 +9,10 @@
 #   scripts/prosody-test.sh stop   <folder>
 # "start" writes <folder>/prosody.cfg.lua, starts the server in the
 # background (its process id in <folder>/server.pid) and returns once the
-# server listens on both ports. A port another program listens on stops the
-# server again and exits with 3, so that the caller can pick other ports.
+# server listens on both ports. A port another program listens on, or that
+# the server could not open, stops the server again and exits with 3, so that
+# the caller can pick other ports. A server not ready within a minute is
+# stopped with the reason and its log on standard error.
 # "stop" ends that process only.
 set -euo pipefail
 
@@ -19,7 +21,7 @@ domain="im.lumo.test"
 muc="conference.$domain"
 command="${1:-}"
 folder="${2:-}"
-[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,14p' "$0"; exit 2; }
+[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,16p' "$0"; exit 2; }
 config="$folder/prosody.cfg.lua"
 
 ctl() { prosodyctl --config "$config" "$@"; }
@@ -57,6 +59,32 @@ port_state() {
   echo "$state"
 }
 
+# The first port the server's log says it could not open. A port picked as
+# free can be taken before the server binds it, not only by another listener
+# but by another program's outgoing connection, which holds it as its own
+# address without listening: Prosody then logs "Failed to open server port"
+# and runs on without that port.
+unopened_port() {
+  { cat "$folder/prosody.err" "$folder/prosody.log" 2>/dev/null || true; } |
+    sed -n 's/.*Failed to open server port \([0-9]*\) .*/\1/p' | head -n 1
+}
+
+# Why the server is not ready: each port nobody listens on, a missing admin
+# socket, and the server's own log.
+explain_not_ready() {
+  local port
+  for port in "$@"; do
+    [ -n "$(listeners "$port")" ] || echo "prosody-test.sh: nothing listens on port $port" >&2
+  done
+  [ -S "$folder/prosody.sock" ] || echo "prosody-test.sh: the admin socket $folder/prosody.sock is missing" >&2
+  local log
+  for log in prosody.err prosody.log stdout.log; do
+    [ -s "$folder/$log" ] || continue
+    echo "prosody-test.sh: the server's $log (last 40 lines):" >&2
+    tail -n 40 "$folder/$log" >&2
+  done
+}
+
 stop_server() {
   [ -f "$folder/server.pid" ] || return 0
   local pid
@@ -92,6 +120,13 @@ start)
       cat "$folder/stdout.log" "$folder/prosody.err" >&2 2>/dev/null || true
       exit 1
     fi
+    failed="$(unopened_port)"
+    if [ -n "$failed" ]; then
+      echo "prosody-test.sh: port $failed is taken by another program; the server says:" >&2
+      { cat "$folder/prosody.err" "$folder/prosody.log" 2>/dev/null || true; } | grep -m 1 "Failed to open server port" >&2 || true
+      stop_server
+      exit 3
+    fi
     state="$(port_state "$pid" "$c2s_port" "$https_port")"
     case "$state" in
     held) [ -S "$folder/prosody.sock" ] && exit 0 ;;
@@ -103,7 +138,8 @@ start)
     esac
     sleep 0.1
   done
-  echo "prosody-test.sh: the server did not open ports $c2s_port and $https_port" >&2
+  echo "prosody-test.sh: the server did not get ready on ports $c2s_port and $https_port within a minute" >&2
+  explain_not_ready "$c2s_port" "$https_port"
   stop_server
   exit 1
   ;;
@@ -136,7 +172,7 @@ stop)
   stop_server
   ;;
 *)
-  sed -n '2,14p' "$0"
+  sed -n '2,16p' "$0"
   exit 2
   ;;
 esac

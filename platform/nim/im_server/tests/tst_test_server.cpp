@@ -1,14 +1,17 @@
 // The private server's start script against a port another program already
-// listens on. The tests pick free ports before the server binds them, so on a
-// busy machine another program can take one in between; the start must then
-// fail and say so (the tests pick new ports), not report a server whose
-// clients would reach that other program.
+// holds. The tests pick free ports before the server binds them, so on a busy
+// machine another program can take one in between, by listening on it or as
+// the local address of an outgoing connection; the start must then fail at
+// once and say so (the tests pick new ports), not report a server whose
+// clients would reach that other program, nor wait for a port the server
+// will never open.
 
 #include "xmpp_peer.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,24 +26,37 @@ private slots:
     {
         QTest::addColumn<bool>("clientPortTaken");
         QTest::addColumn<QString>("otherAddress");
-        QTest::newRow("client port") << true << QStringLiteral("127.0.0.1");
-        QTest::newRow("https port") << false << QStringLiteral("127.0.0.1");
+        QTest::addColumn<bool>("byConnection");
+        QTest::newRow("client port") << true << QStringLiteral("127.0.0.1") << false;
+        QTest::newRow("https port") << false << QStringLiteral("127.0.0.1") << false;
         // Clients reach "localhost", which may be the IPv6 address.
-        QTest::newRow("https port, IPv6 only") << false << QStringLiteral("::1");
+        QTest::newRow("https port, IPv6 only") << false << QStringLiteral("::1") << false;
+        // An outgoing connection's own port: nobody listens there, and the
+        // server cannot listen there either.
+        QTest::newRow("client port, a connection's own") << true << QStringLiteral("127.0.0.1") << true;
+        QTest::newRow("https port, a connection's own") << false << QStringLiteral("127.0.0.1") << true;
     }
 
     void takenPortStopsTheStart()
     {
         QFETCH(bool, clientPortTaken);
         QFETCH(QString, otherAddress);
+        QFETCH(bool, byConnection);
         QTcpServer other;
         if (!other.listen(QHostAddress(otherAddress), 0))
             QSKIP("this machine cannot listen on that address");
+        QTcpSocket connection;
+        int takenPort = other.serverPort();
+        if (byConnection) {
+            connection.connectToHost(other.serverAddress(), other.serverPort());
+            QVERIFY(connection.waitForConnected(10000));
+            takenPort = connection.localPort();
+        }
         int freeOne = freePort();
-        while (freeOne == other.serverPort())
+        while (freeOne == takenPort)
             freeOne = freePort();
-        const int clientPort = clientPortTaken ? other.serverPort() : freeOne;
-        const int httpsPort = clientPortTaken ? freeOne : other.serverPort();
+        const int clientPort = clientPortTaken ? takenPort : freeOne;
+        const int httpsPort = clientPortTaken ? freeOne : takenPort;
 
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -48,9 +64,9 @@ private slots:
         script.start(sourceRoot() + QStringLiteral("/scripts/prosody-test.sh"),
                      {QStringLiteral("start"), folder.path(), QString::number(clientPort), QString::number(httpsPort)});
         QVERIFY(script.waitForFinished(90000));
-        QCOMPARE(script.exitCode(), 3);
-        QVERIFY2(script.readAllStandardError().contains(QByteArray::number(other.serverPort())),
-                 "the message names the taken port");
+        const QByteArray message = script.readAllStandardError();
+        QVERIFY2(script.exitCode() == 3, message.constData());
+        QVERIFY2(message.contains(QByteArray::number(takenPort)), "the message names the taken port");
         // The server it started is stopped again.
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("server.pid"))));
     }
