@@ -47,6 +47,8 @@ XMPP_UPLOAD = "upload." + XMPP_DOMAIN
 # Fixed ports, so that a second start finds the school where the client's
 # configuration says it is.
 DEFAULT_PORTS = {"webApi": 18443, "plain": 18080, "xmpp": 15222, "xmppHttp": 15281, "media": 18554}
+# What Prosody logs for a port it cannot listen on.
+UNOPENED_PORT = re.compile(r"Failed to open server port (\d+)")
 PORT_USES = {"webApi": "the web API", "plain": "the name resolver and log collector", "xmpp": "the IM server",
              "xmppHttp": "the IM server's uploads", "media": "the media server"}
 START_TIMEOUT = 30.0
@@ -254,11 +256,13 @@ class DemoSchool:
     def start_prosody(self):
         folder, self.prosody_cfg = self.prosody_config()
         self.refuse_taken_ports("xmpp", "xmppHttp")
+        errors = os.path.join(folder, "prosody.err")
+        errors_before = os.path.getsize(errors) if os.path.exists(errors) else 0
         prosody = self.children.start("Prosody", ["prosody", "--config", self.prosody_cfg, "-F"],
                                       os.path.join(self.logs, "prosody.log"))
         admin_socket = os.path.join(folder, "prosody.sock")
-        self.wait_for("Prosody", lambda: self.holds_ports(prosody.pid, "xmpp", "xmppHttp")
-                      and os.path.exists(admin_socket))
+        self.wait_for("Prosody", lambda: self.refuse_unopened_ports(errors, errors_before, "xmpp", "xmppHttp")
+                      and self.holds_ports(prosody.pid, "xmpp", "xmppHttp") and os.path.exists(admin_socket))
         for role, uid, *_ in store.ACCOUNTS:
             self.prosodyctl("register", str(uid), XMPP_DOMAIN, self.secrets[role]["imPassword"])
         self.publish_name_cards()
@@ -357,6 +361,23 @@ class DemoSchool:
         for name in names:
             if listening_sockets(self.ports[name]):
                 raise self.taken(name)
+
+    def refuse_unopened_ports(self, log, offset, *names):
+        """Prosody runs on without a port it could not open. Such a port is
+        taken even when nobody listens there: another program's outgoing
+        connection can hold a port picked as free as its own address. Only
+        what the log gained after `offset` counts (it keeps earlier starts)."""
+        try:
+            with open(log, "rb") as f:
+                f.seek(offset)
+                text = f.read().decode("utf-8", errors="replace")
+        except FileNotFoundError:
+            return True
+        for match in UNOPENED_PORT.finditer(text):
+            for name in names:
+                if self.ports[name] == int(match.group(1)):
+                    raise self.taken(name)
+        return True
 
     def holds_ports(self, pid, *names):
         """Whether process `pid` listens on each named port; a port that some

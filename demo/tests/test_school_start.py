@@ -34,6 +34,25 @@ def listener(family, address):
     return sock
 
 
+class OutgoingConnection:
+    """A connection from 127.0.0.1 to a listener of its own: its own port is
+    held without anybody listening there."""
+
+    def __init__(self, family, address):
+        self.server = listener(family, address)
+        self.client = socket.create_connection(self.server.getsockname()[:2])
+
+    def getsockname(self):
+        return self.client.getsockname()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.client.close()
+        self.server.close()
+
+
 class TakenPortTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -51,14 +70,18 @@ class TakenPortTest(unittest.TestCase):
     def test_a_taken_port_is_named(self):
         # Another program on the IM port, on 127.0.0.1 or on ::1 (where a
         # client that asks for "localhost" may arrive), and on the media port.
-        holders = [("xmpp", socket.AF_INET, "127.0.0.1"), ("media", socket.AF_INET, "127.0.0.1")]
+        # An outgoing connection's own port holds the IM ports too: nobody
+        # listens there, and the server cannot.
+        holders = [("xmpp", socket.AF_INET, "127.0.0.1", listener), ("media", socket.AF_INET, "127.0.0.1", listener),
+                   ("xmpp", socket.AF_INET, "127.0.0.1", OutgoingConnection),
+                   ("xmppHttp", socket.AF_INET, "127.0.0.1", OutgoingConnection)]
         if socket.has_ipv6 and os.path.exists("/proc/net/tcp6"):
-            holders.append(("xmpp", socket.AF_INET6, "::1"))
-        for name, family, address in holders:
-            with self.subTest(port=name, address=address):
-                with listener(family, address) as other:
+            holders.append(("xmpp", socket.AF_INET6, "::1", listener))
+        for name, family, address, holder in holders:
+            with self.subTest(port=name, address=address, holder=holder.__name__):
+                with holder(family, address) as other:
                     self.school.ports[name] = other.getsockname()[1]
-                    start = self.school.start_prosody if name == "xmpp" else self.school.start_media_server
+                    start = self.school.start_media_server if name == "media" else self.school.start_prosody
                     try:
                         with self.assertRaises(school.StartError) as refused:
                             start()
