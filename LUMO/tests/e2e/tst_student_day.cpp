@@ -20,6 +20,7 @@
 
 #include <home_frame/home_frame.h>
 #include <lecture_hall/class_room_manager.h>
+#include <test_support/client_dpi_main.h>
 #include <test_support/private_sound_server.h>
 #include <test_support/wait_for.h>
 
@@ -621,5 +622,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StudentDayTest)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(StudentDayTest)
 #include "tst_student_day.moc"
