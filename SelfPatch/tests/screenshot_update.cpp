@@ -6,6 +6,7 @@
 #include "update.h"
 
 #include <test_support/client_dpi_main.h>
+#include <test_support/layout_faults.h>
 #include <test_support/modal_answerer.h>
 #include <test_support/wait_for.h>
 
@@ -99,9 +100,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&update));
         // Answers the failure's question box, keeping a picture of it.
         QImage box;
+        QStringList faults;
         lumo_test::ModalAnswerer answerer;
-        answerer.answerNext([&box](QWidget *modal) {
+        answerer.answerNext([&box, &faults](QWidget *modal) {
             box = modal->grab().toImage();
+            faults << lumo_test::layoutFaults(modal);
             static_cast<QMessageBox *>(modal)->reject();
         });
         update.start();
@@ -118,11 +121,13 @@ private slots:
         QCOMPARE(update.findChild<QLabel *>("label")->text(), QStringLiteral("4.1.7.4300"));
         QTest::qWait(100);
         const QImage during = update.grab().toImage();
+        faults << lumo_test::layoutFaults(&update);
 
         LUMO_WAIT_COMPARE(answerer.answeredCount(), 1, lumo_test::kWaitMs);
         QCOMPARE(tip->text(), QStringLiteral("Lumora课堂更新失败！-_-！即将跳转官方下载地址"));
         QTest::qWait(100);
         const QImage after = update.grab().toImage();
+        faults << lumo_test::layoutFaults(&update);
         QVERIFY(!during.isNull() && !after.isNull() && !box.isNull());
 
         const int gap = 32;
@@ -139,6 +144,9 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QVERIFY(sheet.save(path));
         qInfo("screenshot: %s", qPrintable(path));
+        // Every text of the window and of the box is whole, nothing lies
+        // over another part.
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QDesktopServices::unsetUrlHandler("https");
     }
 };

@@ -5,6 +5,7 @@
 
 #include <core_kit/program_folder.h>
 #include <test_support/client_dpi_main.h>
+#include <test_support/layout_faults.h>
 #include <test_support/widget_shots.h>
 
 #include <QCursor>
@@ -55,6 +56,9 @@ private slots:
         const QImage shot = lens->grab().toImage();
         QCOMPARE(shot.size(), QSize(900, 560));
         QVERIFY(lumo_test::saveScreenshot(shot));
+        // Nothing the viewer or its tool bar shows is cut or hidden.
+        const QStringList faults = lumo_test::layoutFaults(lens);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

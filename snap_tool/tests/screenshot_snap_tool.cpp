@@ -6,6 +6,7 @@
 
 #include <core_kit/program_folder.h>
 #include <test_support/client_dpi_main.h>
+#include <test_support/layout_faults.h>
 #include <test_support/widget_shots.h>
 #include <widget_kit/ss_draw_board_form.h>
 #include <widget_kit/yb_board_text_edit.h>
@@ -92,6 +93,10 @@ private slots:
             painter.drawImage(board->pos() - tool->pos(), board->grab().toImage());
         }
         QVERIFY(lumo_test::saveScreenshot(shot));
+        // Every text of the tool bar and the board is whole, nothing lies
+        // over another part.
+        const QStringList faults = lumo_test::layoutFaults(tool) + lumo_test::layoutFaults(board);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

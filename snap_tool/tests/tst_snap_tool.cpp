@@ -3,6 +3,7 @@
 #include "snap_tool/snap_tool.h"
 #include "yb_snap_tool.h"
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/temp_program_folder.h>
 #include <test_support/widget_shots.h>
 #include <widget_kit/ss_draw_board_form.h>
@@ -274,5 +275,5 @@ private:
     QStringList m_failures;
 };
 
-QTEST_MAIN(TestSnapTool)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(TestSnapTool)
 #include "tst_snap_tool.moc"

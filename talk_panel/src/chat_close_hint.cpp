@@ -56,6 +56,10 @@ ChatCloseHint::ChatCloseHint(QWidget *parent)
     const float factor = factorForPointText(scale);
     for (QPushButton *button : {pushButton_closeAll, pushButton_closeCur})
         button->setMaximumSize(int(65 * factor), int(30 * factor));
+    // The panel (title bar, question, buttons) fills the box however large
+    // the box grows: its design limit, kept at 100 %, would leave a blank
+    // band around it at 200 %.
+    widget->setMaximumSize(int(608 * factor), int(352 * factor));
     setMinimumSize(363, 198);
     resize(int(factor * 368), int(factor * 221));
     AutoResize::GetInstance()->setAutoResizeFlag(this, 7);

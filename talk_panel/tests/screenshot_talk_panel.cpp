@@ -254,6 +254,22 @@ private slots:
         QTest::qWait(200);
         const QImage hintShot = hint->grab().toImage();
         cut << lumo_test::layoutFaults(hint);
+        // The box's panel, its title bar across the top, fills the box inside
+        // its shadow: no blank band between the title bar and the box's sides.
+        const auto *panel = hint->findChild<QWidget *>(QStringLiteral("widget"));
+        QVERIFY(panel != nullptr && hint->layout() != nullptr);
+        if (panel->geometry() != hint->layout()->contentsRect()) {
+            const QRect inside = hint->layout()->contentsRect();
+            cut << QStringLiteral("the close hint's panel %1,%2 %3x%4 does not fill the box's inside %5,%6 %7x%8")
+                       .arg(panel->x())
+                       .arg(panel->y())
+                       .arg(panel->width())
+                       .arg(panel->height())
+                       .arg(inside.x())
+                       .arg(inside.y())
+                       .arg(inside.width())
+                       .arg(inside.height());
+        }
 
         const int firstRow = qMax(shot.height(), hintShot.height() + 24 + strip.height());
         QImage sheet(shot.width() + qMax(hintShot.width(), strip.width()) + 24, firstRow + 24 + emojiTop.height(),
