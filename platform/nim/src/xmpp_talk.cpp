@@ -213,7 +213,8 @@ void XmppSession::readOlderPage(OlderPage page)
                              page.beforeId = oldestId;
                              return readOlderPage(std::move(page));
                          }
-                         if (code == nim::kNIMResSuccess && !page.anchorId.empty() && !page.anchorPassed) {
+                         if (code == nim::kNIMResSuccess && !page.anchorId.empty() && !page.anchorPassed &&
+                             int(page.kept.size()) < page.limit) {
                              // The anchor never reached the archive (a send that failed):
                              // the page up to its time, less what was handed out from it.
                              JLOG_DEBUG("xmpp: the anchor of an older page is not archived; read up to its time");
