@@ -432,8 +432,10 @@ bool PrivateChat::receiveHistoryMsg(QString, QList<ChatRoomMsgStruct> msgs)
         return true;
     historyOffered = true;
     historyTimer->stop();
-    for (const ChatRoomMsgStruct &m : msgs)
-        addChatMsg(m, true);
+    for (const ChatRoomMsgStruct &m : msgs) {
+        if (!showsMessage(m))
+            addChatMsg(m, true);
+    }
     if (historyMovie)
         historyMovie->stop();
     // The loading ends either way: where the area stays, it offers the
@@ -567,6 +569,24 @@ void PrivateChat::removeRow(int row)
         line->forgetItem();
     delete rowWidget;
     delete listWidget->takeItem(listWidget->row(item));
+}
+
+// A page may hold a message this page took live while the page was on its
+// way, or one it stands out of the archive's order: an own row is known by
+// its uuid (the message's client id), a received row by the time it came
+// with, which names one message of the conversation.
+bool PrivateChat::showsMessage(const ChatRoomMsgStruct &m) const
+{
+    const bool mine = m.senderID == own.userIMAccount;
+    for (int row = 0; row < listWidget->count(); ++row) {
+        const QListWidgetItem *item = listWidget->item(row);
+        if (item->data(SenderRole).toString() != m.senderID)
+            continue;
+        if (mine ? !m.uuid.isEmpty() && item->data(UuidRole).toString() == m.uuid
+                 : m.time != 0 && item->data(TimeRole).toLongLong() == m.time)
+            return true;
+    }
+    return false;
 }
 
 QString PrivateChat::lastRowUuid() const

@@ -135,6 +135,7 @@ private:
     void showSizeWarning(const QString &text);
     void clearInput();
     void clearPlaceholderInput();
+    bool showsMessage(const ChatInterfaceHelp::ChatRoomMsgStruct &m) const;
     QString lastRowUuid() const;
     static QString newUuid();
 

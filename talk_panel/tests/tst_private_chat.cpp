@@ -581,6 +581,50 @@ private slots:
         QCOMPARE(asked.first().at(2).value<int64_t>(), int64_t(timeOf.value(top)));
     }
 
+    void historyLeavesOutWhatThePageShows_data()
+    {
+        QTest::addColumn<bool>("ownRow");         // the row shown is own, else received
+        QTest::addColumn<bool>("sameMessage");    // the history message is the one shown
+        QTest::addColumn<QString>("historyFrom"); // sender of the history message
+        QTest::newRow("a received row") << false << true << "partner";
+        QTest::newRow("an own row") << true << true << "me";
+        QTest::newRow("a received row, another message of its time") << false << false << "me";
+        QTest::newRow("an own row, another message") << true << false << "me";
+    }
+
+    // A page may hold a message the view took live while the page was on
+    // its way (the partner's by the time it came with, an own one by its
+    // id): the student sees it once. Another message is added.
+    void historyLeavesOutWhatThePageShows()
+    {
+        QFETCH(bool, ownRow);
+        QFETCH(bool, sameMessage);
+        QFETCH(QString, historyFrom);
+        Page chat;
+        QSignalSpy texts(&chat.page, static_cast<SendSix>(&PrivateChat::signal_SendText));
+        const QString text = QStringLiteral("刚到的消息");
+        ChatRoomMsgStruct history = historyText(text, kNoon + 20);
+        history.senderID = historyFrom;
+        if (ownRow) {
+            chat.input()->setPlainText(text);
+            chat.page.slot_sendMsg();
+            QCOMPARE(texts.count(), 1);
+            history.uuid = sameMessage ? texts.last().at(4).toString() : QStringLiteral("another");
+        } else {
+            chat.receive(text, kNoon + 20);
+        }
+        QList<ChatRoomMsgStruct> page{history};
+        for (int i = 1; i < 4; ++i)
+            page << historyText(QStringLiteral("h%1").arg(i), kNoon - i * 1000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), page);
+        int shown = 0;
+        for (int row = 0; row < chat.list()->count(); ++row)
+            shown += chat.rowText(row) == text;
+        QCOMPARE(shown, sameMessage ? 1 : 2);
+        // The page was a full opening page: more is offered.
+        QVERIFY(!chat.historyArea()->isHidden());
+    }
+
     void historyRequestAndTimeOut()
     {
         Page chat;

@@ -99,8 +99,9 @@ void XmppBackend::invoke(Call &call)
     }
     XmppSession *session = d->session;
     Call copy = call;
+    const uint64_t madeAt = ++d->shared.viewOrder;
     QMetaObject::invokeMethod(
-        session, [session, copy] { session->handle(copy); }, Qt::QueuedConnection);
+        session, [session, copy, madeAt] { session->handle(copy, madeAt); }, Qt::QueuedConnection);
 }
 
 } // namespace nim_backend

@@ -233,8 +233,9 @@ std::string XmppSession::accountOf(const QString &jid) const
     return QXmppUtils::jidToUser(bare).toStdString();
 }
 
-void XmppSession::handle(const Call &call)
+void XmppSession::handle(const Call &call, uint64_t madeAt)
 {
+    m_callMadeAt = madeAt;
     const std::string &f = call.function;
     if (f.find("_reg_") != std::string::npos) {
         if (call.reply.isValid())

@@ -27,6 +27,7 @@ class QXmppRosterManager;
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,6 +46,12 @@ struct XmppSharedState
     std::atomic<int> loginState{nim::kNIMLoginStateUnLogin};
     mutable std::mutex mutex;
     std::map<int64_t, int> roomStates; // 1 entered
+    // The order in which the caller made its calls and took the received
+    // messages: a call is counted when it is made, a received message once
+    // the caller's callback has returned (the caller shows it then). It
+    // tells where the view stands a message it showed at the press, before
+    // the backend sent it, next to one received meanwhile.
+    std::atomic<uint64_t> viewOrder{0};
 
     int roomState(int64_t roomId) const
     {
@@ -130,7 +137,8 @@ public:
 
     // Runs on the worker thread.
     void start();
-    void handle(const Call &call);
+    // `madeAt`: the call's place in the caller's order (viewOrder).
+    void handle(const Call &call, uint64_t madeAt);
 
 private:
     struct Occupant
@@ -292,7 +300,7 @@ private:
     // Answers the result code of a ping: the server has handled what was sent before.
     void pingThenAnswer(const Reply &reply);
     int totalUnread() const;
-    void sendTalk(const nim::IMMessage &message);
+    void sendTalk(const nim::IMMessage &message, uint64_t madeAt);
     void chatMessage(const QXmppMessage &message);
     // The newest `limit` messages of the own archive (with one address when
     // `with` is set) in the time range, and before the archive item
@@ -306,20 +314,25 @@ private:
         const QString &with, int limit, int64_t startMs, int64_t endMs, const QString &beforeId,
         std::function<void(int code, std::list<ArchivedMessage> newestFirst, const QString &oldestId, bool complete)>
             done);
-    // What an older page of a conversation is read with: the archive
-    // before `beforeId` (the newest page when empty) up to `endMs` (no bound
-    // when 0). While `skipThrough` is set, the items up to and including
-    // the message of that client id are passed over (they are the anchor
-    // and what is newer); when the archive has no such message, the page is
-    // read up to `anchorMs` instead. From `dropFrom` (when not 0) on, what
-    // the conversation was handed is left out.
+    // What a page of a conversation is read with: the archive before
+    // `beforeId` (the newest page when empty) up to `endMs` (no bound when
+    // 0). The opening page leaves out what the view took live since it was
+    // asked for. With `anchorId` set, the archive is read from its newest
+    // item: until the anchor's message is passed, only the messages of
+    // `above` (those the view stood above the anchor) are kept, after it
+    // every one; when the archive has no such message, the page is read up
+    // to `anchorMs` instead. From `dropFrom` (when not 0) on, what the view
+    // was handed is left out.
     struct OlderPage
     {
         std::string id;
         int limit = 0;
+        bool opening = false;
         int64_t endMs = 0;
         QString beforeId;
-        std::string skipThrough;
+        std::string anchorId;
+        bool anchorPassed = false;
+        std::set<std::string> above;
         int64_t anchorMs = 0;
         int64_t dropFrom = 0;
         std::list<ArchivedMessage> kept;
@@ -330,8 +343,8 @@ private:
     // `peer` is handed out with: `time`, or the next free millisecond when
     // the conversation handed that one out already.
     int64_t liveTime(const std::string &peer, int64_t time) const;
-    // A message the conversation shows live, when its newest page was asked for.
-    void noteLive(const std::string &peer, const std::string &clientId, int64_t time);
+    // A message the view shows live, at `place` in the caller's order.
+    void noteLive(const std::string &peer, const std::string &clientId, int64_t time, uint64_t place);
     static void answerHistory(const Reply &reply, const std::string &id, int code,
                               const std::list<ArchivedMessage> &newestFirst);
     nim::IMMessage toIMMessage(const QXmppMessage &message, const QDateTime &stamp) const;
@@ -358,6 +371,7 @@ private:
     QTimer *m_reconnect = nullptr;
     int m_reconnectDelay = 0;
     std::map<std::string, Reply> m_registrations;
+    uint64_t m_callMadeAt = 0; // of the call being handled
 
     std::string m_account, m_password;
     QString m_resource;
@@ -372,23 +386,40 @@ private:
 
     std::map<int64_t, Room> m_rooms;
     std::map<std::string, Session> m_sessions;
-    // What a conversation (by the peer's account) has been handed since its
-    // newest page was asked for; begun anew with that page.
+    // What a conversation (by the peer's account) has handed out, and where
+    // the view stands each message since its newest page was asked for.
     struct Conversation
     {
         struct Handed
         {
             QString archiveId; // empty for a message handed out live
             std::string clientId;
+            // Where the view stands the message, top to bottom: history
+            // below 0 (each page above the rows before it), live messages
+            // by the caller's order; 0 when not handed out since the newest
+            // page was asked for.
+            int64_t place = 0;
         };
         // Every message handed out, history and live, by the time it was
         // handed out with. The view asks for the page older than its top
-        // row by that row's time alone, so each time names one message: the
-        // archive keeps whole seconds, and the messages of one second get
-        // distinct milliseconds (the newest the highest); a live message
-        // whose millisecond is taken gets the next free one.
+        // row by that row's time alone, so each time names one message and
+        // each message keeps one time, also when a page hands it out again
+        // (the view knows it by that time): the archive keeps whole
+        // seconds, and the messages of one second get distinct milliseconds
+        // (the newest the highest); a live message whose millisecond is
+        // taken gets the next free one.
         std::map<int64_t, Handed> handed;
-        // Whether `clientId` was handed out with a time from `fromMs` on.
+        std::map<std::string, int64_t> timeOf; // by client id
+        int64_t nextHistoryPlace = -1;
+        void hand(int64_t time, const QString &archiveId, const std::string &clientId, int64_t place);
+        // The newest page asked for at `askedAt`: what the view took live
+        // after that stays placed, the rest is no longer shown.
+        void begin(uint64_t askedAt);
+        // Whether the view took `clientId` live since the newest page was
+        // asked for.
+        bool placedLive(const std::string &clientId) const;
+        // Whether `clientId` was handed to the view with a time from
+        // `fromMs` on.
         bool handedFrom(const std::string &clientId, int64_t fromMs) const;
     };
     std::map<std::string, Conversation> m_conversations;

@@ -124,7 +124,7 @@ void XmppSession::pingThenAnswer(const Reply &reply)
 
 void XmppSession::sendPrivateMessage(const Call &call)
 {
-    sendTalk(call.argsAs<nim_api::TalkSendArgs>().message);
+    sendTalk(call.argsAs<nim_api::TalkSendArgs>().message, m_callMadeAt);
 }
 
 void XmppSession::queryHistory(const Call &call)
@@ -140,32 +140,41 @@ void XmppSession::queryHistory(const Call &call)
 
 // A conversation's page of messages older than the anchor time: the newest
 // page when it is 0. Else the anchor is the time the conversation handed out
-// with the top row the view shows, which names one message: the page is the
-// archive's items older than that message, in the archive's order, so that
-// what the view let go (its row cap deletes the oldest rows) comes back and
-// what it still shows does not. A time the conversation never handed out is
-// read as a time: the page up to it, less what was handed out from it on.
+// with the top row the view shows, which names one message. The page is
+// what the view stands above that row and no longer shows (its row cap
+// deletes the top rows), then everything older, in the archive's order: the
+// view shows a message at the press and one received meanwhile below it, so
+// the archive may keep the two the other way round. What the page holds
+// that the view still shows, the view leaves out (each message keeps its
+// time). A time the conversation never handed out is read as a time: the
+// page up to it, less what was handed out from it on.
 void XmppSession::queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const Reply &reply)
 {
     OlderPage page;
     page.id = args.id;
     page.limit = args.limit > 0 ? args.limit : 100;
     page.reply = reply;
+    Conversation &conversation = m_conversations[args.id];
     if (args.anchor_time == 0) {
-        m_conversations[args.id] = Conversation();
+        conversation.begin(m_callMadeAt);
+        page.opening = true;
         return readOlderPage(std::move(page));
     }
-    const Conversation &conversation = m_conversations[args.id];
     const auto handed = conversation.handed.find(args.anchor_time);
-    if (handed != conversation.handed.end() && !handed->second.archiveId.isEmpty()) {
-        page.beforeId = handed->second.archiveId;
-    } else if (handed != conversation.handed.end() && !handed->second.clientId.empty()) {
-        // A message handed out live: its archive id is not known here, so
-        // the archive is read from its newest item down to it.
-        page.skipThrough = handed->second.clientId;
-        page.anchorMs = args.anchor_time;
-    } else {
+    if (handed == conversation.handed.end() || handed->second.place == 0) {
         page.endMs = page.dropFrom = args.anchor_time;
+    } else if (handed->second.place < 0 && !handed->second.archiveId.isEmpty()) {
+        // A history row: the view stands above it only what is older.
+        page.beforeId = handed->second.archiveId;
+    } else {
+        // A live row, whose archive id is not known here: the archive is
+        // read from its newest item down past it.
+        page.anchorId = handed->second.clientId;
+        page.anchorMs = args.anchor_time;
+        for (const auto &other : conversation.handed) {
+            if (other.second.place != 0 && other.second.place < handed->second.place)
+                page.above.insert(other.second.clientId);
+        }
     }
     readOlderPage(std::move(page));
 }
@@ -173,59 +182,100 @@ void XmppSession::queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const
 void XmppSession::readOlderPage(OlderPage page)
 {
     // Passing over the newer items, whole archive pages are read.
-    const int wanted = page.skipThrough.empty() ? page.limit - int(page.kept.size()) : 100;
+    const bool scanning = !page.anchorId.empty() && !page.anchorPassed;
+    const int wanted = scanning ? 100 : page.limit - int(page.kept.size());
     const QString with = jidOf(page.id);
     const int64_t endMs = page.endMs;
     const QString beforeId = page.beforeId;
-    queryArchivePage(
-        with, wanted, 0, endMs, beforeId,
-        [this, page = std::move(page)](int code, std::list<ArchivedMessage> read, const QString &oldestId,
-                                       bool complete) mutable {
-            Conversation &conversation = m_conversations[page.id];
-            for (ArchivedMessage &archived : read) {
-                if (int(page.kept.size()) >= page.limit)
-                    break;
-                if (!page.skipThrough.empty()) {
-                    if (archived.message.client_msg_id_ == page.skipThrough)
-                        page.skipThrough.clear();
-                    continue;
-                }
-                if (page.dropFrom != 0 && conversation.handedFrom(archived.message.client_msg_id_, page.dropFrom))
-                    continue;
-                page.kept.push_back(std::move(archived));
-            }
-            if (code == nim::kNIMResSuccess && int(page.kept.size()) < page.limit && !complete && !oldestId.isEmpty()) {
-                page.beforeId = oldestId;
-                return readOlderPage(std::move(page));
-            }
-            if (code == nim::kNIMResSuccess && !page.skipThrough.empty()) {
-                // The anchor never reached the archive (a send that failed):
-                // the page up to its time, less what was handed out from it.
-                JLOG_DEBUG("xmpp: the anchor of an older page is not archived; read up to its time");
-                page.skipThrough.clear();
-                page.beforeId.clear();
-                page.endMs = page.dropFrom = page.anchorMs;
-                return readOlderPage(std::move(page));
-            }
-            // Newest first: within a second, the older a message the lower
-            // the millisecond it gets.
-            for (ArchivedMessage &archived : page.kept) {
-                int64_t time = archived.message.timetag_;
-                if (time % 1000 == 0)
-                    time += 999;
-                while (conversation.handed.count(time) != 0)
-                    --time;
-                archived.message.timetag_ = time;
-                conversation.handed[time] = {archived.archiveId, archived.message.client_msg_id_};
-            }
-            answerHistory(page.reply, page.id, code, page.kept);
-        });
+    queryArchivePage(with, wanted, 0, endMs, beforeId,
+                     [this, page = std::move(page)](int code, std::list<ArchivedMessage> read, const QString &oldestId,
+                                                    bool complete) mutable {
+                         Conversation &conversation = m_conversations[page.id];
+                         for (ArchivedMessage &archived : read) {
+                             if (int(page.kept.size()) >= page.limit)
+                                 break;
+                             const std::string &clientId = archived.message.client_msg_id_;
+                             if (!page.anchorId.empty() && !page.anchorPassed) {
+                                 if (clientId == page.anchorId)
+                                     page.anchorPassed = true;
+                                 else if (page.above.count(clientId) != 0)
+                                     page.kept.push_back(std::move(archived));
+                                 continue;
+                             }
+                             if (page.opening && conversation.placedLive(clientId))
+                                 continue; // the view took it live since it asked
+                             if (page.dropFrom != 0 && conversation.handedFrom(clientId, page.dropFrom))
+                                 continue;
+                             page.kept.push_back(std::move(archived));
+                         }
+                         if (code == nim::kNIMResSuccess && int(page.kept.size()) < page.limit && !complete &&
+                             !oldestId.isEmpty()) {
+                             page.beforeId = oldestId;
+                             return readOlderPage(std::move(page));
+                         }
+                         if (code == nim::kNIMResSuccess && !page.anchorId.empty() && !page.anchorPassed &&
+                             int(page.kept.size()) < page.limit) {
+                             // The anchor never reached the archive (a send that failed):
+                             // the page up to its time, less what was handed out from it.
+                             JLOG_DEBUG("xmpp: the anchor of an older page is not archived; read up to its time");
+                             page.anchorId.clear();
+                             page.above.clear();
+                             page.kept.clear();
+                             page.beforeId.clear();
+                             page.endMs = page.dropFrom = page.anchorMs;
+                             return readOlderPage(std::move(page));
+                         }
+                         // Newest first, each page above the rows before it: within a
+                         // second, the older a message the lower the millisecond it
+                         // gets. A message handed out before keeps its time.
+                         for (ArchivedMessage &archived : page.kept) {
+                             const std::string &clientId = archived.message.client_msg_id_;
+                             const auto known = conversation.timeOf.find(clientId);
+                             int64_t time = archived.message.timetag_;
+                             if (known != conversation.timeOf.end()) {
+                                 time = known->second;
+                             } else {
+                                 if (time % 1000 == 0)
+                                     time += 999;
+                                 while (conversation.handed.count(time) != 0)
+                                     --time;
+                             }
+                             archived.message.timetag_ = time;
+                             conversation.hand(time, archived.archiveId, clientId, conversation.nextHistoryPlace--);
+                         }
+                         answerHistory(page.reply, page.id, code, page.kept);
+                     });
+}
+
+void XmppSession::Conversation::hand(int64_t time, const QString &archiveId, const std::string &clientId, int64_t place)
+{
+    Handed &handedOut = handed[time];
+    if (!archiveId.isEmpty())
+        handedOut.archiveId = archiveId;
+    handedOut.clientId = clientId;
+    handedOut.place = place;
+    timeOf[clientId] = time;
+}
+
+void XmppSession::Conversation::begin(uint64_t askedAt)
+{
+    for (auto &entry : handed) {
+        if (entry.second.place <= 0 || uint64_t(entry.second.place) <= askedAt)
+            entry.second.place = 0;
+    }
+    nextHistoryPlace = -1;
+}
+
+bool XmppSession::Conversation::placedLive(const std::string &clientId) const
+{
+    const auto time = timeOf.find(clientId);
+    return time != timeOf.end() && handed.at(time->second).place > 0;
 }
 
 bool XmppSession::Conversation::handedFrom(const std::string &clientId, int64_t fromMs) const
 {
     for (auto it = handed.lower_bound(fromMs); it != handed.end(); ++it) {
-        if (it->second.clientId == clientId)
+        if (it->second.place != 0 && it->second.clientId == clientId)
             return true;
     }
     return false;
@@ -241,11 +291,9 @@ int64_t XmppSession::liveTime(const std::string &peer, int64_t time) const
     return time;
 }
 
-void XmppSession::noteLive(const std::string &peer, const std::string &clientId, int64_t time)
+void XmppSession::noteLive(const std::string &peer, const std::string &clientId, int64_t time, uint64_t place)
 {
-    const auto it = m_conversations.find(peer);
-    if (it != m_conversations.end())
-        it->second.handed[time] = {QString(), clientId};
+    m_conversations[peer].hand(time, QString(), clientId, int64_t(place));
 }
 
 void XmppSession::answerHistory(const Reply &reply, const std::string &id, int code,
@@ -517,7 +565,7 @@ void XmppSession::listTeams(const Call &call)
 
 // ---- private messages --------------------------------------------------------
 
-void XmppSession::sendTalk(const nim::IMMessage &original)
+void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
 {
     nim::IMMessage message = original;
     message.sender_accid_ = m_account;
@@ -543,13 +591,13 @@ void XmppSession::sendTalk(const nim::IMMessage &original)
         nim_json::imageFromJson(message.attach_, image);
         if (image.url_.empty()) {
             return upload(QString::fromStdString(message.local_res_path_),
-                          [this, message, ack, image](int code, const QString &url) mutable {
+                          [this, message, ack, image, madeAt](int code, const QString &url) mutable {
                               if (code != nim::kNIMResSuccess)
                                   return ack(code);
                               image.url_ = url.toStdString();
                               message.attach_ = nim_json::imageToJson(image);
                               message.local_res_path_.clear();
-                              sendTalk(message);
+                              sendTalk(message, madeAt);
                           });
         }
     }
@@ -566,7 +614,8 @@ void XmppSession::sendTalk(const nim::IMMessage &original)
     stanza.setExtensions({ours});
     if (!m_client->sendPacket(stanza))
         return ack(nim::kNIMResConnectionError);
-    noteLive(message.receiver_accid_, message.client_msg_id_, message.timetag_);
+    // The view shows it from the press, which is where the call was made.
+    noteLive(message.receiver_accid_, message.client_msg_id_, message.timetag_, madeAt);
     message.status_ = nim::kNIMMsgLogStatusSent;
     noteSession(message, false);
     // The server handles one stream's stanzas in order: once it answers the
@@ -615,9 +664,10 @@ void XmppSession::chatMessage(const QXmppMessage &stanza)
     if (message.sender_accid_.empty() || message.sender_accid_ == m_account)
         return; // foreign domain, unknown type, or our own copy
     message.timetag_ = liveTime(message.sender_accid_, message.timetag_);
-    noteLive(message.sender_accid_, message.client_msg_id_, message.timetag_);
     noteSession(message, true);
     fire("nim_talk_reg_receive_cb", message);
+    // The caller's callback has returned: the view shows it from now on.
+    noteLive(message.sender_accid_, message.client_msg_id_, message.timetag_, ++m_shared->viewOrder);
 }
 
 void XmppSession::noteSession(const nim::IMMessage &message, bool incoming)

@@ -15,7 +15,7 @@
 #include <QDateTime>
 
 #include <algorithm>
-
+#include <future>
 #include <string>
 #include <vector>
 
@@ -99,6 +99,107 @@ QStringList clientIds(const std::list<nim::IMMessage> &messages)
     return ids;
 }
 
+// Holds a peer's backend thread inside one of its callbacks until released:
+// what the server sends meanwhile waits in the connection, and the calls
+// made meanwhile wait for the thread.
+class BackendHold
+{
+public:
+    explicit BackendHold(Peer &peer)
+    {
+        auto held = m_held;
+        std::shared_future<void> released = m_released.get_future().share();
+        peer.callThen<nim_api::MsgLogBatchArgs, nim_api::MsgLogBatchResult>(
+            "nim_msglog_batch_status_read_async", nim_api::MsgLogBatchArgs{"nobody"},
+            [held, released](const nim_api::MsgLogBatchResult &) {
+                *held = true;
+                released.wait();
+            });
+    }
+    ~BackendHold() { release(); }
+    bool held() const
+    {
+        return QTest::qWaitFor([this] { return m_held->load(); }, lumo_test::kWaitMs);
+    }
+    void release()
+    {
+        if (!m_releasedOnce) {
+            m_releasedOnce = true;
+            m_released.set_value();
+        }
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> m_released;
+    bool m_releasedOnce = false;
+};
+
+// The conversation page as the student sees it, top to bottom: each row a
+// message with the time it has. A history page goes above the rows, newest
+// first, less the messages the page shows already (its own by their id,
+// received ones by their time).
+class ConversationView
+{
+public:
+    struct Row
+    {
+        QString id;
+        int64_t time = 0;
+        bool own = false;
+    };
+    void addLive(const QString &id, int64_t time, bool own) { m_rows.push_back({id, time, own}); }
+    // The rows that came, oldest first.
+    int addPage(const std::list<nim::IMMessage> &page)
+    {
+        int added = 0;
+        for (const nim::IMMessage &m : page) {
+            const Row row{QString::fromStdString(m.client_msg_id_), m.timetag_, m.sender_accid_ == "student"};
+            if (!shows(row)) {
+                m_rows.insert(m_rows.begin(), row);
+                ++added;
+            }
+        }
+        return added;
+    }
+    // The row cap let every row above `id` go.
+    void letGoAbove(const QString &id)
+    {
+        while (!m_rows.empty() && m_rows.front().id != id)
+            m_rows.erase(m_rows.begin());
+    }
+    int64_t topTime() const { return m_rows.empty() ? 0 : m_rows.front().time; }
+    QStringList ids() const
+    {
+        QStringList out;
+        for (const Row &row : m_rows)
+            out << row.id;
+        return out;
+    }
+
+private:
+    bool shows(const Row &row) const
+    {
+        return std::any_of(m_rows.begin(), m_rows.end(), [&](const Row &shown) {
+            return row.own ? shown.own && shown.id == row.id : !shown.own && shown.time == row.time;
+        });
+    }
+    std::vector<Row> m_rows;
+};
+
+// What the view should show once paged back to the start: the rows it
+// shows, in its order, below every other message of the conversation in the
+// archive's order (`archive` oldest first).
+QStringList pagedBackWhole(const QStringList &archive, const QStringList &shown)
+{
+    QStringList expected;
+    for (const QString &id : archive) {
+        if (!shown.contains(id))
+            expected << id;
+    }
+    return expected + shown;
+}
+
 } // namespace
 
 class TstXmppHistoryPages : public QObject
@@ -108,6 +209,15 @@ class TstXmppHistoryPages : public QObject
     ProsodyServer server;
     std::unique_ptr<Peer> student;
     QStringList sent;
+    static constexpr int kBurst = 12;
+
+    static QStringList burstMates()
+    {
+        QStringList mates;
+        for (int i = 0; i < kBurst; ++i)
+            mates << QStringLiteral("burst%1").arg(i);
+        return mates;
+    }
 
     // One history query of the student's conversation with `partner`; the
     // messages newest first, as the client gets them.
@@ -122,13 +232,65 @@ class TstXmppHistoryPages : public QObject
         return true;
     }
 
+    // The student's archive of the conversation with `partner`, oldest
+    // first, read without touching the conversation's pages.
+    QStringList archiveOf(const std::string &partner)
+    {
+        nim_api::MsgLogQueryResult result;
+        nim_api::MsgLogQueryOnlineArgs args;
+        args.id = partner;
+        args.limit = 100;
+        if (!student->callAndWait("nim_msglog_query_msg_online_async", args, result))
+            return {};
+        QStringList ids = clientIds(result.result.msglogs_);
+        std::reverse(ids.begin(), ids.end());
+        return ids;
+    }
+
+    // Presses 查看更多消息 until a page comes back empty; what went wrong,
+    // or nothing.
+    QString pageBack(ConversationView &view, const std::string &partner)
+    {
+        for (int round = 0; round < 20; ++round) {
+            std::list<nim::IMMessage> page;
+            if (!query(20, view.topTime(), page, partner))
+                return QStringLiteral("page %1 was not answered").arg(round);
+            if (page.empty())
+                return QString();
+            if (view.addPage(page) == 0)
+                return QStringLiteral("page %1 brought back nothing new: %2")
+                    .arg(round)
+                    .arg(clientIds(page).join(QLatin1Char(' ')));
+        }
+        return QStringLiteral("the pages did not end");
+    }
+
+    // A conversation with `partner` (signed in as `mate`): `earlier`
+    // messages from the partner, then the opening page in `view`.
+    bool openConversation(Peer &mate, const std::string &partner, int earlier, ConversationView &view)
+    {
+        QStringList ids;
+        for (int i = 0; i < earlier; ++i) {
+            ids << QStringLiteral("%1-e%2").arg(QString::fromStdString(partner)).arg(i);
+            sendText(mate, "student", ids.back().toStdString());
+        }
+        std::list<nim::IMMessage> opening;
+        if (!allReceived(*student, ids) || !query(4, 0, opening, partner))
+            return false;
+        view.addPage(opening);
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(server.start());
-        QVERIFY(server.addUsers({QStringLiteral("teacher"), QStringLiteral("student"), QStringLiteral("mate1"),
-                                 QStringLiteral("mate2"), QStringLiteral("mate3"), QStringLiteral("mate4"),
-                                 QStringLiteral("mate5")},
+        QVERIFY(server.addUsers(QStringList{QStringLiteral("teacher"), QStringLiteral("student"),
+                                            QStringLiteral("mate1"), QStringLiteral("mate2"), QStringLiteral("mate3"),
+                                            QStringLiteral("mate4"), QStringLiteral("mate5"), QStringLiteral("mate6"),
+                                            QStringLiteral("mate7"), QStringLiteral("mate8"), QStringLiteral("mate9"),
+                                            QStringLiteral("mate10"), QStringLiteral("mate11")} +
+                                    burstMates(),
                                 QString::fromStdString(kPassword)));
         Peer teacher(server.settings());
         student = std::make_unique<Peer>(server.settings());
@@ -407,6 +569,173 @@ private slots:
         QCOMPARE(paged.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
         for (size_t i = 0; i + 1 < sizes.size(); ++i)
             QCOMPARE(sizes[i], kPage);
+    }
+
+    void openingPageLeavesOutWhatTheViewTookMeanwhile_data()
+    {
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<bool>("fromPartner"); // else the student's own
+        QTest::newRow("the partner's message") << "mate6" << true;
+        QTest::newRow("the student's own message") << "mate7" << false;
+    }
+
+    // The window opens a conversation while a message is on its way: it
+    // reaches the student's backend, archived already, while the backend is
+    // busy, and the view takes it live after it asked for the opening page.
+    // The opening page is the messages before it: the view shows it once.
+    void openingPageLeavesOutWhatTheViewTookMeanwhile()
+    {
+        QFETCH(QString, partner);
+        QFETCH(bool, fromPartner);
+        const std::string mateAccount = partner.toStdString();
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        QStringList earlier;
+        for (int i = 0; i < 5; ++i) {
+            earlier << QStringLiteral("%1-e%2").arg(partner).arg(i);
+            sendText(mate, "student", earlier.back().toStdString());
+        }
+        QVERIFY2(allReceived(*student, earlier), "the earlier messages did not all arrive");
+
+        const QString live = partner + QStringLiteral("-live");
+        auto answer = std::make_shared<std::any>();
+        {
+            BackendHold hold(*student);
+            QVERIFY(hold.held());
+            if (fromPartner) {
+                sendText(mate, "student", live.toStdString());
+                QVERIFY2(allAcknowledged(mate, int(earlier.size()) + 1), "the server did not take the message");
+            }
+            student->call<nim_api::MsgLogQueryArgs, nim_api::MsgLogQueryResult>(
+                "nim_msglog_query_msg_async", nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 4, 0},
+                answer);
+            if (!fromPartner)
+                sendText(*student, mateAccount, live.toStdString()); // pressed on the page just opened
+        }
+        QVERIFY2(fromPartner ? allReceived(*student, {live}) : !acknowledgedTimes(*student, {live}).empty(),
+                 "the message was not taken live");
+        QVERIFY2(QTest::qWaitFor([&] { return answer->has_value(); }, lumo_test::kWaitMs),
+                 "the opening page was not answered");
+        const auto page = std::any_cast<nim_api::MsgLogQueryResult>(*answer).result.msglogs_;
+        QStringList newest = earlier.mid(1);
+        std::reverse(newest.begin(), newest.end());
+        QCOMPARE(clientIds(page).join(QLatin1Char(' ')), newest.join(QLatin1Char(' ')));
+    }
+
+    void pagingFromEitherRowOfAPairShownOutOfOrder_data()
+    {
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<bool>("deliveredAfterPress"); // else taken by the backend after the send
+        QTest::addColumn<bool>("answerOnTop");         // else the second question
+        QTest::newRow("answer taken after the send; the question on top") << "mate8" << false << false;
+        QTest::newRow("answer taken after the send; the answer on top") << "mate9" << false << true;
+        QTest::newRow("answer shown between press and send; the question on top") << "mate10" << true << false;
+        QTest::newRow("answer shown between press and send; the answer on top") << "mate11" << true << true;
+    }
+
+    // The student sends q1 and q2 quickly, and the answer to q1 reaches the
+    // server between them: the view shows q1, q2, answer (q2 stands at the
+    // press), the archive keeps q1, answer, q2. The answer reaches the view
+    // either after the backend sent q2, or between the press and the send.
+    // Once the row cap leaves q2 or the answer on top, paging back brings
+    // every message older than what the view shows, each once.
+    void pagingFromEitherRowOfAPairShownOutOfOrder()
+    {
+        QFETCH(QString, partner);
+        QFETCH(bool, deliveredAfterPress);
+        QFETCH(bool, answerOnTop);
+        const std::string mateAccount = partner.toStdString();
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        ConversationView view;
+        QVERIFY2(openConversation(mate, mateAccount, 6, view), "the conversation did not open");
+
+        const QString q1 = partner + QStringLiteral("-q1"), q2 = partner + QStringLiteral("-q2"),
+                      answer = partner + QStringLiteral("-a1");
+        sendText(*student, mateAccount, q1.toStdString());
+        const auto q1At = acknowledgedTimes(*student, {q1});
+        QVERIFY2(!q1At.empty(), "q1 was not taken");
+        view.addLive(q1, q1At.at(q1), true);
+        QVERIFY2(allReceived(mate, {q1}), "q1 did not arrive");
+        if (deliveredAfterPress) {
+            student->holdDeliveries();
+            sendText(mate, "student", answer.toStdString());
+            QVERIFY2(student->deliveryWaits(), "the answer did not reach the student's backend");
+            sendText(*student, mateAccount, q2.toStdString()); // the press
+            student->releaseDeliveries();
+        } else {
+            BackendHold hold(*student);
+            QVERIFY(hold.held());
+            sendText(mate, "student", answer.toStdString());
+            QVERIFY2(allAcknowledged(mate, 7), "the server did not take the answer");
+            sendText(*student, mateAccount, q2.toStdString());
+        }
+        const auto q2At = acknowledgedTimes(*student, {q2});
+        QVERIFY2(!q2At.empty(), "q2 was not taken");
+        QVERIFY2(allReceived(*student, {answer}), "the answer did not arrive");
+        view.addLive(q2, q2At.at(q2), true);
+        view.addLive(answer, receivedAt(*student, answer), false);
+
+        const QStringList archive = archiveOf(mateAccount);
+        QVERIFY2(archive.indexOf(answer) >= 0 && archive.indexOf(answer) < archive.indexOf(q2),
+                 qPrintable(QStringLiteral("the answer did not reach the server between the questions: ") +
+                            archive.join(QLatin1Char(' '))));
+        view.letGoAbove(answerOnTop ? answer : q2);
+        const QStringList shown = view.ids();
+        const QString fault = pageBack(view, mateAccount);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; the view: ") + view.ids().join(' ')));
+        QCOMPARE(view.ids().join(QLatin1Char(' ')), pagedBackWhole(archive, shown).join(QLatin1Char(' ')));
+    }
+
+    void pagingFromEachRowOfABurst_data()
+    {
+        QTest::addColumn<int>("top");
+        for (int i = 0; i < kBurst; ++i)
+            QTest::addRow("row %d of the burst on top", i) << i;
+    }
+
+    // Right after the opening page the partner sends a dozen messages at
+    // once, which reach the student within a millisecond or two. Once the
+    // row cap leaves any of them on top, paging back brings every message
+    // older than what the view shows, each once.
+    void pagingFromEachRowOfABurst()
+    {
+        QFETCH(int, top);
+        const std::string mateAccount = burstMates().at(top).toStdString();
+        const QString partner = QString::fromStdString(mateAccount);
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        ConversationView view;
+        QVERIFY2(openConversation(mate, mateAccount, 6, view), "the conversation did not open");
+
+        QStringList burst;
+        {
+            // Held, so that the student's backend reads the burst at once.
+            BackendHold hold(*student);
+            QVERIFY(hold.held());
+            for (int i = 0; i < kBurst; ++i) {
+                burst << QStringLiteral("%1-b%2").arg(partner).arg(i);
+                sendText(mate, "student", burst.back().toStdString());
+            }
+            QVERIFY2(allAcknowledged(mate, 6 + kBurst), "the server did not take the burst");
+        }
+        QVERIFY2(allReceived(*student, burst), "the burst did not arrive");
+        std::vector<int64_t> times;
+        for (const QString &id : burst) {
+            times.push_back(receivedAt(*student, id));
+            view.addLive(id, times.back(), false);
+        }
+        bool withinAMillisecond = false;
+        for (size_t i = 1; i < times.size(); ++i)
+            withinAMillisecond |= times[i] - times[i - 1] <= 1;
+        QVERIFY2(withinAMillisecond, "no two messages of the burst came within a millisecond");
+
+        const QStringList archive = archiveOf(mateAccount);
+        view.letGoAbove(burst.at(top));
+        const QStringList shown = view.ids();
+        const QString fault = pageBack(view, mateAccount);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; the view: ") + view.ids().join(' ')));
+        QCOMPARE(view.ids().join(QLatin1Char(' ')), pagedBackWhole(archive, shown).join(QLatin1Char(' ')));
     }
 
     void cleanupTestCase()

@@ -26,6 +26,7 @@
 
 #include <any>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -170,6 +171,28 @@ public:
         listen<nim::SysMessage>("nim_sysmsg_reg_sysmsg_cb");
     }
 
+    ~Peer() { releaseDeliveries(); }
+    // Holds the received private messages at the peer's callback, as a
+    // client whose main thread is busy does (its callback returns once the
+    // message is shown): the backend's thread waits there until released.
+    void holdDeliveries()
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        m_gateShut = true;
+    }
+    void releaseDeliveries()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_gateMutex);
+            m_gateShut = false;
+        }
+        m_gate.notify_all();
+    }
+    // Whether a received message waits at the held callback.
+    bool deliveryWaits() const
+    {
+        return QTest::qWaitFor([this] { return m_gateWaiting.load() > 0; }, lumo_test::kWaitMs);
+    }
     // Calls an SDK function; the answer (if any) lands in `answer`.
     template<class Args, class Result, class Ret = bool>
     std::any call(const std::string &function, const Args &args, std::shared_ptr<std::any> answer = nullptr)
@@ -288,6 +311,8 @@ private:
         c.function = registration;
         c.args = nim_api::NoArgs();
         c.reply = makeReply<R>([this, registration](const R &r) {
+            if (registration == "nim_talk_reg_receive_cb")
+                passGate();
             std::lock_guard<std::mutex> lock(m_mutex);
             m_events[registration].push_back(r);
         });
@@ -300,8 +325,19 @@ private:
         return a.has_value();
     }
 
+    void passGate()
+    {
+        std::unique_lock<std::mutex> lock(m_gateMutex);
+        ++m_gateWaiting;
+        m_gate.wait(lock, [this] { return !m_gateShut; });
+        --m_gateWaiting;
+    }
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<std::any>> m_events;
+    std::mutex m_gateMutex;
+    std::condition_variable m_gate;
+    bool m_gateShut = false;
+    std::atomic<int> m_gateWaiting{0};
     nim_backend::XmppBackend m_backend;
 };
 

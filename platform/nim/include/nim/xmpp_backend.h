@@ -77,7 +77,16 @@
 //     order). History, local or online, is read from the server archive
 //     (MAM; archive results that do not come from the own archive are
 //     dropped); recent sessions are built from the newest archived messages at
-//     login and kept up to date locally, with unread counts.
+//     login and kept up to date locally, with unread counts. A conversation's
+//     pages (anchor 0: the newest, else older than the message handed out
+//     with the anchor time) are read as the view shows them: each message
+//     keeps one time, distinct within the conversation; the newest page
+//     leaves out what the caller took live since it asked; an older page
+//     brings what the view stands above its top row (a message shown at the
+//     press may stand above one received meanwhile that the archive keeps
+//     first), then everything older. Where the view stands a live message
+//     comes from the caller's order: a call counts when made, a received
+//     message once the caller's callback has returned.
 //   - The friend list and the recent sessions answer with what this login
 //     has received: a query that comes before the login's roster (resp. the
 //     archive page of recent sessions) has arrived is answered once it has,
