@@ -1,6 +1,7 @@
 #include "widget_kit/auto_resize.h"
 #include "widget_kit/base_tip_window.h"
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/layout_faults.h>
 #include <test_support/modal_answerer.h>
 
@@ -232,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBaseTipWindow)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(TestBaseTipWindow)
 #include "tst_base_tip_window.moc"
