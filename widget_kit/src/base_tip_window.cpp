@@ -16,7 +16,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTextBlockFormat>
@@ -25,8 +24,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtMath>
-
-#include <memory>
 
 namespace {
 
@@ -332,13 +329,12 @@ void BaseTipWindow::fitButtons()
         fitButtonToText(button);
 }
 
-int BaseTipWindow::messageHeightAt(int width) const
+QRect BaseTipWindow::availableArea() const
 {
-    // A copy keeps the view's own layout as it is; it has the view's font and
-    // document margin.
-    const std::unique_ptr<QTextDocument> probe(m_pTextEditMsg->document()->clone());
-    probe->setTextWidth(width);
-    return qCeil(probe->size().height());
+    const QScreen *shown = QGuiApplication::screenAt(geometry().center());
+    if (shown == nullptr)
+        shown = screen();
+    return shown != nullptr ? shown->availableGeometry() : QRect();
 }
 
 void BaseTipWindow::fitToContents()
@@ -348,18 +344,24 @@ void BaseTipWindow::fitToContents()
         m_pMainLayout->activate();
     };
     layOut();
+    // Where the caller (centred on its owner) or the dialog (centred on the
+    // screen) placed the box by its first size.
+    const QPoint centre = geometry().center();
+    const QRect available = availableArea();
+    const int highest = available.isValid() ? available.height() : QWIDGETSIZE_MAX;
     // Taller by what the message lacks to show whole without a scroll bar,
     // or by what the button bar would lie over the message where the
     // shadow's margin leaves the message less than its least height (80 %
-    // with a compositing manager); as high as the screen allows. Part of each
-    // added row may go to the button bar, so measure again after each.
-    const QScreen *shown = screen();
-    const int highest = shown != nullptr ? shown->availableGeometry().height() : QWIDGETSIZE_MAX;
-    for (int round = 0; round < 4; ++round) {
-        const QScrollBar *bar = m_pTextEditMsg->verticalScrollBar();
-        const int textWidth =
-            m_pTextEditMsg->viewport()->width() + (bar->isVisibleTo(m_pTextEditMsg) ? bar->width() : 0);
-        const int hidden = messageHeightAt(textWidth) - m_pTextEditMsg->viewport()->height();
+    // with a compositing manager); as high as the screen allows. The view is
+    // measured with its scroll bar off: one it showed at the first size
+    // would stay once the box is tall enough for the text at its whole
+    // width, and keep the text wrapped at the narrower one, a line or more
+    // taller than the view. Part of each added row may go to the button bar,
+    // so measure again after each.
+    m_pTextEditMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layOut();
+    for (int round = 0; round < 16; ++round) {
+        const int hidden = qCeil(m_pTextEditMsg->document()->size().height()) - m_pTextEditMsg->viewport()->height();
         const int overlap = m_pTextEditMsg->mapTo(this, QPoint(0, m_pTextEditMsg->height())).y() -
                             m_pWidgetButtom->mapTo(this, QPoint()).y();
         const int missing = qMax(hidden, overlap);
@@ -370,6 +372,18 @@ void BaseTipWindow::fitToContents()
         resize(width(), taller);
         layOut();
     }
+    // A message taller than the screen allows is read by scrolling.
+    m_pTextEditMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (!available.isValid())
+        return;
+    // A grown box stays centred where it was placed, and moves only as far
+    // as it takes to keep it, and its buttons, inside the screen.
+    QRect place(QPoint(), size());
+    place.moveCenter(centre);
+    place.moveLeft(qMax(available.left(), qMin(place.left(), available.right() + 1 - place.width())));
+    place.moveTop(qMax(available.top(), qMin(place.top(), available.bottom() + 1 - place.height())));
+    if (place.topLeft() != pos())
+        move(place.topLeft());
 }
 
 void BaseTipWindow::showEvent(QShowEvent *event)

@@ -11,11 +11,14 @@
 #include <QCursor>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QtMath>
 #include <QtTest>
 
 #include <test_support/client_dpi_main.h>
@@ -25,6 +28,33 @@
 #include <cstdlib>
 
 namespace {
+
+// A school's update note of `lines` items, as the update box shows it.
+QString updateNote(int lines)
+{
+    const QStringList items{QStringLiteral("修复了课堂中偶尔听不到老师声音的问题"),
+                            QStringLiteral("举手连麦更快得到老师的回应"),
+                            QStringLiteral("聊天室可以查看更多历史消息"),
+                            QStringLiteral("私聊窗口的图片显示完整"),
+                            QStringLiteral("课程回放支持倍速播放"),
+                            QStringLiteral("优化了高分辨率屏幕上的显示效果")};
+    QStringList note;
+    for (int i = 0; i < lines; ++i)
+        note << QStringLiteral("%1、%2").arg(i + 1).arg(items.at(i % items.size()));
+    return note.join(QLatin1Char('\n'));
+}
+
+// The forced update's box, as the client fills it: its message, and "确定"
+// alone on page 1.
+QString forcedUpdate(int lines)
+{
+    return QStringLiteral("发现新版本，请升级\n %1").arg(updateNote(lines));
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 bool near(QRgb pixel, QRgb expected, int tolerance = 12)
 {
@@ -109,6 +139,139 @@ private slots:
         checkWhole(box);
     }
 
+    // A long message (a school's update note, a server's message): the box
+    // and every button stay inside the screen's available area, the box is
+    // centred where it was placed (on its owner, or by the dialog on the
+    // screen) wherever it fits, and the message shows whole without a scroll
+    // bar wherever that height allows; it scrolls only in a box as tall as
+    // the screen allows.
+    void longMessagesStayOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("onOwner");
+        const QString message78 = QStringLiteral("服务器维护中，请稍后再试。").repeated(6);
+        const QString message156 = QStringLiteral("服务器维护中，请稍后再试。").repeated(12);
+        for (const bool onOwner : {false, true}) {
+            const char *where = onOwner ? "on its owner" : "by the dialog";
+            const auto row = [where](const char *name) -> QTestData & { return QTest::addRow("%s, %s", name, where); };
+            row("update note of 3 lines") << forcedUpdate(3) << 1 << onOwner;
+            row("update note of 5 lines") << forcedUpdate(5) << 1 << onOwner;
+            row("update note of 24 lines") << forcedUpdate(24) << 1 << onOwner;
+            row("offered update, note of 24 lines")
+                << QStringLiteral("发现新版本，是否升级\n %1").arg(updateNote(24)) << 0 << onOwner;
+            row("update note of 80 lines") << forcedUpdate(80) << 1 << onOwner;
+            row("message of 78 characters") << message78 << 1 << onOwner;
+            row("message of 156 characters") << message156 << 0 << onOwner;
+        }
+    }
+
+    void longMessagesStayOnTheScreen()
+    {
+        QFETCH(QString, message);
+        QFETCH(int, page);
+        QFETCH(bool, onOwner);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        // The owner: a window in the lower right quarter of the screen, the
+        // box moved onto its centre by its first size, as the classroom's
+        // chat does. Without one, the dialog centres itself on the screen.
+        const QRect owner(available.center(), available.size() / 2);
+        // Where the box stands by its first size: on the owner's centre, or
+        // where the dialog puts a box of that size (one whose short message
+        // leaves it so).
+        QRect placed;
+        if (onOwner) {
+            placed = QRect(QPoint(), BaseTipWindow().size());
+            placed.moveCenter(owner.center());
+        } else {
+            BaseTipWindow design;
+            design.setMsg(QStringLiteral("您确定要退出登录吗？"));
+            design.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&design));
+            placed = design.frameGeometry();
+        }
+        const QPoint centre = placed.center();
+        BaseTipWindow box;
+        box.setPage(page);
+        box.setMsg(message);
+        if (onOwner)
+            box.move(placed.topLeft());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::qWait(50);
+
+        const QRect frame = box.frameGeometry();
+        QVERIFY2(
+            available.contains(frame),
+            qPrintable(
+                QStringLiteral("the box %1 is not inside the screen's %2").arg(describe(frame), describe(available))));
+        for (const QPushButton *button : box.findChildren<QPushButton *>()) {
+            if (!button->isVisible())
+                continue;
+            const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
+            QVERIFY2(
+                available.contains(onScreen),
+                qPrintable(QStringLiteral("%1 \"%2\" at %3 lies outside the screen's %4")
+                               .arg(button->objectName(), button->text(), describe(onScreen), describe(available))));
+        }
+        // Centred where it was placed, moved only as far as the screen asks.
+        QRect expected(QPoint(), frame.size());
+        expected.moveCenter(centre);
+        expected.moveLeft(qBound(available.left(), expected.left(), available.right() + 1 - expected.width()));
+        expected.moveTop(qBound(available.top(), expected.top(), available.bottom() + 1 - expected.height()));
+        QVERIFY2(qAbs(frame.x() - expected.x()) <= 1 && qAbs(frame.y() - expected.y()) <= 1,
+                 qPrintable(QStringLiteral("the box stands at %1, not centred on %2,%3 (%4)")
+                                .arg(describe(frame))
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(describe(expected))));
+
+        const auto *view = box.findChild<QTextEdit *>(QStringLiteral("m_pTextEditMsg"));
+        QVERIFY(view != nullptr);
+        const bool asTallAsAllowed = frame.height() >= available.height();
+        if (!asTallAsAllowed) {
+            QVERIFY2(!view->verticalScrollBar()->isVisible(),
+                     qPrintable(QStringLiteral("the message scrolls (needs %1 px, shows %2) in a box %3 px high of "
+                                               "the screen's %4")
+                                    .arg(qCeil(view->document()->size().height()))
+                                    .arg(view->viewport()->height())
+                                    .arg(frame.height())
+                                    .arg(available.height())));
+        }
+        QStringList faults = lumo_test::layoutFaults(&box);
+        // Only a message taller than the screen allows is read by scrolling.
+        if (asTallAsAllowed)
+            faults = faults.filter(QRegularExpression(QStringLiteral("^(?!m_pTextEditMsg .* hides part of its text)")));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        if (!onOwner)
+            m_longBoxes << box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // The long boxes side by side, as tall as the tallest, for a person to
+    // look at.
+    void savesTheLongBoxes()
+    {
+        QVERIFY(!m_longBoxes.isEmpty());
+        const int gap = 32;
+        int width = gap;
+        int height = 0;
+        for (const QImage &shot : qAsConst(m_longBoxes)) {
+            width += shot.width() + gap;
+            height = qMax(height, shot.height());
+        }
+        QImage sheet(width, height + 2 * gap, QImage::Format_ARGB32);
+        sheet.fill(QColor("#E4E7EC"));
+        {
+            QPainter painter(&sheet);
+            int x = gap;
+            for (const QImage &shot : qAsConst(m_longBoxes)) {
+                painter.drawImage(x, gap, shot);
+                x += shot.width() + gap;
+            }
+        }
+        save(sheet, QStringLiteral("base_tip_window_long"));
+    }
+
     void rendersBothPagesWithTheSkin()
     {
         BaseTipWindow question;
@@ -139,17 +302,22 @@ private slots:
             painter.drawImage(gap, gap, first);
             painter.drawImage(2 * gap + first.width(), gap, second);
         }
+        save(sheet, QStringLiteral("base_tip_window"));
+    }
+
+private:
+    void save(const QImage &sheet, const QString &name) const
+    {
         const QString path =
             QDir(qEnvironmentVariable("LUMO_SCREENSHOT_DIR"))
-                .filePath(QStringLiteral("base_tip_window_%1_%2.png")
-                              .arg(qEnvironmentVariable("LUMO_SCALE_PERCENT"),
+                .filePath(QStringLiteral("%1_%2_%3.png")
+                              .arg(name, qEnvironmentVariable("LUMO_SCALE_PERCENT"),
                                    m_composited ? QStringLiteral("composited") : QStringLiteral("opaque")));
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QVERIFY(sheet.save(path));
         qInfo("screenshot: %s", qPrintable(path));
     }
 
-private:
     static QImage shoot(BaseTipWindow &box)
     {
         box.move(40, 40);
@@ -211,6 +379,7 @@ private:
     }
 
     bool m_composited = false;
+    QList<QImage> m_longBoxes;
     std::unique_ptr<lumo_test::CompositorSelection> m_compositor;
 };
 

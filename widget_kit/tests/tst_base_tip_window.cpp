@@ -1,6 +1,7 @@
 #include "widget_kit/auto_resize.h"
 #include "widget_kit/base_tip_window.h"
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/layout_faults.h>
 #include <test_support/modal_answerer.h>
 
@@ -14,6 +15,25 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
+
+namespace {
+
+// A school's update note of `lines` items, as the forced update's box shows
+// it (with "确定" alone, on page 1).
+QString forcedUpdate(int lines)
+{
+    QStringList note;
+    for (int i = 1; i <= lines; ++i)
+        note << QStringLiteral("%1、修复了课堂中偶尔听不到老师声音的问题").arg(i);
+    return QStringLiteral("发现新版本，请升级\n %1").arg(note.join(QLatin1Char('\n')));
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
 
 class TestBaseTipWindow : public QObject
 {
@@ -130,6 +150,8 @@ private slots:
         QTest::addColumn<bool>("grows");
         QTest::newRow("short") << QStringLiteral("您确定要退出登录吗？") << false;
         QTest::newRow("a server's long message") << QStringLiteral("服务器维护中，请稍后再试。").repeated(12) << true;
+        QTest::newRow("a message of two lines") << QStringLiteral("服务器维护中，请稍后再试。").repeated(6) << true;
+        QTest::newRow("an update note of 5 lines") << forcedUpdate(5) << true;
     }
 
     void showsItsWholeMessage()
@@ -147,6 +169,49 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(box.width(), design.width());
         QCOMPARE(box.height() > design.height(), grows);
+    }
+
+    // A message taller than the room below where the box was placed: the box
+    // grows about its centre and moves up as far as the screen asks, so that
+    // it and its buttons stay inside the screen's available area; a message
+    // taller than the screen allows is read by scrolling, in a box as tall
+    // as the screen allows.
+    void staysInsideTheScreen_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("placedAt"); // the box's top, from the screen's bottom
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("note of 5 lines, low on the screen") << forcedUpdate(5) << 260 << false;
+        QTest::newRow("note of 16 lines, centred") << forcedUpdate(16) << 400 << false;
+        QTest::newRow("note of 80 lines") << forcedUpdate(80) << 400 << true;
+    }
+
+    void staysInsideTheScreen()
+    {
+        QFETCH(QString, message);
+        QFETCH(int, placedAt);
+        QFETCH(bool, scrolls);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        BaseTipWindow box;
+        box.setPage(1);
+        box.setMsg(message);
+        const QPoint placed(available.center().x() - box.width() / 2, available.bottom() + 1 - placedAt);
+        const QPoint centre = QRect(placed, box.size()).center();
+        box.move(placed);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+        const QRect frame = box.frameGeometry();
+        QVERIFY2(available.contains(frame), qPrintable(describe(frame) + " not inside " + describe(available)));
+        const auto *ok = box.findChild<QPushButton *>("m_pPushButtonOk2");
+        const QRect button(ok->mapToGlobal(QPoint()), ok->size());
+        QVERIFY2(available.contains(button), qPrintable(describe(button) + " not inside " + describe(available)));
+        QCOMPARE(box.findChild<QTextEdit *>("m_pTextEditMsg")->verticalScrollBar()->isVisible(), scrolls);
+        QCOMPARE(frame.height() == available.height(), scrolls);
+        // Centred where it was placed, as far as the screen allows.
+        QCOMPARE(frame.center().x(), centre.x());
+        if (!scrolls && frame.bottom() < available.bottom())
+            QVERIFY2(qAbs(frame.center().y() - centre.y()) <= 1, qPrintable(describe(frame)));
     }
 
     void placesItselfAboveAPointNearTheBottom()
@@ -168,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBaseTipWindow)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(TestBaseTipWindow)
 #include "tst_base_tip_window.moc"

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QGridLayout;
@@ -65,9 +66,11 @@ private:
     void buildCentre(float scale);
     void fitButtons();
     // Grows the box, when shown, to the least size of its parts and to a
-    // height that shows its whole message without a scroll bar.
+    // height that shows its whole message without a scroll bar, as far as
+    // the screen allows, about the centre it was placed at and inside the
+    // screen's available area.
     void fitToContents();
-    int messageHeightAt(int width) const;
+    QRect availableArea() const;
 
     bool m_bOkPress = false;
     bool m_bTranslucent = true; // false: opaque with a thin border, no shadow
