@@ -558,6 +558,13 @@ void MainApapter::StudentDisconnectFromAVRoom()
     leaveChatRoom();
 }
 
+QScopedValueRollback<qint64> MainApapter::leaveMicrophoneBeforeBox()
+{
+    stopPublishOnLeave();
+    forgetOwnOnMicRequests();
+    return QScopedValueRollback<qint64>(m_roomBeingLeft, classroom()->getClassRoomId());
+}
+
 bool MainApapter::stopPublishOnLeave()
 {
     if (requestStopPublish())
