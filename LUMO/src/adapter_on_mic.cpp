@@ -120,6 +120,11 @@ void MainApapter::forgetOwnOnMicRequests()
     m_acceptedInviteRoom = 0;
 }
 
+bool MainApapter::hasOwnOnMicRequest() const
+{
+    return m_raisedHandRoom != 0 || m_acceptedInviteRoom != 0;
+}
+
 // ---- the classroom's requests --------------------------------------------------
 
 void MainApapter::slot_classRoom_ReqWheatData()

@@ -384,8 +384,7 @@ void MainApapter::slot_StreamResident_RoomDisconnect()
     StudentDisconnectFromAVRoom();
     if (m_tornDown)
         return;
-    if (classroom()->isLinkWheat())
-        leaveMicChannel();
+    leaveMicrophone();
     classroom()->Reset();
 }
 

@@ -683,8 +683,9 @@ private slots:
                 adapter->slot_IM_ChatRoomTeachInitiativeWheat(kChatRoomId, own, "小林", "");
         };
         // Everything it set off: the layer's statuses, and any report of
-        // them, which a query sent after them would find answered (with the
-        // adapter torn down nothing is sent); and what is on the screen then.
+        // them or request, which a query sent after them would find answered
+        // (with the adapter torn down nothing is sent); and what is on the
+        // screen then.
         bool invitationOverTheBox = false;
         QString hint;
         const auto settled = [&] {
@@ -720,17 +721,27 @@ private slots:
             deliver();
         takeRoad(road);
         tips->during = nullptr;
-        if (moment == QLatin1String("after 确定")) {
+        const bool duringTheBox = moment == QLatin1String("while its box is open");
+        if (moment == QLatin1String("after 确定"))
             deliver();
-            settled();
-        } else if (moment == QLatin1String("a moment before")) {
-            settled();
-        }
+        // What the box saw is kept; the rest of the road has run too.
+        const bool invitationAtTheBox = invitationOverTheBox;
+        const QString hintAtTheBox = hint;
+        settled();
         QVERIFY(!QTest::currentTestFailed());
+        if (duringTheBox) {
+            invitationOverTheBox = invitationAtTheBox;
+            hint = hintAtTheBox;
+        }
 
         QCOMPARE(boxTexts(*tips), QStringList{box});
         QCOMPARE(webRequests(kPushSucceededPath).size(), 0);
         QCOMPARE(webRequests(kPushFailedPath).size(), 0);
+        // Whoever asked for the mic leaves the school's channel and queue
+        // once, whether or not the agreement reached him: the school would
+        // otherwise keep him agreed, or his hand raised, in a class he left.
+        const int outChannels = event == QLatin1String("invitation") ? 0 : 1;
+        LUMO_WAIT_COMPARE(webRequests(kOutChannelPath).size(), outChannels, lumo_test::kWaitMs);
         // The microphone opens only for an answer handled before the road,
         // which stops it before its box.
         const int opened = moment == QLatin1String("a moment before") ? 1 : 0;

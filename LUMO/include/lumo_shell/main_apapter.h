@@ -483,6 +483,10 @@ private:
     [[nodiscard]] QScopedValueRollback<qint64> leaveMicrophoneBeforeBox();
     // The room whose classroom a road is leaving behind its box (0: none).
     qint64 m_roomBeingLeft = 0;
+    // Set when such a road forgot a raised hand or an accepted invitation
+    // before its box: the school may have agreed meanwhile, so leaving takes
+    // the student out of its channel as if he were on the mic.
+    bool m_micAskedBeforeBox = false;
     // The wait between a refused chat-room entry (banned) and its notice.
     int m_bannedNoticeDelayMs = 1000;
     // The web API's number for the student's last classroom-entry request
@@ -555,6 +559,7 @@ private:
     void endOnMic(const OnMicPerson &person, const char *slotName);
     void agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName);
     void forgetOwnOnMicRequests();
+    bool hasOwnOnMicRequest() const;
     // The microphone opens only for what the student asked in this room: a
     // raised hand the teacher has not answered yet, or an invitation the
     // student accepted. 0 while nothing is pending.
