@@ -175,8 +175,9 @@ void MainApapter::slot_IM_ChatRoomMemberKicked(std::string /*operate_id*/, std::
     }
     ClassRoomManager::GetInstance()->setClassRoomRecError(tr("您已被踢出聊天室！"), EXIT_KICKED);
     // The publish stops before the box, whose event loop runs the statuses
-    // that come in while it is open; the classroom closes after it.
-    stopPublishOnLeave();
+    // and the room's events that come in while it is open; the classroom
+    // closes after it.
+    const auto leaving = leaveMicrophoneBeforeBox();
     showTipWindow(tr("您已被踢出聊天室，请退出重进!！！"), 1);
     if (m_tornDown)
         return;

@@ -17,6 +17,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kEnterStarted = 200;
@@ -518,7 +520,11 @@ void MainApapter::slot_classRoom_wantClose()
 void MainApapter::leaveMicrophone()
 {
     ClassRoomManager *room = classroom();
-    if (room->isLinkWheat())
+    // On the mic, or asked for it (now, or before a road's box): the school
+    // may have agreed meanwhile, and keeps him in its channel or its queue
+    // until told.
+    const bool asked = std::exchange(m_micAskedBeforeBox, false) || hasOwnOnMicRequest();
+    if ((room->isLinkWheat() || asked) && m_pUserCenterAdapter != nullptr)
         m_pUserCenterAdapter->DoOutChannel(ownToken(), int(room->getClassRoomClassId()), room->getClasssScheduleId());
 }
 
@@ -556,6 +562,14 @@ void MainApapter::StudentDisconnectFromAVRoom()
             m_pStreamResAdapter->disconnectFromAVRoomStopPlay();
     }
     leaveChatRoom();
+}
+
+QScopedValueRollback<qint64> MainApapter::leaveMicrophoneBeforeBox()
+{
+    stopPublishOnLeave();
+    m_micAskedBeforeBox = m_micAskedBeforeBox || hasOwnOnMicRequest();
+    forgetOwnOnMicRequests();
+    return QScopedValueRollback<qint64>(m_roomBeingLeft, classroom()->getClassRoomId());
 }
 
 bool MainApapter::stopPublishOnLeave()

@@ -120,6 +120,11 @@ void MainApapter::forgetOwnOnMicRequests()
     m_acceptedInviteRoom = 0;
 }
 
+bool MainApapter::hasOwnOnMicRequest() const
+{
+    return m_raisedHandRoom != 0 || m_acceptedInviteRoom != 0;
+}
+
 // ---- the classroom's requests --------------------------------------------------
 
 void MainApapter::slot_classRoom_ReqWheatData()
@@ -239,8 +244,15 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat {} accid={}", room_id, accid);
-    if (isCurrentRoom(room_id, __func__) && isOwnAccount(accid))
-        ClassRoomManager::GetInstance()->setClassRoomInviteOnWheat(QString::fromStdString(accid));
+    if (!isCurrentRoom(room_id, __func__) || !isOwnAccount(accid))
+        return;
+    // Behind the box of a road that leaves this class, an invitation could
+    // not be answered and would outlive the class.
+    if (room_id == m_roomBeingLeft) {
+        JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the class is being left; not shown");
+        return;
+    }
+    ClassRoomManager::GetInstance()->setClassRoomInviteOnWheat(QString::fromStdString(accid));
 }
 
 void MainApapter::slot_IM_ChatRoomStuAcceptWheat(qint64 room_id, std::string accid, std::string nickname,

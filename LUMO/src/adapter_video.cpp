@@ -374,8 +374,9 @@ void MainApapter::slot_StreamResident_RoomDisconnect()
     m_retryCounters.insert(kRoomDisconnectShown, 1);
     // The publish stops before the box: the box's event loop runs the
     // statuses that come in while it is open, and a start report among them
-    // must find the publish no longer wanted.
-    stopPublishOnLeave();
+    // must find the publish no longer wanted; nor may the teacher's answer
+    // to a raised hand open the microphone again behind the box.
+    const auto leaving = leaveMicrophoneBeforeBox();
     showTipWindow(tr("您当前网络状态不佳，请重新进入教室"), 1);
     m_retryCounters.insert(kRoomDisconnectShown, 0);
     if (m_tornDown)
@@ -383,8 +384,7 @@ void MainApapter::slot_StreamResident_RoomDisconnect()
     StudentDisconnectFromAVRoom();
     if (m_tornDown)
         return;
-    if (classroom()->isLinkWheat())
-        leaveMicChannel();
+    leaveMicrophone();
     classroom()->Reset();
 }
 

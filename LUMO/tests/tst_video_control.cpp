@@ -195,6 +195,34 @@ class VideoControlTest : public QObject
             QFAIL(qPrintable(how));
     }
 
+    // What ends the student's publish: leaving the class or the mic, class
+    // over, the roads that end the class with a box, and the own entry off
+    // the mic.
+    void takeRoad(const QString &road)
+    {
+        const std::string own = std::to_string(kVideoUser);
+        if (road == QLatin1String("leaves the class"))
+            adapter->slot_classRoom_close();
+        else if (road == QLatin1String("leaves the mic"))
+            adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(own));
+        else if (road == QLatin1String("class over"))
+            adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
+        else if (road == QLatin1String("lost room"))
+            adapter->slot_StreamResident_RoomDisconnect();
+        else if (road == QLatin1String("forced close"))
+            adapter->slot_StreamResident_ForceOffline(kVideoUser);
+        else if (road == QLatin1String("removed from the chat room"))
+            adapter->slot_IM_ChatRoomMemberKicked("900001", "王老师", own, "小林");
+        else if (road == QLatin1String("removed by a manager"))
+            adapter->slot_IM_ChatRoomExit(kChatRoomId, nim_chatroom::kNIMChatRoomExitReasonKickOutByManager);
+        else if (road == QLatin1String("signed in elsewhere"))
+            adapter->slot_IM_ChatRoomExit(kChatRoomId, nim_chatroom::kNIMChatRoomExitReasonKickOutMultiSpot);
+        else if (road == QLatin1String("banned from the chat room"))
+            adapter->slot_IM_ChatRoomBackCodeInfo(13003, "banned");
+        else
+            ownEntryLeavesTheMic(road);
+    }
+
     // Class started by the teacher with this publish type; the room is
     // joined and the first frame arrives.
     bool classPlays(int publishType = 1)
@@ -543,20 +571,7 @@ private slots:
         QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
         if (duringTheBox)
             tips->during = deliverLateReport;
-        if (road == QLatin1String("leaves the class"))
-            adapter->slot_classRoom_close();
-        else if (road == QLatin1String("leaves the mic"))
-            adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(own));
-        else if (road == QLatin1String("class over"))
-            adapter->slot_IM_ChatRoomClassOver(kChatRoomId, kClassId, false);
-        else if (road == QLatin1String("lost room"))
-            adapter->slot_StreamResident_RoomDisconnect();
-        else if (road == QLatin1String("forced close"))
-            adapter->slot_StreamResident_ForceOffline(kVideoUser);
-        else if (road == QLatin1String("removed from the chat room"))
-            adapter->slot_IM_ChatRoomMemberKicked("900001", "王老师", own, "小林");
-        else
-            ownEntryLeavesTheMic(road);
+        takeRoad(road);
         tips->during = nullptr;
         if (!duringTheBox)
             deliverLateReport();
@@ -573,6 +588,170 @@ private slots:
         QCOMPARE(hintAfter, QString()); // no "连麦失败", nor any other hint
         QVERIFY2(!chatAfter.contains(QStringLiteral("连麦失败")), qPrintable(chatAfter.join(QLatin1Char('|'))));
         QCOMPARE(boxTexts(*tips), boxes);
+    }
+
+    // The roads that end the class with a box, and what the student had
+    // asked for: his raised hand, or an invitation he accepted. The box's
+    // event loop runs what the chat room says while it is open; the
+    // teacher's agreement, the echo of the acceptance or a new invitation
+    // then must neither open the microphone nor reach the school, nor put a
+    // dialog over the box. The same answer a moment before the road opens
+    // the microphone, which the road stops before its box; one after 确定
+    // finds the class left.
+    void noMicrophoneWhileTheClassEndsWithABox_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("box");
+        const struct
+        {
+            const char *road;
+            const char *box;
+        } roads[] = {
+            {"lost room", "您当前网络状态不佳，请重新进入教室"},
+            {"forced close", "您的账号已被强踢下线，请点击确定退出客户端后重新登录!"},
+            {"removed from the chat room", "您已被踢出聊天室，请退出重进!！！"},
+            {"removed by a manager", "您已被管理员踢出,请重新进入!!！"},
+            {"signed in elsewhere", "您的账号已经从其他端登录,请重新进入教室!!！"},
+            {"banned from the chat room", "您被禁止进入聊天室，请联系管理员!!！"},
+        };
+        const struct
+        {
+            const char *event;
+            QStringList moments;
+        } events[] = {
+            {"agreement", {"while its box is open", "a moment before", "after 确定"}},
+            {"accepted invitation", {"while its box is open", "a moment before", "after 确定"}},
+            {"invitation", {"while its box is open", "after 确定"}},
+        };
+        for (const auto &road : roads) {
+            for (const auto &event : events) {
+                for (const QString &moment : event.moments) {
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, %2 %3").arg(QLatin1String(road.road), QLatin1String(event.event), moment)))
+                        << QString::fromLatin1(road.road) << QString::fromLatin1(event.event) << moment
+                        << QString::fromUtf8(road.box);
+                }
+            }
+        }
+    }
+
+    void noMicrophoneWhileTheClassEndsWithABox()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, event);
+        QFETCH(QString, moment);
+        QFETCH(QString, box);
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        const QByteArray listed = R"({"status":0,"data":{"raiseHandList":[]}})";
+        for (const char *path :
+             {"/api/interaction/raise-hand", "/api/interaction/accept-invite", "/api/interaction/query-raiseHandList",
+              kOutChannelPath, kPushSucceededPath, kPushFailedPath})
+            shell->api.setAnswer("GET", path, CannedAnswer::json(listed));
+        QStringList entered;
+        adapter->setSlotWatcherForTesting([&entered](const char *slot) {
+            entered << QString::fromLatin1(slot);
+            return qstrcmp(slot, "slot_http_GetSigSucc") != 0 && qstrcmp(slot, "slot_http_GetSigFail") != 0;
+        });
+        const auto answered = [&entered](const char *slot) {
+            return lumo_test::waitFor([&entered, slot] { return entered.contains(QLatin1String(slot)); },
+                                      lumo_test::kWaitMs);
+        };
+
+        // What the student asked for, as he asks for it in the classroom,
+        // answered by the school before the road.
+        const std::string own = std::to_string(kVideoUser);
+        if (event == QLatin1String("agreement")) {
+            adapter->slot_classRoom_RaiseHand(QString::fromStdString(own));
+            QVERIFY2(answered("slot_http_RaiseHandSucc"), qPrintable(entered.join(QLatin1Char(','))));
+        } else if (event == QLatin1String("accepted invitation")) {
+            adapter->slot_classRoom_StuOnWheatInvite(QString::fromStdString(own), true);
+            QVERIFY2(answered("slot_http_StudentAgreeWheatInviteSucc"), qPrintable(entered.join(QLatin1Char(','))));
+        }
+        backend->clearRequests();
+
+        // The chat room's event.
+        const auto deliver = [&] {
+            if (event == QLatin1String("agreement"))
+                adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, own, "小林", "");
+            else if (event == QLatin1String("accepted invitation"))
+                adapter->slot_IM_ChatRoomStuAcceptWheat(kChatRoomId, own, "小林", "");
+            else
+                adapter->slot_IM_ChatRoomTeachInitiativeWheat(kChatRoomId, own, "小林", "");
+        };
+        // Everything it set off: the layer's statuses, and any report of
+        // them or request, which a query sent after them would find answered
+        // (with the adapter torn down nothing is sent); and what is on the
+        // screen then.
+        bool invitationOverTheBox = false;
+        QString hint;
+        const auto settled = [&] {
+            settle();
+            if (!MainApapterTestAccess::tornDown(*adapter)) {
+                const int queried = entered.count(QStringLiteral("slot_http_QueryRaiseHandListSucc"));
+                adapter->slot_classRoom_ReqWheatData();
+                QVERIFY2(lumo_test::waitFor(
+                             [&entered, queried] {
+                                 return entered.count(QStringLiteral("slot_http_QueryRaiseHandListSucc")) > queried;
+                             },
+                             lumo_test::kWaitMs),
+                         "the query after the event was not answered");
+                settle();
+            }
+            invitationOverTheBox = chat_room_test::invitationShown();
+            hint = hintShown();
+        };
+
+        // The box runs the event loop; what the layer was asked before it
+        // has been done when it shows.
+        bool publishingAtTheBox = false;
+        tips->during = [&] {
+            settle();
+            publishingAtTheBox = requested("changeRole LiveGuest") > requestsStartingWith("stopPushStream").size();
+            if (moment == QLatin1String("while its box is open")) {
+                deliver();
+                settled();
+            }
+        };
+        // A moment before: handled, its statuses not yet in.
+        if (moment == QLatin1String("a moment before"))
+            deliver();
+        takeRoad(road);
+        tips->during = nullptr;
+        const bool duringTheBox = moment == QLatin1String("while its box is open");
+        if (moment == QLatin1String("after 确定"))
+            deliver();
+        // What the box saw is kept; the rest of the road has run too.
+        const bool invitationAtTheBox = invitationOverTheBox;
+        const QString hintAtTheBox = hint;
+        settled();
+        QVERIFY(!QTest::currentTestFailed());
+        if (duringTheBox) {
+            invitationOverTheBox = invitationAtTheBox;
+            hint = hintAtTheBox;
+        }
+
+        QCOMPARE(boxTexts(*tips), QStringList{box});
+        QCOMPARE(webRequests(kPushSucceededPath).size(), 0);
+        QCOMPARE(webRequests(kPushFailedPath).size(), 0);
+        // Whoever asked for the mic leaves the school's channel and queue
+        // once, whether or not the agreement reached him: the school would
+        // otherwise keep him agreed, or his hand raised, in a class he left.
+        const int outChannels = event == QLatin1String("invitation") ? 0 : 1;
+        LUMO_WAIT_COMPARE(webRequests(kOutChannelPath).size(), outChannels, lumo_test::kWaitMs);
+        // The microphone opens only for an answer handled before the road,
+        // which stops it before its box.
+        const int opened = moment == QLatin1String("a moment before") ? 1 : 0;
+        QCOMPARE(requested("changeRole LiveGuest"), opened);
+        QCOMPARE(requestsStartingWith("stopPushStream").size(), opened);
+        QVERIFY(!publishingAtTheBox);
+        QVERIFY(!invitationOverTheBox);
+        QCOMPARE(hint, QString());
+        QVERIFY2(!chat_room_test::chatLines().contains(QStringLiteral("连麦失败")),
+                 qPrintable(chat_room_test::chatLines().join(QLatin1Char('|'))));
     }
 
     // The in-channel goes out while the publish is wanted; its refusal comes

@@ -22,6 +22,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QString>
 
 #include <functional>
@@ -474,6 +475,18 @@ private:
     void leaveMicrophone();
     void leaveChatRoom();
     bool stopPublishOnLeave();
+    // A road that shows its box before it leaves the classroom: the box's
+    // event loop runs the chat room's events while it is open, and none of
+    // them may open the microphone or bring up the invitation in a class
+    // being left. Stops the publish and forgets what the student asked for;
+    // the room stays marked as being left until the returned guard goes.
+    [[nodiscard]] QScopedValueRollback<qint64> leaveMicrophoneBeforeBox();
+    // The room whose classroom a road is leaving behind its box (0: none).
+    qint64 m_roomBeingLeft = 0;
+    // Set when such a road forgot a raised hand or an accepted invitation
+    // before its box: the school may have agreed meanwhile, so leaving takes
+    // the student out of its channel as if he were on the mic.
+    bool m_micAskedBeforeBox = false;
     // The wait between a refused chat-room entry (banned) and its notice.
     int m_bannedNoticeDelayMs = 1000;
     // The web API's number for the student's last classroom-entry request
@@ -546,6 +559,7 @@ private:
     void endOnMic(const OnMicPerson &person, const char *slotName);
     void agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName);
     void forgetOwnOnMicRequests();
+    bool hasOwnOnMicRequest() const;
     // The microphone opens only for what the student asked in this room: a
     // raised hand the teacher has not answered yet, or an invitation the
     // student accepted. 0 while nothing is pending.
@@ -571,9 +585,9 @@ private:
     // Whether the desktop shows a tray; a hidden home window can be brought
     // back only through one.
     bool trayAvailable() const;
-    int m_deviceChoiceForTesting = -1; // -1: the process-wide device-choice flag
+    int m_deviceChoiceForTesting = -1;  // -1: the process-wide device-choice flag
     int m_trayAvailableForTesting = -1; // -1: what the desktop says
-    int m_quitFallbackMs = 5000;       // a quit waiting for the play to stop ends after this
+    int m_quitFallbackMs = 5000;        // a quit waiting for the play to stop ends after this
     // Set while the classroom is given the saved sound settings on entry: the
     // volume and mute changes its controls report then are not the student's.
     bool m_applyingMediaSettings = false;
