@@ -175,12 +175,14 @@ void ClassExpandInfo::setupUi()
     widget_feed = new QWidget(this);
     widget_feed->setObjectName(QStringLiteral("widget_feed"));
     // As wide as the hotline's text at the screen's font size; the stretch
-    // after it takes the rest of the bar.
-    widget_feed->setFixedHeight(byScreenScale(28));
+    // after it takes the rest of the bar. As high as the screen's scale makes
+    // it, but never higher than the bar holding it: the classroom keeps its
+    // bar at 49 px, lower than that on a 200 % screen.
+    widget_feed->setMaximumHeight(byScreenScale(28));
     auto *feedGrid = new QGridLayout(widget_feed);
     feedGrid->setContentsMargins(5, 0, 10, 0);
     pushButton_classPhone = pointingButton(widget_feed, "pushButton_classPhone");
-    pushButton_classPhone->setMinimumSize(30, byScreenScale(28));
+    pushButton_classPhone->setMinimumWidth(30);
     pushButton_classPhone->setCursor(Qt::ArrowCursor);
     feedGrid->addWidget(pushButton_classPhone, 0, 0);
     row->addWidget(widget_feed);
