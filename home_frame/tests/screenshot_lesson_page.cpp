@@ -128,6 +128,10 @@ private slots:
         manager.setSelfPersonalData(self);
         manager.showStudentInitUi();
         QVERIFY(save(grabSettled(host), QStringLiteral("loading")));
+        // The session list while it loads.
+        ui->tabWidget->setCurrentIndex(1);
+        QVERIFY(save(grabSettled(host), QStringLiteral("loading_sessions")));
+        ui->tabWidget->setCurrentIndex(0);
 
         // Lists that came back empty, then lists that failed.
         manager.setStudentCourseList({});

@@ -232,6 +232,9 @@ private slots:
         toast.setFixedWidth(toast.fontMetrics().horizontalAdvance(toast.errorText()) + 50);
         toast.move(20, 175);
         toast.show();
+        // The page stands in for the lesson page, which is wider than the
+        // toast on every screen: it holds the toast with its margin.
+        page.resize(qMax(page.width(), toast.x() + toast.width() + 20), page.height());
         shots << shoot(page, QPoint(20, 20));
 
         int width = 16;

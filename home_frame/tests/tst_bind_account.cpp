@@ -3,6 +3,7 @@
 
 #include "lesson_test_support.h"
 
+#include <test_support/client_dpi_main.h>
 #include <test_support/screen_scale_override.h>
 
 #include <QAbstractButton>
@@ -428,5 +429,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBindAccount)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(TestBindAccount)
 #include "tst_bind_account.moc"

@@ -4,6 +4,7 @@
 #include "skin_folder.h"
 
 #include <photo_lens/photo_lens.h>
+#include <test_support/client_dpi_main.h>
 #include <widget_kit/my_text_browser.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -295,5 +296,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChatRows)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(TestChatRows)
 #include "tst_chat_rows.moc"

@@ -4,6 +4,7 @@
 #include "skin_folder.h"
 
 #include <core_kit/client_config.h>
+#include <test_support/client_dpi_main.h>
 #include <test_support/widget_shots.h>
 #include <widget_kit/base_slider.h>
 
@@ -297,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClassExpandInfo)
+LUMO_TEST_MAIN_AT_CLIENT_DPI(TestClassExpandInfo)
 #include "tst_class_expand_info.moc"

@@ -19,12 +19,20 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegExpValidator>
 #include <QSslConfiguration>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
+
+// The big name's row at 100 %.
+constexpr int kNameRowHeight = 24;
 
 constexpr int kMaxRemarkLength = 15;
 constexpr int kHintGap = 4;
@@ -32,6 +40,28 @@ constexpr int kHintGap = 4;
 // side, and what it adds to the text's own width (a pixel and the cursor).
 constexpr int kLineEditSideMargin = 2;
 constexpr int kLineEditTextSlack = 2;
+
+// The height a label that centres its line of text needs so that none of
+// the text's ink is cut, and never less than the design's: a 12-pt name in a
+// 24-px row lost its top and bottom where the screen draws it at 200 %.
+int heightHoldingInk(const QLabel *label, int design)
+{
+    const QString sample = label->text();
+    if (sample.isEmpty())
+        return design;
+    QTextLayout layout(sample, label->font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QPainterPath path;
+    path.addText(0, 0, label->font(), sample);
+    // The ink, about the baseline, of a line centred in a row of height h
+    // starts at (h - ascent - descent) / 2 + ascent + ink.top.
+    const QRectF ink = path.boundingRect();
+    const qreal above = line.descent() - line.ascent() - 2 * ink.top();
+    const qreal below = line.ascent() - line.descent() + 2 * ink.bottom();
+    return std::max({design, qCeil(above), qCeil(below)});
+}
 
 // The width `field` needs to show `text` whole, without scrolling it.
 int widthShowingWhole(const QLineEdit *field, const QString &text)
@@ -179,6 +209,8 @@ void ProfilePane::setName(const QString &name)
     ui->label_DisplayNickOrRemark->setText(name);
     ui->label_Nick->setText(name);
     ui->label_Nick->setToolTip(plainToolTip(name));
+    ui->label_Nick->ensurePolished();
+    ui->label_Nick->setFixedHeight(heightHoldingInk(ui->label_Nick, kNameRowHeight));
     ui->lineEdit_ModifyNickOrRemark->setText(name);
 }
 

@@ -9,6 +9,7 @@
 #include "personnel_menu_form.h"
 #include "session_list_mode.h"
 #include "set_window.h"
+#include "text_room.h"
 #include "tree_model.h"
 
 #include <widget_kit/auto_resize.h>
@@ -359,6 +360,18 @@ void LessonWidgetUi::initScale()
 
     scaleTopBar(scale);
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
+    holdTextsWhole();
+}
+
+// Texts whose font grows with the screen in boxes of the design's width: on a
+// 200 % screen "进入教室", "暂无任何会话" and "章节信息" are wider than those
+// boxes. They widen where their text needs it and keep the design elsewhere.
+void LessonWidgetUi::holdTextsWhole()
+{
+    ui->DetailEnterClass->setFixedWidth(buttonWidthHoldingText(ui->DetailEnterClass, 86));
+    ui->label_45->setFixedWidth(labelWidthHoldingText(ui->label_45, 114));
+    ui->label_48->setFixedWidth(labelWidthHoldingText(ui->label_48, 114));
+    ui->label->setMaximumWidth(labelWidthHoldingText(ui->label, 100));
 }
 
 // The top bar grows with the screen like the rest of the page: its height

@@ -216,6 +216,7 @@ private:
     void initListViews();
     void initScale();
     void scaleTopBar(float scale);
+    void holdTextsWhole();
     // The looks of the course stack's states, without the model check.
     void applyCourseState(int state);
     void showChapterLoading();

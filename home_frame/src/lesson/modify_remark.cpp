@@ -1,6 +1,7 @@
 #include "lesson/modify_remark.h"
 
 #include "lesson/paint_shadow_frame.h"
+#include "lesson/text_room.h"
 
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/screen_sized.h>
@@ -44,6 +45,9 @@ ModifyRemark::ModifyRemark(QString text, QWidget *parent)
     label->setFixedHeight(byTextScale(14));
     fitButtonRow();
     AutoResize::GetInstance()->setAutoResizeFlag(this, 11);
+    // "备注" in the caption's font at the screen's scale: on a 200 % screen
+    // it is wider than the caption's 36 px, which cut it in half.
+    label->setFixedWidth(labelWidthHoldingText(label, 36));
 }
 
 void ModifyRemark::fitButtonRow()

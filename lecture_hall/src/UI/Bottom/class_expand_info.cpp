@@ -175,12 +175,13 @@ void ClassExpandInfo::setupUi()
     widget_feed = new QWidget(this);
     widget_feed->setObjectName(QStringLiteral("widget_feed"));
     // As wide as the hotline's text at the screen's font size; the stretch
-    // after it takes the rest of the bar.
-    widget_feed->setFixedHeight(byScreenScale(28));
+    // after it takes the rest of the bar. Its height follows the bar's
+    // (fitFeedToBar).
     auto *feedGrid = new QGridLayout(widget_feed);
     feedGrid->setContentsMargins(5, 0, 10, 0);
     pushButton_classPhone = pointingButton(widget_feed, "pushButton_classPhone");
-    pushButton_classPhone->setMinimumSize(30, byScreenScale(28));
+    pushButton_classPhone->setMinimumWidth(30);
+    fitFeedToBar();
     pushButton_classPhone->setCursor(Qt::ArrowCursor);
     feedGrid->addWidget(pushButton_classPhone, 0, 0);
     row->addWidget(widget_feed);
@@ -206,6 +207,16 @@ void ClassExpandInfo::setupUi()
     group(checkBox_spe, horizontalSlider_spe);
     row->addSpacing(23 - 2 * row->spacing());
     group(checkBox_fullScreen, nullptr);
+}
+
+// The hotline area is as high as the screen's scale makes it, but never
+// higher than the bar: the classroom keeps its bar at 49 px, which on a 200 %
+// screen is lower than the scaled area.
+void ClassExpandInfo::fitFeedToBar()
+{
+    const int height = qMin(byScreenScale(28), this->height());
+    widget_feed->setFixedHeight(height);
+    pushButton_classPhone->setMinimumHeight(height);
 }
 
 QPair<QString, QString> ClassExpandInfo::qualityOf(int fps, float lossRate)
@@ -378,7 +389,9 @@ void ClassExpandInfo::slot_showShare()
 bool ClassExpandInfo::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == pushButton_share && type == QEvent::Resize) {
+    if (watched == this && type == QEvent::Resize) {
+        fitFeedToBar();
+    } else if (watched == pushButton_share && type == QEvent::Resize) {
         pushButton_share->setText(shareTextFits() ? tr("分享") : QString());
     } else if ((watched == this || watched == pushButton_share) && type == QEvent::Leave) {
         if (m_pShare != nullptr) {

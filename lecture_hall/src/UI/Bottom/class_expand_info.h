@@ -102,6 +102,7 @@ private:
 
     void setupUi();
     void sizeShareButton();
+    void fitFeedToBar();
     int shareContentWidth() const;
     bool shareTextFits() const;
     void placeSharePopup();
