@@ -14,6 +14,7 @@
 
 #include <core_kit/program_folder.h>
 #include <test_support/client_dpi_main.h>
+#include <test_support/layout_faults.h>
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/screen_sized.h>
 
@@ -249,6 +250,9 @@ private slots:
         const QImage shot = shoot(video);
         QVERIFY(hasContent(shot));
         QVERIFY(save(shot, "bottom_bar"));
+        // The poor-network tip holds its texts whole, whatever the DPI.
+        const QStringList faults = lumo_test::layoutFaults(tip);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
         bar->slot_showShare();
         StudentShare *popup = bar->sharePopup();

@@ -428,6 +428,13 @@ VideoTips::VideoTips(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setSpacing(36);
     column->setContentsMargins(-1, -1, -1, 30);
+    // The tip's height is fixed and its rows are sized in pixels, while the
+    // style's margin grows with the DPI (18 px at 200 %) and would squeeze
+    // the title below its text: the top margin grows no further than at 150 %.
+    constexpr int kMostTopMargin = 13;
+    QMargins margins = column->contentsMargins();
+    margins.setTop(qMin(margins.top(), kMostTopMargin));
+    column->setContentsMargins(margins);
     auto *label = new QLabel(tr("提示"), this);
     label->setObjectName(QStringLiteral("label"));
     label->setMaximumSize(66, 24);
