@@ -519,13 +519,12 @@ void MainApapter::slot_classRoom_wantClose()
 
 void MainApapter::leaveMicrophone()
 {
-    ClassRoomManager *room = classroom();
     // On the mic, or asked for it (now, or before a road's box): the school
     // may have agreed meanwhile, and keeps him in its channel or its queue
     // until told.
     const bool asked = std::exchange(m_micAskedBeforeBox, false) || hasOwnOnMicRequest();
-    if ((room->isLinkWheat() || asked) && m_pUserCenterAdapter != nullptr)
-        m_pUserCenterAdapter->DoOutChannel(ownToken(), int(room->getClassRoomClassId()), room->getClasssScheduleId());
+    if (classroom()->isLinkWheat() || asked)
+        leaveMicChannel();
 }
 
 void MainApapter::leaveChatRoom()

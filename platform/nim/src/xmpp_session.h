@@ -339,6 +339,14 @@ private:
         Reply reply;
     };
     void readOlderPage(OlderPage page);
+    // One archive page read for `page`: reads on until the page is full or
+    // the archive ends, then hands the page out and answers it.
+    void takeArchivePage(OlderPage page, int code, std::list<ArchivedMessage> read, const QString &oldestId,
+                         bool complete);
+    // Moves into the page what it keeps of one archive page (newest first).
+    void keepFromArchivePage(OlderPage &page, std::list<ArchivedMessage> &read);
+    // Gives each kept message the time the conversation hands it out with.
+    void handOutPage(OlderPage &page);
     // The time a message sent or received live in the conversation with
     // `peer` is handed out with: `time`, or the next free millisecond when
     // the conversation handed that one out already.

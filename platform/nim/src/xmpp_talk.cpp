@@ -190,61 +190,77 @@ void XmppSession::readOlderPage(OlderPage page)
     queryArchivePage(with, wanted, 0, endMs, beforeId,
                      [this, page = std::move(page)](int code, std::list<ArchivedMessage> read, const QString &oldestId,
                                                     bool complete) mutable {
-                         Conversation &conversation = m_conversations[page.id];
-                         for (ArchivedMessage &archived : read) {
-                             if (int(page.kept.size()) >= page.limit)
-                                 break;
-                             const std::string &clientId = archived.message.client_msg_id_;
-                             if (!page.anchorId.empty() && !page.anchorPassed) {
-                                 if (clientId == page.anchorId)
-                                     page.anchorPassed = true;
-                                 else if (page.above.count(clientId) != 0)
-                                     page.kept.push_back(std::move(archived));
-                                 continue;
-                             }
-                             if (page.opening && conversation.placedLive(clientId))
-                                 continue; // the view took it live since it asked
-                             if (page.dropFrom != 0 && conversation.handedFrom(clientId, page.dropFrom))
-                                 continue;
-                             page.kept.push_back(std::move(archived));
-                         }
-                         if (code == nim::kNIMResSuccess && int(page.kept.size()) < page.limit && !complete &&
-                             !oldestId.isEmpty()) {
-                             page.beforeId = oldestId;
-                             return readOlderPage(std::move(page));
-                         }
-                         if (code == nim::kNIMResSuccess && !page.anchorId.empty() && !page.anchorPassed &&
-                             int(page.kept.size()) < page.limit) {
-                             // The anchor never reached the archive (a send that failed):
-                             // the page up to its time, less what was handed out from it.
-                             JLOG_DEBUG("xmpp: the anchor of an older page is not archived; read up to its time");
-                             page.anchorId.clear();
-                             page.above.clear();
-                             page.kept.clear();
-                             page.beforeId.clear();
-                             page.endMs = page.dropFrom = page.anchorMs;
-                             return readOlderPage(std::move(page));
-                         }
-                         // Newest first, each page above the rows before it: within a
-                         // second, the older a message the lower the millisecond it
-                         // gets. A message handed out before keeps its time.
-                         for (ArchivedMessage &archived : page.kept) {
-                             const std::string &clientId = archived.message.client_msg_id_;
-                             const auto known = conversation.timeOf.find(clientId);
-                             int64_t time = archived.message.timetag_;
-                             if (known != conversation.timeOf.end()) {
-                                 time = known->second;
-                             } else {
-                                 if (time % 1000 == 0)
-                                     time += 999;
-                                 while (conversation.handed.count(time) != 0)
-                                     --time;
-                             }
-                             archived.message.timetag_ = time;
-                             conversation.hand(time, archived.archiveId, clientId, conversation.nextHistoryPlace--);
-                         }
-                         answerHistory(page.reply, page.id, code, page.kept);
+                         takeArchivePage(std::move(page), code, std::move(read), oldestId, complete);
                      });
+}
+
+void XmppSession::takeArchivePage(OlderPage page, int code, std::list<ArchivedMessage> read, const QString &oldestId,
+                                  bool complete)
+{
+    keepFromArchivePage(page, read);
+    if (code == nim::kNIMResSuccess && int(page.kept.size()) < page.limit && !complete && !oldestId.isEmpty()) {
+        page.beforeId = oldestId;
+        return readOlderPage(std::move(page));
+    }
+    if (code == nim::kNIMResSuccess && !page.anchorId.empty() && !page.anchorPassed &&
+        int(page.kept.size()) < page.limit) {
+        // The anchor never reached the archive (a send that failed): the
+        // page up to its time, less what was handed out from it.
+        JLOG_DEBUG("xmpp: the anchor of an older page is not archived; read up to its time");
+        page.anchorId.clear();
+        page.above.clear();
+        page.kept.clear();
+        page.beforeId.clear();
+        page.endMs = page.dropFrom = page.anchorMs;
+        return readOlderPage(std::move(page));
+    }
+    handOutPage(page);
+    answerHistory(page.reply, page.id, code, page.kept);
+}
+
+void XmppSession::keepFromArchivePage(OlderPage &page, std::list<ArchivedMessage> &read)
+{
+    const Conversation &conversation = m_conversations[page.id];
+    for (ArchivedMessage &archived : read) {
+        if (int(page.kept.size()) >= page.limit)
+            break;
+        const std::string &clientId = archived.message.client_msg_id_;
+        if (!page.anchorId.empty() && !page.anchorPassed) {
+            if (clientId == page.anchorId)
+                page.anchorPassed = true;
+            else if (page.above.count(clientId) != 0)
+                page.kept.push_back(std::move(archived));
+            continue;
+        }
+        if (page.opening && conversation.placedLive(clientId))
+            continue; // the view took it live since it asked
+        if (page.dropFrom != 0 && conversation.handedFrom(clientId, page.dropFrom))
+            continue;
+        page.kept.push_back(std::move(archived));
+    }
+}
+
+// Newest first, each page above the rows before it: within a second, the
+// older a message the lower the millisecond it gets. A message handed out
+// before keeps its time.
+void XmppSession::handOutPage(OlderPage &page)
+{
+    Conversation &conversation = m_conversations[page.id];
+    for (ArchivedMessage &archived : page.kept) {
+        const std::string &clientId = archived.message.client_msg_id_;
+        const auto known = conversation.timeOf.find(clientId);
+        int64_t time = archived.message.timetag_;
+        if (known != conversation.timeOf.end()) {
+            time = known->second;
+        } else {
+            if (time % 1000 == 0)
+                time += 999;
+            while (conversation.handed.count(time) != 0)
+                --time;
+        }
+        archived.message.timetag_ = time;
+        conversation.hand(time, archived.archiveId, clientId, conversation.nextHistoryPlace--);
+    }
 }
 
 void XmppSession::Conversation::hand(int64_t time, const QString &archiveId, const std::string &clientId, int64_t place)
