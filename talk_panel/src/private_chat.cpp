@@ -572,9 +572,10 @@ void PrivateChat::removeRow(int row)
 }
 
 // A page may hold a message this page took live while the page was on its
-// way, or one it stands out of the archive's order: an own row is known by
-// its uuid (the message's client id), a received row by the time it came
-// with, which names one message of the conversation.
+// way, or one whose order against a row it shows could not be told: an own
+// row is known by its uuid (the message's client id, which the text and the
+// pictures of one send share) and its type, a received row by the time it
+// came with, which names one message of the conversation.
 bool PrivateChat::showsMessage(const ChatRoomMsgStruct &m) const
 {
     const bool mine = m.senderID == own.userIMAccount;
@@ -582,7 +583,8 @@ bool PrivateChat::showsMessage(const ChatRoomMsgStruct &m) const
         const QListWidgetItem *item = listWidget->item(row);
         if (item->data(SenderRole).toString() != m.senderID)
             continue;
-        if (mine ? !m.uuid.isEmpty() && item->data(UuidRole).toString() == m.uuid
+        if (mine ? !m.uuid.isEmpty() && item->data(UuidRole).toString() == m.uuid &&
+                       item->data(TypeRole).toInt() == m.type
                  : m.time != 0 && item->data(TimeRole).toLongLong() == m.time)
             return true;
     }

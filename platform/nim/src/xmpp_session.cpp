@@ -265,6 +265,8 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
         reply.send(nim::LoginRes{nim::kNIMResExist, false, nim::kNIMLoginStepLogin});
         return;
     }
+    // What the views of the last account held is nothing to this one.
+    m_conversations.clear();
     m_account = args.account;
     m_password = args.password;
     m_resource = QStringLiteral("lumo-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
@@ -304,6 +306,8 @@ void XmppSession::logout(const Reply &reply)
     m_wantOnline = false;
     m_reconnect->stop();
     loginListsLost();
+    // The conversations' views close with the sign-out.
+    m_conversations.clear();
     for (auto &entry : m_rooms)
         m_shared->setRoomState(entry.first, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
     m_rooms.clear();

@@ -6,6 +6,7 @@
 
 #include "nim/nim_backend.h"
 #include "nim/xmpp_backend.h"
+#include "xmpp_conversation_line.h"
 
 #include <QXmppClient.h>
 #include <QXmppClientExtension.h>
@@ -47,10 +48,11 @@ struct XmppSharedState
     mutable std::mutex mutex;
     std::map<int64_t, int> roomStates; // 1 entered
     // The order in which the caller made its calls and took the received
-    // messages: a call is counted when it is made, a received message once
-    // the caller's callback has returned (the caller shows it then). It
-    // tells where the view stands a message it showed at the press, before
-    // the backend sent it, next to one received meanwhile.
+    // messages: a call is counted when it is made, a received message when
+    // its handing to the caller begins and again once the caller's callback
+    // has returned (the caller shows it in between). It tells where the
+    // view stands a message it showed at the press, before the backend sent
+    // it, next to one received meanwhile (see ConversationLine).
     std::atomic<uint64_t> viewOrder{0};
 
     int roomState(int64_t roomId) const
@@ -301,6 +303,9 @@ private:
     void pingThenAnswer(const Reply &reply);
     int totalUnread() const;
     void sendTalk(const nim::IMMessage &message, uint64_t madeAt);
+    // Uploads a picture without an address, then sends the message placed
+    // in its conversation as `identity`; `ack` answers the send.
+    void deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack);
     void chatMessage(const QXmppMessage &message);
     // The newest `limit` messages of the own archive (with one address when
     // `with` is set) in the time range, and before the archive item
@@ -314,47 +319,25 @@ private:
         const QString &with, int limit, int64_t startMs, int64_t endMs, const QString &beforeId,
         std::function<void(int code, std::list<ArchivedMessage> newestFirst, const QString &oldestId, bool complete)>
             done);
-    // What a page of a conversation is read with: the archive before
-    // `beforeId` (the newest page when empty) up to `endMs` (no bound when
-    // 0). The opening page leaves out what the view took live since it was
-    // asked for. With `anchorId` set, the archive is read from its newest
-    // item: until the anchor's message is passed, only the messages of
-    // `above` (those the view stood above the anchor) are kept, after it
-    // every one; when the archive has no such message, the page is read up
-    // to `anchorMs` instead. From `dropFrom` (when not 0) on, what the view
-    // was handed is left out.
-    struct OlderPage
+    // A history page asked for. The pages of one conversation are read one
+    // at a time, in the order they were asked for.
+    struct PageAsk
     {
-        std::string id;
         int limit = 0;
-        bool opening = false;
-        int64_t endMs = 0;
-        QString beforeId;
-        std::string anchorId;
-        bool anchorPassed = false;
-        std::set<std::string> above;
-        int64_t anchorMs = 0;
-        int64_t dropFrom = 0;
-        std::list<ArchivedMessage> kept;
+        int64_t anchorMs = 0; // 0: the newest page of a view that opens
+        uint64_t askedAt = 0; // the call's place in the caller's order
         Reply reply;
     };
-    void readOlderPage(OlderPage page);
-    // One archive page read for `page`: reads on until the page is full or
-    // the archive ends, then hands the page out and answers it.
-    void takeArchivePage(OlderPage page, int code, std::list<ArchivedMessage> read, const QString &oldestId,
-                         bool complete);
-    // Moves into the page what it keeps of one archive page (newest first).
-    void keepFromArchivePage(OlderPage &page, std::list<ArchivedMessage> &read);
-    // Gives each kept message the time the conversation hands it out with.
-    void handOutPage(OlderPage &page);
-    // The time a message sent or received live in the conversation with
-    // `peer` is handed out with: `time`, or the next free millisecond when
-    // the conversation handed that one out already.
-    int64_t liveTime(const std::string &peer, int64_t time) const;
-    // A message the view shows live, at `place` in the caller's order.
-    void noteLive(const std::string &peer, const std::string &clientId, int64_t time, uint64_t place);
+    void startPage(const std::string &peer);
+    // Reads the archive on beyond the line's oldest end until the page
+    // holds its count or the archive has nothing older.
+    void readPageOn(const std::string &peer, std::list<nim::IMMessage> page);
+    void finishPage(const std::string &peer, int code, const std::list<nim::IMMessage> &page);
+    // The identity of a received message: the id the server's archive gave
+    // it, or one of this session's own when it was not archived.
+    std::string receivedIdentity(const QXmppMessage &stanza);
     static void answerHistory(const Reply &reply, const std::string &id, int code,
-                              const std::list<ArchivedMessage> &newestFirst);
+                              const std::list<nim::IMMessage> &newestFirst);
     nim::IMMessage toIMMessage(const QXmppMessage &message, const QDateTime &stamp) const;
     void noteSession(const nim::IMMessage &message, bool incoming);
     void loadRecentSessions();
@@ -394,43 +377,11 @@ private:
 
     std::map<int64_t, Room> m_rooms;
     std::map<std::string, Session> m_sessions;
-    // What a conversation (by the peer's account) has handed out, and where
-    // the view stands each message since its newest page was asked for.
-    struct Conversation
-    {
-        struct Handed
-        {
-            QString archiveId; // empty for a message handed out live
-            std::string clientId;
-            // Where the view stands the message, top to bottom: history
-            // below 0 (each page above the rows before it), live messages
-            // by the caller's order; 0 when not handed out since the newest
-            // page was asked for.
-            int64_t place = 0;
-        };
-        // Every message handed out, history and live, by the time it was
-        // handed out with. The view asks for the page older than its top
-        // row by that row's time alone, so each time names one message and
-        // each message keeps one time, also when a page hands it out again
-        // (the view knows it by that time): the archive keeps whole
-        // seconds, and the messages of one second get distinct milliseconds
-        // (the newest the highest); a live message whose millisecond is
-        // taken gets the next free one.
-        std::map<int64_t, Handed> handed;
-        std::map<std::string, int64_t> timeOf; // by client id
-        int64_t nextHistoryPlace = -1;
-        void hand(int64_t time, const QString &archiveId, const std::string &clientId, int64_t place);
-        // The newest page asked for at `askedAt`: what the view took live
-        // after that stays placed, the rest is no longer shown.
-        void begin(uint64_t askedAt);
-        // Whether the view took `clientId` live since the newest page was
-        // asked for.
-        bool placedLive(const std::string &clientId) const;
-        // Whether `clientId` was handed to the view with a time from
-        // `fromMs` on.
-        bool handedFrom(const std::string &clientId, int64_t fromMs) const;
-    };
-    std::map<std::string, Conversation> m_conversations;
+    // What each conversation's view holds, by the peer's account, and the
+    // pages asked for and not yet answered.
+    std::map<std::string, ConversationLine> m_conversations;
+    std::map<std::string, std::deque<PageAsk>> m_pagesAsked;
+    uint64_t m_unarchivedReceived = 0; // numbers the received messages the archive did not name
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

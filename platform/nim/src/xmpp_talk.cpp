@@ -133,193 +133,91 @@ void XmppSession::queryHistory(const Call &call)
         return queryHistoryBefore(call.argsAs<nim_api::MsgLogQueryArgs>(), call.reply);
     const auto &args = call.argsAs<nim_api::MsgLogQueryOnlineArgs>();
     queryArchive(jidOf(args.id), args.limit, args.from_time, args.end_time, QString(),
-                 [reply = call.reply, id = args.id](int code, std::list<ArchivedMessage> page) {
+                 [reply = call.reply, id = args.id](int code, std::list<ArchivedMessage> read) {
+                     std::list<nim::IMMessage> page;
+                     for (ArchivedMessage &archived : read)
+                         page.push_back(std::move(archived.message));
                      answerHistory(reply, id, code, page);
                  });
 }
 
 // A conversation's page of messages older than the anchor time: the newest
-// page when it is 0. Else the anchor is the time the conversation handed out
-// with the top row the view shows, which names one message. The page is
-// what the view stands above that row and no longer shows (its row cap
-// deletes the top rows), then everything older, in the archive's order: the
-// view shows a message at the press and one received meanwhile below it, so
-// the archive may keep the two the other way round. What the page holds
-// that the view still shows, the view leaves out (each message keeps its
-// time). A time the conversation never handed out is read as a time: the
-// page up to it, less what was handed out from it on.
+// page of a view that opens when it is 0, else the page above the row the
+// view shows on top, named by the time it was handed out with (see
+// ConversationLine).
 void XmppSession::queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const Reply &reply)
 {
-    OlderPage page;
-    page.id = args.id;
-    page.limit = args.limit > 0 ? args.limit : 100;
-    page.reply = reply;
-    Conversation &conversation = m_conversations[args.id];
-    if (args.anchor_time == 0) {
-        conversation.begin(m_callMadeAt);
-        page.opening = true;
-        return readOlderPage(std::move(page));
+    std::deque<PageAsk> &asked = m_pagesAsked[args.id];
+    asked.push_back(PageAsk{args.limit > 0 ? args.limit : 100, args.anchor_time, m_callMadeAt, reply});
+    if (asked.size() == 1)
+        startPage(args.id);
+}
+
+void XmppSession::startPage(const std::string &peer)
+{
+    const PageAsk &ask = m_pagesAsked[peer].front();
+    ConversationLine &line = m_conversations[peer];
+    if (ask.anchorMs == 0) {
+        line.open(ask.askedAt);
+        return readPageOn(peer, {});
     }
-    const auto handed = conversation.handed.find(args.anchor_time);
-    if (handed == conversation.handed.end() || handed->second.place == 0) {
-        page.endMs = page.dropFrom = args.anchor_time;
-    } else if (handed->second.place < 0 && !handed->second.archiveId.isEmpty()) {
-        // A history row: the view stands above it only what is older.
-        page.beforeId = handed->second.archiveId;
-    } else {
-        // A live row, whose archive id is not known here: the archive is
-        // read from its newest item down past it.
-        page.anchorId = handed->second.clientId;
-        page.anchorMs = args.anchor_time;
-        for (const auto &other : conversation.handed) {
-            if (other.second.place != 0 && other.second.place < handed->second.place)
-                page.above.insert(other.second.clientId);
-        }
+    if (!line.holds(ask.anchorMs)) {
+        JLOG_DEBUG("xmpp: an older page asked from a time this session never handed out; read up to it");
+        line.restartAt(ask.anchorMs);
+        return readPageOn(peer, {});
     }
-    readOlderPage(std::move(page));
+    bool reachedTop = false;
+    std::list<nim::IMMessage> page = line.above(ask.anchorMs, ask.limit, reachedTop);
+    if (!reachedTop)
+        return finishPage(peer, nim::kNIMResSuccess, page);
+    readPageOn(peer, std::move(page));
 }
 
-void XmppSession::readOlderPage(OlderPage page)
+void XmppSession::readPageOn(const std::string &peer, std::list<nim::IMMessage> page)
 {
-    // Passing over the newer items, whole archive pages are read.
-    const bool scanning = !page.anchorId.empty() && !page.anchorPassed;
-    const int wanted = scanning ? 100 : page.limit - int(page.kept.size());
-    const QString with = jidOf(page.id);
-    const int64_t endMs = page.endMs;
-    const QString beforeId = page.beforeId;
-    queryArchivePage(with, wanted, 0, endMs, beforeId,
-                     [this, page = std::move(page)](int code, std::list<ArchivedMessage> read, const QString &oldestId,
-                                                    bool complete) mutable {
-                         takeArchivePage(std::move(page), code, std::move(read), oldestId, complete);
-                     });
+    const int limit = m_pagesAsked[peer].front().limit;
+    const ConversationLine &line = m_conversations[peer];
+    if (int(page.size()) >= limit || line.archiveEnded())
+        return finishPage(peer, nim::kNIMResSuccess, page);
+    const ConversationLine::ArchiveCursor cursor = line.archiveCursor();
+    queryArchivePage(
+        jidOf(peer), limit - int(page.size()), 0, cursor.endMs, QString::fromStdString(cursor.beforeId),
+        [this, peer, page = std::move(page)](int code, std::list<ArchivedMessage> read, const QString &oldestId,
+                                             bool complete) mutable {
+            if (code != nim::kNIMResSuccess)
+                return finishPage(peer, code, {});
+            std::list<ConversationLine::Archived> archived;
+            for (ArchivedMessage &item : read) {
+                const bool own = item.message.sender_accid_ == m_account;
+                std::string identity = own ? ConversationLine::ownIdentity(item.message) : item.archiveId.toStdString();
+                archived.push_back({std::move(item.message), std::move(identity), item.archiveId.toStdString()});
+            }
+            const int wanted = m_pagesAsked[peer].front().limit - int(page.size());
+            page.splice(page.end(), m_conversations[peer].takeArchivePage(std::move(archived), wanted,
+                                                                          oldestId.toStdString(), complete));
+            readPageOn(peer, std::move(page));
+        });
 }
 
-void XmppSession::takeArchivePage(OlderPage page, int code, std::list<ArchivedMessage> read, const QString &oldestId,
-                                  bool complete)
+void XmppSession::finishPage(const std::string &peer, int code, const std::list<nim::IMMessage> &page)
 {
-    keepFromArchivePage(page, read);
-    if (code == nim::kNIMResSuccess && int(page.kept.size()) < page.limit && !complete && !oldestId.isEmpty()) {
-        page.beforeId = oldestId;
-        return readOlderPage(std::move(page));
-    }
-    if (code == nim::kNIMResSuccess && !page.anchorId.empty() && !page.anchorPassed &&
-        int(page.kept.size()) < page.limit) {
-        // The anchor never reached the archive (a send that failed): the
-        // page up to its time, less what was handed out from it.
-        JLOG_DEBUG("xmpp: the anchor of an older page is not archived; read up to its time");
-        page.anchorId.clear();
-        page.above.clear();
-        page.kept.clear();
-        page.beforeId.clear();
-        page.endMs = page.dropFrom = page.anchorMs;
-        return readOlderPage(std::move(page));
-    }
-    handOutPage(page);
-    answerHistory(page.reply, page.id, code, page.kept);
-}
-
-void XmppSession::keepFromArchivePage(OlderPage &page, std::list<ArchivedMessage> &read)
-{
-    const Conversation &conversation = m_conversations[page.id];
-    for (ArchivedMessage &archived : read) {
-        if (int(page.kept.size()) >= page.limit)
-            break;
-        const std::string &clientId = archived.message.client_msg_id_;
-        if (!page.anchorId.empty() && !page.anchorPassed) {
-            if (clientId == page.anchorId)
-                page.anchorPassed = true;
-            else if (page.above.count(clientId) != 0)
-                page.kept.push_back(std::move(archived));
-            continue;
-        }
-        if (page.opening && conversation.placedLive(clientId))
-            continue; // the view took it live since it asked
-        if (page.dropFrom != 0 && conversation.handedFrom(clientId, page.dropFrom))
-            continue;
-        page.kept.push_back(std::move(archived));
-    }
-}
-
-// Newest first, each page above the rows before it: within a second, the
-// older a message the lower the millisecond it gets. A message handed out
-// before keeps its time.
-void XmppSession::handOutPage(OlderPage &page)
-{
-    Conversation &conversation = m_conversations[page.id];
-    for (ArchivedMessage &archived : page.kept) {
-        const std::string &clientId = archived.message.client_msg_id_;
-        const auto known = conversation.timeOf.find(clientId);
-        int64_t time = archived.message.timetag_;
-        if (known != conversation.timeOf.end()) {
-            time = known->second;
-        } else {
-            if (time % 1000 == 0)
-                time += 999;
-            while (conversation.handed.count(time) != 0)
-                --time;
-        }
-        archived.message.timetag_ = time;
-        conversation.hand(time, archived.archiveId, clientId, conversation.nextHistoryPlace--);
-    }
-}
-
-void XmppSession::Conversation::hand(int64_t time, const QString &archiveId, const std::string &clientId, int64_t place)
-{
-    Handed &handedOut = handed[time];
-    if (!archiveId.isEmpty())
-        handedOut.archiveId = archiveId;
-    handedOut.clientId = clientId;
-    handedOut.place = place;
-    timeOf[clientId] = time;
-}
-
-void XmppSession::Conversation::begin(uint64_t askedAt)
-{
-    for (auto &entry : handed) {
-        if (entry.second.place <= 0 || uint64_t(entry.second.place) <= askedAt)
-            entry.second.place = 0;
-    }
-    nextHistoryPlace = -1;
-}
-
-bool XmppSession::Conversation::placedLive(const std::string &clientId) const
-{
-    const auto time = timeOf.find(clientId);
-    return time != timeOf.end() && handed.at(time->second).place > 0;
-}
-
-bool XmppSession::Conversation::handedFrom(const std::string &clientId, int64_t fromMs) const
-{
-    for (auto it = handed.lower_bound(fromMs); it != handed.end(); ++it) {
-        if (it->second.place != 0 && it->second.clientId == clientId)
-            return true;
-    }
-    return false;
-}
-
-int64_t XmppSession::liveTime(const std::string &peer, int64_t time) const
-{
-    const auto it = m_conversations.find(peer);
-    if (it == m_conversations.end())
-        return time;
-    while (it->second.handed.count(time) != 0)
-        ++time;
-    return time;
-}
-
-void XmppSession::noteLive(const std::string &peer, const std::string &clientId, int64_t time, uint64_t place)
-{
-    m_conversations[peer].hand(time, QString(), clientId, int64_t(place));
+    std::deque<PageAsk> &asked = m_pagesAsked[peer];
+    const PageAsk ask = std::move(asked.front());
+    asked.pop_front();
+    answerHistory(ask.reply, peer, code, page);
+    if (!asked.empty())
+        startPage(peer);
+    else
+        m_pagesAsked.erase(peer);
 }
 
 void XmppSession::answerHistory(const Reply &reply, const std::string &id, int code,
-                                const std::list<ArchivedMessage> &page)
+                                const std::list<nim::IMMessage> &page)
 {
     nim_api::MsgLogQueryResult result;
     result.res_code = static_cast<nim::NIMResCode>(code);
     result.id = id;
-    for (const ArchivedMessage &archived : page)
-        result.result.msglogs_.push_back(archived.message);
+    result.result.msglogs_ = page;
     result.result.count_ = static_cast<int>(result.result.msglogs_.size());
     result.result.source_ = 1;
     reply.send(result);
@@ -587,8 +485,18 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
     message.sender_accid_ = m_account;
     if (message.timetag_ == 0)
         message.timetag_ = QDateTime::currentMSecsSinceEpoch();
-    message.timetag_ = liveTime(message.receiver_accid_, message.timetag_);
-    auto ack = [this, message](int code) {
+    const bool talk = !message.receiver_accid_.empty() && message.session_type_ == nim::kNIMSessionTypeP2P;
+    std::string identity;
+    if (talk) {
+        // The view shows it from the press, which is where the call was
+        // made, also when the send fails: its row still anchors a page.
+        const ConversationLine::Placed placed = m_conversations[message.receiver_accid_].placeOwn(message, madeAt);
+        message.timetag_ = placed.time;
+        identity = placed.identity;
+    }
+    auto ack = [this, message, identity](int code) {
+        if (!identity.empty())
+            m_conversations[message.receiver_accid_].ownSendEnded(identity, code == nim::kNIMResSuccess);
         nim::SendMessageArc arc;
         arc.talk_id_ = message.receiver_accid_;
         arc.msg_id_ = message.client_msg_id_;
@@ -596,24 +504,29 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
         arc.msg_timetag_ = message.timetag_;
         fire("nim_talk_reg_ack_cb", arc);
     };
-    if (!m_client->isAuthenticated() || message.receiver_accid_.empty() ||
-        message.session_type_ != nim::kNIMSessionTypeP2P) {
+    if (!talk)
         return ack(message.session_type_ != nim::kNIMSessionTypeP2P ? nim::kNIMResParameterError
                                                                     : nim::kNIMResConnectionError);
-    }
+    deliverTalk(std::move(message), identity, std::move(ack));
+}
+
+void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack)
+{
+    if (!m_client->isAuthenticated())
+        return ack(nim::kNIMResConnectionError);
     // A picture without an address is uploaded first.
     if (message.type_ == nim::kNIMMessageTypeImage && !message.local_res_path_.empty()) {
         nim::IMImage image;
         nim_json::imageFromJson(message.attach_, image);
         if (image.url_.empty()) {
             return upload(QString::fromStdString(message.local_res_path_),
-                          [this, message, ack, image, madeAt](int code, const QString &url) mutable {
+                          [this, message, identity, ack, image](int code, const QString &url) mutable {
                               if (code != nim::kNIMResSuccess)
                                   return ack(code);
                               image.url_ = url.toStdString();
                               message.attach_ = nim_json::imageToJson(image);
                               message.local_res_path_.clear();
-                              sendTalk(message, madeAt);
+                              deliverTalk(std::move(message), identity, std::move(ack));
                           });
         }
     }
@@ -630,8 +543,7 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
     stanza.setExtensions({ours});
     if (!m_client->sendPacket(stanza))
         return ack(nim::kNIMResConnectionError);
-    // The view shows it from the press, which is where the call was made.
-    noteLive(message.receiver_accid_, message.client_msg_id_, message.timetag_, madeAt);
+    m_conversations[message.receiver_accid_].ownSent(identity, message);
     message.status_ = nim::kNIMMsgLogStatusSent;
     noteSession(message, false);
     // The server handles one stream's stanzas in order: once it answers the
@@ -679,11 +591,25 @@ void XmppSession::chatMessage(const QXmppMessage &stanza)
     nim::IMMessage message = toIMMessage(stanza, stanza.stamp());
     if (message.sender_accid_.empty() || message.sender_accid_ == m_account)
         return; // foreign domain, unknown type, or our own copy
-    message.timetag_ = liveTime(message.sender_accid_, message.timetag_);
+    // The view takes it somewhere between the two counts: the handing over
+    // begins before the session change is told, and ends when the caller's
+    // callback has returned.
+    const std::string identity = receivedIdentity(stanza);
+    ConversationLine &line = m_conversations[message.sender_accid_];
+    message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder);
     noteSession(message, true);
     fire("nim_talk_reg_receive_cb", message);
-    // The caller's callback has returned: the view shows it from now on.
-    noteLive(message.sender_accid_, message.client_msg_id_, message.timetag_, ++m_shared->viewOrder);
+    line.receivedEnded(identity, ++m_shared->viewOrder);
+}
+
+// The server names what it archives for us with a stanza-id "by" our own
+// address; one claiming that name from anyone else it strips on the way in.
+std::string XmppSession::receivedIdentity(const QXmppMessage &stanza)
+{
+    if (!stanza.stanzaId().isEmpty() &&
+        stanza.stanzaIdBy() == QXmppUtils::jidToBareJid(m_client->configuration().jid()))
+        return stanza.stanzaId().toStdString();
+    return "unarchived:" + std::to_string(++m_unarchivedReceived);
 }
 
 void XmppSession::noteSession(const nim::IMMessage &message, bool incoming)

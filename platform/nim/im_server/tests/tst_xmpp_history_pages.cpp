@@ -380,11 +380,12 @@ private slots:
     }
 
     // The student opens the conversation, then sends messages that the
-    // partner answers in the same second; the bubbles' times are the
-    // student's own send times, which no page handed out. Paged back from
-    // one of them, the pages hold the whole conversation older than it,
-    // newest first, each once: the answers and own messages above it too,
-    // which the view may have let go.
+    // partner answers at once; the bubbles' times are the student's own send
+    // times, which no page handed out, and the archive may keep an answer
+    // before the question the student pressed first. Paged back from one of
+    // them, the pages hold what the view stands above it, in the view's
+    // order (which it may have let go), then the older archive, newest
+    // first, each once.
     void pagesFromALiveMessageRepeatNothing()
     {
         QFETCH(QString, partner);
@@ -416,20 +417,19 @@ private slots:
         QVERIFY2(query(opening, 0, openingPage, mateAccount), "the opening page was not answered");
         QCOMPARE(int(openingPage.size()), std::min(opening, earlier));
 
-        // Early in a second, so that the answers share the second of the
-        // student's messages.
-        QVERIFY(QTest::qWaitFor([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }, 2000));
-        QStringList own, answers;
+        // Each answer is taken before the next press, so the view stands
+        // them in that order whatever order the archive keeps.
+        QStringList own, answers, viewOrder;
         for (int i = 0; i < 3; ++i) {
             own << QStringLiteral("%1-s%2").arg(partner).arg(i);
             sendText(*student, mateAccount, own.back().toStdString());
             answers << QStringLiteral("%1-a%2").arg(partner).arg(i);
             sendText(mate, "student", answers.back().toStdString());
+            QVERIFY2(allReceived(*student, answers), "the answer did not reach the student");
+            viewOrder << own.back() << answers.back();
         }
         const std::map<QString, int64_t> sentAt = acknowledgedTimes(*student, own);
         QVERIFY2(!sentAt.empty(), "the student's messages were not all taken");
-        QVERIFY2(allReceived(*student, answers), "the answers did not all reach the student");
-        const QStringList live = own + answers;
 
         // The whole conversation, newest first, read from the student's
         // archive without touching the conversation's pages.
@@ -438,26 +438,23 @@ private slots:
         wholeArgs.id = mateAccount;
         wholeArgs.limit = 100;
         QVERIFY(student->callAndWait("nim_msglog_query_msg_online_async", wholeArgs, wholeResult));
-        const std::list<nim::IMMessage> whole = wholeResult.result.msglogs_;
-        QCOMPARE(int(whole.size()), earlier + live.size());
+        const QStringList wholeIds = clientIds(wholeResult.result.msglogs_);
+        QCOMPARE(wholeIds.size(), earlier + viewOrder.size());
         const QString anchorId = fromFirst ? own.front() : own.back();
-        const QStringList wholeIds = clientIds(whole);
-        QVERIFY(wholeIds.contains(anchorId));
-        const QStringList expected = wholeIds.mid(wholeIds.indexOf(anchorId) + 1);
-
+        // Above the anchor: the live rows before it, then the opening page
+        // and what is older (with the anchor on top, the view let them go).
+        QStringList expected = viewOrder.mid(0, viewOrder.indexOf(anchorId));
+        std::reverse(expected.begin(), expected.end());
+        for (const QString &id : wholeIds) {
+            if (!viewOrder.contains(id))
+                expected << id;
+        }
         const int64_t anchorTime = sentAt.at(anchorId);
-        // The case this is about: an answer the archive keeps in the
-        // anchor's whole second.
-        bool answerInAnchorSecond = false;
-        for (const nim::IMMessage &m : whole)
-            answerInAnchorSecond |=
-                answers.contains(QString::fromStdString(m.client_msg_id_)) && m.timetag_ / 1000 == anchorTime / 1000;
-        QVERIFY2(answerInAnchorSecond, "no answer shares the anchor's second; the burst was too slow");
 
         QStringList paged;
         std::vector<int> sizes;
         int64_t anchor = anchorTime;
-        for (int round = 0; round <= int(whole.size()); ++round) {
+        for (int round = 0; round <= int(wholeIds.size()); ++round) {
             std::list<nim::IMMessage> page;
             QVERIFY2(query(pageSize, anchor, page, mateAccount),
                      qPrintable(QStringLiteral("page %1 was not answered").arg(round)));

@@ -1,0 +1,220 @@
+// The line a conversation's history pages are cut from, without a server:
+// the orders of events the server cannot be made to produce on cue (a press
+// while a received message is being handed to the view, a view that opens
+// while one is), and what the line keeps and forgets.
+
+#include "xmpp_conversation_line.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+using nim_backend::ConversationLine;
+
+namespace {
+
+constexpr int64_t kSecond = 1'700'000'000'000; // a whole second, as the archive keeps times
+
+nim::IMMessage own(const std::string &id, int64_t time = kSecond)
+{
+    nim::IMMessage m;
+    m.sender_accid_ = "student";
+    m.receiver_accid_ = "teacher";
+    m.client_msg_id_ = id;
+    m.content_ = id;
+    m.timetag_ = time;
+    return m;
+}
+
+nim::IMMessage received(const std::string &id, int64_t time = kSecond)
+{
+    nim::IMMessage m = own(id, time);
+    m.sender_accid_ = "teacher";
+    m.receiver_accid_ = "student";
+    return m;
+}
+
+// An archive page, newest first; a received message's identity is its
+// archive id ("archive-" and its text), an own one's its client id.
+std::list<ConversationLine::Archived> archivePage(const QStringList &newestFirst)
+{
+    std::list<ConversationLine::Archived> page;
+    for (const QString &text : newestFirst) {
+        const std::string id = text.toStdString();
+        const bool mine = text.startsWith(QLatin1Char('s'));
+        const nim::IMMessage m = mine ? own(id) : received(id);
+        page.push_back({m, mine ? ConversationLine::ownIdentity(m) : "archive-" + id, "archive-" + id});
+    }
+    return page;
+}
+
+QString texts(const std::list<nim::IMMessage> &messages)
+{
+    QStringList out;
+    for (const nim::IMMessage &m : messages)
+        out << QString::fromStdString(m.content_);
+    return out.join(QLatin1Char(' '));
+}
+
+int64_t timeOf(const std::list<nim::IMMessage> &messages, const std::string &content)
+{
+    const auto it =
+        std::find_if(messages.begin(), messages.end(), [&](const nim::IMMessage &m) { return m.content_ == content; });
+    return it == messages.end() ? 0 : it->timetag_;
+}
+
+} // namespace
+
+class TstConversationLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The student presses send while an answer is being handed to the view:
+    // the view may show either first. A page from either row brings the
+    // other, so whichever the view let go comes back and the other, still
+    // shown, is left out by the view.
+    void aPressDuringADeliveryPagesFromEitherRow_data()
+    {
+        QTest::addColumn<bool>("fromAnswer");
+        QTest::newRow("the answer on top") << true;
+        QTest::newRow("the question on top") << false;
+    }
+    void aPressDuringADeliveryPagesFromEitherRow()
+    {
+        QFETCH(bool, fromAnswer);
+        ConversationLine line;
+        line.open(1);
+        line.takeArchivePage(archivePage({"e1", "e0"}), 20, "archive-e0", true);
+        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10);
+        const ConversationLine::Placed question = line.placeOwn(own("s1", kSecond + 7), 11);
+        line.receivedEnded("archive-a1", 12);
+
+        bool reachedTop = false;
+        const auto page = line.above(fromAnswer ? answerAt : question.time, 20, reachedTop);
+        QCOMPARE(texts(page), fromAnswer ? QStringLiteral("s1 e1 e0") : QStringLiteral("a1 e1 e0"));
+        QVERIFY(reachedTop);
+    }
+
+    // The same press before the handing over began, or after it ended, has
+    // a certain order: only what stands above the anchor comes.
+    void aPressBeforeOrAfterADeliveryHasItsOrder_data()
+    {
+        QTest::addColumn<uint64_t>("pressedAt");
+        QTest::addColumn<QString>("aboveTheAnswer");
+        QTest::addColumn<QString>("aboveTheQuestion");
+        QTest::newRow("pressed before") << uint64_t(9) << "s1 e0"
+                                        << "e0";
+        QTest::newRow("pressed after") << uint64_t(13) << "e0"
+                                       << "a1 e0";
+    }
+    void aPressBeforeOrAfterADeliveryHasItsOrder()
+    {
+        QFETCH(uint64_t, pressedAt);
+        QFETCH(QString, aboveTheAnswer);
+        QFETCH(QString, aboveTheQuestion);
+        ConversationLine line;
+        line.open(1);
+        line.takeArchivePage(archivePage({"e0"}), 20, "archive-e0", true);
+        // The worker may take the answer before the call of an earlier
+        // press: the line still stands the press where the view did.
+        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10);
+        line.receivedEnded("archive-a1", 12);
+        const int64_t questionAt = line.placeOwn(own("s1", kSecond + 7), pressedAt).time;
+        bool reachedTop = false;
+        QCOMPARE(texts(line.above(answerAt, 20, reachedTop)), aboveTheAnswer);
+        QCOMPARE(texts(line.above(questionAt, 20, reachedTop)), aboveTheQuestion);
+    }
+
+    // A view opens while a message is being handed over: the view may show
+    // it live or not. The opening page holds it with the time it was handed
+    // over with, so that a view showing it leaves the page's row out; what
+    // the view took after it asked stays out of the page.
+    void aViewOpeningDuringADeliveryGetsTheMessageOnce()
+    {
+        ConversationLine line;
+        line.placeReceived(received("e1"), "archive-e1", 3);
+        line.receivedEnded("archive-e1", 4);
+        const int64_t liveAt = line.placeReceived(received("m", kSecond + 321), "archive-m", 5);
+        line.open(6); // asked while "m" was being handed over
+        line.receivedEnded("archive-m", 7);
+        const int64_t laterAt = line.placeReceived(received("n", kSecond + 400), "archive-n", 8);
+        line.receivedEnded("archive-n", 9);
+
+        const auto opening = line.takeArchivePage(archivePage({"n", "m", "e1", "e0"}), 4, "archive-e0", true);
+        QCOMPARE(texts(opening), QStringLiteral("m e1 e0"));
+        QCOMPARE(timeOf(opening, "m"), liveAt);
+        bool reachedTop = false;
+        QCOMPARE(texts(line.above(laterAt, 20, reachedTop)), QStringLiteral("m e1 e0"));
+    }
+
+    // Messages the archive keeps in one second, some with one client id or
+    // none, each get a time of their own, newest the highest; a page that
+    // the archive answers with more than asked hands out no more, and the
+    // next page goes on right after what it took.
+    void pagesNameEachMessageByATimeOfItsOwn()
+    {
+        ConversationLine line;
+        line.open(1);
+        std::list<ConversationLine::Archived> sameId = archivePage({"r3", "r2", "r1", "r0"});
+        for (auto &item : sameId)
+            item.message.client_msg_id_ = item.message.content_ == "r0" ? "" : "same";
+        const auto first = line.takeArchivePage(sameId, 3, "archive-r0", true);
+        QCOMPARE(texts(first), QStringLiteral("r3 r2 r1"));
+        QCOMPARE(timeOf(first, "r3"), kSecond + 999);
+        QCOMPARE(timeOf(first, "r1"), kSecond + 997);
+        QVERIFY(!line.archiveEnded());
+        QCOMPARE(line.archiveCursor().beforeId, std::string("archive-r1"));
+        const auto second = line.takeArchivePage(archivePage({"r0"}), 3, "archive-r0", true);
+        QCOMPARE(timeOf(second, "r0"), kSecond + 996);
+        QVERIFY(line.archiveEnded());
+    }
+
+    // An own message that did not reach the partner still anchors a page but
+    // is never handed out; sent again from its row, it keeps its place.
+    void aFailedSendAnchorsButIsNotHandedOut()
+    {
+        ConversationLine line;
+        line.open(1);
+        line.takeArchivePage(archivePage({"e0"}), 20, "archive-e0", true);
+        const ConversationLine::Placed failed = line.placeOwn(own("s1", kSecond + 10), 2);
+        line.ownSendEnded(failed.identity, false);
+        const ConversationLine::Placed after = line.placeOwn(own("s2", kSecond + 20), 3);
+        bool reachedTop = false;
+        QCOMPARE(texts(line.above(after.time, 20, reachedTop)), QStringLiteral("e0"));
+        QCOMPARE(texts(line.above(failed.time, 20, reachedTop)), QStringLiteral("e0"));
+        const ConversationLine::Placed again = line.placeOwn(own("s1", kSecond + 30), 4);
+        QCOMPARE(again.time, failed.time);
+        line.ownSendEnded(again.identity, true);
+        QCOMPARE(texts(line.above(after.time, 20, reachedTop)), QStringLiteral("s1 e0"));
+    }
+
+    // What the line keeps: a conversation no view ever opened forgets what
+    // no later opening can show live; an opening forgets what its view does
+    // not hold; a sign-out forgets everything.
+    void theLineKeepsOnlyWhatAViewCanHold()
+    {
+        ConversationLine line;
+        for (uint64_t i = 0; i < 100; ++i) {
+            line.placeReceived(received("r" + std::to_string(i), kSecond + int64_t(i)), "archive-r" + std::to_string(i),
+                               2 * i + 1);
+            line.receivedEnded("archive-r" + std::to_string(i), 2 * i + 2);
+        }
+        QCOMPARE(line.size(), size_t(1));
+        line.open(300);
+        line.placeReceived(received("live"), "archive-live", 301);
+        line.receivedEnded("archive-live", 302);
+        line.takeArchivePage(archivePage({"live", "r99", "r98"}), 20, "archive-r98", false);
+        QCOMPARE(line.size(), size_t(3));
+        line.open(400);
+        QCOMPARE(line.size(), size_t(0));
+        line.placeOwn(own("s"), 401);
+        line.clear();
+        QCOMPARE(line.size(), size_t(0));
+        bool reachedTop = false;
+        QVERIFY(line.above(kSecond, 20, reachedTop).empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConversationLine)
+#include "tst_conversation_line.moc"
