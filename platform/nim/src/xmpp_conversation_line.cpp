@@ -1,5 +1,6 @@
 #include "xmpp_conversation_line.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace nim_backend {
@@ -12,6 +13,11 @@ constexpr int64_t kNowhere = std::numeric_limits<int64_t>::min();
 
 } // namespace
 
+ConversationLine::ConversationLine(std::string self, std::string peer)
+    : m_self(std::move(self))
+    , m_peer(std::move(peer))
+{}
+
 std::string ConversationLine::ownIdentity(const nim::IMMessage &message)
 {
     // One press sends its text and its pictures under one client id.
@@ -23,15 +29,15 @@ ConversationLine::Placed ConversationLine::placeOwn(const nim::IMMessage &messag
     std::string identity = ownIdentity(message);
     const int64_t known = placeOf(identity);
     if (known != kNowhere && !at(known).handOut)
-        return {at(known).message.timetag_, identity}; // sent again from its failed row
+        return {at(known).time, identity}; // sent again from its failed row
     for (int more = 2; placeOf(identity) != kNowhere; ++more)
         identity = ownIdentity(message) + '#' + std::to_string(more); // a second picture of one press
     forgetBefore(madeAt);
 
     Entry entry;
     entry.identity = identity;
-    entry.message = message;
-    entry.message.timetag_ = freeLiveTime(message.timetag_);
+    fill(entry, message);
+    entry.time = freeLiveTime(message.timetag_);
     entry.takenFrom = entry.takenBy = madeAt;
     // The press came before the view took whatever the line took after it.
     // A received message whose handing over was under way at the press may
@@ -43,11 +49,11 @@ ConversationLine::Placed ConversationLine::placeOwn(const nim::IMMessage &messag
     if (place < m_topPlace + int64_t(m_entries.size())) {
         Entry &below = at(place);
         if (below.takenFrom < madeAt) {
-            below.crossedWith = identity;
-            entry.crossedWith = below.identity;
+            m_crossed[identity] = below.identity;
+            m_crossed[below.identity] = identity;
         }
     }
-    const Placed placed{entry.message.timetag_, identity};
+    const Placed placed{entry.time, identity};
     insertAt(place, std::move(entry));
     return placed;
 }
@@ -57,10 +63,7 @@ void ConversationLine::ownSent(const std::string &identity, const nim::IMMessage
     const int64_t place = placeOf(identity);
     if (place == kNowhere)
         return;
-    Entry &entry = at(place);
-    const int64_t time = entry.message.timetag_;
-    entry.message = sent;
-    entry.message.timetag_ = time;
+    fill(at(place), sent);
 }
 
 void ConversationLine::ownSendEnded(const std::string &identity, bool sent)
@@ -74,15 +77,15 @@ int64_t ConversationLine::placeReceived(const nim::IMMessage &message, const std
 {
     const int64_t known = placeOf(identity);
     if (known != kNowhere)
-        return at(known).message.timetag_; // delivered again: it keeps its place
+        return at(known).time; // delivered again: it keeps its place
     forgetBefore(begin);
     Entry entry;
     entry.identity = identity;
-    entry.message = message;
-    entry.message.timetag_ = freeLiveTime(message.timetag_);
+    fill(entry, message);
+    entry.time = freeLiveTime(message.timetag_);
     entry.takenFrom = begin;
     entry.takenBy = kStillBeingTaken;
-    const int64_t time = entry.message.timetag_;
+    const int64_t time = entry.time;
     insertAt(m_topPlace + int64_t(m_entries.size()), std::move(entry));
     return time;
 }
@@ -97,8 +100,6 @@ void ConversationLine::receivedEnded(const std::string &identity, uint64_t end)
 void ConversationLine::open(uint64_t askedAt)
 {
     m_opened = true;
-    if (!m_boundaryIdentity.empty() && placeOf(m_boundaryIdentity) == kNowhere)
-        m_times.erase(m_boundaryTime);
     m_boundaryIdentity.clear();
     // At most one received message can have been under way at the opening:
     // they are handed over one at a time.
@@ -110,11 +111,9 @@ void ConversationLine::open(uint64_t askedAt)
         }
         if (entry.takenBy > askedAt) {
             m_boundaryIdentity = entry.identity;
-            m_boundaryTime = entry.message.timetag_;
-        } else {
-            m_times.erase(entry.message.timetag_);
+            m_boundaryTime = entry.time;
         }
-        m_placeOf.erase(entry.identity);
+        forgetCrossing(entry.identity);
     }
     m_entries = std::move(kept);
     reindex();
@@ -145,16 +144,17 @@ std::list<nim::IMMessage> ConversationLine::above(int64_t anchorMs, int limit, b
     reachedTop = anchor != kNowhere;
     if (anchor == kNowhere)
         return page;
-    const int64_t partner = placeOf(at(anchor).crossedWith);
+    const auto crossed = m_crossed.find(at(anchor).identity);
+    const int64_t partner = crossed == m_crossed.end() ? kNowhere : placeOf(crossed->second);
     if (partner != kNowhere && partner > anchor && at(partner).handOut)
-        page.push_back(at(partner).message);
+        page.push_back(messageOf(at(partner)));
     for (int64_t place = anchor - 1; place >= m_topPlace; --place) {
         if (int(page.size()) >= limit) {
             reachedTop = false;
             break;
         }
         if (at(place).handOut)
-            page.push_back(at(place).message);
+            page.push_back(messageOf(at(place)));
     }
     return page;
 }
@@ -183,14 +183,15 @@ std::list<nim::IMMessage> ConversationLine::takeArchivePage(std::list<Archived> 
             continue; // the view took it live
         Entry entry;
         entry.identity = archived.identity;
-        entry.message = std::move(archived.message);
+        fill(entry, archived.message);
         if (!m_boundaryIdentity.empty() && entry.identity == m_boundaryIdentity) {
-            entry.message.timetag_ = m_boundaryTime;
+            entry.time = m_boundaryTime;
             m_boundaryIdentity.clear();
         } else {
-            entry.message.timetag_ = freeArchiveTime(entry.message.timetag_);
+            entry.time = freeArchiveTime(archived.message.timetag_);
         }
-        handed.push_back(entry.message);
+        archived.message.timetag_ = entry.time;
+        handed.push_back(std::move(archived.message));
         pushTop(std::move(entry));
     }
     if (!oldestId.empty())
@@ -212,7 +213,7 @@ void ConversationLine::clear()
 // was handed out with it: then the next free one.
 int64_t ConversationLine::freeLiveTime(int64_t time) const
 {
-    while (m_times.count(time) != 0)
+    while (taken(time))
         ++time;
     return time;
 }
@@ -223,7 +224,7 @@ int64_t ConversationLine::freeArchiveTime(int64_t time) const
 {
     if (time % 1000 == 0)
         time += 999;
-    while (m_times.count(time) != 0)
+    while (taken(time))
         --time;
     return time;
 }
@@ -232,18 +233,18 @@ int64_t ConversationLine::placeOf(const std::string &identity) const
 {
     if (identity.empty())
         return kNowhere;
-    const auto it = m_placeOf.find(identity);
-    return it == m_placeOf.end() ? kNowhere : it->second;
+    const auto range = m_placeOf.equal_range(std::hash<std::string>()(identity));
+    for (auto it = range.first; it != range.second; ++it) {
+        if (at(it->second).identity == identity)
+            return it->second;
+    }
+    return kNowhere;
 }
 
-// A page is asked for now and then, so the anchor is looked for along the
-// line rather than kept in an index of its own.
 int64_t ConversationLine::placeOfTime(int64_t time) const
 {
-    if (m_times.count(time) == 0)
-        return kNowhere;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].message.timetag_ == time)
+        if (m_entries[i].time == time)
             return m_topPlace + int64_t(i);
     }
     return kNowhere;
@@ -251,18 +252,19 @@ int64_t ConversationLine::placeOfTime(int64_t time) const
 
 void ConversationLine::insertAt(int64_t place, Entry entry)
 {
-    m_times.insert(entry.message.timetag_);
+    const bool atTheBottom = place == m_topPlace + int64_t(m_entries.size());
+    const size_t hash = std::hash<std::string>()(entry.identity);
     m_entries.insert(m_entries.begin() + (place - m_topPlace), std::move(entry));
-    // Only the few entries from the place on move down by one.
-    for (size_t i = size_t(place - m_topPlace); i < m_entries.size(); ++i)
-        m_placeOf[m_entries[i].identity] = m_topPlace + int64_t(i);
+    if (atTheBottom)
+        m_placeOf.emplace(hash, place);
+    else
+        reindex(); // the few entries below moved down by one
 }
 
 void ConversationLine::pushTop(Entry entry)
 {
-    m_times.insert(entry.message.timetag_);
     --m_topPlace;
-    m_placeOf[entry.identity] = m_topPlace;
+    m_placeOf.emplace(std::hash<std::string>()(entry.identity), m_topPlace);
     m_entries.push_front(std::move(entry));
 }
 
@@ -270,23 +272,77 @@ void ConversationLine::reindex()
 {
     m_placeOf.clear();
     for (size_t i = 0; i < m_entries.size(); ++i)
-        m_placeOf[m_entries[i].identity] = m_topPlace + int64_t(i);
+        m_placeOf.emplace(std::hash<std::string>()(m_entries[i].identity), m_topPlace + int64_t(i));
 }
 
 void ConversationLine::forget(const Entry &entry)
 {
-    m_placeOf.erase(entry.identity);
-    m_times.erase(entry.message.timetag_);
+    unindex(entry.identity);
+    forgetCrossing(entry.identity);
 }
 
+void ConversationLine::unindex(const std::string &identity)
+{
+    const auto range = m_placeOf.equal_range(std::hash<std::string>()(identity));
+    for (auto it = range.first; it != range.second; ++it) {
+        if (at(it->second).identity == identity) {
+            m_placeOf.erase(it);
+            return;
+        }
+    }
+}
+
+void ConversationLine::forgetCrossing(const std::string &identity)
+{
+    const auto crossed = m_crossed.find(identity);
+    if (crossed == m_crossed.end())
+        return;
+    m_crossed.erase(crossed->second);
+    m_crossed.erase(crossed);
+}
+
+void ConversationLine::fill(Entry &entry, const nim::IMMessage &message) const
+{
+    entry.mine = message.sender_accid_ == m_self;
+    entry.type = message.type_;
+    entry.clientId = message.client_msg_id_;
+    entry.content = message.content_;
+    entry.attach = message.attach_;
+    entry.serverExt = message.msg_setting_.server_ext_;
+}
+
+nim::IMMessage ConversationLine::messageOf(const Entry &entry) const
+{
+    nim::IMMessage message;
+    message.session_type_ = nim::kNIMSessionTypeP2P;
+    message.sender_accid_ = entry.mine ? m_self : m_peer;
+    message.receiver_accid_ = entry.mine ? m_peer : m_self;
+    message.timetag_ = entry.time;
+    message.content_ = entry.content;
+    message.type_ = entry.type;
+    message.attach_ = entry.attach;
+    message.client_msg_id_ = entry.clientId;
+    message.msg_setting_.server_ext_ = entry.serverExt;
+    message.status_ = entry.mine ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusNone;
+    return message;
+}
+
+// Gives the memory back too: the containers are replaced, not emptied.
 void ConversationLine::clearEntries()
 {
-    m_entries.clear();
-    m_placeOf.clear();
-    m_times.clear();
+    m_entries = std::deque<Entry>();
+    m_crossed = std::unordered_map<std::string, std::string>();
+    m_placeOf = std::unordered_multimap<size_t, int64_t>();
     m_topPlace = 0;
-    if (!m_boundaryIdentity.empty())
-        m_times.insert(m_boundaryTime);
+}
+
+// A time is looked for along the line: a message is placed now and then,
+// and the line holds what one view was handed.
+bool ConversationLine::taken(int64_t time) const
+{
+    if (!m_boundaryIdentity.empty() && time == m_boundaryTime)
+        return true;
+    return std::any_of(m_entries.begin(), m_entries.end(), [time](const Entry &entry) { return entry.time == time; });
 }
 
 } // namespace nim_backend

@@ -32,7 +32,6 @@
 #include <list>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace nim_backend {
 
@@ -53,6 +52,9 @@ public:
         std::string identity;
         std::string archiveId;
     };
+
+    // The conversation of the account `self` with `peer`.
+    ConversationLine(std::string self, std::string peer);
 
     // The identity of an own message, the same live and in the archive.
     static std::string ownIdentity(const nim::IMMessage &message);
@@ -110,19 +112,28 @@ public:
     size_t size() const { return m_entries.size(); }
 
 private:
+    // A message as the line keeps it: what the view's page needs of it.
     struct Entry
     {
         std::string identity;
-        std::string crossedWith; // an own/received partner of uncertain order
-        nim::IMMessage message;  // with the time it is handed out with
+        std::string clientId;
+        std::string content;
+        std::string attach;
+        std::string serverExt;
+        int64_t time = 0; // the time it is handed out with
         // The caller's order while the view took it: for an own message
         // both are the call; for a received one, when its handing over
         // began and ended (the maximum until it ended).
         uint64_t takenFrom = 0;
         uint64_t takenBy = 0;
+        nim::NIMMessageType type = nim::kNIMMessageTypeText;
+        bool mine = false;
         bool handOut = true; // an own message that did not reach the partner is not
     };
 
+    void fill(Entry &entry, const nim::IMMessage &message) const;
+    nim::IMMessage messageOf(const Entry &entry) const;
+    bool taken(int64_t time) const;
     int64_t freeLiveTime(int64_t time) const;
     int64_t freeArchiveTime(int64_t time) const;
     int64_t placeOf(const std::string &identity) const;
@@ -137,12 +148,18 @@ private:
     // later call) and is forgotten.
     void forgetBefore(uint64_t lastCall);
     void forget(const Entry &entry);
+    void forgetCrossing(const std::string &identity);
+    // Drops the identity of an entry still in the line from the index.
+    void unindex(const std::string &identity);
     void clearEntries();
 
+    std::string m_self, m_peer; // the accounts
     std::deque<Entry> m_entries;
-    int64_t m_topPlace = 0;                             // the place of m_entries.front()
-    std::unordered_map<std::string, int64_t> m_placeOf; // by identity
-    std::unordered_set<int64_t> m_times;                // the times handed out
+    int64_t m_topPlace = 0; // the place of m_entries.front()
+    // Places by the hash of their identity (the entry tells which is which).
+    std::unordered_multimap<size_t, int64_t> m_placeOf;
+    // Own/received pairs of uncertain order, each way.
+    std::unordered_map<std::string, std::string> m_crossed;
     // The message whose handing over was under way when the view opened: it
     // may stand in the view live or in the opening page, and keeps its time.
     std::string m_boundaryIdentity;

@@ -328,6 +328,7 @@ private:
         uint64_t askedAt = 0; // the call's place in the caller's order
         Reply reply;
     };
+    ConversationLine &conversation(const std::string &peer);
     void startPage(const std::string &peer);
     // Reads the archive on beyond the line's oldest end until the page
     // holds its count or the archive has nothing older.

@@ -153,10 +153,15 @@ void XmppSession::queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const
         startPage(args.id);
 }
 
+ConversationLine &XmppSession::conversation(const std::string &peer)
+{
+    return m_conversations.try_emplace(peer, m_account, peer).first->second;
+}
+
 void XmppSession::startPage(const std::string &peer)
 {
     const PageAsk &ask = m_pagesAsked[peer].front();
-    ConversationLine &line = m_conversations[peer];
+    ConversationLine &line = conversation(peer);
     if (ask.anchorMs == 0) {
         line.open(ask.askedAt);
         return readPageOn(peer, {});
@@ -176,7 +181,7 @@ void XmppSession::startPage(const std::string &peer)
 void XmppSession::readPageOn(const std::string &peer, std::list<nim::IMMessage> page)
 {
     const int limit = m_pagesAsked[peer].front().limit;
-    const ConversationLine &line = m_conversations[peer];
+    const ConversationLine &line = conversation(peer);
     if (int(page.size()) >= limit || line.archiveEnded())
         return finishPage(peer, nim::kNIMResSuccess, page);
     const ConversationLine::ArchiveCursor cursor = line.archiveCursor();
@@ -193,8 +198,8 @@ void XmppSession::readPageOn(const std::string &peer, std::list<nim::IMMessage> 
                 archived.push_back({std::move(item.message), std::move(identity), item.archiveId.toStdString()});
             }
             const int wanted = m_pagesAsked[peer].front().limit - int(page.size());
-            page.splice(page.end(), m_conversations[peer].takeArchivePage(std::move(archived), wanted,
-                                                                          oldestId.toStdString(), complete));
+            page.splice(page.end(), conversation(peer).takeArchivePage(std::move(archived), wanted,
+                                                                       oldestId.toStdString(), complete));
             readPageOn(peer, std::move(page));
         });
 }
@@ -490,13 +495,13 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
     if (talk) {
         // The view shows it from the press, which is where the call was
         // made, also when the send fails: its row still anchors a page.
-        const ConversationLine::Placed placed = m_conversations[message.receiver_accid_].placeOwn(message, madeAt);
+        const ConversationLine::Placed placed = conversation(message.receiver_accid_).placeOwn(message, madeAt);
         message.timetag_ = placed.time;
         identity = placed.identity;
     }
     auto ack = [this, message, identity](int code) {
         if (!identity.empty())
-            m_conversations[message.receiver_accid_].ownSendEnded(identity, code == nim::kNIMResSuccess);
+            conversation(message.receiver_accid_).ownSendEnded(identity, code == nim::kNIMResSuccess);
         nim::SendMessageArc arc;
         arc.talk_id_ = message.receiver_accid_;
         arc.msg_id_ = message.client_msg_id_;
@@ -543,7 +548,7 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
     stanza.setExtensions({ours});
     if (!m_client->sendPacket(stanza))
         return ack(nim::kNIMResConnectionError);
-    m_conversations[message.receiver_accid_].ownSent(identity, message);
+    conversation(message.receiver_accid_).ownSent(identity, message);
     message.status_ = nim::kNIMMsgLogStatusSent;
     noteSession(message, false);
     // The server handles one stream's stanzas in order: once it answers the
@@ -595,7 +600,7 @@ void XmppSession::chatMessage(const QXmppMessage &stanza)
     // begins before the session change is told, and ends when the caller's
     // callback has returned.
     const std::string identity = receivedIdentity(stanza);
-    ConversationLine &line = m_conversations[message.sender_accid_];
+    ConversationLine &line = conversation(message.sender_accid_);
     message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder);
     noteSession(message, true);
     fire("nim_talk_reg_receive_cb", message);

@@ -83,7 +83,7 @@ private slots:
     void aPressDuringADeliveryPagesFromEitherRow()
     {
         QFETCH(bool, fromAnswer);
-        ConversationLine line;
+        ConversationLine line("student", "teacher");
         line.open(1);
         line.takeArchivePage(archivePage({"e1", "e0"}), 20, "archive-e0", true);
         const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10);
@@ -113,7 +113,7 @@ private slots:
         QFETCH(uint64_t, pressedAt);
         QFETCH(QString, aboveTheAnswer);
         QFETCH(QString, aboveTheQuestion);
-        ConversationLine line;
+        ConversationLine line("student", "teacher");
         line.open(1);
         line.takeArchivePage(archivePage({"e0"}), 20, "archive-e0", true);
         // The worker may take the answer before the call of an earlier
@@ -132,7 +132,7 @@ private slots:
     // the view took after it asked stays out of the page.
     void aViewOpeningDuringADeliveryGetsTheMessageOnce()
     {
-        ConversationLine line;
+        ConversationLine line("student", "teacher");
         line.placeReceived(received("e1"), "archive-e1", 3);
         line.receivedEnded("archive-e1", 4);
         const int64_t liveAt = line.placeReceived(received("m", kSecond + 321), "archive-m", 5);
@@ -154,7 +154,7 @@ private slots:
     // next page goes on right after what it took.
     void pagesNameEachMessageByATimeOfItsOwn()
     {
-        ConversationLine line;
+        ConversationLine line("student", "teacher");
         line.open(1);
         std::list<ConversationLine::Archived> sameId = archivePage({"r3", "r2", "r1", "r0"});
         for (auto &item : sameId)
@@ -174,7 +174,7 @@ private slots:
     // is never handed out; sent again from its row, it keeps its place.
     void aFailedSendAnchorsButIsNotHandedOut()
     {
-        ConversationLine line;
+        ConversationLine line("student", "teacher");
         line.open(1);
         line.takeArchivePage(archivePage({"e0"}), 20, "archive-e0", true);
         const ConversationLine::Placed failed = line.placeOwn(own("s1", kSecond + 10), 2);
@@ -194,7 +194,7 @@ private slots:
     // not hold; a sign-out forgets everything.
     void theLineKeepsOnlyWhatAViewCanHold()
     {
-        ConversationLine line;
+        ConversationLine line("student", "teacher");
         for (uint64_t i = 0; i < 100; ++i) {
             line.placeReceived(received("r" + std::to_string(i), kSecond + int64_t(i)), "archive-r" + std::to_string(i),
                                2 * i + 1);
