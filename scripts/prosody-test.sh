@@ -59,14 +59,25 @@ port_state() {
   echo "$state"
 }
 
-# The first port the server's log says it could not open. A port picked as
-# free can be taken before the server binds it, not only by another listener
-# but by another program's outgoing connection, which holds it as its own
-# address without listening: Prosody then logs "Failed to open server port"
-# and runs on without that port.
+# Prosody appends to its logs, and a caller whose start failed on a taken
+# port starts again in the same folder on other ports: only what a log gained
+# since this start counts. size_of gives a log's size (0 when missing) before
+# the start; logged_since_start prints what both logs gained after it.
+size_of() { stat -c %s "$1" 2>/dev/null || echo 0; }
+err_start=0
+log_start=0
+logged_since_start() {
+  tail -c "+$((err_start + 1))" "$folder/prosody.err" 2>/dev/null || true
+  tail -c "+$((log_start + 1))" "$folder/prosody.log" 2>/dev/null || true
+}
+
+# The first port the server's log says it could not open in this start. A
+# port picked as free can be taken before the server binds it, not only by
+# another listener but by another program's outgoing connection, which holds
+# it as its own address without listening: Prosody then logs "Failed to open
+# server port" and runs on without that port.
 unopened_port() {
-  { cat "$folder/prosody.err" "$folder/prosody.log" 2>/dev/null || true; } |
-    sed -n 's/.*Failed to open server port \([0-9]*\) .*/\1/p' | head -n 1
+  logged_since_start | sed -n '/Failed to open server port [0-9]* /{s/.*Failed to open server port \([0-9]*\) .*/\1/p;q}'
 }
 
 # Why the server is not ready: each port nobody listens on, a missing admin
@@ -108,6 +119,8 @@ start)
   sed -e "s|@DATA@|$folder|g" -e "s|@C2S_PORT@|$c2s_port|g" -e "s|@HTTP_PORT@|$https_port|g" \
     -e "s|@CERT@|$root/tests/data/xmpp-server.pem|g" -e "s|@KEY@|$root/tests/data/xmpp-server.key|g" \
     -e "s|@RUN_AS_ROOT@|$run_as_root|g" "$root/scripts/prosody/lumo-im.cfg.lua" >"$config"
+  err_start="$(size_of "$folder/prosody.err")"
+  log_start="$(size_of "$folder/prosody.log")"
   prosody --config "$config" -F >"$folder/stdout.log" 2>&1 &
   pid=$!
   echo "$pid" >"$folder/server.pid"
@@ -117,13 +130,14 @@ start)
   while [ "$SECONDS" -lt "$deadline" ]; do
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "prosody-test.sh: the server ended at start:" >&2
-      cat "$folder/stdout.log" "$folder/prosody.err" >&2 2>/dev/null || true
+      { cat "$folder/stdout.log" 2>/dev/null || true; } >&2
+      logged_since_start >&2
       exit 1
     fi
     failed="$(unopened_port)"
     if [ -n "$failed" ]; then
       echo "prosody-test.sh: port $failed is taken by another program; the server says:" >&2
-      { cat "$folder/prosody.err" "$folder/prosody.log" 2>/dev/null || true; } | grep -m 1 "Failed to open server port" >&2 || true
+      logged_since_start | grep -m 1 "Failed to open server port" >&2 || true
       stop_server
       exit 3
     fi

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kInRoom = nim_chatroom::kNIMChatRoomLoginStateLogin;
 constexpr int kNotInRoom = nim_chatroom::kNIMChatRoomLoginStateUnLogin;
+// Progress codes of an entry that is still going or has succeeded.
+constexpr int kEnterCallAccepted = 200;
+constexpr int kEnteredRoom = 10;
 
 bool isPrivilegedType(int memberType)
 {
@@ -73,8 +76,14 @@ int MsgBridge::ChatRoom_Exit()
     const qint64 roomId = m_roomInfo.id_;
     JLOG_DEBUG("ChatRoom_Exit: room_id={}", roomId);
     const int roomState = ChatRoomOps::GetLoginState(roomId);
-    if (roomState == kNotInRoom && m_nChatRoomState != 0)
+    if (roomState == kNotInRoom && m_nChatRoomState != 0) {
+        // Nothing to leave. A bridge that still believes it is in the room
+        // (the room went away without an exit answer) is not in one either;
+        // a leave already waiting for an enter to complete stays waiting.
+        if (m_nChatRoomState == 1)
+            m_nChatRoomState = -1;
         return 13008;
+    }
     // While the request-enter query is out the room is not entered yet: the
     // leave waits for the enter to complete (the state-2 branch of the enter
     // answer).
@@ -113,6 +122,12 @@ void MsgBridge::slot_ChatRoomEnterErrorCode(int error_code, QString text)
 void MsgBridge::slot_ChatRoomErrorCode(int error_code)
 {
     JLOG_DEBUG("slot_ChatRoomErrorCode: error_code={}", error_code);
+    // Only 200 (the enter call went out) and 10 (in the room) are progress;
+    // every other code ends the entry without a room, so the next
+    // ChatRoom_Enter must start a new one. Set before the signal: the main
+    // program may close the classroom (and call ChatRoom_Exit) from its slot.
+    if (error_code != kEnterCallAccepted && error_code != kEnteredRoom)
+        m_nChatRoomState = -1;
     emit signal_ChatRoomBackCodeInfo(error_code, room_texts::backCodeTextGbk(error_code));
 }
 
@@ -134,7 +149,7 @@ void MsgBridge::slot_ChatRoomInfoCallBack(int error_code, const nim_chatroom::Ch
     classroom_msg::SenderCheck &check = classroom_msg::processSenderCheck();
     check.enterRoom(info.id_);
     check.setCreator(info.creator_id_);
-    slot_ChatRoomErrorCode(10);
+    slot_ChatRoomErrorCode(kEnteredRoom);
     emit signal_ChatRoomNumber(info.online_count_);
 }
 

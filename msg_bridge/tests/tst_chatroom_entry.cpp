@@ -17,24 +17,28 @@ QString fromGbk(const std::string &bytes)
 }
 
 // Everything the bridge tells the main program about entering, in order.
+// Its connections end with it, so that an answer arriving after the test
+// function has returned writes nowhere.
 struct EntryLog
 {
     QStringList events;
+    QObject context;
 
     explicit EntryLog(MsgBridge &bridge)
     {
-        QObject::connect(&bridge, &MsgBridge::signal_ChatRoomBackCodeInfo, &bridge, [this](int code, std::string text) {
-            events << QStringLiteral("back %1 %2").arg(code).arg(fromGbk(text)).trimmed();
-        });
-        QObject::connect(&bridge, &MsgBridge::signal_EnterChatRoomErrCode, &bridge,
+        QObject::connect(&bridge, &MsgBridge::signal_ChatRoomBackCodeInfo, &context,
+                         [this](int code, std::string text) {
+                             events << QStringLiteral("back %1 %2").arg(code).arg(fromGbk(text)).trimmed();
+                         });
+        QObject::connect(&bridge, &MsgBridge::signal_EnterChatRoomErrCode, &context,
                          [this](int code) { events << QStringLiteral("refused %1").arg(code); });
-        QObject::connect(&bridge, &MsgBridge::signal_ChatRoomNumber, &bridge,
+        QObject::connect(&bridge, &MsgBridge::signal_ChatRoomNumber, &context,
                          [this](int count) { events << QStringLiteral("number %1").arg(count); });
-        QObject::connect(&bridge, &MsgBridge::signal_ChatRoomExit, &bridge,
+        QObject::connect(&bridge, &MsgBridge::signal_ChatRoomExit, &context,
                          [this](qint64 room, nim_chatroom::NIMChatRoomExitReason reason) {
                              events << QStringLiteral("exit %1 %2").arg(room).arg(int(reason));
                          });
-        QObject::connect(&bridge, &MsgBridge::signal_LinkCondition, &bridge,
+        QObject::connect(&bridge, &MsgBridge::signal_LinkCondition, &context,
                          [this](qint64 room, IM_help::NIMChatRoomLinkCondition condition) {
                              events << QStringLiteral("link %1 %2").arg(room).arg(int(condition));
                          });
@@ -153,7 +157,7 @@ private slots:
         sdk().scriptEnterAccepted(false);
         bridge->ChatRoom_Enter(kRoom);
         LUMO_WAIT_COMPARE(log.events, QStringList{QStringLiteral("back 100")}, lumo_test::kWaitMs);
-        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
     }
 
     void stepFiveCodes_data()
@@ -179,14 +183,83 @@ private slots:
         sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, code));
         LUMO_WAIT_COMPARE(log.events.size(), 2, lumo_test::kWaitMs);
         QCOMPARE(log.events.at(1), QStringLiteral("back %1 %2").arg(code).arg(text).trimmed());
-        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
+    }
+
+    // An entry that ends without a room (refused by the service, or the enter
+    // call refused) leaves the bridge free to enter: once the refusal is over
+    // the next ChatRoom_Enter really enters, also when the classroom was
+    // closed on the refusal or while the request was out.
+    void failedEntryThenEnter_data()
+    {
+        QTest::addColumn<int>("failure"); // the step-5 code; 100: the enter call refused
+        QTest::addColumn<bool>("exitWhilePending");
+        QTest::addColumn<bool>("exitOnFailure"); // the main program closes the classroom from its slot
+        QTest::newRow("banned, classroom closed") << 13003 << false << true;
+        QTest::newRow("banned, left while the request was out") << 13003 << true << false;
+        QTest::newRow("room missing") << 404 << false << false;
+        QTest::newRow("enter call refused, classroom closed") << 100 << false << true;
+    }
+    void failedEntryThenEnter()
+    {
+        QFETCH(int, failure);
+        QFETCH(bool, exitWhilePending);
+        QFETCH(bool, exitOnFailure);
+        EntryLog log(*bridge);
+        int exitResult = 0;
+        QObject context;
+        if (exitOnFailure) {
+            QObject::connect(bridge.get(), &MsgBridge::signal_ChatRoomBackCodeInfo, &context,
+                             [this, failure, &exitResult](int code, std::string) {
+                                 if (code == failure)
+                                     exitResult = bridge->ChatRoom_Exit();
+                             });
+        }
+
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        if (exitWhilePending)
+            QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        sdk().scriptEnterAccepted(failure != 100);
+        nim_api::RequestEnterResult token;
+        token.error_code = 200;
+        token.result = "token-1";
+        QVERIFY(sdk().answer("nim_plugin_chatroom_request_enter_async", token));
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_enter"), 1, lumo_test::kWaitMs);
+        if (failure != 100)
+            sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, failure));
+        LUMO_WAIT_VERIFY(log.events.filter(QStringLiteral("back %1").arg(failure)).size() == 1, lumo_test::kWaitMs,
+                         log.events.join(QLatin1Char('|')));
+        idle();
+
+        // The refusal is over: the next entry asks for a token, enters and
+        // reports the room.
+        sdk().scriptEnterAccepted(true);
+        sdk().scriptRequestEnter(200, "token-2");
+        log.events.clear();
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 2);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_enter"), 2, lumo_test::kWaitMs);
+        QCOMPARE(sdk().lastArgs<nim_api::ChatRoomEnterArgs>("nim_chatroom_enter").request_enter_data,
+                 std::string("token-2"));
+        sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
+        LUMO_WAIT_COMPARE(log.events,
+                          (QStringList{QStringLiteral("back 200 聊天室连接中。。。"),
+                                       QStringLiteral("back 10 聊天室连接成功"), QStringLiteral("number 35")}),
+                          lumo_test::kWaitMs);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 1);
+        // Nothing left the room it just entered, and closing on the refusal
+        // found no room to leave.
+        QCOMPARE(sdk().callCount("nim_chatroom_exit"), 0);
+        if (exitOnFailure)
+            QCOMPARE(exitResult, 13008);
     }
 
     // The GBK bytes themselves, not only their decoding.
     void progressTextIsGbk()
     {
         std::string bytes;
-        QObject::connect(bridge.get(), &MsgBridge::signal_ChatRoomBackCodeInfo, bridge.get(),
+        QObject context;
+        QObject::connect(bridge.get(), &MsgBridge::signal_ChatRoomBackCodeInfo, &context,
                          [&bytes](int, std::string text) { bytes = text; });
         sdk().scriptRequestEnter(200, "token-1");
         bridge->ChatRoom_Enter(kRoom);
@@ -271,6 +344,12 @@ private slots:
         sdk().exitRoom(answer);
         LUMO_WAIT_COMPARE(log.events.filter(QStringLiteral("exit ")).size(), 2, lumo_test::kWaitMs);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 1);
+        // The room is gone all the same: closing the classroom finds nothing
+        // to leave and the next entry enters.
+        QCOMPARE(bridge->ChatRoom_Exit(), 13008);
+        QCOMPARE(sdk().callCount("nim_chatroom_exit"), 0);
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
     }
 
     // Leaving while the request-enter query is out: the room is left as soon

@@ -70,6 +70,80 @@ private slots:
         // The server it started is stopped again.
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("server.pid"))));
     }
+
+    // After a taken port the caller starts again in the same folder on new
+    // ports. The server appends to its logs there, so what it logged about
+    // the earlier start must not stop this one.
+    void retryInTheSameFolderStarts()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        struct StopAtEnd
+        {
+            QString folder;
+            ~StopAtEnd() { runScript({QStringLiteral("stop"), folder}); }
+        } stopAtEnd{folder.path()};
+
+        int takenPort = 0;
+        {
+            QTcpServer other;
+            QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+            QTcpSocket connection;
+            connection.connectToHost(other.serverAddress(), other.serverPort());
+            QVERIFY(connection.waitForConnected(10000));
+            takenPort = connection.localPort();
+            const Run taken = runScript({QStringLiteral("start"), folder.path(), QString::number(takenPort),
+                                         QString::number(freePortBut({takenPort}))});
+            QVERIFY2(taken.exitCode == 3, taken.errors.constData());
+        }
+
+        // Free ports can be taken again by someone else before the server
+        // binds them; that says which, and a few tries get past it.
+        const QByteArray oldPortTaken = "port " + QByteArray::number(takenPort) + " is taken";
+        Run retry;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int clientPort = freePortBut({takenPort});
+            retry = runScript({QStringLiteral("start"), folder.path(), QString::number(clientPort),
+                               QString::number(freePortBut({takenPort, clientPort}))});
+            QVERIFY2(!retry.errors.contains(oldPortTaken), retry.errors.constData());
+            if (retry.exitCode != 3)
+                break;
+        }
+        QVERIFY2(retry.exitCode == 0, retry.errors.constData());
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("server.pid"))));
+    }
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray errors;
+    };
+
+    // -1 when the script did not end by itself within 90 s (it gives the
+    // server a minute).
+    static Run runScript(const QStringList &arguments)
+    {
+        QProcess script;
+        script.start(sourceRoot() + QStringLiteral("/scripts/prosody-test.sh"), arguments);
+        Run run;
+        if (script.waitForFinished(90000) && script.exitStatus() == QProcess::NormalExit) {
+            run.exitCode = script.exitCode();
+        } else {
+            script.kill();
+            script.waitForFinished();
+        }
+        run.errors = script.readAllStandardError();
+        return run;
+    }
+
+    static int freePortBut(const QList<int> &taken)
+    {
+        int port = freePort();
+        while (taken.contains(port))
+            port = freePort();
+        return port;
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTestServer)
