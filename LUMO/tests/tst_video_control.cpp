@@ -789,6 +789,7 @@ private slots:
         QCOMPARE(boxTexts(*tips), QStringList{box});
         QCOMPARE(webRequests(kPushSucceededPath).size(), 0);
         QCOMPARE(webRequests(kPushFailedPath).size(), 0);
+        QCOMPARE(invitationOverTheBox, enteredAgain);
         // Whoever asked for the mic leaves the school's channel and queue
         // once, whether or not the agreement reached him: the school would
         // otherwise keep him agreed, or his hand raised, in a class he left.
@@ -802,7 +803,6 @@ private slots:
         QCOMPARE(requested("changeRole LiveGuest"), opened);
         QCOMPARE(requestsStartingWith("stopPushStream").size(), opened);
         QVERIFY(!publishingAtTheBox);
-        QCOMPARE(invitationOverTheBox, enteredAgain);
         QCOMPARE(hint, QString());
         QVERIFY2(!chat_room_test::chatLines().contains(QStringLiteral("连麦失败")),
                  qPrintable(chat_room_test::chatLines().join(QLatin1Char('|'))));
@@ -868,15 +868,16 @@ private slots:
         const auto answered = [this] {
             return !webRequests(kRejectInvitePath).isEmpty() && !webRequests(kOutChannelPath).isEmpty();
         };
-        // The box stays open while the answer travels, as it does while the
-        // student reads it (after the forced close's box the client starts
-        // anew).
+        // After the forced close's box the client starts anew: that box
+        // stays open while the answer travels, as it does while the student
+        // reads it.
         bool invitationOverTheBox = false;
         tips->during = [&] {
             if (duringTheBox)
                 invite();
             invitationOverTheBox = chat_room_test::invitationShown();
-            lumo_test::waitFor(answered, lumo_test::kWaitMs);
+            if (road == QLatin1String("forced close"))
+                lumo_test::waitFor(answered, lumo_test::kWaitMs);
         };
         if (!duringTheBox) {
             invite();
