@@ -399,16 +399,21 @@ void MainApapter::slot_IM_ChatRoomExit(qint64 room_id, nim_chatroom::NIMChatRoom
         ClassRoomManager::GetInstance()->setClassRoomRecError(tr("聊天室已经被解散,请重新进入!!！"),
                                                               EXIT_ROOM_DISSOLVED);
         break;
-    case nim_chatroom::kNIMChatRoomExitReasonKickOutByManager:
+    case nim_chatroom::kNIMChatRoomExitReasonKickOutByManager: {
+        // The class is reset before the box; its box still belongs to it.
+        const auto leaving = markClassBeingLeft();
         slot_classRoom_close();
         if (!m_tornDown)
             showTipWindow(tr("您已被管理员踢出,请重新进入!!！"), 1);
         break;
-    case nim_chatroom::kNIMChatRoomExitReasonKickOutMultiSpot:
+    }
+    case nim_chatroom::kNIMChatRoomExitReasonKickOutMultiSpot: {
+        const auto leaving = markClassBeingLeft();
         slot_classRoom_close();
         if (!m_tornDown)
             showTipWindow(tr("您的账号已经从其他端登录,请重新进入教室!!！"), 1);
         break;
+    }
     case nim_chatroom::kNIMChatRoomExitReasonIllegalState:
         ClassRoomManager::GetInstance()->setClassRoomRecError(tr("您已掉出聊天室,请重新进入!!！"), EXIT_DROPPED);
         slot_IM_DisconnectCallback();

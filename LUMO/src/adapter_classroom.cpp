@@ -371,6 +371,7 @@ void MainApapter::slot_STimeOut_EnterChatRoomErrCode()
 
 void MainApapter::closeClassroomBanned()
 {
+    const auto leaving = markClassBeingLeft();
     slot_classRoom_close();
     showTipWindow(tr("您被禁止进入聊天室，请联系管理员!!！"), 1);
 }
@@ -490,6 +491,8 @@ void MainApapter::slot_classRoom_close()
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_close Being Called...");
+    // An invitation still open is answered while its class is open.
+    classroom()->refuseOpenInvitation();
     leaveMicrophone();
     // A raised hand or an accepted invitation belongs to the class left: an
     // agreement that arrives after a later entry must not open the microphone.
@@ -506,6 +509,7 @@ void MainApapter::slot_classRoom_wantClose()
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_wantClose Being Called...");
+    classroom()->refuseOpenInvitation();
     leaveMicrophone();
     forgetOwnOnMicRequests();
     JLOG_TRACE("MainApapter::slot_classRoom_wantClose stopPublish and resetParam Being Called...");
@@ -563,12 +567,23 @@ void MainApapter::StudentDisconnectFromAVRoom()
     leaveChatRoom();
 }
 
-QScopedValueRollback<qint64> MainApapter::leaveMicrophoneBeforeBox()
+QScopedValueRollback<MainApapter::ClassBeingLeft> MainApapter::markClassBeingLeft()
+{
+    ClassBeingLeft leaving;
+    leaving.roomId = classroom()->getClassRoomId();
+    leaving.ids = classroomRequestIds();
+    return QScopedValueRollback<ClassBeingLeft>(m_classBeingLeft, leaving);
+}
+
+QScopedValueRollback<MainApapter::ClassBeingLeft> MainApapter::leaveMicrophoneBeforeBox()
 {
     stopPublishOnLeave();
+    // An open invitation is answered now, while its ids are the class's, and
+    // no dialog stays over the box.
+    classroom()->refuseOpenInvitation();
     m_micAskedBeforeBox = m_micAskedBeforeBox || hasOwnOnMicRequest();
     forgetOwnOnMicRequests();
-    return QScopedValueRollback<qint64>(m_roomBeingLeft, classroom()->getClassRoomId());
+    return markClassBeingLeft();
 }
 
 bool MainApapter::stopPublishOnLeave()

@@ -190,10 +190,17 @@ void MainApapter::slot_classRoom_StuOnWheatInvite(QString accid, bool bAgree)
         m_pUserCenterAdapter->DoStudentAgreeWheatInvite(ids.token, ids.courseId, ids.classId);
         return;
     }
-    m_pUserCenterAdapter->DoStudentRefuseWheatInvite(ids.token, ids.courseId, ids.classId);
-    m_pUserCenterAdapter->DoOutChannel(ids.token, ids.courseId, ids.classId);
+    sendInvitationRefusal(ids);
     // Refused: off the mic, so no microphone of his stays open.
     stopOwnPublish(__func__);
+}
+
+void MainApapter::sendInvitationRefusal(const ClassroomRequestIds &ids)
+{
+    if (m_pUserCenterAdapter == nullptr)
+        return;
+    m_pUserCenterAdapter->DoStudentRefuseWheatInvite(ids.token, ids.courseId, ids.classId);
+    m_pUserCenterAdapter->DoOutChannel(ids.token, ids.courseId, ids.classId);
 }
 
 // ---- the chat room's on-mic events -------------------------------------------------
@@ -244,14 +251,19 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat {} accid={}", room_id, accid);
-    if (!isCurrentRoom(room_id, __func__) || !isOwnAccount(accid))
+    if (!isOwnAccount(accid))
         return;
-    // Behind the box of a road that leaves this class, an invitation could
-    // not be answered and would outlive the class.
-    if (room_id == m_roomBeingLeft) {
-        JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the class is being left; not shown");
+    // Behind the box of a road that leaves this class (which some roads have
+    // reset already), no dialog: the school hears the refusal its countdown
+    // would have sent, for the class being left, and does not keep the
+    // student invited.
+    if (room_id != 0 && room_id == m_classBeingLeft.roomId) {
+        JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the class is being left; refused");
+        sendInvitationRefusal(m_classBeingLeft.ids);
         return;
     }
+    if (!isCurrentRoom(room_id, __func__))
+        return;
     ClassRoomManager::GetInstance()->setClassRoomInviteOnWheat(QString::fromStdString(accid));
 }
 

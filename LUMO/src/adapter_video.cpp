@@ -353,6 +353,7 @@ void MainApapter::slot_StreamResident_ForceOffline(qulonglong nUserId)
     JLOG_TRACE("StreamResApapter::slot_StreamResident_ForceOffline Force Offline userId={} ", nUserId);
     if (m_retryCounters.value(kForceOfflineShown, 0) != 0)
         return; // its box is open
+    const auto leaving = markClassBeingLeft();
     slot_classRoom_wantClose();
     if (m_tornDown)
         return;
@@ -509,6 +510,9 @@ void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, boo
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver room_id={} courseId={} outRoom={}", room_id, courseId, outRoom);
+    // No invitation outlives the class: one still open is refused while the
+    // class's ids are there.
+    classroom()->refuseOpenInvitation();
     stopMediaAtClassOver();
     classroom()->setClassRoomOverCLass();
     // Class over ends every mic session: nothing of one is left to act on.

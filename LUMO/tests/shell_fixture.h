@@ -45,6 +45,8 @@ public:
     static bool imEnterSuccess(const MainApapter &a) { return a.m_IMResEnterSuccess; }
     static quint64 awaitedEntryRequest(const MainApapter &a) { return a.m_awaitedEntryRequest; }
     static void setBannedNoticeDelay(MainApapter &a, int ms) { a.m_bannedNoticeDelayMs = ms; }
+    // The classroom's requests reach the adapter, as after an entry.
+    static void wireClassroom(MainApapter &a) { a.ClassRoomAdaConstruction(); }
     static bool enterChatRoom(MainApapter &a, qint64 room, bool showStatus)
     {
         return a.IMEnterClassRoom(room, 0, showStatus);

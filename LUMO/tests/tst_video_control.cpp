@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -43,6 +44,10 @@ constexpr const char *kPublishTypePath = "/api/live/qcloud/get-publish-type";
 constexpr const char *kOutChannelPath = "/api/interaction/out-channel";
 constexpr const char *kPushSucceededPath = "/api/interaction/in-channel";
 constexpr const char *kPushFailedPath = "/api/interaction/push-stream-fail";
+constexpr const char *kRejectInvitePath = "/api/interaction/reject-invite";
+// The class's ids as its requests carry them: the course id's low 32 bits and
+// the schedule id.
+const QString kClassNamed = QStringLiteral("7/301");
 
 QString hintShown()
 {
@@ -65,6 +70,30 @@ int playPage()
             return static_cast<QStackedWidget *>(widget)->currentIndex();
     }
     return -1;
+}
+
+bool classroomShown()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("ClassRoom") && top->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// Time passing for an invitation whose countdown still runs: the count runs
+// out, and the dialog answers as it would after 15 seconds.
+void runOutInvitationCountdowns()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->inherits("ActiveOnWheat"))
+            continue;
+        const QList<QTimer *> timers = top->findChildren<QTimer *>();
+        for (QTimer *timer : timers) {
+            for (int tick = 0; tick < 20 && timer->isActive(); ++tick)
+                QMetaObject::invokeMethod(top, "slot_timeOut");
+        }
+    }
 }
 
 QStringList boxTexts(const ScriptedTips::State &tips)
@@ -143,6 +172,18 @@ class VideoControlTest : public QObject
                 found << request;
         }
         return found;
+    }
+
+    // "courseId/classId" of each request to `path`, as received.
+    QStringList classesNamed(const char *path) const
+    {
+        QStringList named;
+        for (const lumo_test::RecordedRequest &request : webRequests(path)) {
+            const QUrlQuery query(QString::fromUtf8(request.query));
+            named << query.queryItemValue(QStringLiteral("courseId")) + QLatin1Char('/') +
+                         query.queryItemValue(QStringLiteral("classId"));
+        }
+        return named;
     }
 
     // The own user signed in, the video facade made and logged in.
@@ -595,9 +636,11 @@ private slots:
     // event loop runs what the chat room says while it is open; the
     // teacher's agreement, the echo of the acceptance or a new invitation
     // then must neither open the microphone nor reach the school, nor put a
-    // dialog over the box. The same answer a moment before the road opens
-    // the microphone, which the road stops before its box; one after 确定
-    // finds the class left.
+    // dialog over the box (an invitation is refused instead). The same answer
+    // a moment before the road opens the microphone, which the road stops
+    // before its box; one after 确定 finds the class left. Once the road is
+    // over, entering the same chat room's class again, the student is
+    // invited as in any class.
     void noMicrophoneWhileTheClassEndsWithABox_data()
     {
         QTest::addColumn<QString>("road");
@@ -623,11 +666,15 @@ private slots:
         } events[] = {
             {"agreement", {"while its box is open", "a moment before", "after 确定"}},
             {"accepted invitation", {"while its box is open", "a moment before", "after 确定"}},
-            {"invitation", {"while its box is open", "after 确定"}},
+            {"invitation", {"while its box is open", "after 确定", "in the class entered again"}},
         };
         for (const auto &road : roads) {
             for (const auto &event : events) {
                 for (const QString &moment : event.moments) {
+                    // After the forced close's box the client starts anew.
+                    if (moment == QLatin1String("in the class entered again") &&
+                        qstrcmp(road.road, "forced close") == 0)
+                        continue;
                     QTest::newRow(qPrintable(
                         QStringLiteral("%1, %2 %3").arg(QLatin1String(road.road), QLatin1String(event.event), moment)))
                         << QString::fromLatin1(road.road) << QString::fromLatin1(event.event) << moment
@@ -724,6 +771,11 @@ private slots:
         const bool duringTheBox = moment == QLatin1String("while its box is open");
         if (moment == QLatin1String("after 确定"))
             deliver();
+        const bool enteredAgain = moment == QLatin1String("in the class entered again");
+        if (enteredAgain) {
+            openClassroom();
+            deliver();
+        }
         // What the box saw is kept; the rest of the road has run too.
         const bool invitationAtTheBox = invitationOverTheBox;
         const QString hintAtTheBox = hint;
@@ -737,10 +789,13 @@ private slots:
         QCOMPARE(boxTexts(*tips), QStringList{box});
         QCOMPARE(webRequests(kPushSucceededPath).size(), 0);
         QCOMPARE(webRequests(kPushFailedPath).size(), 0);
+        QCOMPARE(invitationOverTheBox, enteredAgain);
         // Whoever asked for the mic leaves the school's channel and queue
         // once, whether or not the agreement reached him: the school would
         // otherwise keep him agreed, or his hand raised, in a class he left.
-        const int outChannels = event == QLatin1String("invitation") ? 0 : 1;
+        // An invitation behind the box is refused, which takes him out too.
+        const bool invitation = event == QLatin1String("invitation");
+        const int outChannels = !invitation || duringTheBox ? 1 : 0;
         LUMO_WAIT_COMPARE(webRequests(kOutChannelPath).size(), outChannels, lumo_test::kWaitMs);
         // The microphone opens only for an answer handled before the road,
         // which stops it before its box.
@@ -748,10 +803,101 @@ private slots:
         QCOMPARE(requested("changeRole LiveGuest"), opened);
         QCOMPARE(requestsStartingWith("stopPushStream").size(), opened);
         QVERIFY(!publishingAtTheBox);
-        QVERIFY(!invitationOverTheBox);
         QCOMPARE(hint, QString());
         QVERIFY2(!chat_room_test::chatLines().contains(QStringLiteral("连麦失败")),
                  qPrintable(chat_room_test::chatLines().join(QLatin1Char('|'))));
+    }
+
+    // Leaving the class, by any road, answers the teacher's invitation as its
+    // countdown would: a dialog still open is closed and refused, and an
+    // invitation that comes while the road's box is open is refused without
+    // one; either way with the class's own ids, so the school does not keep
+    // the student invited. Nothing counts on after the road, and a classroom
+    // left stays hidden. Class over ends the invitation as well.
+    void invitationRefusedWhenTheClassIsLeft_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("duringTheBox");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("left");
+        const struct
+        {
+            const char *road;
+            const char *box;
+            bool left;
+        } roads[] = {
+            {"lost room", "您当前网络状态不佳，请重新进入教室", true},
+            {"forced close", "您的账号已被强踢下线，请点击确定退出客户端后重新登录!", true},
+            {"removed from the chat room", "您已被踢出聊天室，请退出重进!！！", true},
+            {"removed by a manager", "您已被管理员踢出,请重新进入!!！", true},
+            {"signed in elsewhere", "您的账号已经从其他端登录,请重新进入教室!!！", true},
+            {"banned from the chat room", "您被禁止进入聊天室，请联系管理员!!！", true},
+            {"closes the window", nullptr, true},
+            {"class over", nullptr, false},
+        };
+        for (const auto &road : roads) {
+            const QStringList boxes = road.box != nullptr ? QStringList{QString::fromUtf8(road.box)} : QStringList();
+            QTest::newRow(qPrintable(QStringLiteral("%1, invitation open").arg(QLatin1String(road.road))))
+                << QString::fromLatin1(road.road) << false << boxes << road.left;
+            if (road.box != nullptr)
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, invited while its box is open").arg(QLatin1String(road.road))))
+                    << QString::fromLatin1(road.road) << true << boxes << road.left;
+        }
+    }
+
+    void invitationRefusedWhenTheClassIsLeft()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, duringTheBox);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, left);
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        // The classroom's requests reach the adapter, as after an entry.
+        MainApapterTestAccess::wireClassroom(*adapter);
+        ClassRoomManager::GetInstance()->showClassRoomUI();
+        QVERIFY(classroomShown());
+        const QByteArray listed = R"({"status":0,"data":{"raiseHandList":[]}})";
+        for (const char *path : {kRejectInvitePath, kOutChannelPath})
+            shell->api.setAnswer("GET", path, CannedAnswer::json(listed));
+
+        const std::string own = std::to_string(kVideoUser);
+        const auto invite = [&] { adapter->slot_IM_ChatRoomTeachInitiativeWheat(kChatRoomId, own, "小林", ""); };
+        const auto answered = [this] {
+            return !webRequests(kRejectInvitePath).isEmpty() && !webRequests(kOutChannelPath).isEmpty();
+        };
+        // After the forced close's box the client starts anew: that box
+        // stays open while the answer travels, as it does while the student
+        // reads it.
+        bool invitationOverTheBox = false;
+        tips->during = [&] {
+            if (duringTheBox)
+                invite();
+            invitationOverTheBox = chat_room_test::invitationShown();
+            if (road == QLatin1String("forced close"))
+                lumo_test::waitFor(answered, lumo_test::kWaitMs);
+        };
+        if (!duringTheBox) {
+            invite();
+            QVERIFY(chat_room_test::invitationShown());
+        }
+        if (road == QLatin1String("closes the window"))
+            emit ClassRoomManager::GetInstance()->signal_ClassRoom_Exit(); // what its 确定 sends
+        else
+            takeRoad(road);
+        tips->during = nullptr;
+
+        QCOMPARE(boxTexts(*tips), boxes);
+        QVERIFY(!invitationOverTheBox);
+        QVERIFY2(!chat_room_test::invitationShown(), "the invitation is still on screen");
+        runOutInvitationCountdowns();
+        QCOMPARE(classroomShown(), !left);
+        LUMO_WAIT_VERIFY(answered(), lumo_test::kWaitMs, QStringLiteral("the school got no answer"));
+        settle(); // whatever else went out by then
+        QCOMPARE(classesNamed(kRejectInvitePath), QStringList{kClassNamed});
+        QCOMPARE(classesNamed(kOutChannelPath), QStringList{kClassNamed});
     }
 
     // The in-channel goes out while the publish is wanted; its refusal comes

@@ -12,7 +12,9 @@
 
 #include <test_support/temp_program_folder.h>
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace YBClassRoomHelp;
@@ -498,6 +500,61 @@ private slots:
         QVERIFY(!classroom()->isMyselfMute());
         QVERIFY(!classroom()->isAllowSendImage()); // the teacher's switches stay
         QCOMPARE(window().cardText(), QStringLiteral("不在开课时间"));
+    }
+
+    // Leaving the class answers an invitation still open, as its countdown
+    // would, while the class's ids are still there; the dialog closes, its
+    // count stops, and the classroom left is not brought back. An invitation
+    // the student answered himself is not answered again.
+    void resetRefusesAnOpenInvitation_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("answers");
+        const QString refused = QStringLiteral("1001 refuses 501/301");
+        QTest::newRow("open") << QString() << QStringList{refused};
+        QTest::newRow("refused by the student") << QStringLiteral("pushButton_cancel") << QStringList{refused};
+        QTest::newRow("accepted by the student")
+            << QStringLiteral("pushButton_ok") << QStringList{QStringLiteral("1001 accepts 501/301")};
+        QTest::newRow("none") << QStringLiteral("none") << QStringList();
+    }
+
+    void resetRefusesAnOpenInvitation()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, answers);
+        enterAs(kMe);
+        MyClassInfo lesson;
+        lesson.classId = 501;
+        lesson.scheduleId = 301;
+        classroom()->setClassRoomClassInfo(lesson);
+        classroom()->showClassRoomUI();
+        QStringList answered;
+        QObject receiver;
+        connect(classroom(), &ClassInterface::signal_ClassRoom_OnWheatInvite, &receiver,
+                [&answered](QString accid, bool agree) {
+                    answered << QStringLiteral("%1 %2 %3/%4")
+                                    .arg(accid, agree ? QStringLiteral("accepts") : QStringLiteral("refuses"))
+                                    .arg(classroom()->getClassRoomClassId())
+                                    .arg(classroom()->getClasssScheduleId());
+                });
+        if (button != QLatin1String("none"))
+            classroom()->setClassRoomInviteOnWheat(kMe);
+        QWidget *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            dialog = top->inherits("ActiveOnWheat") ? top : dialog;
+        if (!button.isEmpty() && dialog != nullptr)
+            dialog->findChild<QPushButton *>(button)->click();
+
+        classroom()->Reset();
+        QCOMPARE(answered, answers);
+        QVERIFY(!classroom()->getClassRoomUIPtr()->isVisible());
+        if (dialog != nullptr) {
+            QVERIFY(!dialog->isVisible());
+            for (QTimer *timer : dialog->findChildren<QTimer *>())
+                QVERIFY(!timer->isActive());
+        }
+        classroom()->Reset(); // nothing left to answer
+        QCOMPARE(answered, answers);
     }
 
     void destroyingARunningClassReleasesEverything()

@@ -475,14 +475,6 @@ private:
     void leaveMicrophone();
     void leaveChatRoom();
     bool stopPublishOnLeave();
-    // A road that shows its box before it leaves the classroom: the box's
-    // event loop runs the chat room's events while it is open, and none of
-    // them may open the microphone or bring up the invitation in a class
-    // being left. Stops the publish and forgets what the student asked for;
-    // the room stays marked as being left until the returned guard goes.
-    [[nodiscard]] QScopedValueRollback<qint64> leaveMicrophoneBeforeBox();
-    // The room whose classroom a road is leaving behind its box (0: none).
-    qint64 m_roomBeingLeft = 0;
     // Set when such a road forgot a raised hand or an accepted invitation
     // before its box: the school may have agreed meanwhile, so leaving takes
     // the student out of its channel as if he were on the mic.
@@ -555,6 +547,28 @@ private:
     bool isCurrentRoom(qint64 roomId, const char *eventName) const;
     bool isFilteredCustomText(const QString &senderAccid, const QString &text);
     ClassroomRequestIds classroomRequestIds() const;
+    // The class that a road with a box is leaving, from before the road
+    // resets anything until its box has closed (room 0: none). The box's
+    // event loop runs the chat room's events; an invitation from that room
+    // is refused with these ids, never shown over the box nor left
+    // unanswered.
+    struct ClassBeingLeft
+    {
+        qint64 roomId = 0;
+        ClassroomRequestIds ids;
+    };
+    ClassBeingLeft m_classBeingLeft;
+    // Marks the open class as being left until the returned guard goes.
+    [[nodiscard]] QScopedValueRollback<ClassBeingLeft> markClassBeingLeft();
+    // A road that shows its box before it leaves the classroom: nothing of
+    // the box's events may open the microphone in a class being left. Refuses
+    // an open invitation, stops the publish and forgets what the student
+    // asked for; the class stays marked as being left until the returned
+    // guard goes.
+    [[nodiscard]] QScopedValueRollback<ClassBeingLeft> leaveMicrophoneBeforeBox();
+    // The answer that refuses an invitation: the refusal and the way out of
+    // the school's channel.
+    void sendInvitationRefusal(const ClassroomRequestIds &ids);
     void showOnMicEntry(const OnMicPerson &person, int status);
     void endOnMic(const OnMicPerson &person, const char *slotName);
     void agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName);

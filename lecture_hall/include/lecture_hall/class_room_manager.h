@@ -26,8 +26,10 @@ public:
     // ---- life cycle ---------------------------------------------------------
     static ClassRoomManager *GetInstance();
     static void Destory();
-    // Leaving a class: on-mic flag off, window reset and hidden, fresh records
-    // and an empty member list, both mute flags off. The allow flags stay.
+    // Leaving a class: an open invitation refused (with the class's ids,
+    // before anything is reset), on-mic flag off, window reset and hidden,
+    // fresh records and an empty member list, both mute flags off. The allow
+    // flags stay.
     void Reset();
     void showClassRoomUI();
 
@@ -91,6 +93,10 @@ public:
     void setClassRoomRaiseHandEnable(bool allow);
     void setClassRoomSendImageEnable(bool allow);
     void setClassRoomInviteOnWheat(const QString &accid);
+    // A road that leaves the class (or ends it) answers an invitation still
+    // open: refused through signal_ClassRoom_OnWheatInvite, as its countdown
+    // would, and closed, without bringing the classroom back.
+    void refuseOpenInvitation();
     void updateChatRoomOneRaiseHand(YBClassRoomHelp::WheatListStruct entry);
     void updateChatRoomRaiseHandList(QList<YBClassRoomHelp::WheatListStruct> &entries);
 

@@ -34,6 +34,9 @@ void ClassRoomManager::Destory()
 
 void ClassRoomManager::Reset()
 {
+    // The refusal names the class being left, so it goes before the records
+    // are emptied.
+    refuseOpenInvitation();
     m_bLinkWheat = false;
     m_pClassRoomUI->Reset();
     m_pClassRoomData->reset();
@@ -389,6 +392,11 @@ void ClassRoomManager::setClassRoomInviteOnWheat(const QString &accid)
 {
     if (isOwnAccount(accid))
         m_pClassRoomUI->setClassRoomInviteOnWheat(15);
+}
+
+void ClassRoomManager::refuseOpenInvitation()
+{
+    m_pClassRoomUI->refuseOpenInvitation();
 }
 
 void ClassRoomManager::updateChatRoomOneRaiseHand(WheatListStruct entry)

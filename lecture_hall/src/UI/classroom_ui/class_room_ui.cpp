@@ -499,6 +499,16 @@ void ClassRoomUI::setClassRoomInviteOnWheat(int seconds)
     m_pActiveOnWheat->startCountDown(seconds);
 }
 
+void ClassRoomUI::refuseOpenInvitation()
+{
+    if (m_pActiveOnWheat == nullptr || !(m_pActiveOnWheat->isVisible() || m_pActiveOnWheat->isCounting()))
+        return;
+    // Stopped first: no count may answer for a class already left.
+    m_pActiveOnWheat->stopCountDown();
+    m_pActiveOnWheat->hide();
+    m_pInterface->doReplyWheatInvite(false);
+}
+
 void ClassRoomUI::slot_agreeOnWheatInvite()
 {
     m_pInterface->doReplyWheatInvite(true);

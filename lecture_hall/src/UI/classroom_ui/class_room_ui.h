@@ -53,6 +53,10 @@ public:
     void setClassHintImageUrl(const QString &url);
     void setChatRoomImage(const YBClassRoomHelp::ChatRoomMsgStruct &row, const QString &url, int = 0);
     void setClassRoomInviteOnWheat(int seconds);
+    // The class is being left: an invitation still open is refused, as its
+    // countdown would refuse it, and closed; the classroom is not brought
+    // back to the front.
+    void refuseOpenInvitation();
     void setOnLineNumber(int count);
     void updateChatRoomRaiseHandList(const QList<YBClassRoomHelp::WheatListStruct> &list);
     // The native window id of the player area, the video's render target.

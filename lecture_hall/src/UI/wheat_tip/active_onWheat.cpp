@@ -159,6 +159,11 @@ void ActiveOnWheat::startCountDown(int seconds)
     m_pTimer->start(m_tickInterval);
 }
 
+void ActiveOnWheat::stopCountDown()
+{
+    m_pTimer->stop();
+}
+
 bool ActiveOnWheat::isCounting() const
 {
     return m_pTimer->isActive();

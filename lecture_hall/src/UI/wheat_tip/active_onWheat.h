@@ -24,6 +24,8 @@ public:
     // Shows `seconds` and counts down once per tick (a second unless a test
     // set another interval).
     void startCountDown(int seconds);
+    // Stops the count without answering: the caller answers for the window.
+    void stopCountDown();
     void setTickInterval(int milliseconds) { m_tickInterval = milliseconds; }
     int secondsLeft() const { return m_secondsLeft; }
     bool isCounting() const;
