@@ -273,6 +273,7 @@ public:
         }
         if (uuid.isEmpty())
             return QStringLiteral("pressing send on \"%1\" sent nothing").arg(own);
+        m_lastCrossed = QStringList{answer, own};
         m_crossing.insert(qMakePair(answer, own));
         m_crossing.insert(qMakePair(own, answer));
         STEP(waitAcked(uuid, own));
@@ -417,6 +418,8 @@ public:
         return texts;
     }
     QString topText() const { return viewTexts().value(0); }
+    // The received message and the own send of the last crossing.
+    QStringList lastCrossed() const { return m_lastCrossed; }
     bool pageOpen() const { return m_page != nullptr; }
     int archiveSize() const { return m_archive.size(); }
     QString describe() const
@@ -716,6 +719,7 @@ private:
     QStringList m_archive;
     // Pairs shown in the other order because they crossed (both ways).
     QSet<QPair<QString, QString>> m_crossing;
+    QStringList m_lastCrossed;
     // Of the open page: rows a page deleted from the bottom, and every
     // message it has shown.
     QSet<QString> m_deletedAtBottom;
@@ -777,6 +781,22 @@ QString randomSession(Conversation &c, quint64 seed)
                 STEP(c.partnerSays(idMode()));
             } else if (roll < 60) {
                 STEP(c.cross(chance(50)));
+            } else if (roll < 67 && !c.lastCrossed().isEmpty()) {
+                // Live messages until the cap leaves a row of the last
+                // crossed pair on top (while it still stands below the top),
+                // then a page from it: from the upper row, the lower, or
+                // the upper and then the lower.
+                const QStringList pair = c.lastCrossed(); // the answer, then the own send above it
+                const int order = between(0, 2);
+                const QStringList targets = order == 0   ? QStringList{pair.at(1), pair.at(0)}
+                                            : order == 1 ? QStringList{pair.at(0)}
+                                                         : QStringList{pair.at(1)};
+                for (const QString &target : targets) {
+                    for (int i = 0; i < 60 && c.viewTexts().mid(1).contains(target); ++i)
+                        STEP(chance(50) ? c.send() : c.partnerSays(idMode()));
+                    STEP(c.pressMore());
+                    STEP(c.check());
+                }
             } else if (roll < 75) {
                 STEP(c.pressMore());
             } else if (roll < 90) {
