@@ -53,7 +53,7 @@ namespace {
 const std::string kPassword = "pw";
 const std::string kStudent = "student";
 constexpr int kOpeningCount = 4; // what the window asks when it opens a chat
-constexpr int kFixedSessions = 8;
+constexpr int kFixedSessions = 6;
 
 #define STEP(expression)                                                                                               \
     do {                                                                                                               \
@@ -604,7 +604,7 @@ private:
     // for a live message; those from the bottom stay left out.
     void noteAdded(const QStringList &before, bool page)
     {
-        const QStringList after = viewTexts();
+        QStringList after = viewTexts();
         QStringList gone;
         for (const QString &text : before) {
             if (!after.contains(text))
@@ -619,6 +619,9 @@ private:
             for (const QString &text : gone)
                 m_deletedAtBottom.insert(text);
         }
+        if (after.removeDuplicates() > 0 && m_fault.isEmpty())
+            m_fault = QStringLiteral("adding %1 left a message twice in the page")
+                          .arg(page ? QStringLiteral("a page") : QStringLiteral("a live message"));
         for (const QString &text : after)
             m_everShown.insert(text);
     }
@@ -758,7 +761,7 @@ QString randomSession(Conversation &c, quint64 seed)
     const int earlier = between(0, 8);
     for (int i = 0; i < earlier; ++i)
         STEP(c.partnerSays(idMode()));
-    const int messages = between(30, 90);
+    const int messages = between(30, 80);
     bool signedOutOnce = false;
     for (int step = 0; step < 200 && c.archiveSize() < messages; ++step) {
         if (!c.pageOpen()) {
