@@ -18,8 +18,8 @@
 // back shows every message, each text whole.
 //
 // Each session prints its seed; a failure prints the seed and the events
-// that led to it. LUMO_PAGING_SESSIONS=<n> runs n sessions from
-// LUMO_PAGING_SEED (default 1) instead of the fixed set.
+// that led to it. LUMO_PAGING_SESSIONS=<n> runs n sessions instead of the
+// fixed six, from LUMO_PAGING_SEED (default 1).
 
 #include "chat_bubbles.h"
 #include "private_chat.h"
@@ -919,8 +919,10 @@ class TstConversationPaging : public QObject
 {
     Q_OBJECT
 
-    ProsodyServer server;
+    // The program folder outlives the server, whose script runs from it to
+    // the end.
     std::unique_ptr<TalkTestFolder> folder;
+    ProsodyServer server;
 
     void run(const QString &partner, const QString &what, std::function<QString(Conversation &)> session)
     {
