@@ -1,0 +1,989 @@
+// The conversation page against the real XMPP backend and a private Prosody,
+// in random sessions: own sends pressed on the page, the partner's messages
+// (some without a client id, some repeating one), answers that cross a
+// send, bursts right after the opening page was asked, the opening of the
+// chat while messages are on their way, pages pressed from whatever row is
+// on top with live messages between them, the row cap, closing and
+// reopening the chat, a sign-out and sign-in. The harness wires the page as
+// the client does (sends, history requests and their answers, received
+// messages and send results brought to the GUI thread by a blocking hop).
+//
+// What the student must see, checked after every step from the page's own
+// rows: no message twice; no message missing between the oldest and the
+// newest row (except rows the cap deleted from the bottom when a page was
+// added to a full list); nothing newer than the newest row left out; the
+// archive's order, except for a received message and an own send that
+// crossed (the answer reached the view after the press). Paged back to the
+// start, the first message of the conversation is on top; a fresh page paged
+// back shows every message, each text whole.
+//
+// Each session prints its seed; a failure prints the seed and the events
+// that led to it. LUMO_PAGING_SESSIONS=<n> runs n sessions instead of the
+// fixed six, from LUMO_PAGING_SEED (default 1).
+
+#include "chat_bubbles.h"
+#include "private_chat.h"
+#include "private_chat/chat_records.h"
+#include "talk_test_folder.h"
+#include "xmpp_peer.h"
+
+#include <msg_bridge/im_help.h>
+#include <test_support/wait_for.h>
+#include <widget_kit/my_text_browser.h>
+#include <widget_kit/my_text_edit.h>
+
+#include <QHash>
+#include <QListWidget>
+#include <QPointer>
+#include <QSet>
+#include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <random>
+
+using namespace xmpp_test;
+
+namespace {
+
+const std::string kPassword = "pw";
+const std::string kStudent = "student";
+constexpr int kOpeningCount = 4; // what the window asks when it opens a chat
+constexpr int kFixedSessions = 6;
+
+#define STEP(expression)                                                                                               \
+    do {                                                                                                               \
+        const QString stepFault = (expression);                                                                        \
+        if (!stepFault.isEmpty())                                                                                      \
+            return stepFault;                                                                                          \
+    } while (0)
+
+// The message as the bridge hands it to the adapter.
+IM_help::IMMsg bridgeMessage(const nim::IMMessage &m)
+{
+    IM_help::IMMsg out;
+    out.sessionType = m.session_type_;
+    out.receiverId = m.receiver_accid_;
+    out.senderId = m.sender_accid_;
+    out.timetag = m.timetag_;
+    out.content = m.content_;
+    out.messageType = m.type_;
+    out.attach = m.attach_;
+    out.clientMsgId = m.client_msg_id_;
+    out.talkId = m.local_talk_id_;
+    out.senderNick = m.readonly_sender_nickname_;
+    out.isFailed = m.status_ == nim::kNIMMsgLogStatusSendFailed;
+    return out;
+}
+
+// Holds a peer's backend thread inside one of its callbacks until released:
+// what the server sends meanwhile waits in the connection, and the calls
+// made meanwhile wait for the thread.
+class BackendHold
+{
+public:
+    explicit BackendHold(Peer &peer)
+    {
+        auto held = m_held;
+        std::shared_future<void> released = m_released.get_future().share();
+        peer.callThen<nim_api::MsgLogBatchArgs, nim_api::MsgLogBatchResult>(
+            "nim_msglog_batch_status_read_async", nim_api::MsgLogBatchArgs{"nobody", nim::kNIMSessionTypeP2P, ""},
+            [held, released](const nim_api::MsgLogBatchResult &) {
+                *held = true;
+                released.wait();
+            });
+    }
+    ~BackendHold() { release(); }
+    bool held() const
+    {
+        return lumo_test::waitFor([this] { return m_held->load(); }, lumo_test::kWaitMs);
+    }
+    void release()
+    {
+        if (!m_releasedOnce) {
+            m_releasedOnce = true;
+            m_released.set_value();
+        }
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> m_released;
+    bool m_releasedOnce = false;
+};
+
+enum class IdMode { Own, None, Repeat };
+
+// One conversation between the student and one partner, with the student's
+// conversation page (when open) wired as the client wires it.
+class Conversation : public QObject
+{
+public:
+    Conversation(const nim_backend::XmppSettings &settings, const QString &partner)
+        : m_settings(settings)
+        , m_partnerAccount(partner)
+    {}
+    ~Conversation() override { shutDown(); }
+
+    QStringList events;
+
+    QString start()
+    {
+        m_partner = std::make_unique<Peer>(m_settings);
+        if (!m_partner->login(m_partnerAccount.toStdString(), kPassword))
+            return QStringLiteral("the partner could not sign in");
+        return signInStudent();
+    }
+
+    // Ends every callback's hop before the backends go.
+    void shutDown()
+    {
+        m_closing = true;
+        openGate();
+        (void)lumo_test::waitFor([this] { return m_inFlight.load() == 0; }, lumo_test::kWaitMs);
+        m_student.reset();
+        m_partner.reset();
+        delete m_page;
+    }
+
+    // ------------------------------------------------------------ events
+
+    // The chat opens: a new page, and the opening page asked for.
+    QString open()
+    {
+        log(QStringLiteral("open"));
+        const int replies = m_replies;
+        openPage();
+        return waitReplies(replies + 1, QStringLiteral("the opening page"));
+    }
+
+    // The chat opens and the partner sends `count` messages at once.
+    QString openWithBurst(int count)
+    {
+        log(QStringLiteral("open, then a burst of %1").arg(count));
+        const int replies = m_replies;
+        openPage();
+        QStringList burst;
+        for (int i = 0; i < count; ++i)
+            burst << partnerSends(IdMode::Own);
+        STEP(waitTaken(burst));
+        STEP(waitDelivered(burst));
+        return waitReplies(replies + 1, QStringLiteral("the opening page"));
+    }
+
+    // The partner's messages reach the server while the student's backend
+    // is held (at the delivery of the first, or busy), and the chat opens
+    // before they are handed on.
+    QString openInFlight(int count, bool atDelivery)
+    {
+        log(QStringLiteral("open while %1 are in flight (%2)")
+                .arg(count)
+                .arg(atDelivery ? QStringLiteral("held at the delivery") : QStringLiteral("backend busy")));
+        const int replies = m_replies;
+        QStringList sent;
+        {
+            std::unique_ptr<BackendHold> hold;
+            if (atDelivery) {
+                shutGate();
+            } else {
+                hold = std::make_unique<BackendHold>(*m_student);
+                if (!hold->held())
+                    return QStringLiteral("the student's backend was not held");
+            }
+            for (int i = 0; i < count; ++i)
+                sent << partnerSends(IdMode::Own);
+            STEP(waitTaken(sent));
+            if (atDelivery && !lumo_test::waitFor([this] { return m_gateWaiting.load() > 0; }, lumo_test::kWaitMs))
+                return QStringLiteral("no message reached the held delivery");
+            openPage();
+            openGate();
+        }
+        STEP(waitDelivered(sent));
+        return waitReplies(replies + 1, QStringLiteral("the opening page"));
+    }
+
+    // A received message whose delivery, as its last act, opens the chat.
+    QString openInDelivery()
+    {
+        log(QStringLiteral("open inside the delivery of the next message"));
+        const int replies = m_replies;
+        m_openInDelivery = true;
+        const QString text = partnerSends(IdMode::Own);
+        STEP(waitTaken({text}));
+        STEP(waitDelivered({text}));
+        return waitReplies(replies + 1, QStringLiteral("the opening page"));
+    }
+
+    QString close()
+    {
+        log(QStringLiteral("close"));
+        closePage();
+        return QString();
+    }
+
+    // The student types a text and presses send.
+    QString send(const QString &tag = QString())
+    {
+        const QString text = tag.isEmpty() ? nextText(QStringLiteral("s")) : tag;
+        log(QStringLiteral("send ") + text);
+        const QString uuid = press(text);
+        if (uuid.isEmpty())
+            return QStringLiteral("pressing send on \"%1\" sent nothing").arg(text);
+        return waitAcked(uuid, text);
+    }
+
+    // The partner sends one message and the student's view takes it.
+    QString partnerSays(IdMode mode, const QString &tag = QString())
+    {
+        const QString text = partnerSends(mode, tag);
+        log(QStringLiteral("partner %1 (%2)").arg(text, idModeName(mode)));
+        STEP(waitTaken({text}));
+        return waitDelivered({text});
+    }
+
+    // The partner's answer reaches the server before the student's press,
+    // and the view after it.
+    QString cross(bool atDelivery, const QString &answerTag = QString(), const QString &sendTag = QString())
+    {
+        const QString answer = answerTag.isEmpty() ? nextText(QStringLiteral("p")) : answerTag;
+        const QString own = sendTag.isEmpty() ? nextText(QStringLiteral("s")) : sendTag;
+        log(QStringLiteral("cross: partner %1, then press %2 (%3)")
+                .arg(answer, own,
+                     atDelivery ? QStringLiteral("held at the delivery") : QStringLiteral("backend busy")));
+        QString uuid;
+        {
+            std::unique_ptr<BackendHold> hold;
+            if (atDelivery) {
+                shutGate();
+            } else {
+                hold = std::make_unique<BackendHold>(*m_student);
+                if (!hold->held())
+                    return QStringLiteral("the student's backend was not held");
+            }
+            partnerSends(IdMode::Own, answer);
+            STEP(waitTaken({answer}));
+            if (atDelivery && !lumo_test::waitFor([this] { return m_gateWaiting.load() > 0; }, lumo_test::kWaitMs))
+                return QStringLiteral("%1 did not reach the held delivery").arg(answer);
+            uuid = press(own);
+            openGate();
+        }
+        if (uuid.isEmpty())
+            return QStringLiteral("pressing send on \"%1\" sent nothing").arg(own);
+        m_lastCrossed = QStringList{answer, own};
+        m_crossing.insert(qMakePair(answer, own));
+        m_crossing.insert(qMakePair(own, answer));
+        STEP(waitAcked(uuid, own));
+        return waitDelivered({answer});
+    }
+
+    // 查看更多消息, pressed from whatever row is on top; whether the page
+    // came back empty lands in `empty`.
+    QString pressMore(bool *empty = nullptr)
+    {
+        log(QStringLiteral("more history (top: %1)").arg(topText()));
+        const int replies = m_replies;
+        m_page->slot_requestMoreHistory();
+        STEP(waitReplies(replies + 1, QStringLiteral("the page of older messages")));
+        if (empty)
+            *empty = m_lastReplySize == 0;
+        return QString();
+    }
+
+    QString signOutAndIn()
+    {
+        log(QStringLiteral("sign out and in"));
+        // Signing out ends the client's windows.
+        closePage();
+        nim_api::LogoutResult out;
+        if (!m_student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out) ||
+            out.res_code != nim::kNIMResSuccess)
+            return QStringLiteral("the student could not sign out");
+        if (!m_student->login(kStudent, kPassword))
+            return QStringLiteral("the student could not sign in again");
+        return awaitOnline();
+    }
+
+    // Presses 查看更多消息 until a page comes back empty; then the first
+    // message of the conversation is on top.
+    QString pageBackToStart()
+    {
+        const int rounds = int(m_archive.size()) / 20 + 4;
+        for (int round = 0; round < rounds; ++round) {
+            bool empty = false;
+            STEP(pressMore(&empty));
+            STEP(check());
+            if (empty) {
+                // The first message is shown (on top, or just below the
+                // own send it crossed).
+                if (!m_archive.isEmpty() && !viewTexts().contains(m_archive.first()))
+                    return QStringLiteral("paged back to the start, the first message %1 is not shown (top: %2)")
+                        .arg(m_archive.first(), topText());
+                return QString();
+            }
+        }
+        return QStringLiteral("the pages did not end after %1 presses; the last page held %2")
+            .arg(rounds)
+            .arg(m_lastReply.join(' '));
+    }
+
+    // A fresh page paged back to the start has shown every message.
+    QString freshPageShowsAll()
+    {
+        if (m_page)
+            STEP(close());
+        STEP(open());
+        STEP(check());
+        STEP(pageBackToStart());
+        QStringList missing;
+        for (const QString &text : qAsConst(m_archive)) {
+            if (!m_everShown.contains(text))
+                missing << text;
+        }
+        if (!missing.isEmpty())
+            return QStringLiteral("paged back to the start, a fresh page never showed %1").arg(missing.join(' '));
+        return QString();
+    }
+
+    // ------------------------------------------------------------ checks
+
+    // What the student must see in the page now.
+    QString check() const
+    {
+        if (!m_fault.isEmpty())
+            return m_fault;
+        if (!m_page)
+            return QString();
+        const QStringList shown = viewTexts();
+        QList<int> places;
+        QSet<QString> seen;
+        for (const QString &text : shown) {
+            const int place = m_archive.indexOf(text);
+            if (place < 0)
+                return QStringLiteral("a row shows \"%1\", which no one sent").arg(text);
+            if (seen.contains(text))
+                return QStringLiteral("%1 is shown twice").arg(text);
+            seen.insert(text);
+            places << place;
+        }
+        if (shown.isEmpty())
+            return m_archive.isEmpty() ? QString() : QStringLiteral("the page shows no message");
+        // A message not shown must stand above the top row, or be one a page
+        // deleted from the bottom: no shown row belongs above it.
+        for (const QString &text : qAsConst(m_archive)) {
+            if (seen.contains(text) || m_deletedAtBottom.contains(text))
+                continue;
+            const int place = m_archive.indexOf(text);
+            QString above, below;
+            for (int i = 0; i < shown.size(); ++i) {
+                if (crossed(shown[i], text))
+                    continue; // it may stand on either side
+                if (places[i] < place)
+                    above = shown[i];
+                else if (below.isEmpty())
+                    below = shown[i];
+            }
+            if (!above.isEmpty() && !below.isEmpty())
+                return QStringLiteral("%1 is missing between %2 and %3").arg(text, above, below);
+            if (!above.isEmpty())
+                return QStringLiteral("%1, newer than the newest row %2, is not shown").arg(text, above);
+        }
+        for (int i = 0; i < shown.size(); ++i) {
+            for (int j = i + 1; j < shown.size(); ++j) {
+                if (places[i] > places[j] && !crossed(shown[i], shown[j]))
+                    return QStringLiteral("%1 stands above %2; the archive has them the other way")
+                        .arg(shown[i], shown[j]);
+            }
+        }
+        return QString();
+    }
+
+    // Whether `a` and `b` crossed: the view may show them in either order.
+    bool crossed(const QString &a, const QString &b) const { return m_crossing.contains(qMakePair(a, b)); }
+
+    // The page's message rows, top to bottom (time lines left out).
+    QStringList viewTexts() const
+    {
+        QStringList texts;
+        if (!m_page)
+            return texts;
+        QListWidget *list = m_page->messageList();
+        for (int row = 0; row < list->count(); ++row) {
+            if (auto *bubble = qobject_cast<ChatBubbleBase *>(list->itemWidget(list->item(row))))
+                texts << bubble->textView()->toPlainText();
+        }
+        return texts;
+    }
+    QString topText() const { return viewTexts().value(0); }
+    // The received message and the own send of the last crossing.
+    QStringList lastCrossed() const { return m_lastCrossed; }
+    bool pageOpen() const { return m_page != nullptr; }
+    int archiveSize() const { return m_archive.size(); }
+    QString describe() const
+    {
+        return QStringLiteral("events:\n  %1\nthe page: %2\nthe archive: %3")
+            .arg(events.join(QStringLiteral("\n  ")), viewTexts().join(' '), m_archive.join(' '));
+    }
+
+private:
+    void log(const QString &event) { events << event; }
+
+    QString nextText(const QString &who) { return QStringLiteral("%1%2 消息").arg(who).arg(++m_counter); }
+
+    static QString idModeName(IdMode mode)
+    {
+        switch (mode) {
+        case IdMode::Own:
+            return QStringLiteral("own id");
+        case IdMode::None:
+            return QStringLiteral("no id");
+        case IdMode::Repeat:
+            return QStringLiteral("repeated id");
+        }
+        return QString();
+    }
+
+    QString signInStudent()
+    {
+        m_student = std::make_unique<Peer>(m_settings);
+        // The client's own callbacks replace the peer's recorders: each hops
+        // into the GUI thread and waits there, as the bridge's do.
+        m_student->callThen<nim_api::NoArgs, nim::IMMessage>(
+            "nim_talk_reg_receive_cb", nim_api::NoArgs(),
+            [this](const nim::IMMessage &m) { hop([this, m] { onReceived(m); }, true); });
+        m_student->callThen<nim_api::NoArgs, nim::SendMessageArc>(
+            "nim_talk_reg_ack_cb", nim_api::NoArgs(),
+            [this](const nim::SendMessageArc &arc) { hop([this, arc] { onAcknowledged(arc); }, false); });
+        if (!m_student->login(kStudent, kPassword))
+            return QStringLiteral("the student could not sign in");
+        return awaitOnline();
+    }
+
+    // The server hands the student messages live once it has taken the
+    // presence sent at sign-in; the answer to a later request of the same
+    // connection says it has.
+    QString awaitOnline()
+    {
+        nim_api::MsgLogQueryOnlineArgs args;
+        args.id = "nobody";
+        args.limit = 1;
+        nim_api::MsgLogQueryResult result;
+        if (!m_student->callAndWait("nim_msglog_query_msg_online_async", args, result))
+            return QStringLiteral("the student's first request after signing in was not answered");
+        return QString();
+    }
+
+    // Runs `work` on the GUI thread and waits for it, unless the test is
+    // ending. A delivery first passes the test's gate.
+    void hop(std::function<void()> work, bool delivery)
+    {
+        ++m_inFlight;
+        if (!m_closing && delivery)
+            passGate();
+        if (!m_closing)
+            QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+        --m_inFlight;
+    }
+    void shutGate()
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        m_gateShut = true;
+    }
+    void openGate()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_gateMutex);
+            m_gateShut = false;
+        }
+        m_gate.notify_all();
+    }
+    void passGate()
+    {
+        std::unique_lock<std::mutex> lock(m_gateMutex);
+        ++m_gateWaiting;
+        m_gate.wait(lock, [this] { return !m_gateShut; });
+        --m_gateWaiting;
+    }
+
+    // The window's part: a new page for the partner, and the opening page.
+    void openPage()
+    {
+        m_page = new PrivateChat(nullptr);
+        ChatInterfaceHelp::UserInfo partner;
+        partner.userID = partner.userIMAccount = m_partnerAccount;
+        partner.nickName = QStringLiteral("同学");
+        ChatInterfaceHelp::UserInfo own;
+        own.userID = own.userIMAccount = QString::fromStdString(kStudent);
+        own.nickName = QStringLiteral("小明");
+        m_page->setChatObjectInfo(partner);
+        m_page->setMyUserInfo(own);
+        m_page->resize(420, 560);
+        m_page->show();
+        using SendSix = void (PrivateChat::*)(QString, QString, QString, QString, QString, QString);
+        connect(m_page, static_cast<SendSix>(&PrivateChat::signal_SendText), this,
+                [this](QString receiver, QString, QString, QString text, QString uuid, QString) {
+                    sendText(receiver, text, uuid);
+                });
+        connect(m_page, &PrivateChat::signal_GetMoreHistoryMsg, this,
+                [this](QString userID, int count, int64_t anchor) { askHistory(userID, count, anchor); });
+        m_deletedAtBottom.clear();
+        m_everShown.clear();
+        askHistory(m_partnerAccount, kOpeningCount, 0);
+    }
+    void closePage()
+    {
+        delete m_page;
+        m_page = nullptr;
+    }
+
+    // The adapter's part: a text leaves through the IM service.
+    void sendText(const QString &receiver, const QString &text, const QString &uuid)
+    {
+        nim::IMMessage message;
+        message.session_type_ = nim::kNIMSessionTypeP2P;
+        message.receiver_accid_ = receiver.toStdString();
+        message.client_msg_id_ = uuid.toStdString();
+        message.content_ = text.toStdString();
+        message.type_ = nim::kNIMMessageTypeText;
+        m_student->call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{message});
+    }
+    void askHistory(const QString &userID, int count, int64_t anchor)
+    {
+        m_student->callThen<nim_api::MsgLogQueryArgs, nim_api::MsgLogQueryResult>(
+            "nim_msglog_query_msg_async",
+            nim_api::MsgLogQueryArgs{userID.toStdString(), nim::kNIMSessionTypeP2P, count, anchor},
+            [this](const nim_api::MsgLogQueryResult &r) { hop([this, r] { onHistory(r); }, false); });
+    }
+
+    void onReceived(const nim::IMMessage &m)
+    {
+        const IM_help::IMMsg msg = bridgeMessage(m);
+        m_delivered.insert(QString::fromStdString(msg.content));
+        // The window gives a message to an open page of its sender only.
+        if (m_page && msg.sessionType == nim::kNIMSessionTypeP2P && msg.messageType == chat_records::kTextMessage &&
+            QString::fromStdString(msg.senderId) == m_partnerAccount) {
+            const QStringList before = viewTexts();
+            m_page->receiveSecretlyText(msg.timetag, QString::fromStdString(msg.senderId), QString(), QString(),
+                                        QString::fromStdString(msg.content), QString());
+            noteAdded(before, false);
+        }
+        if (m_openInDelivery) {
+            m_openInDelivery = false;
+            openPage();
+        }
+    }
+    void onAcknowledged(const nim::SendMessageArc &arc)
+    {
+        m_acknowledged[QString::fromStdString(arc.msg_id_)] = arc.rescode_;
+        if (m_page && QString::fromStdString(arc.talk_id_) == m_partnerAccount)
+            m_page->receiveMsgSendStatus(QString::fromStdString(arc.msg_id_),
+                                         arc.rescode_ == nim::kNIMResSuccess ? 0 : 1, arc.msg_timetag_);
+    }
+    void onHistory(const nim_api::MsgLogQueryResult &r)
+    {
+        ++m_replies;
+        std::list<IM_help::IMMsg> messages;
+        for (const nim::IMMessage &m : r.result.msglogs_)
+            messages.push_back(bridgeMessage(m));
+        const QList<ChatInterfaceHelp::ChatRoomMsgStruct> page = chat_records::historyPage(messages);
+        m_lastReplySize = page.size();
+        m_lastReply.clear();
+        for (const ChatInterfaceHelp::ChatRoomMsgStruct &m : page)
+            m_lastReply << m.content;
+        if (!m_page || page.isEmpty() || QString::fromStdString(r.id) != m_partnerAccount)
+            return;
+        const QStringList before = viewTexts();
+        m_page->receiveHistoryMsg(m_partnerAccount, page);
+        noteAdded(before, true);
+    }
+
+    // The rows an add deleted: from the bottom for a page, from the top
+    // for a live message; those from the bottom stay left out.
+    void noteAdded(const QStringList &before, bool page)
+    {
+        QStringList after = viewTexts();
+        QStringList gone;
+        for (const QString &text : before) {
+            if (!after.contains(text))
+                gone << text;
+        }
+        const QStringList end = page ? before.mid(before.size() - gone.size()) : before.mid(0, gone.size());
+        if (gone != end && m_fault.isEmpty())
+            m_fault = QStringLiteral("adding %1 took %2 out of the page, not rows at its %3")
+                          .arg(page ? QStringLiteral("a page") : QStringLiteral("a live message"), gone.join(' '),
+                               page ? QStringLiteral("bottom") : QStringLiteral("top"));
+        if (page) {
+            for (const QString &text : gone)
+                m_deletedAtBottom.insert(text);
+        }
+        if (after.removeDuplicates() > 0 && m_fault.isEmpty())
+            m_fault = QStringLiteral("adding %1 left a message twice in the page")
+                          .arg(page ? QStringLiteral("a page") : QStringLiteral("a live message"));
+        for (const QString &text : after)
+            m_everShown.insert(text);
+    }
+
+    // Types the text into the page's input and presses send; the uuid the
+    // page sent it with.
+    QString press(const QString &text)
+    {
+        auto *input = m_page->findChild<MyTextEdit *>(QStringLiteral("textEdit"));
+        if (!input)
+            return QString();
+        QString uuid;
+        using SendSix = void (PrivateChat::*)(QString, QString, QString, QString, QString, QString);
+        const QMetaObject::Connection taken =
+            connect(m_page, static_cast<SendSix>(&PrivateChat::signal_SendText), this,
+                    [&uuid](QString, QString, QString, QString, QString id, QString) { uuid = id; });
+        // The view shows it from the press; the archive takes it next.
+        m_archive << text;
+        input->setPlainText(text);
+        const QStringList before = viewTexts();
+        m_page->slot_sendMsg();
+        noteAdded(before, false);
+        disconnect(taken);
+        return uuid;
+    }
+
+    QString partnerSends(IdMode mode, const QString &tag = QString())
+    {
+        const QString text = tag.isEmpty() ? nextText(QStringLiteral("p")) : tag;
+        std::string id;
+        if (mode == IdMode::Own) {
+            id = QStringLiteral("pid-%1").arg(++m_partnerIds).toStdString();
+        } else if (mode == IdMode::Repeat) {
+            id = m_partnerIds == 0 ? "pid-repeated" : "pid-1";
+        }
+        nim::IMMessage message;
+        message.session_type_ = nim::kNIMSessionTypeP2P;
+        message.receiver_accid_ = kStudent;
+        message.client_msg_id_ = id;
+        message.content_ = text.toStdString();
+        message.type_ = nim::kNIMMessageTypeText;
+        m_partner->call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{message});
+        m_archive << text;
+        ++m_partnerSent;
+        return text;
+    }
+
+    // ------------------------------------------------------------ waits
+
+    // The server took every message the partner sent.
+    QString waitTaken(const QStringList &texts)
+    {
+        const bool taken = lumo_test::waitFor(
+            [this] {
+                int ok = 0;
+                for (const auto &ack : m_partner->events<nim::SendMessageArc>("nim_talk_reg_ack_cb"))
+                    ok += ack.rescode_ == nim::kNIMResSuccess;
+                return ok >= m_partnerSent;
+            },
+            lumo_test::kWaitMs);
+        return taken ? QString() : QStringLiteral("the server did not take %1").arg(texts.join(' '));
+    }
+    QString waitDelivered(const QStringList &texts)
+    {
+        const bool delivered = lumo_test::waitFor(
+            [&] {
+                for (const QString &text : texts) {
+                    if (!m_delivered.contains(text))
+                        return false;
+                }
+                return true;
+            },
+            lumo_test::kWaitMs);
+        return delivered ? QString() : QStringLiteral("%1 did not reach the student").arg(texts.join(' '));
+    }
+    QString waitAcked(const QString &uuid, const QString &text)
+    {
+        if (!lumo_test::waitFor([&] { return m_acknowledged.contains(uuid); }, lumo_test::kWaitMs))
+            return QStringLiteral("the send of %1 was not answered").arg(text);
+        if (m_acknowledged.value(uuid) != nim::kNIMResSuccess)
+            return QStringLiteral("the send of %1 failed with %2").arg(text).arg(m_acknowledged.value(uuid));
+        return QString();
+    }
+    QString waitReplies(int count, const QString &what)
+    {
+        return lumo_test::waitFor([&] { return m_replies >= count; }, lumo_test::kWaitMs)
+                   ? QString()
+                   : what + QStringLiteral(" was not answered");
+    }
+
+    nim_backend::XmppSettings m_settings;
+    QString m_partnerAccount;
+    std::unique_ptr<Peer> m_partner;
+    std::unique_ptr<Peer> m_student;
+    PrivateChat *m_page = nullptr;
+
+    // Every message of the conversation in the archive's order.
+    QStringList m_archive;
+    // Pairs shown in the other order because they crossed (both ways).
+    QSet<QPair<QString, QString>> m_crossing;
+    QStringList m_lastCrossed;
+    // Of the open page: rows a page deleted from the bottom, and every
+    // message it has shown.
+    QSet<QString> m_deletedAtBottom;
+    QSet<QString> m_everShown;
+    QString m_fault;
+
+    QSet<QString> m_delivered;
+    QHash<QString, int> m_acknowledged;
+    int m_replies = 0;
+    int m_lastReplySize = 0;
+    QStringList m_lastReply; // newest first, as it came
+    int m_counter = 0;
+    int m_partnerIds = 0;
+    int m_partnerSent = 0;
+    bool m_openInDelivery = false;
+
+    std::atomic<int> m_inFlight{0};
+    std::atomic<bool> m_closing{false};
+    std::mutex m_gateMutex;
+    std::condition_variable m_gate;
+    bool m_gateShut = false;
+    std::atomic<int> m_gateWaiting{0};
+};
+
+// One random session from `seed`.
+QString randomSession(Conversation &c, quint64 seed)
+{
+    std::mt19937_64 random(seed);
+    const auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    const auto between = [&](int low, int high) { return low + int(random() % quint64(high - low + 1)); };
+    const auto idMode = [&] {
+        const int roll = between(0, 99);
+        return roll < 70 ? IdMode::Own : roll < 85 ? IdMode::None : IdMode::Repeat;
+    };
+
+    const int earlier = between(0, 8);
+    for (int i = 0; i < earlier; ++i)
+        STEP(c.partnerSays(idMode()));
+    const int messages = between(30, 80);
+    bool signedOutOnce = false;
+    for (int step = 0; step < 200 && c.archiveSize() < messages; ++step) {
+        if (!c.pageOpen()) {
+            const int roll = between(0, 99);
+            if (roll < 35)
+                STEP(c.open());
+            else if (roll < 55)
+                STEP(c.openWithBurst(between(2, 8)));
+            else if (roll < 75)
+                STEP(c.openInFlight(between(1, 4), chance(50)));
+            else if (roll < 85)
+                STEP(c.openInDelivery());
+            else
+                STEP(c.partnerSays(idMode()));
+        } else {
+            const int roll = between(0, 99);
+            if (roll < 25) {
+                STEP(c.send());
+            } else if (roll < 50) {
+                STEP(c.partnerSays(idMode()));
+            } else if (roll < 60) {
+                STEP(c.cross(chance(50)));
+            } else if (roll < 67 && !c.lastCrossed().isEmpty()) {
+                // Live messages until the cap leaves a row of the last
+                // crossed pair on top (while it still stands below the top),
+                // then a page from it: from the upper row, the lower, or
+                // the upper and then the lower.
+                const QStringList pair = c.lastCrossed(); // the answer, then the own send above it
+                const int order = between(0, 2);
+                const QStringList targets = order == 0   ? QStringList{pair.at(1), pair.at(0)}
+                                            : order == 1 ? QStringList{pair.at(0)}
+                                                         : QStringList{pair.at(1)};
+                for (const QString &target : targets) {
+                    for (int i = 0; i < 60 && c.viewTexts().mid(1).contains(target); ++i)
+                        STEP(chance(50) ? c.send() : c.partnerSays(idMode()));
+                    STEP(c.pressMore());
+                    STEP(c.check());
+                }
+            } else if (roll < 75) {
+                STEP(c.pressMore());
+            } else if (roll < 90) {
+                // A run of live messages, enough for the cap to let rows go.
+                const int run = between(5, 20);
+                for (int i = 0; i < run; ++i)
+                    STEP(chance(50) ? c.send() : c.partnerSays(idMode()));
+            } else if (roll < 97 || signedOutOnce) {
+                STEP(c.close());
+            } else {
+                signedOutOnce = true;
+                STEP(c.signOutAndIn());
+            }
+        }
+        STEP(c.check());
+    }
+    if (!c.pageOpen())
+        STEP(c.open());
+    STEP(c.check());
+    STEP(c.pageBackToStart());
+    return c.freshPageShowsAll();
+}
+
+// A message the partner sends while no page is open, then the chat opens:
+// e0..e5 before the chat, e2..e5 on the opening page.
+QString earlierThenOpen(Conversation &c)
+{
+    for (int i = 0; i < 6; ++i)
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("e%1").arg(i)));
+    STEP(c.open());
+    return c.check();
+}
+
+// q1 and q2 sent, the answer a1 taken after the second send; a page from q2
+// on top; live messages until the cap leaves a1 on top; the next page must
+// bring q2 back.
+QString pageAfterACrossedAnswer(Conversation &c)
+{
+    STEP(earlierThenOpen(c));
+    STEP(c.send(QStringLiteral("q1")));
+    STEP(c.cross(false, QStringLiteral("a1"), QStringLiteral("q2")));
+    STEP(c.check());
+    int live = 0;
+    const auto liveUntilOnTop = [&](const QString &top) {
+        for (int i = 0; i < 80 && c.topText() != top; ++i)
+            STEP(c.partnerSays(IdMode::Own, QStringLiteral("L%1").arg(live++)));
+        if (c.topText() != top)
+            return QStringLiteral("%1 never came on top").arg(top);
+        return c.check();
+    };
+    STEP(liveUntilOnTop(QStringLiteral("q2")));
+    STEP(c.pressMore());
+    STEP(c.check());
+    STEP(liveUntilOnTop(QStringLiteral("a1")));
+    STEP(c.pressMore());
+    STEP(c.check());
+    STEP(c.pageBackToStart());
+    return c.freshPageShowsAll();
+}
+
+// The delivery of a message opens the chat as its last act: the opening page
+// holds the message.
+QString openedInTheDelivery(Conversation &c)
+{
+    for (int i = 0; i < 3; ++i)
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("e%1").arg(i)));
+    STEP(c.openInDelivery());
+    STEP(c.check());
+    return c.freshPageShowsAll();
+}
+
+// Two messages with one client id and two with none, each pair 1.1 s apart:
+// the reopened chat shows all four.
+QString repeatedAndMissingIds(Conversation &c)
+{
+    STEP(c.open());
+    STEP(c.partnerSays(IdMode::Repeat, QStringLiteral("same id 1")));
+    QTest::qWait(1100); // the second of the pair in another second
+    STEP(c.partnerSays(IdMode::Repeat, QStringLiteral("same id 2")));
+    STEP(c.partnerSays(IdMode::None, QStringLiteral("no id 1")));
+    QTest::qWait(1100);
+    STEP(c.partnerSays(IdMode::None, QStringLiteral("no id 2")));
+    STEP(c.check());
+    STEP(c.close());
+    STEP(c.open());
+    STEP(c.check());
+    return c.freshPageShowsAll();
+}
+
+struct SessionPlan
+{
+    quint64 first = 1;
+    int count = kFixedSessions;
+};
+
+SessionPlan sessionPlan()
+{
+    SessionPlan plan;
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("LUMO_PAGING_SESSIONS", &ok);
+    if (ok && count > 0)
+        plan.count = count;
+    const qulonglong first = qEnvironmentVariable("LUMO_PAGING_SEED").toULongLong(&ok);
+    if (ok)
+        plan.first = first;
+    return plan;
+}
+
+QString partnerOf(quint64 seed)
+{
+    return QStringLiteral("partner%1").arg(seed);
+}
+
+} // namespace
+
+class TstConversationPaging : public QObject
+{
+    Q_OBJECT
+
+    // The program folder outlives the server, whose script runs from it to
+    // the end.
+    std::unique_ptr<TalkTestFolder> folder;
+    ProsodyServer server;
+
+    void run(const QString &partner, const QString &what, std::function<QString(Conversation &)> session)
+    {
+        Conversation c(server.settings(), partner);
+        QString fault = c.start();
+        if (fault.isEmpty())
+            fault = session(c);
+        if (!fault.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1: %2\n%3").arg(what, fault, c.describe())));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<TalkTestFolder>();
+        QVERIFY(folder->isValid());
+        QVERIFY(server.start());
+        QStringList accounts{QStringLiteral("student"), QStringLiteral("item2"), QStringLiteral("item3"),
+                             QStringLiteral("item4")};
+        const SessionPlan plan = sessionPlan();
+        for (int i = 0; i < plan.count; ++i)
+            accounts << partnerOf(plan.first + quint64(i));
+        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+    }
+
+    void namedCases_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::newRow("a page after a crossed answer brings the second question back") << 2;
+        QTest::newRow("a message whose delivery opens the chat is on the opening page") << 3;
+        QTest::newRow("repeated and missing client ids: the reopened chat shows each message") << 4;
+    }
+
+    void namedCases()
+    {
+        QFETCH(int, item);
+        const std::function<QString(Conversation &)> cases[] = {pageAfterACrossedAnswer, openedInTheDelivery,
+                                                                repeatedAndMissingIds};
+        run(QStringLiteral("item%1").arg(item), QString::fromLatin1(QTest::currentDataTag()), cases[item - 2]);
+    }
+
+    void randomSessions_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        const SessionPlan plan = sessionPlan();
+        for (int i = 0; i < plan.count; ++i) {
+            const quint64 seed = plan.first + quint64(i);
+            QTest::addRow("seed %llu", static_cast<unsigned long long>(seed)) << seed;
+        }
+    }
+
+    void randomSessions()
+    {
+        QFETCH(quint64, seed);
+        qInfo("session seed %llu", static_cast<unsigned long long>(seed));
+        run(partnerOf(seed), QStringLiteral("seed %1").arg(seed),
+            [seed](Conversation &c) { return randomSession(c, seed); });
+    }
+
+    void cleanupTestCase() { server.stop(); }
+};
+
+QTEST_MAIN(TstConversationPaging)
+#include "tst_conversation_paging.moc"
