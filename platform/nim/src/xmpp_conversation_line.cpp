@@ -73,12 +73,13 @@ void ConversationLine::ownSendEnded(const std::string &identity, bool sent)
         at(place).handOut = sent;
 }
 
-int64_t ConversationLine::placeReceived(const nim::IMMessage &message, const std::string &identity, uint64_t begin)
+int64_t ConversationLine::placeReceived(const nim::IMMessage &message, const std::string &identity, uint64_t begin,
+                                        uint64_t lastCall)
 {
     const int64_t known = placeOf(identity);
     if (known != kNowhere)
         return at(known).time; // delivered again: it keeps its place
-    forgetBefore(begin);
+    forgetBefore(lastCall);
     Entry entry;
     entry.identity = identity;
     fill(entry, message);

@@ -75,8 +75,10 @@ public:
     void ownSendEnded(const std::string &identity, bool sent);
     // A received message whose handing to the view begins at `begin`;
     // returns the time it is handed out with. `receivedEnded` follows with
-    // the order's count once the view has taken it.
-    int64_t placeReceived(const nim::IMMessage &message, const std::string &identity, uint64_t begin);
+    // the order's count once the view has taken it. `lastCall` is the
+    // newest call handled so far (a view opens with a later one).
+    int64_t placeReceived(const nim::IMMessage &message, const std::string &identity, uint64_t begin,
+                          uint64_t lastCall);
     void receivedEnded(const std::string &identity, uint64_t end);
 
     // A view of the conversation opens and asks for its newest page at

@@ -601,7 +601,7 @@ void XmppSession::chatMessage(const QXmppMessage &stanza)
     // callback has returned.
     const std::string identity = receivedIdentity(stanza);
     ConversationLine &line = conversation(message.sender_accid_);
-    message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder);
+    message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder, m_callMadeAt);
     noteSession(message, true);
     fire("nim_talk_reg_receive_cb", message);
     line.receivedEnded(identity, ++m_shared->viewOrder);

@@ -86,7 +86,7 @@ private slots:
         ConversationLine line("student", "teacher");
         line.open(1);
         line.takeArchivePage(archivePage({"e1", "e0"}), 20, "archive-e0", true);
-        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10);
+        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10, 1);
         const ConversationLine::Placed question = line.placeOwn(own("s1", kSecond + 7), 11);
         line.receivedEnded("archive-a1", 12);
 
@@ -118,7 +118,7 @@ private slots:
         line.takeArchivePage(archivePage({"e0"}), 20, "archive-e0", true);
         // The worker may take the answer before the call of an earlier
         // press: the line still stands the press where the view did.
-        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10);
+        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10, 1);
         line.receivedEnded("archive-a1", 12);
         const int64_t questionAt = line.placeOwn(own("s1", kSecond + 7), pressedAt).time;
         bool reachedTop = false;
@@ -133,13 +133,15 @@ private slots:
     void aViewOpeningDuringADeliveryGetsTheMessageOnce()
     {
         ConversationLine line("student", "teacher");
-        line.placeReceived(received("e1"), "archive-e1", 3);
+        // The backend takes the messages that follow before it handles the
+        // opening asked at 6, the last call it handled being 2.
+        line.placeReceived(received("e1"), "archive-e1", 3, 2);
         line.receivedEnded("archive-e1", 4);
-        const int64_t liveAt = line.placeReceived(received("m", kSecond + 321), "archive-m", 5);
-        line.open(6); // asked while "m" was being handed over
-        line.receivedEnded("archive-m", 7);
-        const int64_t laterAt = line.placeReceived(received("n", kSecond + 400), "archive-n", 8);
+        const int64_t liveAt = line.placeReceived(received("m", kSecond + 321), "archive-m", 5, 2);
+        line.receivedEnded("archive-m", 7); // the opening was asked at 6
+        const int64_t laterAt = line.placeReceived(received("n", kSecond + 400), "archive-n", 8, 2);
         line.receivedEnded("archive-n", 9);
+        line.open(6);
 
         const auto opening = line.takeArchivePage(archivePage({"n", "m", "e1", "e0"}), 4, "archive-e0", true);
         QCOMPARE(texts(opening), QStringLiteral("m e1 e0"));
@@ -197,12 +199,12 @@ private slots:
         ConversationLine line("student", "teacher");
         for (uint64_t i = 0; i < 100; ++i) {
             line.placeReceived(received("r" + std::to_string(i), kSecond + int64_t(i)), "archive-r" + std::to_string(i),
-                               2 * i + 1);
-            line.receivedEnded("archive-r" + std::to_string(i), 2 * i + 2);
+                               3 * i + 1, 3 * i);
+            line.receivedEnded("archive-r" + std::to_string(i), 3 * i + 2);
         }
         QCOMPARE(line.size(), size_t(1));
         line.open(300);
-        line.placeReceived(received("live"), "archive-live", 301);
+        line.placeReceived(received("live"), "archive-live", 301, 300);
         line.receivedEnded("archive-live", 302);
         line.takeArchivePage(archivePage({"live", "r99", "r98"}), 20, "archive-r98", false);
         QCOMPARE(line.size(), size_t(3));
