@@ -280,6 +280,8 @@ private slots:
                                     .arg(frame.height())
                                     .arg(available.height())));
         }
+        if (!asTallAsAllowed)
+            checkNoTallerThanItsMessage(box);
         QStringList faults = lumo_test::layoutFaults(&box);
         // Only a message taller than the screen allows is read by scrolling.
         if (asTallAsAllowed)
@@ -424,6 +426,31 @@ private:
         const QStringList faults = lumo_test::layoutFaults(&box);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QVERIFY2(!view->verticalScrollBar()->isVisible(), qPrintable(view->toPlainText()));
+        checkNoTallerThanItsMessage(box);
+    }
+
+    // A box that grew is no taller than its message needs: less than a line
+    // is left blank under the text, unless the message view stands at its
+    // least height (the box grew so that the button bar keeps off it).
+    static void checkNoTallerThanItsMessage(const BaseTipWindow &box)
+    {
+        const int firstHeight = BaseTipWindow().height();
+        if (box.height() <= firstHeight)
+            return;
+        const auto *view = box.findChild<QTextEdit *>(QStringLiteral("m_pTextEditMsg"));
+        QVERIFY(view != nullptr);
+        if (view->height() <= view->minimumHeight())
+            return;
+        const int needs = qCeil(view->document()->size().height());
+        const int line = QFontMetrics(view->font()).lineSpacing();
+        QVERIFY2(view->viewport()->height() - needs < line,
+                 qPrintable(QStringLiteral("the box grew from %1 to %2 px, and its message needs %3 px of the %4 it "
+                                           "shows: a blank band of a line (%5 px) or more")
+                                .arg(firstHeight)
+                                .arg(box.height())
+                                .arg(needs)
+                                .arg(view->viewport()->height())
+                                .arg(line)));
     }
 
     void checkSkin(BaseTipWindow &box, const QImage &shot, const QString &okButton)
