@@ -159,6 +159,16 @@ function(lumo_add_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
+# Links into a test program the guard that refuses to run a screenshot or
+# text-measuring program under Qt::AA_Use96Dpi (tests/support), once.
+function(lumo_refuse_96dpi target)
+  get_target_property(linked ${target} LUMO_REFUSES_96DPI)
+  if(NOT linked)
+    target_link_libraries(${target} PRIVATE lumo_client_dpi_guard)
+    set_target_properties(${target} PROPERTIES LUMO_REFUSES_96DPI ON)
+  endif()
+endfunction()
+
 # Registers one test program per tests/tst_<feature>.cpp of the calling
 # deliverable. Each links the deliverable's internal target (the shared library
 # and its private headers), the shared test support and LIBS; it runs headless,
@@ -186,6 +196,7 @@ function(lumo_add_tests deliverable)
     set_target_properties(${target} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
       BUILD_RPATH "$ORIGIN/../bin")
+    lumo_refuse_96dpi(${target})
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     set_tests_properties(${target} PROPERTIES
       LABELS ${deliverable}

@@ -3,6 +3,8 @@
 # build-test/test-artifacts/ for a person to look at.
 #
 # The settings every screenshot program runs with (see LumoHelpers.cmake).
+# Each program registered below refuses to run under Qt::AA_Use96Dpi
+# (LUMO_AT_CLIENT_DPI, tests/support/src/client_dpi_guard.cpp).
 set(LUMO_SCREENSHOT_ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT}")
 
 # The screens students have, for windows that size themselves by the screen's
@@ -38,6 +40,7 @@ set(LUMO_96DPI_LAPTOP_SCREEN "80_96dpi 1366x768 96 QT_FONT_DPI=96")
 # a screen's VAR=value settings are added to that test's environment.
 function(lumo_screenshot_tests target label artifact environment)
   cmake_parse_arguments(ARG "" "" "SCREENS" ${ARGN})
+  lumo_refuse_96dpi(${target})
   if(NOT ARG_SCREENS)
     set(ARG_SCREENS ${LUMO_SCALED_SCREENS})
   endif()
@@ -57,7 +60,7 @@ function(lumo_screenshot_tests target label artifact environment)
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     set_tests_properties(${target}_${percent} PROPERTIES
       LABELS "${label};x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-      ENVIRONMENT "${test_environment};LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${artifact}_${percent}.png")
+      ENVIRONMENT "${test_environment};LUMO_AT_CLIENT_DPI=1;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${artifact}_${percent}.png")
   endforeach()
 endfunction()
 
@@ -71,6 +74,7 @@ endfunction()
 # PNGs from LUMO_SCALE_PERCENT and puts them into LUMO_SCREENSHOT_DIR
 # (build-test/test-artifacts/); LUMO_EXPECTED_SCALE is the screen scale.
 function(lumo_compositing_screenshot_tests target label environment)
+  lumo_refuse_96dpi(${target})
   foreach(screen IN ITEMS "80 1366x768 96 0.8" "100 1920x1080 96 1" "150 2560x1440 144 1.5"
                           "120dpi_1366x768 1366x768 120 0.8 QT_FONT_DPI=120"
                           "120dpi_1600x900 1600x900 120 0.833 QT_FONT_DPI=120"
@@ -97,7 +101,7 @@ function(lumo_compositing_screenshot_tests target label environment)
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
       set_tests_properties(${target}_${percent}_${mode} PROPERTIES
         LABELS "${label};x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
-        ENVIRONMENT "${screen_environment};LUMO_COMPOSITED=${composited};LUMO_SCALE_PERCENT=${percent};LUMO_EXPECTED_SCALE=${factor};LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts")
+        ENVIRONMENT "${screen_environment};LUMO_AT_CLIENT_DPI=1;LUMO_COMPOSITED=${composited};LUMO_SCALE_PERCENT=${percent};LUMO_EXPECTED_SCALE=${factor};LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts")
     endforeach()
   endforeach()
 endfunction()

@@ -35,10 +35,13 @@ MainApapter *MainApapter::GetInstance()
     return s_instance;
 }
 
-void MainApapter::resetForTesting()
+bool MainApapter::resetForTesting()
 {
     delete s_instance;
     s_instance = nullptr;
+    // A request still running reads the configuration and the program folder
+    // that the next test replaces.
+    return NetGate::waitForRequestsForTesting(60000);
 }
 
 void MainApapter::setLaunchDelayForTesting(int milliseconds)

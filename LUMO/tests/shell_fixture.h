@@ -128,8 +128,7 @@ struct ShellFixture
 
     ShellFixture()
     {
-        QMap<QString, QString> config =
-            lumo_test::webApiConfig(api, plain, FixtureServer::caCertificatePath());
+        QMap<QString, QString> config = lumo_test::webApiConfig(api, plain, FixtureServer::caCertificatePath());
         config.insert(QStringLiteral("update/document"), api.baseUrl() + QLatin1String(kUpdateDocumentPath));
         // The video layer's test backend with ids of its own, so that the
         // start-up after sign-in can set the video SDK up.
@@ -144,7 +143,10 @@ struct ShellFixture
 
     ~ShellFixture()
     {
-        MainApapter::resetForTesting();
+        // No request of this test may outlive it: it would read the
+        // configuration and the folder the next test replaces.
+        if (!MainApapter::resetForTesting())
+            qFatal("a web API request of this test still runs a minute after the adapter was dropped");
         SystemInformation::resetForTesting();
     }
 

@@ -153,9 +153,7 @@ class ClassroomEntryTest : public QObject
     bool slotBodiesOff = false;
     // The numbers of the adapter's entry requests made in this test, and of
     // the requests that have ended, as their (held back) failures from the
-    // web API carry them. The request workers outlive a test: a request an
-    // earlier test left running may end during this one, and is no request
-    // of this test's.
+    // web API carry them; only this test's requests count.
     QList<quint64> madeEntryRequests;
     QList<quint64> endedEntryRequests;
     QMetaObject::Connection entryFailures;

@@ -8,7 +8,6 @@
 #include <QTextStream>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -122,21 +121,16 @@ const ConfigKey *findKey(const QString &key)
     return nullptr;
 }
 
-std::mutex &instanceMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::unique_ptr<ClientConfig> &instanceSlot()
-{
-    static std::unique_ptr<ClientConfig> slot;
-    return slot;
-}
-
 QString configFilePath()
 {
     return ProgramFolder::filePath(QStringLiteral("clientConfig.ini"));
+}
+
+// Never destroyed: a thread still running while the process exits may read it.
+ClientConfig &programConfig()
+{
+    static ClientConfig *const config = new ClientConfig(configFilePath());
+    return *config;
 }
 
 // The text after '=' of every "group/name" line of an INI file, as written
@@ -195,21 +189,23 @@ QString HostAddress::authority() const
 
 const ClientConfig &ClientConfig::instance()
 {
-    std::lock_guard<std::mutex> lock(instanceMutex());
-    auto &slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<ClientConfig>(configFilePath());
-    return *slot;
+    return programConfig();
 }
 
 void ClientConfig::reloadForTesting()
 {
-    std::lock_guard<std::mutex> lock(instanceMutex());
-    instanceSlot() = std::make_unique<ClientConfig>(configFilePath());
+    // Only the values change hands; a reader that took the old set keeps it
+    // until its read ends.
+    std::atomic_store(&programConfig().m_values, readFile(configFilePath()));
 }
 
 ClientConfig::ClientConfig(const QString &iniPath)
+    : m_values(readFile(iniPath))
+{}
+
+std::shared_ptr<const ClientConfig::Values> ClientConfig::readFile(const QString &iniPath)
 {
+    auto values = std::make_shared<Values>();
     QSettings file(iniPath, QSettings::IniFormat);
     file.setIniCodec("UTF-8");
     QHash<QString, QString> rawLines;
@@ -218,7 +214,7 @@ ClientConfig::ClientConfig(const QString &iniPath)
         const QString key = QLatin1String(entry.key);
         const QVariant read = file.value(key, QString::fromUtf8(entry.defaultValue));
         if (read.type() != QVariant::StringList) {
-            m_values.insert(key, read.toString());
+            values->insert(key, read.toString());
             continue;
         }
         // "a.example, b.example" came back as a list: keep the text as written.
@@ -226,14 +222,20 @@ ClientConfig::ClientConfig(const QString &iniPath)
             rawLines = rawIniLines(iniPath);
             rawLinesRead = true;
         }
-        m_values.insert(key, rawLines.value(key, read.toStringList().join(QLatin1Char(','))));
+        values->insert(key, rawLines.value(key, read.toStringList().join(QLatin1Char(','))));
     }
+    return values;
+}
+
+std::shared_ptr<const ClientConfig::Values> ClientConfig::values() const
+{
+    return std::atomic_load(&m_values);
 }
 
 QString ClientConfig::value(const QString &key) const
 {
     Q_ASSERT_X(findKey(key) != nullptr, "ClientConfig::value", "unknown configuration key");
-    return m_values.value(key);
+    return values()->value(key);
 }
 
 bool ClientConfig::isSecret(const QString &key) const

@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 class TestClientConfig : public QObject
 {
     Q_OBJECT
@@ -117,6 +120,40 @@ private slots:
         ClientConfig::reloadForTesting();
         QCOMPARE(ClientConfig::instance().socialTokenHosts(),
                  (QStringList{QStringLiteral("a.example"), QStringLiteral("b.example")}));
+    }
+
+    // A request worker reads the configuration while a test writes its own
+    // file: every read sees one whole file, old or new, and nothing the
+    // reader holds is freed under it (the sanitizers catch a use after free).
+    void readsGoOnWhileTheFileIsReloaded()
+    {
+        lumo_test::TempProgramFolder folder;
+        const QString key = QStringLiteral("api/main");
+        const QStringList written{QStringLiteral("first.lumo.test"), QStringLiteral("second.lumo.test")};
+        folder.writeConfig({{key, written.at(0)}});
+        // Taken once, as a worker that keeps the configuration at hand does.
+        const ClientConfig &config = ClientConfig::instance();
+        std::atomic<bool> stop{false};
+        std::atomic<int> reads{0};
+        QStringList unexpected;
+        std::thread reader([&] {
+            while (!stop.load()) {
+                const QString read = config.value(key);
+                if (!written.contains(read) && unexpected.size() < 5)
+                    unexpected << read;
+                ++reads;
+            }
+        });
+        for (int i = 1; i <= 200; ++i)
+            folder.writeConfig({{key, written.at(i % 2)}});
+        // At least one read after the last reload, however busy the machine.
+        const int readsBefore = reads.load();
+        const bool readAgain = QTest::qWaitFor([&] { return reads.load() > readsBefore + 1; }, 30000);
+        stop = true;
+        reader.join();
+        QVERIFY(readAgain);
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1String(", "))));
+        QCOMPARE(config.value(key), written.at(0));
     }
 
     void secretsAreMarked()

@@ -54,6 +54,11 @@ bool NetGate::SetCurVersion(std::string version)
     return CThreadManageObj::GetInstance()->SetCurVersion(std::move(version));
 }
 
+bool NetGate::waitForRequestsForTesting(int timeoutMs)
+{
+    return CThreadManageObj::GetInstance()->waitForWorkers(timeoutMs);
+}
+
 bool NetGate::SetOwnUserid(std::string userId)
 {
     return CThreadManageObj::GetInstance()->SetOwnUserid(std::move(userId));

@@ -360,11 +360,13 @@ void BaseTipWindow::fitToContents()
     // so measure again after each.
     m_pTextEditMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layOut();
+    const auto hiddenText = [this] {
+        return qCeil(m_pTextEditMsg->document()->size().height()) - m_pTextEditMsg->viewport()->height();
+    };
     for (int round = 0; round < 16; ++round) {
-        const int hidden = qCeil(m_pTextEditMsg->document()->size().height()) - m_pTextEditMsg->viewport()->height();
         const int overlap = m_pTextEditMsg->mapTo(this, QPoint(0, m_pTextEditMsg->height())).y() -
                             m_pWidgetButtom->mapTo(this, QPoint()).y();
-        const int missing = qMax(hidden, overlap);
+        const int missing = qMax(hiddenText(), overlap);
         if (missing <= 0 || height() >= highest)
             break;
         const int taller = qMin(height() + missing, highest);
@@ -372,8 +374,14 @@ void BaseTipWindow::fitToContents()
         resize(width(), taller);
         layOut();
     }
-    // A message taller than the screen allows is read by scrolling.
-    m_pTextEditMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Only a message taller than the screen allows is read by scrolling; any
+    // other keeps its scroll bar off for good. The window system may still
+    // hand the box a size it had before (a configure event that arrives after
+    // the box grew, as the X server sends them one by one): a bar that
+    // showed for that moment would stay once the fitted height is back, as
+    // the text wrapped beside it is taller than the view.
+    if (hiddenText() > 0)
+        m_pTextEditMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (!available.isValid())
         return;
     // A grown box stays centred where it was placed, and moves only as far

@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -24,6 +25,9 @@
 #include <test_support/client_dpi_main.h>
 #include <test_support/compositor_selection.h>
 #include <test_support/layout_faults.h>
+#include <test_support/wait_for.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 
@@ -55,6 +59,44 @@ QString describe(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
+
+// Has the X server give a window a new height behind Qt's back, as it does
+// when it reports a configure the client asked for earlier, or as a window
+// manager does.
+class ServerResize
+{
+public:
+    ServerResize() { m_connection = xcb_connect(nullptr, nullptr); }
+    ~ServerResize() { xcb_disconnect(m_connection); }
+    ServerResize(const ServerResize &) = delete;
+    ServerResize &operator=(const ServerResize &) = delete;
+
+    // Whether `window` took `height`. A request that reaches the server
+    // before one the client still had under way is overridden by it, so it
+    // is asked again (every 100 ms) until the window has the height.
+    bool give(const QWidget &window, int height)
+    {
+        if (xcb_connection_has_error(m_connection) != 0)
+            return false;
+        QElapsedTimer sinceAsked;
+        return QTest::qWaitFor(
+            [&] {
+                if (window.height() == height)
+                    return true;
+                if (!sinceAsked.isValid() || sinceAsked.elapsed() >= 100) {
+                    const quint32 values[] = {quint32(height)};
+                    xcb_configure_window(m_connection, xcb_window_t(window.winId()), XCB_CONFIG_WINDOW_HEIGHT, values);
+                    xcb_flush(m_connection);
+                    sinceAsked.start();
+                }
+                return false;
+            },
+            lumo_test::kWaitMs);
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+};
 
 bool near(QRgb pixel, QRgb expected, int tolerance = 12)
 {
@@ -238,6 +280,8 @@ private slots:
                                     .arg(frame.height())
                                     .arg(available.height())));
         }
+        if (!asTallAsAllowed)
+            checkNoTallerThanItsMessage(box);
         QStringList faults = lumo_test::layoutFaults(&box);
         // Only a message taller than the screen allows is read by scrolling.
         if (asTallAsAllowed)
@@ -245,6 +289,49 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         if (!onOwner)
             m_longBoxes << box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // The window system may hand a grown box a height it had before (the X
+    // server reports each configure in turn, and the one for the first size
+    // can arrive after the box grew): once its fitted height is back, the
+    // message shows whole again, beside no scroll bar.
+    void aPassingSizeLeavesNoScrollBar_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("page");
+        QTest::newRow("message of 156 characters") << QStringLiteral("服务器维护中，请稍后再试。").repeated(12) << 0;
+        QTest::newRow("message of 78 characters") << QStringLiteral("服务器维护中，请稍后再试。").repeated(6) << 1;
+        QTest::newRow("update note of 5 lines") << forcedUpdate(5) << 1;
+    }
+
+    void aPassingSizeLeavesNoScrollBar()
+    {
+        QFETCH(QString, message);
+        QFETCH(int, page);
+        BaseTipWindow box;
+        box.setPage(page);
+        box.setMsg(message);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const auto *view = box.findChild<QTextEdit *>(QStringLiteral("m_pTextEditMsg"));
+        QVERIFY(view != nullptr);
+        QVERIFY2(box.frameGeometry().height() < QGuiApplication::primaryScreen()->availableGeometry().height(),
+                 "the message fits no box the screen allows");
+        const int fitted = box.height();
+        // Half the message's room away, then the fitted height back.
+        const int shrunk = fitted - view->height() / 2;
+        ServerResize server;
+        QVERIFY2(server.give(box, shrunk),
+                 qPrintable(QStringLiteral("%1 px high, not %2").arg(box.height()).arg(shrunk)));
+        QVERIFY2(server.give(box, fitted),
+                 qPrintable(QStringLiteral("%1 px high, not %2").arg(box.height()).arg(fitted)));
+        QVERIFY2(!view->verticalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("the message scrolls (needs %1 px, shows %2) in the box's fitted %3 px")
+                                .arg(qCeil(view->document()->size().height()))
+                                .arg(view->viewport()->height())
+                                .arg(fitted)));
+        const QStringList faults = lumo_test::layoutFaults(&box);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // The long boxes side by side, as tall as the tallest, for a person to
@@ -339,6 +426,31 @@ private:
         const QStringList faults = lumo_test::layoutFaults(&box);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QVERIFY2(!view->verticalScrollBar()->isVisible(), qPrintable(view->toPlainText()));
+        checkNoTallerThanItsMessage(box);
+    }
+
+    // A box that grew is no taller than its message needs: less than a line
+    // is left blank under the text, unless the message view stands at its
+    // least height (the box grew so that the button bar keeps off it).
+    static void checkNoTallerThanItsMessage(const BaseTipWindow &box)
+    {
+        const int firstHeight = BaseTipWindow().height();
+        if (box.height() <= firstHeight)
+            return;
+        const auto *view = box.findChild<QTextEdit *>(QStringLiteral("m_pTextEditMsg"));
+        QVERIFY(view != nullptr);
+        if (view->height() <= view->minimumHeight())
+            return;
+        const int needs = qCeil(view->document()->size().height());
+        const int line = QFontMetrics(view->font()).lineSpacing();
+        QVERIFY2(view->viewport()->height() - needs < line,
+                 qPrintable(QStringLiteral("the box grew from %1 to %2 px, and its message needs %3 px of the %4 it "
+                                           "shows: a blank band of a line (%5 px) or more")
+                                .arg(firstHeight)
+                                .arg(box.height())
+                                .arg(needs)
+                                .arg(view->viewport()->height())
+                                .arg(line)));
     }
 
     void checkSkin(BaseTipWindow &box, const QImage &shot, const QString &okButton)

@@ -65,8 +65,10 @@ public:
     // Test-only: drop the singleton (with its teardown), choose the launch
     // timer's delay for the next construction, and watch slot entries. The
     // watcher sees each slot's name as it is entered; returning false keeps
-    // the slot's body from running.
-    static void resetForTesting();
+    // the slot's body from running. Dropping the singleton also waits for
+    // the web API requests it started (their results go nowhere now): false
+    // when one still runs after a minute.
+    static bool resetForTesting();
     static void setLaunchDelayForTesting(int milliseconds);
     using SlotWatcher = std::function<bool(const char *slotName)>;
     void setSlotWatcherForTesting(SlotWatcher watcher);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // A host with an optional port, as written in the configuration: "host" or
 // "host:port".
 struct CORE_KIT_EXPORT HostAddress
@@ -22,11 +24,19 @@ struct CORE_KIT_EXPORT HostAddress
 // passwords it presents, read once from "clientConfig.ini" beside the program.
 // A missing key falls back to its built-in default. Secret values are never
 // logged.
+//
+// Safe to read from any thread. The values are held as one immutable set: a
+// reload puts a new set in place and never frees one that a running read
+// still holds, so request workers may go on reading while a test writes its
+// own file. Each call reads one whole set; two calls around a reload may see
+// different ones.
 class CORE_KIT_EXPORT ClientConfig
 {
 public:
     enum class ApiHost { Main, Classroom, Login, Resource };
 
+    // The program's configuration. The object stays for the whole process
+    // (only its values are replaced), so a reference to it stays valid.
     static const ClientConfig &instance();
     // Reads the program folder's file again. For tests that write their own.
     static void reloadForTesting();
@@ -49,5 +59,12 @@ public:
     QStringList socialTokenHosts() const;
 
 private:
-    QHash<QString, QString> m_values;
+    using Values = QHash<QString, QString>;
+
+    static std::shared_ptr<const Values> readFile(const QString &iniPath);
+    // The current set, kept alive for the caller even if a reload replaces it.
+    std::shared_ptr<const Values> values() const;
+
+    // Read and replaced only through std::atomic_load / std::atomic_store.
+    std::shared_ptr<const Values> m_values;
 };

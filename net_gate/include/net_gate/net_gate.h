@@ -30,6 +30,13 @@ public:
     // The signed-in user's id, sent with error reports.
     bool SetOwnUserid(std::string userId);
 
+    // Waits until every request a worker took has ended, handing their
+    // results over meanwhile (call it on the GUI thread). False when one
+    // still runs after `timeoutMs`. A test ends no earlier than the requests
+    // it started, which go on reading the configuration and the program
+    // folder it set up.
+    static bool waitForRequestsForTesting(int timeoutMs);
+
     bool DoAccountLoginVerify(std::string account, std::string password);
     bool DoActivateMute(std::string token, int courseId, int classId);
     bool DoAddListenRecord(std::string token, int courseId, int classId, bool listenFlag);

@@ -7,6 +7,7 @@
 #include <journal_core/journal_core.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -54,12 +55,31 @@ void CThreadManageObj::stopWorkers()
     // delivery is released below by handing the delivery over.
     disconnect(this, nullptr, nullptr, nullptr);
     CHttpClient::abortAllTransfers();
+    waitForWorkers(-1);
+}
+
+bool CThreadManageObj::waitForWorkers(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs < 0 ? -1 : timeoutMs); // -1: never expires
     const bool onApplicationThread =
         QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
-    for (CFunctionThread *worker : m_workers) {
-        while (!worker->wait(10)) {
+    // A result handed over may start another request on a worker already
+    // passed: look again until a whole round finds every one idle.
+    for (;;) {
+        CFunctionThread *running = nullptr;
+        for (CFunctionThread *worker : m_workers) {
+            if (worker->isRunning()) {
+                running = worker;
+                break;
+            }
+        }
+        if (running == nullptr)
+            return true;
+        while (!running->wait(10)) {
             if (onApplicationThread)
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (deadline.hasExpired())
+                return false;
         }
     }
 }

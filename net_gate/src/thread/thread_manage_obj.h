@@ -53,6 +53,10 @@ public:
     // Runs on the GUI thread at QCoreApplication::aboutToQuit and, failing
     // that, when the application object goes.
     void stopWorkers();
+    // Waits until no worker runs, handing over meanwhile the results that
+    // workers deliver to the calling (GUI) thread, so that none waits for
+    // ever. False when one still runs after `timeoutMs` (-1: no limit).
+    bool waitForWorkers(int timeoutMs);
     const QList<CFunctionThread *> &workers() const { return m_workers; }
 
     bool SetCurVersion(std::string version);
