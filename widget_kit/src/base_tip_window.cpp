@@ -269,6 +269,10 @@ void BaseTipWindow::setMsg(QString message)
     spacing.setBottomMargin(2);
     QTextCursor cursor = m_pTextEditMsg->textCursor();
     cursor.mergeBlockFormat(spacing);
+    // The message keeps no scroll bar unless the screen cannot hold it: a
+    // box already shown fits the new one at once.
+    if (isVisible())
+        fitToContents();
 }
 
 void BaseTipWindow::setOKText(QString text)
