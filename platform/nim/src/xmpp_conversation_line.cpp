@@ -39,18 +39,19 @@ ConversationLine::Placed ConversationLine::placeOwn(const nim::IMMessage &messag
     fill(entry, message);
     entry.time = freeLiveTime(message.timetag_);
     entry.takenFrom = entry.takenBy = madeAt;
-    // The press came before the view took whatever the line took after it.
-    // A received message whose handing over was under way at the press may
-    // stand above or below: the press first is likelier (the view waits for
-    // a press being handled), and a page from either brings the other.
+    // The press came before the view took whatever the backend began to
+    // hand over after it. A received message whose handing over was under
+    // way at the press may stand above or below it in the view: the line
+    // keeps the archive's order (the server had the received one first) and
+    // remembers the pair, and a page from either brings the other.
     int64_t place = m_topPlace + int64_t(m_entries.size());
-    while (place > m_topPlace && at(place - 1).takenBy > madeAt)
+    while (place > m_topPlace && at(place - 1).takenFrom > madeAt)
         --place;
-    if (place < m_topPlace + int64_t(m_entries.size())) {
-        Entry &below = at(place);
-        if (below.takenFrom < madeAt) {
-            m_crossed[identity] = below.identity;
-            m_crossed[below.identity] = identity;
+    if (place > m_topPlace) {
+        Entry &above = at(place - 1);
+        if (above.takenFrom < madeAt && above.takenBy > madeAt) {
+            m_crossed[identity] = above.identity;
+            m_crossed[above.identity] = identity;
         }
     }
     const Placed placed{entry.time, identity};

@@ -18,8 +18,8 @@
 //
 // Where the view stands a received message and an own message whose press
 // came while the received one was being handed over cannot be told apart:
-// the line keeps them as the likelier order (the press first) and remembers
-// the pair, and a page from either one also brings the other.
+// the line keeps them in the archive's order and remembers the pair, and a
+// page from either one also brings the other.
 //
 // A message is known by an identity that cannot repeat: the archive's own id
 // for a received message, the client id and type for an own one.
