@@ -121,6 +121,7 @@ void ConversationLine::open(uint64_t askedAt)
     reindex();
     m_cursor = ArchiveCursor();
     m_archiveEnded = false;
+    m_lastAnchorMs = 0;
 }
 
 void ConversationLine::forgetBefore(uint64_t lastCall)
@@ -139,16 +140,20 @@ bool ConversationLine::holds(int64_t anchorMs) const
     return placeOfTime(anchorMs) != kNowhere;
 }
 
-std::list<nim::IMMessage> ConversationLine::above(int64_t anchorMs, int limit, bool &reachedTop) const
+std::list<nim::IMMessage> ConversationLine::above(int64_t anchorMs, int limit, bool &reachedTop)
 {
     std::list<nim::IMMessage> page;
     const int64_t anchor = placeOfTime(anchorMs);
     reachedTop = anchor != kNowhere;
     if (anchor == kNowhere)
         return page;
+    // A page asked again from the same row added nothing above it: the
+    // view shows the partner it was handed, which then comes no more.
+    const bool askedAgain = anchorMs == m_lastAnchorMs;
+    m_lastAnchorMs = anchorMs;
     const auto crossed = m_crossed.find(at(anchor).identity);
     const int64_t partner = crossed == m_crossed.end() ? kNowhere : placeOf(crossed->second);
-    if (partner != kNowhere && partner > anchor && at(partner).handOut)
+    if (partner != kNowhere && partner > anchor && at(partner).handOut && !askedAgain)
         page.push_back(messageOf(at(partner)));
     for (int64_t place = anchor - 1; place >= m_topPlace; --place) {
         if (int(page.size()) >= limit) {
