@@ -80,42 +80,6 @@ IM_help::IMMsg bridgeMessage(const nim::IMMessage &m)
     return out;
 }
 
-// Holds a peer's backend thread inside one of its callbacks until released:
-// what the server sends meanwhile waits in the connection, and the calls
-// made meanwhile wait for the thread.
-class BackendHold
-{
-public:
-    explicit BackendHold(Peer &peer)
-    {
-        auto held = m_held;
-        std::shared_future<void> released = m_released.get_future().share();
-        peer.callThen<nim_api::MsgLogBatchArgs, nim_api::MsgLogBatchResult>(
-            "nim_msglog_batch_status_read_async", nim_api::MsgLogBatchArgs{"nobody", nim::kNIMSessionTypeP2P, ""},
-            [held, released](const nim_api::MsgLogBatchResult &) {
-                *held = true;
-                released.wait();
-            });
-    }
-    ~BackendHold() { release(); }
-    bool held() const
-    {
-        return lumo_test::waitFor([this] { return m_held->load(); }, lumo_test::kWaitMs);
-    }
-    void release()
-    {
-        if (!m_releasedOnce) {
-            m_releasedOnce = true;
-            m_released.set_value();
-        }
-    }
-
-private:
-    std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(false);
-    std::promise<void> m_released;
-    bool m_releasedOnce = false;
-};
-
 enum class IdMode { Own, None, Repeat };
 
 // One conversation between the student and one partner, with the student's

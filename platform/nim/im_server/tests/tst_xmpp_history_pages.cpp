@@ -99,42 +99,6 @@ QStringList clientIds(const std::list<nim::IMMessage> &messages)
     return ids;
 }
 
-// Holds a peer's backend thread inside one of its callbacks until released:
-// what the server sends meanwhile waits in the connection, and the calls
-// made meanwhile wait for the thread.
-class BackendHold
-{
-public:
-    explicit BackendHold(Peer &peer)
-    {
-        auto held = m_held;
-        std::shared_future<void> released = m_released.get_future().share();
-        peer.callThen<nim_api::MsgLogBatchArgs, nim_api::MsgLogBatchResult>(
-            "nim_msglog_batch_status_read_async", nim_api::MsgLogBatchArgs{"nobody"},
-            [held, released](const nim_api::MsgLogBatchResult &) {
-                *held = true;
-                released.wait();
-            });
-    }
-    ~BackendHold() { release(); }
-    bool held() const
-    {
-        return QTest::qWaitFor([this] { return m_held->load(); }, lumo_test::kWaitMs);
-    }
-    void release()
-    {
-        if (!m_releasedOnce) {
-            m_releasedOnce = true;
-            m_released.set_value();
-        }
-    }
-
-private:
-    std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(false);
-    std::promise<void> m_released;
-    bool m_releasedOnce = false;
-};
-
 // The conversation page as the student sees it, top to bottom: each row a
 // message with the time it has. A history page goes above the rows, newest
 // first, less the messages the page shows already (its own by their id,
