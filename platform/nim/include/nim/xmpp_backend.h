@@ -78,15 +78,18 @@
 //     (MAM; archive results that do not come from the own archive are
 //     dropped); recent sessions are built from the newest archived messages at
 //     login and kept up to date locally, with unread counts. A conversation's
-//     pages (anchor 0: the newest, else older than the message handed out
-//     with the anchor time) are read as the view shows them: each message
-//     keeps one time, distinct within the conversation; the newest page
-//     leaves out what the caller took live since it asked; an older page
-//     brings what the view stands above its top row (a message shown at the
-//     press may stand above one received meanwhile that the archive keeps
-//     first), then everything older. Where the view stands a live message
-//     comes from the caller's order: a call counts when made, a received
-//     message once the caller's callback has returned.
+//     pages (anchor 0: the newest page of a view that opens, else the page
+//     above the message handed out with the anchor time) are cut from one
+//     line per conversation that mirrors what the view was given (see
+//     src/xmpp_conversation_line.h): own messages where the send was
+//     pressed, received ones where the view took them, pages above; the
+//     archive is read only beyond the line's oldest end. A message keeps its
+//     place and its time, distinct within the conversation, and is known by
+//     the archive's stanza-id or its own client id and type. Where the view
+//     stands a live message comes from the caller's order: a call counts
+//     when made, a received message when its handing over begins and once
+//     the caller's callback has returned. The lines are cleared at sign-in
+//     and sign-out.
 //   - The friend list and the recent sessions answer with what this login
 //     has received: a query that comes before the login's roster (resp. the
 //     archive page of recent sessions) has arrived is answered once it has,
