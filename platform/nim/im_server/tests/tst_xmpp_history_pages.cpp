@@ -276,6 +276,13 @@ private slots:
         }
         QVERIFY2(allAcknowledged(teacher, kFromTeacher), "the teacher's messages were not all taken");
         QVERIFY2(allAcknowledged(*student, kFromStudent), "the student's messages were not all taken");
+        // Handed to the student before any page is asked: a message whose
+        // handing over begins after the newest page was asked is the view's
+        // live row, not the page's.
+        QStringList fromTeacher;
+        for (int i = 0; i < kFromTeacher; ++i)
+            fromTeacher << QStringLiteral("t%1").arg(i);
+        QVERIFY2(allReceived(*student, fromTeacher), "the teacher's messages did not all reach the student");
     }
 
     void olderPagesHoldOnlyOlderMessagesEachOnce_data()
