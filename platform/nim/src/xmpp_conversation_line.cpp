@@ -20,7 +20,8 @@ ConversationLine::ConversationLine(std::string self, std::string peer)
 
 std::string ConversationLine::ownIdentity(const nim::IMMessage &message)
 {
-    // One press sends its text and its pictures under one client id.
+    // The type keeps a send's text and pictures apart should a caller give
+    // them one client id (this client gives each its own).
     return "own:" + message.client_msg_id_ + ':' + std::to_string(int(message.type_));
 }
 
@@ -31,7 +32,7 @@ ConversationLine::Placed ConversationLine::placeOwn(const nim::IMMessage &messag
     if (known != kNowhere && !at(known).handOut)
         return {at(known).time, identity}; // sent again from its failed row
     for (int more = 2; placeOf(identity) != kNowhere; ++more)
-        identity = ownIdentity(message) + '#' + std::to_string(more); // a second picture of one press
+        identity = ownIdentity(message) + '#' + std::to_string(more); // a client id the caller used again
     forgetBefore(madeAt);
 
     Entry entry;
