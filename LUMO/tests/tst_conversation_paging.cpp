@@ -245,15 +245,16 @@ public:
     }
 
     // 查看更多消息, pressed from whatever row is on top; whether the page
-    // came back empty lands in `empty`.
-    QString pressMore(bool *empty = nullptr)
+    // showed the student nothing new (it came back empty, or held only rows
+    // the view shows) lands in `nothingNew`.
+    QString pressMore(bool *nothingNew = nullptr)
     {
         log(QStringLiteral("more history (top: %1)").arg(topText()));
         const int replies = m_replies;
         m_page->slot_requestMoreHistory();
         STEP(waitReplies(replies + 1, QStringLiteral("the page of older messages")));
-        if (empty)
-            *empty = m_lastReplySize == 0;
+        if (nothingNew)
+            *nothingNew = !m_lastPageShowedNew;
         return QString();
     }
 
@@ -271,16 +272,16 @@ public:
         return awaitOnline();
     }
 
-    // Presses 查看更多消息 until a page comes back empty; then the first
-    // message of the conversation is on top.
+    // Presses 查看更多消息 until a page shows nothing new, as at the start
+    // of the conversation; then its first message is shown.
     QString pageBackToStart()
     {
         const int rounds = int(m_archive.size()) / 20 + 4;
         for (int round = 0; round < rounds; ++round) {
-            bool empty = false;
-            STEP(pressMore(&empty));
+            bool nothingNew = false;
+            STEP(pressMore(&nothingNew));
             STEP(check());
-            if (empty) {
+            if (nothingNew) {
                 // The first message is shown (on top, or just below the
                 // own send it crossed).
                 if (!m_archive.isEmpty() && !viewTexts().contains(m_archive.first()))
@@ -553,7 +554,7 @@ private:
         for (const nim::IMMessage &m : r.result.msglogs_)
             messages.push_back(bridgeMessage(m));
         const QList<ChatInterfaceHelp::ChatRoomMsgStruct> page = chat_records::historyPage(messages);
-        m_lastReplySize = page.size();
+        m_lastPageShowedNew = false;
         m_lastReply.clear();
         for (const ChatInterfaceHelp::ChatRoomMsgStruct &m : page)
             m_lastReply << m.content;
@@ -561,6 +562,8 @@ private:
             return;
         const QStringList before = viewTexts();
         m_page->receiveHistoryMsg(m_partnerAccount, page);
+        for (const QString &text : viewTexts())
+            m_lastPageShowedNew = m_lastPageShowedNew || !before.contains(text);
         noteAdded(before, true);
     }
 
@@ -696,7 +699,7 @@ private:
     QSet<QString> m_delivered;
     QHash<QString, int> m_acknowledged;
     int m_replies = 0;
-    int m_lastReplySize = 0;
+    bool m_lastPageShowedNew = false;
     QStringList m_lastReply; // newest first, as it came
     int m_counter = 0;
     int m_partnerIds = 0;
@@ -797,6 +800,17 @@ QString earlierThenOpen(Conversation &c)
     return c.check();
 }
 
+// Live messages from the partner until the cap leaves `top` on top of the
+// page; `live` numbers them.
+QString liveUntilOnTop(Conversation &c, const QString &top, int &live)
+{
+    for (int i = 0; i < 80 && c.topText() != top; ++i)
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("L%1").arg(live++)));
+    if (c.topText() != top)
+        return QStringLiteral("%1 never came on top").arg(top);
+    return c.check();
+}
+
 // q1 and q2 sent, the answer a1 taken after the second send; a page from q2
 // on top; live messages until the cap leaves a1 on top; the next page must
 // bring q2 back.
@@ -807,19 +821,30 @@ QString pageAfterACrossedAnswer(Conversation &c)
     STEP(c.cross(false, QStringLiteral("a1"), QStringLiteral("q2")));
     STEP(c.check());
     int live = 0;
-    const auto liveUntilOnTop = [&](const QString &top) {
-        for (int i = 0; i < 80 && c.topText() != top; ++i)
-            STEP(c.partnerSays(IdMode::Own, QStringLiteral("L%1").arg(live++)));
-        if (c.topText() != top)
-            return QStringLiteral("%1 never came on top").arg(top);
-        return c.check();
-    };
-    STEP(liveUntilOnTop(QStringLiteral("q2")));
+    STEP(liveUntilOnTop(c, QStringLiteral("q2"), live));
     STEP(c.pressMore());
     STEP(c.check());
-    STEP(liveUntilOnTop(QStringLiteral("a1")));
+    STEP(liveUntilOnTop(c, QStringLiteral("a1"), live));
     STEP(c.pressMore());
     STEP(c.check());
+    STEP(c.pageBackToStart());
+    return c.freshPageShowsAll();
+}
+
+// q1 pressed while the answer a1 is being handed over: the view shows q1
+// above a1. Live messages until the cap leaves a1 on top, a page from it,
+// and again: each page from a1 brings q1, which the cap let go each time.
+QString crossedAnswerPagedTwice(Conversation &c)
+{
+    STEP(earlierThenOpen(c));
+    STEP(c.cross(true, QStringLiteral("a1"), QStringLiteral("q1")));
+    STEP(c.check());
+    int live = 0;
+    for (int round = 0; round < 2; ++round) {
+        STEP(liveUntilOnTop(c, QStringLiteral("a1"), live));
+        STEP(c.pressMore());
+        STEP(c.check());
+    }
     STEP(c.pageBackToStart());
     return c.freshPageShowsAll();
 }
@@ -872,6 +897,14 @@ SessionPlan sessionPlan()
     return plan;
 }
 
+constexpr int kNamedCases = 4;
+
+// The partner of each named case, a conversation of its own.
+QString namedPartner(int number)
+{
+    return QStringLiteral("named%1").arg(number);
+}
+
 QString partnerOf(quint64 seed)
 {
     return QStringLiteral("partner%1").arg(seed);
@@ -904,8 +937,9 @@ private slots:
         folder = std::make_unique<TalkTestFolder>();
         QVERIFY(folder->isValid());
         QVERIFY(server.start());
-        QStringList accounts{QStringLiteral("student"), QStringLiteral("item2"), QStringLiteral("item3"),
-                             QStringLiteral("item4")};
+        QStringList accounts{QStringLiteral("student")};
+        for (int number = 0; number < kNamedCases; ++number)
+            accounts << namedPartner(number);
         const SessionPlan plan = sessionPlan();
         for (int i = 0; i < plan.count; ++i)
             accounts << partnerOf(plan.first + quint64(i));
@@ -914,18 +948,19 @@ private slots:
 
     void namedCases_data()
     {
-        QTest::addColumn<int>("item");
-        QTest::newRow("a page after a crossed answer brings the second question back") << 2;
-        QTest::newRow("a message whose delivery opens the chat is on the opening page") << 3;
-        QTest::newRow("repeated and missing client ids: the reopened chat shows each message") << 4;
+        QTest::addColumn<int>("number");
+        QTest::newRow("a page after a crossed answer brings the second question back") << 0;
+        QTest::newRow("a message whose delivery opens the chat is on the opening page") << 1;
+        QTest::newRow("repeated and missing client ids: the reopened chat shows each message") << 2;
+        QTest::newRow("a crossed answer paged twice from its row brings its question each time") << 3;
     }
 
     void namedCases()
     {
-        QFETCH(int, item);
-        const std::function<QString(Conversation &)> cases[] = {pageAfterACrossedAnswer, openedInTheDelivery,
-                                                                repeatedAndMissingIds};
-        run(QStringLiteral("item%1").arg(item), QString::fromLatin1(QTest::currentDataTag()), cases[item - 2]);
+        QFETCH(int, number);
+        const std::function<QString(Conversation &)> cases[kNamedCases] = {
+            pageAfterACrossedAnswer, openedInTheDelivery, repeatedAndMissingIds, crossedAnswerPagedTwice};
+        run(namedPartner(number), QString::fromLatin1(QTest::currentDataTag()), cases[number]);
     }
 
     void randomSessions_data()

@@ -122,7 +122,6 @@ void ConversationLine::open(uint64_t askedAt)
     reindex();
     m_cursor = ArchiveCursor();
     m_archiveEnded = false;
-    m_lastAnchorMs = 0;
 }
 
 void ConversationLine::forgetBefore(uint64_t lastCall)
@@ -148,13 +147,12 @@ std::list<nim::IMMessage> ConversationLine::above(int64_t anchorMs, int limit, b
     reachedTop = anchor != kNowhere;
     if (anchor == kNowhere)
         return page;
-    // A page asked again from the same row added nothing above it: the
-    // view shows the partner it was handed, which then comes no more.
-    const bool askedAgain = anchorMs == m_lastAnchorMs;
-    m_lastAnchorMs = anchorMs;
+    // The partner comes with every page from its row, however often that
+    // row asks: the view may have let it go since (a full list lets rows go
+    // from the top as live ones come), and leaves it out where it shows it.
     const auto crossed = m_crossed.find(at(anchor).identity);
     const int64_t partner = crossed == m_crossed.end() ? kNowhere : placeOf(crossed->second);
-    if (partner != kNowhere && partner > anchor && at(partner).handOut && !askedAgain)
+    if (partner != kNowhere && partner > anchor && at(partner).handOut)
         page.push_back(messageOf(at(partner)));
     for (int64_t place = anchor - 1; place >= m_topPlace; --place) {
         if (int(page.size()) >= limit) {

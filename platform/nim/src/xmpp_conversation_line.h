@@ -90,8 +90,10 @@ public:
     bool holds(int64_t anchorMs) const;
     // At most `limit` messages directly above the anchor's place, newest
     // first, beginning with an own/received partner the line keeps below it
-    // (see above; not when the same row asks again); `reachedTop` tells whether the line's top was reached, so
-    // that the page goes on in the archive.
+    // (see above); `reachedTop` tells whether the line's top was reached,
+    // so that the page goes on in the archive. At the conversation's start
+    // a pair's row may thus be answered with its partner alone, which the
+    // view shows already: the view gains nothing, and its pages end there.
     std::list<nim::IMMessage> above(int64_t anchorMs, int limit, bool &reachedTop);
     // A page anchored at a time the line never handed out (the view
     // outlived the line): the line starts anew, its archive read on up to
@@ -169,7 +171,6 @@ private:
     ArchiveCursor m_cursor;
     bool m_archiveEnded = false;
     bool m_opened = false;
-    int64_t m_lastAnchorMs = 0; // of the last page asked from a row
 };
 
 } // namespace nim_backend

@@ -73,8 +73,8 @@ private slots:
     // The student presses send while an answer is being handed to the view:
     // the view may show either first. A page from either row brings the
     // other, so whichever the view let go comes back and the other, still
-    // shown, is left out by the view; asked again from the same row, the
-    // page holds the partner no more.
+    // shown, is left out by the view. Asked again from the same row, the
+    // partner comes again: the view may have let it go since.
     void aPressDuringADeliveryPagesFromEitherRow_data()
     {
         QTest::addColumn<bool>("fromAnswer");
@@ -95,10 +95,10 @@ private slots:
         const auto page = line.above(fromAnswer ? answerAt : question.time, 20, reachedTop);
         QCOMPARE(texts(page), fromAnswer ? QStringLiteral("s1 e1 e0") : QStringLiteral("a1 e1 e0"));
         QVERIFY(reachedTop);
-        // Asked again from the same row, the page added nothing: the view
-        // shows the partner, and the pages end.
-        if (fromAnswer)
-            QCOMPARE(texts(line.above(answerAt, 20, reachedTop)), QStringLiteral("e1 e0"));
+        // Asked again from the same row (a full view let the rows above it
+        // go as live ones came), the page is the same: had the question
+        // stood above the answer, it went first.
+        QCOMPARE(texts(line.above(fromAnswer ? answerAt : question.time, 20, reachedTop)), texts(page));
     }
 
     // The same press before the handing over began, or after it ended, has
