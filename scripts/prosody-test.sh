@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a private Prosody (scripts/prosody/lumo-im.cfg.lua) on 127.0.0.1 with
 # its own data folder, ports and the test certificate.
-#   scripts/prosody-test.sh start  <folder> <client port> <https port>
+#   scripts/prosody-test.sh start  <folder> <client port> <https port> [owner]
 #   scripts/prosody-test.sh adduser <folder> <account> <password>
 #   scripts/prosody-test.sh addusers <folder> <password> <account>...
 #   scripts/prosody-test.sh mkroom <folder> <room id> [owner account]
@@ -12,7 +12,9 @@
 # server listens on both ports. A port another program listens on, or that
 # the server could not open, stops the server again and exits with 3, so that
 # the caller can pick other ports. A server not ready within a minute is
-# stopped with the reason and its log on standard error.
+# stopped with the reason and its log on standard error. Given the process
+# id of an owner (the test that uses the server), the server is stopped once
+# that process ends, also when it was killed and could not stop it itself.
 # "stop" ends that process only.
 set -euo pipefail
 
@@ -21,7 +23,7 @@ domain="im.lumo.test"
 muc="conference.$domain"
 command="${1:-}"
 folder="${2:-}"
-[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,16p' "$0"; exit 2; }
+[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,18p' "$0"; exit 2; }
 config="$folder/prosody.cfg.lua"
 
 ctl() { prosodyctl --config "$config" "$@"; }
@@ -124,6 +126,11 @@ start)
   prosody --config "$config" -F >"$folder/stdout.log" 2>&1 &
   pid=$!
   echo "$pid" >"$folder/server.pid"
+  if [ -n "${5:-}" ]; then
+    # Watches the owner for as long as this server runs.
+    setsid bash -c 'while kill -0 "$1" 2>/dev/null && kill -0 "$2" 2>/dev/null; do sleep 1; done
+      kill -0 "$2" 2>/dev/null && exec "$3" stop "$4"' watch "$5" "$pid" "$0" "$folder" </dev/null >/dev/null 2>&1 &
+  fi
   # Up to a minute, as long as the tests wait for any event: a busy machine
   # may take many seconds to start it.
   deadline=$((SECONDS + 60))
@@ -186,7 +193,7 @@ stop)
   stop_server
   ;;
 *)
-  sed -n '2,16p' "$0"
+  sed -n '2,18p' "$0"
   exit 2
   ;;
 esac

@@ -113,6 +113,37 @@ private slots:
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("server.pid"))));
     }
 
+    // A test killed before it could stop its server (a time limit, a
+    // crash) leaves no server running: the server watches its owner.
+    void serverStopsWhenItsOwnerEnds()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        struct StopAtEnd
+        {
+            QString folder;
+            ~StopAtEnd() { runScript({QStringLiteral("stop"), folder}); }
+        } stopAtEnd{folder.path()};
+        QProcess owner;
+        owner.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(owner.waitForStarted());
+
+        const int clientPort = freePort();
+        const Run started = runScript({QStringLiteral("start"), folder.path(), QString::number(clientPort),
+                                       QString::number(freePortBut({clientPort})), QString::number(owner.processId())});
+        QVERIFY2(started.exitCode == 0, started.errors.constData());
+        QFile pidFile(folder.filePath(QStringLiteral("server.pid")));
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const QByteArray server = pidFile.readAll().trimmed();
+        QVERIFY(runs(server));
+
+        QTest::qWait(1500); // the owner lives on: so does the server
+        QVERIFY2(runs(server), "the server stopped while its owner ran");
+        owner.kill();
+        QVERIFY(owner.waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(!runs(server), 30000);
+    }
+
 private:
     struct Run
     {
@@ -135,6 +166,17 @@ private:
         }
         run.errors = script.readAllStandardError();
         return run;
+    }
+
+    // Whether process `pid` runs (one that ended unreaped does not).
+    static bool runs(const QByteArray &pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const int nameEnd = line.lastIndexOf(')');
+        return nameEnd > 0 && line.mid(nameEnd + 2, 1) != "Z";
     }
 
     static int freePortBut(const QList<int> &taken)

@@ -117,10 +117,11 @@ private:
     static constexpr int kPortAttempts = 5;
     static constexpr int kPortTaken = 3; // the script's exit code
 
+    // The server stops with this process, should it end without stopping it.
     int startOnPorts()
     {
-        return exitCodeOf(
-            {QStringLiteral("start"), m_dir.path(), QString::number(m_clientPort), QString::number(m_httpsPort)});
+        return exitCodeOf({QStringLiteral("start"), m_dir.path(), QString::number(m_clientPort),
+                           QString::number(m_httpsPort), QString::number(QCoreApplication::applicationPid())});
     }
     bool run(const QStringList &arguments) { return exitCodeOf(arguments) == 0; }
     // -1 when the script did not end by itself. It gives the server a minute
