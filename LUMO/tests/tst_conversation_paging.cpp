@@ -151,17 +151,11 @@ public:
         QStringList sent;
         {
             std::unique_ptr<BackendHold> hold;
-            if (atDelivery) {
-                shutGate();
-            } else {
-                hold = std::make_unique<BackendHold>(*m_student);
-                if (!hold->held())
-                    return QStringLiteral("the student's backend was not held");
-            }
+            STEP(holdStudent(atDelivery, hold));
             for (int i = 0; i < count; ++i)
                 sent << partnerSends(IdMode::Own);
             STEP(waitTaken(sent));
-            if (atDelivery && !lumo_test::waitFor([this] { return m_gateWaiting.load() > 0; }, lumo_test::kWaitMs))
+            if (atDelivery && !deliveryHeld())
                 return QStringLiteral("no message reached the held delivery");
             openPage();
             openGate();
@@ -221,16 +215,10 @@ public:
         QString uuid;
         {
             std::unique_ptr<BackendHold> hold;
-            if (atDelivery) {
-                shutGate();
-            } else {
-                hold = std::make_unique<BackendHold>(*m_student);
-                if (!hold->held())
-                    return QStringLiteral("the student's backend was not held");
-            }
+            STEP(holdStudent(atDelivery, hold));
             partnerSends(IdMode::Own, answer);
             STEP(waitTaken({answer}));
-            if (atDelivery && !lumo_test::waitFor([this] { return m_gateWaiting.load() > 0; }, lumo_test::kWaitMs))
+            if (atDelivery && !deliveryHeld())
                 return QStringLiteral("%1 did not reach the held delivery").arg(answer);
             uuid = press(own);
             openGate();
@@ -293,6 +281,14 @@ public:
         return QStringLiteral("the pages did not end after %1 presses; the last page held %2")
             .arg(rounds)
             .arg(m_lastReply.join(' '));
+    }
+
+    // The page paged back to the start, then a fresh page paged back, which
+    // has shown every message.
+    QString pagedBackWhole()
+    {
+        STEP(pageBackToStart());
+        return freshPageShowsAll();
     }
 
     // A fresh page paged back to the start has shown every message.
@@ -395,6 +391,23 @@ public:
 
 private:
     void log(const QString &event) { events << event; }
+
+    // Holds the student's backend until `hold` ends: at the delivery of the
+    // next received message (until openGate()), or busy as a whole.
+    QString holdStudent(bool atDelivery, std::unique_ptr<BackendHold> &hold)
+    {
+        if (atDelivery) {
+            shutGate();
+            return QString();
+        }
+        hold = std::make_unique<BackendHold>(*m_student);
+        return hold->held() ? QString() : QStringLiteral("the student's backend was not held");
+    }
+    // Whether a received message waits at the shut gate.
+    bool deliveryHeld() const
+    {
+        return lumo_test::waitFor([this] { return m_gateWaiting.load() > 0; }, lumo_test::kWaitMs);
+    }
 
     QString nextText(const QString &who) { return QStringLiteral("%1%2 消息").arg(who).arg(++m_counter); }
 
@@ -786,8 +799,7 @@ QString randomSession(Conversation &c, quint64 seed)
     if (!c.pageOpen())
         STEP(c.open());
     STEP(c.check());
-    STEP(c.pageBackToStart());
-    return c.freshPageShowsAll();
+    return c.pagedBackWhole();
 }
 
 // A message the partner sends while no page is open, then the chat opens:
@@ -801,13 +813,15 @@ QString earlierThenOpen(Conversation &c)
 }
 
 // Live messages from the partner until the cap leaves `top` on top of the
-// page; `live` numbers them.
-QString liveUntilOnTop(Conversation &c, const QString &top, int &live)
+// page (`live` numbers them), then 查看更多消息 from it.
+QString pageWhenOnTop(Conversation &c, const QString &top, int &live)
 {
     for (int i = 0; i < 80 && c.topText() != top; ++i)
         STEP(c.partnerSays(IdMode::Own, QStringLiteral("L%1").arg(live++)));
     if (c.topText() != top)
         return QStringLiteral("%1 never came on top").arg(top);
+    STEP(c.check());
+    STEP(c.pressMore());
     return c.check();
 }
 
@@ -821,14 +835,9 @@ QString pageAfterACrossedAnswer(Conversation &c)
     STEP(c.cross(false, QStringLiteral("a1"), QStringLiteral("q2")));
     STEP(c.check());
     int live = 0;
-    STEP(liveUntilOnTop(c, QStringLiteral("q2"), live));
-    STEP(c.pressMore());
-    STEP(c.check());
-    STEP(liveUntilOnTop(c, QStringLiteral("a1"), live));
-    STEP(c.pressMore());
-    STEP(c.check());
-    STEP(c.pageBackToStart());
-    return c.freshPageShowsAll();
+    STEP(pageWhenOnTop(c, QStringLiteral("q2"), live));
+    STEP(pageWhenOnTop(c, QStringLiteral("a1"), live));
+    return c.pagedBackWhole();
 }
 
 // q1 pressed while the answer a1 is being handed over: the view shows q1
@@ -840,13 +849,9 @@ QString crossedAnswerPagedTwice(Conversation &c)
     STEP(c.cross(true, QStringLiteral("a1"), QStringLiteral("q1")));
     STEP(c.check());
     int live = 0;
-    for (int round = 0; round < 2; ++round) {
-        STEP(liveUntilOnTop(c, QStringLiteral("a1"), live));
-        STEP(c.pressMore());
-        STEP(c.check());
-    }
-    STEP(c.pageBackToStart());
-    return c.freshPageShowsAll();
+    for (int round = 0; round < 2; ++round)
+        STEP(pageWhenOnTop(c, QStringLiteral("a1"), live));
+    return c.pagedBackWhole();
 }
 
 // The delivery of a message opens the chat as its last act: the opening page

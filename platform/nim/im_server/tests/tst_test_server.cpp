@@ -78,11 +78,7 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        struct StopAtEnd
-        {
-            QString folder;
-            ~StopAtEnd() { runScript({QStringLiteral("stop"), folder}); }
-        } stopAtEnd{folder.path()};
+        const StopAtEnd stopAtEnd{folder.path()};
 
         int takenPort = 0;
         {
@@ -119,11 +115,7 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        struct StopAtEnd
-        {
-            QString folder;
-            ~StopAtEnd() { runScript({QStringLiteral("stop"), folder}); }
-        } stopAtEnd{folder.path()};
+        const StopAtEnd stopAtEnd{folder.path()};
         QProcess owner;
         owner.start(QStringLiteral("sleep"), {QStringLiteral("600")});
         QVERIFY(owner.waitForStarted());
@@ -145,6 +137,13 @@ private slots:
     }
 
 private:
+    // Stops the server of `folder` however the test ends.
+    struct StopAtEnd
+    {
+        QString folder;
+        ~StopAtEnd() { runScript({QStringLiteral("stop"), folder}); }
+    };
+
     struct Run
     {
         int exitCode = -1;
