@@ -95,9 +95,8 @@ private slots:
         const auto page = line.above(fromAnswer ? answerAt : question.time, 20, reachedTop);
         QCOMPARE(texts(page), fromAnswer ? QStringLiteral("s1 e1 e0") : QStringLiteral("a1 e1 e0"));
         QVERIFY(reachedTop);
-        // Asked again from the same row (a full view let the rows above it
-        // go as live ones came), the page is the same: had the question
-        // stood above the answer, it went first.
+        // Asked again from the same row, the page is the same: a full view
+        // may have let the partner go from its top since, as live ones came.
         QCOMPARE(texts(line.above(fromAnswer ? answerAt : question.time, 20, reachedTop)), texts(page));
     }
 

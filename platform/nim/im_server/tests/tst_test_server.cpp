@@ -120,9 +120,16 @@ private slots:
         owner.start(QStringLiteral("sleep"), {QStringLiteral("600")});
         QVERIFY(owner.waitForStarted());
 
-        const int clientPort = freePort();
-        const Run started = runScript({QStringLiteral("start"), folder.path(), QString::number(clientPort),
-                                       QString::number(freePortBut({clientPort})), QString::number(owner.processId())});
+        // Free ports can be taken by someone else before the server binds
+        // them (exit 3): a few tries get past it.
+        Run started;
+        for (int attempt = 0; attempt < 3 && started.exitCode != 0; ++attempt) {
+            const int clientPort = freePort();
+            started = runScript({QStringLiteral("start"), folder.path(), QString::number(clientPort),
+                                 QString::number(freePortBut({clientPort})), QString::number(owner.processId())});
+            if (started.exitCode != 3)
+                break;
+        }
         QVERIFY2(started.exitCode == 0, started.errors.constData());
         QFile pidFile(folder.filePath(QStringLiteral("server.pid")));
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
