@@ -126,6 +126,24 @@ class OnMicTest(unittest.IsolatedAsyncioTestCase):
         await self.room_holds("teacher", "student", "classmate1")
         self.assertEqual(await self.accept("student"), server.NOT_FOUND)
 
+    async def test_an_unanswered_invitation_lapses_after_the_clients_countdown(self):
+        await self.room_holds("teacher", "student", "classmate1")
+        for role in ("student", "classmate1"):
+            self.assertEqual(await self.invite(role), (0, "ok"))
+        # Still open when the client's countdown ends: its answer may be on the way.
+        self.clock.now += CLIENT_REFUSES_AFTER_S
+        self.assertEqual(await self.accept("classmate1"), 0)
+        # Nobody answered (the invitation never reached the client): it lapsed.
+        self.clock.now += LONG_AFTER_S
+        self.assertEqual(await self.accept("student"), server.NOT_FOUND)
+        self.assertEqual(self.queue(), {self.uid["classmate1"]: store.HAND_AGREED})
+        # Invited again before it lapsed, he has the whole time again.
+        self.assertEqual(await self.invite("student"), (0, "ok"))
+        self.clock.now += server.INVITATION_LAPSE_S - 1
+        self.assertEqual(await self.invite("student"), (0, "ok"))
+        self.clock.now += server.INVITATION_LAPSE_S - 1
+        self.assertEqual(await self.accept("student"), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

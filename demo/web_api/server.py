@@ -41,6 +41,11 @@ ON_SALE, IN_CLASS = 1410, 1313
 STUDENT_ROLE, TEACHER_ROLE, ASSISTANT_ROLE = 0, 5701, 5702
 CAMERA_PUBLISH = 1
 SUPERVISION_PHONE = "400-000-0000"
+# An invitation to the mic that nobody answers lapses after this long. The
+# client refuses by itself 16 s after showing it (a countdown from 15); the
+# rest is room for the invitation's way to the client and the answer's way
+# back. An invitation that never reached a client is answered by nobody.
+INVITATION_LAPSE_S = 30
 # How long telling the scripted teacher about the queue may take.
 TELL_TIMEOUT_S = 15
 SCHOOL_NAME = "LUMO 演示学校"
@@ -100,6 +105,8 @@ class Call:
         course = self.store.course(self.number("courseId"))
         if course is None:
             raise ApiError(NOT_FOUND, "没有这门课程")
+        # Whatever is asked of the class sees its queue without lapsed invitations.
+        self.store.drop_invitations_made_before(course["id"], self.school.clock() - INVITATION_LAPSE_S)
         return course
 
     def controller(self):

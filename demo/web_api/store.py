@@ -348,6 +348,10 @@ class Store:
             " ON CONFLICT (course_id, uid) DO UPDATE SET raised = excluded.raised WHERE status = ?",
             (course_id, uid, HAND_INVITED, at, HAND_INVITED))
 
+    def drop_invitations_made_before(self, course_id, at):
+        self.db.execute("DELETE FROM hands WHERE course_id = ? AND status = ? AND raised < ?",
+                        (course_id, HAND_INVITED, at))
+
     def drop_invitation(self, course_id, uid):
         self.db.execute("DELETE FROM hands WHERE course_id = ? AND uid = ? AND status = ?",
                         (course_id, uid, HAND_INVITED))
