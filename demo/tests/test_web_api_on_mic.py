@@ -73,6 +73,13 @@ class OnMicTest(unittest.IsolatedAsyncioTestCase):
         await writer.drain()
         writer.close()
 
+    async def heard(self):
+        """The next line the teacher hears."""
+        try:
+            return await asyncio.wait_for(self.told.get(), 30)
+        except asyncio.TimeoutError:
+            self.fail("the teacher heard nothing within 30 s")
+
     async def sign_in(self, role):
         login = next(a[2] for a in store.ACCOUNTS if a[0] == role)
         async with self.http.post(self.base + "/api/login/standard",
@@ -143,6 +150,18 @@ class OnMicTest(unittest.IsolatedAsyncioTestCase):
         self.assertEqual(await self.invite("student"), (0, "ok"))
         self.clock.now += server.INVITATION_LAPSE_S - 1
         self.assertEqual(await self.accept("student"), 0)
+
+    async def test_an_invited_students_raised_hand_reaches_the_teacher(self):
+        await self.room_holds("teacher", "student")
+        self.assertEqual(await self.invite("student"), (0, "ok"))
+        self.assertEqual(await self.call("student", "/api/interaction/raise-hand"), (0, "ok"))
+        # The teacher's queue shows him waiting, the teacher hears of it, and
+        # agreeing puts him on the mic.
+        self.assertEqual(self.queue(), {self.uid["student"]: store.HAND_WAITING})
+        self.assertEqual(await self.heard(), "hands")
+        self.assertEqual(await self.call("teacher", "/api/interaction/agree-in-channel",
+                                         studentId=str(self.uid["student"])), (0, "ok"))
+        self.assertEqual(await self.accept("student"), server.NOT_FOUND)
 
 
 if __name__ == "__main__":

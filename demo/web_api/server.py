@@ -580,6 +580,9 @@ def _live_course_of_member(call):
 
 def raise_hand(call):
     uid, course = _live_course_of_member(call)
+    # A student the teacher invited may raise his hand too: it goes up now,
+    # in place of the invitation, for the teacher to agree to.
+    call.store.drop_invitation(course["id"], uid)
     if call.store.hand_status(course["id"], uid) in (None, HAND_FAILED):
         call.store.set_hand(course["id"], uid, HAND_WAITING)
         call.school.tell_teacher("hands")
