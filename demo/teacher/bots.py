@@ -22,6 +22,8 @@ ANNOUNCEMENT = "今天的内容：Python 的变量与循环——用变量记住
 # Raised hands come as room events and as word from the web API; this slow
 # look at the queue only catches what both missed.
 RAISE_HAND_POLL_S = 5.0
+# A failed word to the school of who is in the room is tried again after this.
+MEMBERS_RETRY_S = 2.0
 UID = re.compile(r"^[0-9]{1,18}$")
 
 
@@ -91,11 +93,14 @@ class TeacherBot(Bot):
         self.announced = {}  # uid -> "talking" or "failed", what the room last heard of his push
         self.talking_uids = set()  # the web API's queue: whose push is in
         self.last_private = None
+        self.members_told = None  # the room's accounts as the school last heard them
+        self._telling_members = None
         # Set when a hand may have gone up: the lesson then looks at once.
         self.hands_changed = asyncio.Event()
         im.on_room_message = self._room_message
         im.on_private_message = self._private_message
         im.on_joined = self._joined
+        im.on_members_changed = self._members_changed
         for name, handler, takes_text in (
                 ("start", self.start, False), ("say", self.say, True), ("picture", self.picture, False),
                 ("announce", self.announce, True), ("agree", self.agree_first, False),
@@ -133,6 +138,32 @@ class TeacherBot(Bot):
             await self.im.set_voice(not self.muted)
         except Exception as error:  # the next join or mute tries again
             log.warning("setting the room's voice failed: %s", error)
+
+    def _room_accounts(self):
+        return {account for account in self.im.occupants.values() if account}
+
+    def _members_changed(self):
+        # The school invites only students in the room and drops the
+        # invitation of one who left it.
+        if not self.web or self._room_accounts() == self.members_told:
+            return
+        if self._telling_members is None or self._telling_members.done():
+            self._telling_members = asyncio.ensure_future(self._tell_members())
+
+    async def _tell_members(self):
+        """Tells the school who is in the room until it has heard the room as
+        it is now (while the teacher is in it: a join lists it anew)."""
+        while self.im.joined.is_set():
+            members = self._room_accounts()
+            if members == self.members_told:
+                return
+            try:
+                await self.web.room_members(sorted(members))
+            except Exception as error:  # the web API may be restarting
+                log.warning("telling the school who is in the room failed: %s", error)
+                await asyncio.sleep(MEMBERS_RETRY_S)
+                continue
+            self.members_told = members
 
     def _private_message(self, sender, text):
         log.info("private message from %s", sender)

@@ -72,7 +72,10 @@ def _new_cid():
 
 class ClassroomIm(slixmpp.ClientXMPP):
     """Callbacks: on_room_message(RoomMessage), on_private_message(account,
-    text), on_joined() (each time the room has taken us in)."""
+    text), on_joined() (each time the room has taken us in),
+    on_members_changed() (while we are in the room: on our join, which
+    comes after the room listed everyone else, and on each presence of
+    another member since; `occupants` holds the room as it is then)."""
 
     def __init__(self, account, password, xmpp, ca_file, nick, notify_ext, avatar=""):
         super().__init__("%s@%s" % (account, xmpp["domain"]), password)
@@ -94,6 +97,7 @@ class ClassroomIm(slixmpp.ClientXMPP):
         self.on_room_message = lambda message: None
         self.on_private_message = lambda account, text: None
         self.on_joined = lambda: None
+        self.on_members_changed = lambda: None
         self._reflections = {}  # cid -> future resolved when the room echoes our message
         self._stopping = False
         self.register_plugin("xep_0030")
@@ -173,10 +177,16 @@ class ClassroomIm(slixmpp.ClientXMPP):
             return
         item = presence.xml.find("{%s}x/{%s}item" % (MUC_USER_NS, MUC_USER_NS))
         if presence["type"] == "unavailable":
-            self.occupants.pop(nick, None)
-            self.standing.pop(nick, None)
             if nick == self.nick:
+                # Out of the room we hear nothing of it; a join lists it anew.
                 self.joined.clear()
+                self.occupants.clear()
+                self.standing.clear()
+            else:
+                self.occupants.pop(nick, None)
+                self.standing.pop(nick, None)
+                if self.joined.is_set():
+                    self.on_members_changed()
             return
         real = item.get("jid", "") if item is not None else ""
         account = ""
@@ -190,6 +200,8 @@ class ClassroomIm(slixmpp.ClientXMPP):
             log.info("in room %s as %s", self.room_jid, nick)
             self.joined.set()
             self.on_joined()
+        if self.joined.is_set():
+            self.on_members_changed()
 
     async def member_present(self, ignored_accounts):
         """Returns once someone whose account is not among `ignored_accounts` is in the room."""

@@ -151,6 +151,11 @@ class SchoolWebApi:
                                lambda: self._token_and_terminal() + self._room() +
                                [("studentId", student_uid), ("clientType", 1), ("terminalType", 1)])
 
+    async def room_members(self, accounts):
+        """Tells the school who is in the class's chat room (IM accounts)."""
+        await self._authorised("POST", "/api/demo/room-members",
+                               lambda: self._token_and_terminal() + self._room() + [("accids", ",".join(accounts))])
+
     async def name_and_picture(self, uid):
         """The nickname and head icon the school shows for an account."""
         data = await self._authorised("GET", "/api/interaction/get-others-info",

@@ -21,7 +21,7 @@ import uuid
 from aiohttp import web
 
 from . import pictures, store
-from .store import HAND_AGREED, HAND_FAILED, HAND_TALKING, HAND_WAITING
+from .store import HAND_AGREED, HAND_FAILED, HAND_INVITED, HAND_TALKING, HAND_WAITING
 
 log = logging.getLogger("web_api")
 
@@ -40,9 +40,12 @@ COURSE_TYPE, PUBLIC_COURSE_TYPE = 5310, 5311
 ON_SALE, IN_CLASS = 1410, 1313
 STUDENT_ROLE, TEACHER_ROLE, ASSISTANT_ROLE = 0, 5701, 5702
 CAMERA_PUBLISH = 1
-# Invitations to the mic wait outside the queue the API lists.
-HAND_INVITED = -1
 SUPERVISION_PHONE = "400-000-0000"
+# An invitation to the mic that nobody answers lapses after this long. The
+# client refuses by itself 16 s after showing it (a countdown from 15); the
+# rest is room for the invitation's way to the client and the answer's way
+# back. An invitation that never reached a client is answered by nobody.
+INVITATION_LAPSE_S = 30
 # How long telling the scripted teacher about the queue may take.
 TELL_TIMEOUT_S = 15
 SCHOOL_NAME = "LUMO 演示学校"
@@ -102,6 +105,8 @@ class Call:
         course = self.store.course(self.number("courseId"))
         if course is None:
             raise ApiError(NOT_FOUND, "没有这门课程")
+        # Whatever is asked of the class sees its queue without lapsed invitations.
+        self.store.drop_invitations_made_before(course["id"], self.school.clock() - INVITATION_LAPSE_S)
         return course
 
     def controller(self):
@@ -575,6 +580,9 @@ def _live_course_of_member(call):
 
 def raise_hand(call):
     uid, course = _live_course_of_member(call)
+    # A student the teacher invited may raise his hand too: it goes up now,
+    # in place of the invitation, for the teacher to agree to.
+    call.store.drop_invitation(course["id"], uid)
     if call.store.hand_status(course["id"], uid) in (None, HAND_FAILED):
         call.store.set_hand(course["id"], uid, HAND_WAITING)
         call.school.tell_teacher("hands")
@@ -599,8 +607,10 @@ def invite_student(call):
     student = _student_id(call)
     if not call.store.is_enrolled(student, course["id"]):
         raise ApiError(NOT_FOUND, "该学生不在班里")
-    if call.store.hand_status(course["id"], student) is None:
-        call.store.set_hand(course["id"], student, HAND_INVITED)
+    # The invitation reaches the student only through the class's chat room.
+    if student not in call.school.room_members.get(course["id"], ()):
+        raise ApiError(NOT_FOUND, "该学生不在聊天室里")
+    call.store.invite(course["id"], student, call.school.clock())
     return _queue_answer(call, course["id"])
 
 
@@ -658,6 +668,20 @@ def reject_invite(call):
     uid, course = call.member()
     if call.store.hand_status(course["id"], uid) == HAND_INVITED:
         call.store.drop_hand(course["id"], uid)
+    return _ok()
+
+
+def room_members(call):
+    """The scripted teacher's word of who is in the class's chat room (the
+    IM accounts, comma-separated), each time that changes. A student who
+    left the room can no longer answer an invitation: his goes."""
+    _, course = call.controller()
+    text = call.text("accids")
+    members = {parse_number("accids", accid) for accid in text.split(",")} if text else set()
+    call.school.room_members[course["id"]] = members
+    for row in call.store.hands(course["id"]):
+        if row["status"] == HAND_INVITED and row["uid"] not in members:
+            call.store.drop_invitation(course["id"], row["uid"])
     return _ok()
 
 
@@ -729,6 +753,8 @@ ROUTES = {
     "/api/interaction/reject-invite": reject_invite,
     "/api/interaction/send-flower": send_flower,
     "/api/interaction/get-others-info": others_info,
+    # the scripted teacher's, not the client's
+    "/api/demo/room-members": room_members,
 }
 
 # Request keys whose values never go into the log.
@@ -874,6 +900,11 @@ class School:
         self._signatures = {}
         self._loop = None
         self._telling = set()
+        # course id -> IM accounts in the class's chat room, as the scripted
+        # teacher last reported them; no entry until it has.
+        self.room_members = {}
+        # Time of the school's records (tests set their own).
+        self.clock = time.time
 
     def attach_loop(self, loop):
         self._loop = loop

@@ -54,6 +54,8 @@ CREATE TABLE IF NOT EXISTS listen_records (uid INTEGER NOT NULL, course_id INTEG
 
 # The on-mic queue's statuses as the web API sends them.
 HAND_WAITING, HAND_AGREED, HAND_TALKING, HAND_FAILED = 0, 1, 2, 3
+# The teacher's invitation to the mic: kept with the queue, never listed.
+HAND_INVITED = -1
 
 # Demo accounts: role, uid, login, nick, phone. The uids are the IM account
 # names too (the client signs in to IM with its uid), and they fit 32 bits
@@ -337,3 +339,19 @@ class Store:
 
     def drop_hand(self, course_id, uid):
         self.db.execute("DELETE FROM hands WHERE course_id = ? AND uid = ?", (course_id, uid))
+
+    def invite(self, course_id, uid, at):
+        """The student's invitation to the mic, made at `at`, unless he has
+        another entry in the queue; an invitation made again starts anew."""
+        self.db.execute(
+            "INSERT INTO hands (course_id, uid, status, raised) VALUES (?, ?, ?, ?)"
+            " ON CONFLICT (course_id, uid) DO UPDATE SET raised = excluded.raised WHERE status = ?",
+            (course_id, uid, HAND_INVITED, at, HAND_INVITED))
+
+    def drop_invitations_made_before(self, course_id, at):
+        self.db.execute("DELETE FROM hands WHERE course_id = ? AND status = ? AND raised < ?",
+                        (course_id, HAND_INVITED, at))
+
+    def drop_invitation(self, course_id, uid):
+        self.db.execute("DELETE FROM hands WHERE course_id = ? AND uid = ? AND status = ?",
+                        (course_id, uid, HAND_INVITED))

@@ -4,7 +4,8 @@ signed in as the client signs in, the class's requests carry what the
 school reads, refusals become errors, and only waiting hands are offered
 for agreement. A student leaving the mic, or taken off it, reaches the room
 only as the school's queue has it. The automatic lesson reads the queue only
-now and then."""
+now and then. The school hears who is in the class's chat room as the room
+tells the teacher."""
 
 import asyncio
 import json
@@ -12,6 +13,7 @@ import os
 import ssl
 import sys
 import unittest
+import xml.etree.ElementTree as ET
 
 from aiohttp import web
 
@@ -20,6 +22,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(HERE))
 
 import bots  # noqa: E402
+import classroom_im  # noqa: E402
 import school_web  # noqa: E402
 
 DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(HERE))), "tests", "data")
@@ -118,7 +121,8 @@ class QuietRoom:
         self.joined.set()
         self.sent = []
         self.account = "100010"
-        self.on_room_message = self.on_private_message = self.on_joined = None
+        self.occupants = {}  # nick -> account
+        self.on_room_message = self.on_private_message = self.on_joined = self.on_members_changed = None
 
     async def send_room(self, msg_type, body="", attach="", ext="", fromext=""):
         self.sent.append(attach or body)
@@ -205,6 +209,91 @@ class LeavingTheMicTest(RecordingTestCase):
         self.assertTrue(answer.startswith("error 100001 is neither on the mic nor waiting"), answer)
         self.assertEqual(self.paths(), [self.QUEUE])
         self.assertEqual(self.room.sent, [])
+
+
+class RoomMembersTest(RecordingTestCase):
+    """The teacher tells the school who is in the class's chat room each time
+    that changes, so that the school invites nobody outside it."""
+
+    MEMBERS = "/api/demo/room-members"
+
+    async def asyncSetUp(self):
+        await super().asyncSetUp()
+        self.room = QuietRoom()
+        self.teacher = bots.TeacherBot(self.room, self.api, {"uid": 100010, "nick": "王老师"}, {"courseId": 7},
+                                       "/nonexistent")
+
+    async def reported(self, count):
+        """The room-member reports once there are `count` of them (at most 30 s)."""
+        for _ in range(600):
+            reports = [dict(r[3]) for r in self.school.requests if r[1] == self.MEMBERS]
+            if len(reports) >= count:
+                return reports
+            await asyncio.sleep(0.05)
+        self.fail("the school heard %d room-member reports, not %d" % (len(reports), count))
+
+    async def test_the_school_hears_each_change_of_the_rooms_members(self):
+        self.room.occupants = {"王老师": "100010", "小明": "100001", "小红": "100002"}
+        self.room.on_members_changed()
+        first, = await self.reported(1)
+        self.assertEqual((first["token"], first["courseId"], first["accids"]), ("tok-1", "7", "100001,100002,100010"))
+        # A member's presence that changes nobody's place is not reported;
+        # the next leaving is.
+        self.room.on_members_changed()
+        del self.room.occupants["小明"]
+        self.room.on_members_changed()
+        reports = await self.reported(2)
+        self.assertEqual([r["accids"] for r in reports], ["100001,100002,100010", "100002,100010"])
+
+    async def test_a_report_the_school_refused_is_sent_again(self):
+        self.school.answers[self.MEMBERS] = {"status": 1004, "msg": "busy"}
+        self.room.occupants = {"王老师": "100010", "小明": "100001"}
+        self.room.on_members_changed()
+        await self.reported(1)
+        del self.school.answers[self.MEMBERS]
+        reports = await self.reported(2)
+        self.assertEqual(reports[1]["accids"], "100001,100010")
+
+
+class RoomPresenceTest(unittest.IsolatedAsyncioTestCase):
+    """The room's presences as the teacher's IM link reads them: the members
+    are told once the teacher's own join shows the whole room, then on each
+    arrival and leaving, and not while the teacher is out of the room."""
+
+    ROOM = "880001@conference.im.lumo.test"
+
+    def setUp(self):
+        xmpp = {"domain": "im.lumo.test", "muc": "conference.im.lumo.test", "upload": "upload.im.lumo.test",
+                "host": "127.0.0.1", "port": "1"}
+        self.im = classroom_im.ClassroomIm("100010", "pw", xmpp, os.path.join(DATA, "test-ca.pem"), "王老师", "")
+        self.im.room_jid = self.ROOM
+        self.told = []
+        self.im.on_members_changed = lambda: self.told.append(sorted(filter(None, self.im.occupants.values())))
+
+    def presence(self, nick, account, leaving=False):
+        stanza = self.im.make_presence(pfrom="%s/%s" % (self.ROOM, nick), pto="100010@im.lumo.test/teacher",
+                                       ptype="unavailable" if leaving else None)
+        x = ET.SubElement(stanza.xml, "{%s}x" % classroom_im.MUC_USER_NS)
+        ET.SubElement(x, "{%s}item" % classroom_im.MUC_USER_NS, jid="%s@im.lumo.test/pc" % account,
+                      role="none" if leaving else "participant", affiliation="none")
+        self.im._presence(stanza)
+
+    async def test_members_are_told_from_the_teachers_join_on(self):
+        self.presence("小明", "100001")
+        self.presence("小红", "100002")
+        self.assertEqual(self.told, [])
+        self.presence("王老师", "100010")
+        self.assertEqual(self.told, [["100001", "100002", "100010"]])
+        self.presence("小刚", "100003")
+        self.presence("小明", "100001", leaving=True)
+        self.assertEqual(self.told[1:], [["100001", "100002", "100003", "100010"], ["100002", "100003", "100010"]])
+        # Out of the room, the teacher knows nothing of it; back in, the room
+        # lists whoever is there then.
+        self.presence("王老师", "100010", leaving=True)
+        self.presence("小红", "100002")
+        self.assertEqual(len(self.told), 3)
+        self.presence("王老师", "100010")
+        self.assertEqual(self.told[3:], [["100002", "100010"]])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,168 @@
+#!/usr/bin/python3
+"""The demo school's invitations to the mic, in process on 127.0.0.1 with a
+fresh store and a stand-in for the scripted teacher's control socket: only a
+student in the class's chat room is invited, an invitation ends when he
+leaves the room or when nobody answers it in time, and a student's raised
+hand reaches the teacher also while he is invited."""
+
+import asyncio
+import os
+import sys
+import tempfile
+import unittest
+
+import aiohttp
+from aiohttp import web
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+
+from web_api import server, store  # noqa: E402
+
+PASSWORDS = {role: {"password": "pw-" + role} for role, *_ in store.ACCOUNTS}
+COURSE = str(store.LIVE_COURSE)
+# The client refuses an unanswered invitation 16 s after showing it.
+CLIENT_REFUSES_AFTER_S = 16
+# Long after anyone could still answer.
+LONG_AFTER_S = 120
+
+
+class FakeClock:
+    def __init__(self):
+        self.now = 1_000_000.0
+
+    def __call__(self):
+        return self.now
+
+
+class OnMicTest(unittest.IsolatedAsyncioTestCase):
+    async def asyncSetUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.store = await asyncio.to_thread(store.Store, os.path.join(self.folder.name, "school.sqlite"), PASSWORDS)
+        self.addCleanup(self.store.db.close)
+        # What the scripted teacher hears from the web API.
+        self.told = asyncio.Queue()
+        control = os.path.join(self.folder.name, "teacherControl")
+        self.teacher = await asyncio.start_unix_server(self._teacher_hears, control)
+        self.clock = FakeClock()
+        self.school = server.School(self.store, "https://localhost:1", "1.0.0",
+                                    os.path.join(self.folder.name, "sms.log"), control)
+        self.school.clock = self.clock
+        self.runner = web.AppRunner(server.make_api_app(self.school), access_log=None)
+        await self.runner.setup()
+        site = web.TCPSite(self.runner, "127.0.0.1", 0)
+        await site.start()
+        self.base = "http://127.0.0.1:%d" % site._server.sockets[0].getsockname()[1]
+        self.http = aiohttp.ClientSession()
+        self.tokens = {role: await self.sign_in(role) for role in ("student", "classmate1", "teacher")}
+        self.uid = {role: self.store.uid_of(role) for role in ("student", "classmate1")}
+        self.assertEqual(await self.call("teacher", "/api/live/start", chapterId=str(store.LIVE_CHAPTER)),
+                         (0, "ok"))
+
+    async def asyncTearDown(self):
+        await self.http.close()
+        await self.runner.cleanup()
+        self.teacher.close()
+        await self.teacher.wait_closed()
+
+    async def _teacher_hears(self, reader, writer):
+        line = await reader.readline()
+        await self.told.put(line.decode("utf-8").strip())
+        writer.write(b"ok\n")
+        await writer.drain()
+        writer.close()
+
+    async def heard(self):
+        """The next line the teacher hears."""
+        try:
+            return await asyncio.wait_for(self.told.get(), 30)
+        except asyncio.TimeoutError:
+            self.fail("the teacher heard nothing within 30 s")
+
+    async def sign_in(self, role):
+        login = next(a[2] for a in store.ACCOUNTS if a[0] == role)
+        async with self.http.post(self.base + "/api/login/standard",
+                                  data={"account": login,
+                                        "password": store.password_digest(PASSWORDS[role]["password"])}) as answer:
+            result = await answer.json(content_type=None)
+        self.assertEqual(result["status"], 0, result)
+        return result["data"]["token"]
+
+    async def call(self, role, path, **params):
+        """(status, msg) of the web API's answer to `role`'s request."""
+        params.update(token=self.tokens[role], courseId=COURSE)
+        async with self.http.post(self.base + path, data=params) as answer:
+            self.assertEqual(answer.status, 200, path)
+            result = await answer.json(content_type=None)
+        return result["status"], result["msg"]
+
+    async def room_holds(self, *roles):
+        """The teacher reports who is in the class's chat room."""
+        accids = ",".join(str(self.store.uid_of(role)) for role in roles)
+        self.assertEqual(await self.call("teacher", "/api/demo/room-members", accids=accids), (0, "ok"))
+
+    async def invite(self, role):
+        return await self.call("teacher", "/api/interaction/invite-student", studentId=str(self.uid[role]))
+
+    async def accept(self, role):
+        return (await self.call(role, "/api/interaction/accept-invite"))[0]
+
+    def queue(self):
+        return {row["uid"]: row["status"] for row in self.store.hands(store.LIVE_COURSE)}
+
+    async def test_only_a_student_in_the_chat_room_is_invited(self):
+        await self.room_holds("teacher", "classmate1")
+        status, msg = await self.invite("student")
+        self.assertEqual((status, msg), (server.NOT_FOUND, "该学生不在聊天室里"))
+        self.assertNotIn(self.uid["student"], self.queue())
+        self.assertEqual(await self.accept("student"), server.NOT_FOUND)
+        self.assertEqual(await self.invite("classmate1"), (0, "ok"))
+        self.assertEqual(await self.accept("classmate1"), 0)
+
+    async def test_a_student_who_leaves_the_chat_room_is_no_longer_invited(self):
+        await self.room_holds("teacher", "student", "classmate1")
+        for role in ("student", "classmate1"):
+            self.assertEqual(await self.invite(role), (0, "ok"))
+        # The student's invitation never reached him: he was removed from the
+        # room, or had just left the class.
+        await self.room_holds("teacher", "classmate1")
+        self.assertEqual(await self.accept("student"), server.NOT_FOUND)
+        self.assertEqual(await self.accept("classmate1"), 0)
+        # Back in the room he is not invited until the teacher asks again.
+        await self.room_holds("teacher", "student", "classmate1")
+        self.assertEqual(await self.accept("student"), server.NOT_FOUND)
+
+    async def test_an_unanswered_invitation_lapses_after_the_clients_countdown(self):
+        await self.room_holds("teacher", "student", "classmate1")
+        for role in ("student", "classmate1"):
+            self.assertEqual(await self.invite(role), (0, "ok"))
+        # Still open when the client's countdown ends: its answer may be on the way.
+        self.clock.now += CLIENT_REFUSES_AFTER_S
+        self.assertEqual(await self.accept("classmate1"), 0)
+        # Nobody answered (the invitation never reached the client): it lapsed.
+        self.clock.now += LONG_AFTER_S
+        self.assertEqual(await self.accept("student"), server.NOT_FOUND)
+        self.assertEqual(self.queue(), {self.uid["classmate1"]: store.HAND_AGREED})
+        # Invited again before it lapsed, he has the whole time again.
+        self.assertEqual(await self.invite("student"), (0, "ok"))
+        self.clock.now += server.INVITATION_LAPSE_S - 1
+        self.assertEqual(await self.invite("student"), (0, "ok"))
+        self.clock.now += server.INVITATION_LAPSE_S - 1
+        self.assertEqual(await self.accept("student"), 0)
+
+    async def test_an_invited_students_raised_hand_reaches_the_teacher(self):
+        await self.room_holds("teacher", "student")
+        self.assertEqual(await self.invite("student"), (0, "ok"))
+        self.assertEqual(await self.call("student", "/api/interaction/raise-hand"), (0, "ok"))
+        # The teacher's queue shows him waiting, the teacher hears of it, and
+        # agreeing puts him on the mic.
+        self.assertEqual(self.queue(), {self.uid["student"]: store.HAND_WAITING})
+        self.assertEqual(await self.heard(), "hands")
+        self.assertEqual(await self.call("teacher", "/api/interaction/agree-in-channel",
+                                         studentId=str(self.uid["student"])), (0, "ok"))
+        self.assertEqual(await self.accept("student"), server.NOT_FOUND)
+
+
+if __name__ == "__main__":
+    unittest.main()
