@@ -22,7 +22,10 @@
 //
 // Each session prints its seed; a failure prints the seed and the events
 // that led to it. LUMO_PAGING_SESSIONS=<n> runs n sessions instead of the
-// fixed six, from LUMO_PAGING_SEED (default 1).
+// fixed six, from LUMO_PAGING_SEED (default 1); naming the test function
+// randomSessions on the command line leaves the named rows out, and runs
+// with separate seed ranges may go side by side (each starts its own
+// server).
 
 #include "chat_bubbles.h"
 #include "private_chat.h"
