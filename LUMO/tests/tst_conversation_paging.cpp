@@ -3,23 +3,29 @@
 // (some without a client id, some repeating one), answers that cross a
 // send, bursts right after the opening page was asked, the opening of the
 // chat while messages are on their way, pages pressed from whatever row is
-// on top with live messages between them, the row cap, closing and
-// reopening the chat, a sign-out and sign-in. The harness wires the page as
-// the client does (sends, history requests and their answers, received
-// messages and send results brought to the GUI thread by a blocking hop).
+// on top with live messages between them and between a press and its
+// answer, the row cap, minutes passing between messages (time lines),
+// closing and reopening the chat, a sign-out and sign-in. The harness wires
+// the page as the client does (sends, history requests and their answers,
+// received messages and send results brought to the GUI thread by a blocking
+// hop).
 //
 // What the student must see, checked after every step from the page's own
-// rows: no message twice; no message missing between the oldest and the
-// newest row (except rows the cap deleted from the bottom when a page was
-// added to a full list); nothing newer than the newest row left out; the
-// archive's order, except for a received message and an own send that
-// crossed (the answer reached the view after the press). Paged back to the
-// start, the first message of the conversation is on top; a fresh page paged
-// back shows every message, each text whole.
+// rows: at most 51 rows, time lines counted; no message twice; no message
+// missing between the oldest and the newest row; nothing newer than the
+// newest row left out, except while a page added to a full list has let the
+// newest rows go and no live message came since; the archive's order, except
+// for a received message and an own send that crossed (the answer reached
+// the view after the press). Paged back to the start, the first message of
+// the conversation is on top; a fresh page paged back shows every message,
+// each text whole.
 //
 // Each session prints its seed; a failure prints the seed and the events
 // that led to it. LUMO_PAGING_SESSIONS=<n> runs n sessions instead of the
-// fixed six, from LUMO_PAGING_SEED (default 1).
+// fixed six, from LUMO_PAGING_SEED (default 1); naming the test function
+// randomSessions on the command line leaves the named rows out, and runs
+// with separate seed ranges may go side by side (each starts its own
+// server).
 
 #include "chat_bubbles.h"
 #include "private_chat.h"
@@ -38,6 +44,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -54,6 +61,10 @@ const std::string kPassword = "pw";
 const std::string kStudent = "student";
 constexpr int kOpeningCount = 4; // what the window asks when it opens a chat
 constexpr int kFixedSessions = 6;
+constexpr int kMostRows = 51; // the page's list, time lines counted
+// What one "minutes pass" event adds to every later time the page is given:
+// more than the five minutes after which a time line comes.
+constexpr qint64 kMinutesPassMs = 6 * 60 * 1000;
 
 #define STEP(expression)                                                                                               \
     do {                                                                                                               \
@@ -246,6 +257,35 @@ public:
         return QString();
     }
 
+    // 查看更多消息 pressed, and `live` messages of the partner reach the page
+    // before the page's answer does.
+    QString pressMoreWhileLive(int live)
+    {
+        log(QStringLiteral("more history (top: %1), %2 live before its answer").arg(topText()).arg(live));
+        const int replies = m_replies;
+        m_holdAnswers = true;
+        m_page->slot_requestMoreHistory();
+        STEP(waitReplies(replies + 1, QStringLiteral("the page of older messages")));
+        for (int i = 0; i < live; ++i)
+            STEP(partnerSays(IdMode::Own));
+        m_holdAnswers = false;
+        const QList<nim_api::MsgLogQueryResult> held = m_heldAnswers;
+        m_heldAnswers.clear();
+        for (const nim_api::MsgLogQueryResult &r : held)
+            takeHistory(r);
+        return QString();
+    }
+
+    // More than five minutes pass before the next message: from now on the
+    // page is given every time that much later (the harness's clock, so that
+    // a page asked from a row is asked from the time the IM layer handed out).
+    QString minutesPass()
+    {
+        log(QStringLiteral("six minutes pass"));
+        m_clockSkips << m_latestTime;
+        return QString();
+    }
+
     QString signOutAndIn()
     {
         log(QStringLiteral("sign out and in"));
@@ -330,12 +370,16 @@ public:
             seen.insert(text);
             places << place;
         }
+        const int rows = m_page->messageList()->count();
+        if (rows > kMostRows)
+            return QStringLiteral("the list holds %1 rows, more than %2").arg(rows).arg(kMostRows);
         if (shown.isEmpty())
             return m_archive.isEmpty() ? QString() : QStringLiteral("the page shows no message");
-        // A message not shown must stand above the top row, or be one a page
-        // deleted from the bottom: no shown row belongs above it.
+        // A message not shown must stand above the top row, or below the
+        // newest row while a page has let the newest rows go: never between
+        // two shown rows.
         for (const QString &text : qAsConst(m_archive)) {
-            if (seen.contains(text) || m_deletedAtBottom.contains(text))
+            if (seen.contains(text))
                 continue;
             const int place = m_archive.indexOf(text);
             QString above, below;
@@ -349,7 +393,7 @@ public:
             }
             if (!above.isEmpty() && !below.isEmpty())
                 return QStringLiteral("%1 is missing between %2 and %3").arg(text, above, below);
-            if (!above.isEmpty())
+            if (!above.isEmpty() && !m_newestLetGo)
                 return QStringLiteral("%1, newer than the newest row %2, is not shown").arg(text, above);
         }
         for (int i = 0; i < shown.size(); ++i) {
@@ -507,7 +551,7 @@ private:
                 });
         connect(m_page, &PrivateChat::signal_GetMoreHistoryMsg, this,
                 [this](QString userID, int count, int64_t anchor) { askHistory(userID, count, anchor); });
-        m_deletedAtBottom.clear();
+        m_newestLetGo = false;
         m_everShown.clear();
         askHistory(m_partnerAccount, kOpeningCount, 0);
     }
@@ -532,13 +576,40 @@ private:
     {
         m_student->callThen<nim_api::MsgLogQueryArgs, nim_api::MsgLogQueryResult>(
             "nim_msglog_query_msg_async",
-            nim_api::MsgLogQueryArgs{userID.toStdString(), nim::kNIMSessionTypeP2P, count, anchor},
+            nim_api::MsgLogQueryArgs{userID.toStdString(), nim::kNIMSessionTypeP2P, count, realTime(anchor)},
             [this](const nim_api::MsgLogQueryResult &r) { hop([this, r] { onHistory(r); }, false); });
+    }
+
+    // The times the page is given: each one later by the minutes that
+    // passed before it (strictly growing, so the page's order and the
+    // names of its rows stay as the IM layer gave them).
+    qint64 pageTime(qint64 real) const
+    {
+        qint64 skips = 0;
+        for (const qint64 skip : m_clockSkips)
+            skips += skip < real ? 1 : 0;
+        return real + skips * kMinutesPassMs;
+    }
+    qint64 realTime(qint64 page) const
+    {
+        for (int skips = m_clockSkips.size(); skips > 0; --skips) {
+            const qint64 real = page - skips * kMinutesPassMs;
+            if (pageTime(real) == page)
+                return real;
+        }
+        return page;
+    }
+    IM_help::IMMsg pageMessage(const nim::IMMessage &m)
+    {
+        m_latestTime = std::max<qint64>(m_latestTime, m.timetag_);
+        IM_help::IMMsg msg = bridgeMessage(m);
+        msg.timetag = pageTime(msg.timetag);
+        return msg;
     }
 
     void onReceived(const nim::IMMessage &m)
     {
-        const IM_help::IMMsg msg = bridgeMessage(m);
+        const IM_help::IMMsg msg = pageMessage(m);
         m_delivered.insert(QString::fromStdString(msg.content));
         // The window gives a message to an open page of its sender only.
         if (m_page && msg.sessionType == nim::kNIMSessionTypeP2P && msg.messageType == chat_records::kTextMessage &&
@@ -556,16 +627,24 @@ private:
     void onAcknowledged(const nim::SendMessageArc &arc)
     {
         m_acknowledged[QString::fromStdString(arc.msg_id_)] = arc.rescode_;
+        m_latestTime = std::max<qint64>(m_latestTime, arc.msg_timetag_);
         if (m_page && QString::fromStdString(arc.talk_id_) == m_partnerAccount)
             m_page->receiveMsgSendStatus(QString::fromStdString(arc.msg_id_),
-                                         arc.rescode_ == nim::kNIMResSuccess ? 0 : 1, arc.msg_timetag_);
+                                         arc.rescode_ == nim::kNIMResSuccess ? 0 : 1, pageTime(arc.msg_timetag_));
     }
     void onHistory(const nim_api::MsgLogQueryResult &r)
     {
         ++m_replies;
+        if (m_holdAnswers)
+            m_heldAnswers << r;
+        else
+            takeHistory(r);
+    }
+    void takeHistory(const nim_api::MsgLogQueryResult &r)
+    {
         std::list<IM_help::IMMsg> messages;
         for (const nim::IMMessage &m : r.result.msglogs_)
-            messages.push_back(bridgeMessage(m));
+            messages.push_back(pageMessage(m));
         const QList<ChatInterfaceHelp::ChatRoomMsgStruct> page = chat_records::historyPage(messages);
         m_lastPageShowedNew = false;
         m_lastReply.clear();
@@ -580,8 +659,9 @@ private:
         noteAdded(before, true);
     }
 
-    // The rows an add deleted: from the bottom for a page, from the top
-    // for a live message; those from the bottom stay left out.
+    // The rows an add deleted: from the bottom for a page (the newest are
+    // then let go until the next live message), from the top for a live
+    // message.
     void noteAdded(const QStringList &before, bool page)
     {
         QStringList after = viewTexts();
@@ -595,10 +675,10 @@ private:
             m_fault = QStringLiteral("adding %1 took %2 out of the page, not rows at its %3")
                           .arg(page ? QStringLiteral("a page") : QStringLiteral("a live message"), gone.join(' '),
                                page ? QStringLiteral("bottom") : QStringLiteral("top"));
-        if (page) {
-            for (const QString &text : gone)
-                m_deletedAtBottom.insert(text);
-        }
+        if (!page)
+            m_newestLetGo = false;
+        else if (!gone.isEmpty())
+            m_newestLetGo = true;
         if (after.removeDuplicates() > 0 && m_fault.isEmpty())
             m_fault = QStringLiteral("adding %1 left a message twice in the page")
                           .arg(page ? QStringLiteral("a page") : QStringLiteral("a live message"));
@@ -703,10 +783,16 @@ private:
     // Pairs shown in the other order because they crossed (both ways).
     QSet<QPair<QString, QString>> m_crossing;
     QStringList m_lastCrossed;
-    // Of the open page: rows a page deleted from the bottom, and every
-    // message it has shown.
-    QSet<QString> m_deletedAtBottom;
+    // Of the open page: whether a page let the newest rows go since the last
+    // live message, and every message it has shown.
+    bool m_newestLetGo = false;
     QSet<QString> m_everShown;
+    // The newest time the IM layer gave, and where minutes passed.
+    qint64 m_latestTime = 0;
+    QList<qint64> m_clockSkips;
+    // Page answers held back while live messages reach the page first.
+    bool m_holdAnswers = false;
+    QList<nim_api::MsgLogQueryResult> m_heldAnswers;
     QString m_fault;
 
     QSet<QString> m_delivered;
@@ -757,6 +843,8 @@ QString randomSession(Conversation &c, quint64 seed)
             else
                 STEP(c.partnerSays(idMode()));
         } else {
+            if (chance(8))
+                STEP(c.minutesPass());
             const int roll = between(0, 99);
             if (roll < 25) {
                 STEP(c.send());
@@ -781,7 +869,7 @@ QString randomSession(Conversation &c, quint64 seed)
                     STEP(c.check());
                 }
             } else if (roll < 75) {
-                STEP(c.pressMore());
+                STEP(chance(50) ? c.pressMoreWhileLive(between(1, 4)) : c.pressMore());
             } else if (roll < 90) {
                 // A run of live messages, enough for the cap to let rows go.
                 const int run = between(5, 20);
@@ -826,8 +914,10 @@ QString pageWhenOnTop(Conversation &c, const QString &top, int &live)
 }
 
 // q1 and q2 sent, the answer a1 taken after the second send; a page from q2
-// on top; live messages until the cap leaves a1 on top; the next page must
-// bring q2 back.
+// on top. That page let the newest rows go, so the next message returns the
+// page to the newest ones, where a1 never comes on top again: the same
+// crossing once more (q3, a2, q4), live messages until the cap leaves a2 on
+// top; the next page must bring q4 back.
 QString pageAfterACrossedAnswer(Conversation &c)
 {
     STEP(earlierThenOpen(c));
@@ -836,21 +926,29 @@ QString pageAfterACrossedAnswer(Conversation &c)
     STEP(c.check());
     int live = 0;
     STEP(pageWhenOnTop(c, QStringLiteral("q2"), live));
-    STEP(pageWhenOnTop(c, QStringLiteral("a1"), live));
+    STEP(c.send(QStringLiteral("q3")));
+    STEP(c.cross(false, QStringLiteral("a2"), QStringLiteral("q4")));
+    STEP(c.check());
+    STEP(pageWhenOnTop(c, QStringLiteral("a2"), live));
     return c.pagedBackWhole();
 }
 
 // q1 pressed while the answer a1 is being handed over: the view shows q1
-// above a1. Live messages until the cap leaves a1 on top, a page from it,
-// and again: each page from a1 brings q1, which the cap let go each time.
-QString crossedAnswerPagedTwice(Conversation &c)
+// above a1. Live messages until the cap leaves a1 on top, a page from it:
+// it brings q1, which the cap let go. The page let the newest rows go, so
+// a1 never comes on top again; a second crossing (q2 pressed while a2 is
+// handed over) after the page returned to the newest messages, and a page
+// from a2 brings q2.
+QString crossedAnswersPagedFromTheirRows(Conversation &c)
 {
     STEP(earlierThenOpen(c));
-    STEP(c.cross(true, QStringLiteral("a1"), QStringLiteral("q1")));
-    STEP(c.check());
     int live = 0;
-    for (int round = 0; round < 2; ++round)
-        STEP(pageWhenOnTop(c, QStringLiteral("a1"), live));
+    for (int round = 1; round <= 2; ++round) {
+        const QString answer = QStringLiteral("a%1").arg(round);
+        STEP(c.cross(true, answer, QStringLiteral("q%1").arg(round)));
+        STEP(c.check());
+        STEP(pageWhenOnTop(c, answer, live));
+    }
     return c.pagedBackWhole();
 }
 
@@ -881,6 +979,70 @@ QString repeatedAndMissingIds(Conversation &c)
     STEP(c.open());
     STEP(c.check());
     return c.freshPageShowsAll();
+}
+
+// The opening page, then `count` messages of the partner (Q0, Q1, ...): the
+// list is full and its top rows went.
+QString fullList(Conversation &c, int count)
+{
+    STEP(earlierThenOpen(c));
+    for (int i = 0; i < count; ++i)
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("Q%1").arg(i)));
+    return c.check();
+}
+
+// A page into a full list lets the newest rows go; then a received message
+// and an own send: neither stands below the rows that stayed.
+QString liveAfterAPageIntoAFullList(Conversation &c)
+{
+    STEP(fullList(c, 60));
+    STEP(c.pressMore());
+    STEP(c.check());
+    STEP(c.partnerSays(IdMode::Own, QStringLiteral("G0")));
+    STEP(c.check());
+    STEP(c.send(QStringLiteral("G1")));
+    STEP(c.check());
+    return c.pagedBackWhole();
+}
+
+// The partner writes while a page is on its way: the cap lets the row the
+// page was asked from go before the answer comes.
+QString pageWhileThePartnerWrites(Conversation &c)
+{
+    STEP(fullList(c, 60));
+    STEP(c.pressMoreWhileLive(1));
+    STEP(c.check());
+    STEP(c.pressMore());
+    STEP(c.check());
+    return c.pagedBackWhole();
+}
+
+// Every message more than five minutes after the one before, so each comes
+// with its time line; a page into the full list, then more live ones.
+QString timeLinesInAFullList(Conversation &c)
+{
+    STEP(c.open());
+    for (int i = 0; i < 60; ++i) {
+        STEP(c.minutesPass());
+        STEP(i % 3 == 0 ? c.send(QStringLiteral("S%1").arg(i))
+                        : c.partnerSays(IdMode::Own, QStringLiteral("Q%1").arg(i)));
+        STEP(c.check());
+    }
+    STEP(c.pressMore());
+    STEP(c.check());
+    for (int i = 0; i < 3; ++i) {
+        STEP(c.minutesPass());
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("R%1").arg(i)));
+        STEP(c.check());
+    }
+    return c.pagedBackWhole();
+}
+
+constexpr int kViewCases = 3;
+
+QString viewPartner(int number)
+{
+    return QStringLiteral("view%1").arg(number);
 }
 
 struct SessionPlan
@@ -957,15 +1119,34 @@ private slots:
         QTest::newRow("a page after a crossed answer brings the second question back") << 0;
         QTest::newRow("a message whose delivery opens the chat is on the opening page") << 1;
         QTest::newRow("repeated and missing client ids: the reopened chat shows each message") << 2;
-        QTest::newRow("a crossed answer paged twice from its row brings its question each time") << 3;
+        QTest::newRow("crossed answers paged from their rows bring their questions, before and after a return to the "
+                      "newest messages")
+            << 3;
     }
 
     void namedCases()
     {
         QFETCH(int, number);
         const std::function<QString(Conversation &)> cases[kNamedCases] = {
-            pageAfterACrossedAnswer, openedInTheDelivery, repeatedAndMissingIds, crossedAnswerPagedTwice};
+            pageAfterACrossedAnswer, openedInTheDelivery, repeatedAndMissingIds, crossedAnswersPagedFromTheirRows};
         run(namedPartner(number), QString::fromLatin1(QTest::currentDataTag()), cases[number]);
+    }
+
+    void viewCases_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("a live message after a page into a full list comes with the newest messages") << 0;
+        QTest::newRow("a page whose row the cap let go while it was on its way is asked again") << 1;
+        QTest::newRow("time lines count against the cap of 51 rows") << 2;
+    }
+
+    void viewCases()
+    {
+        QFETCH(int, number);
+        QVERIFY(server.addUser(viewPartner(number), QString::fromStdString(kPassword)));
+        const std::function<QString(Conversation &)> cases[kViewCases] = {
+            liveAfterAPageIntoAFullList, pageWhileThePartnerWrites, timeLinesInAFullList};
+        run(viewPartner(number), QString::fromLatin1(QTest::currentDataTag()), cases[number]);
     }
 
     void randomSessions_data()

@@ -33,6 +33,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <limits>
+
 using ChatInterfaceHelp::ChatRoomMsgStruct;
 using ChatInterfaceHelp::UserInfo;
 
@@ -45,6 +47,13 @@ constexpr qint64 kFileDialogLimit = 1048576;
 constexpr qint64 kPictureLimit = 2097152;
 constexpr int kHistoryPage = 20;
 constexpr int kOpeningPage = 4;
+// The key of the top message row when the list shows no message.
+constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
+
+bool isTimeLine(const QListWidgetItem *item)
+{
+    return !item->data(PrivateChat::TypeRole).isValid();
+}
 
 QString loadingGif()
 {
@@ -430,18 +439,29 @@ bool PrivateChat::receiveHistoryMsg(QString, QList<ChatRoomMsgStruct> msgs)
 {
     if (msgs.isEmpty())
         return true;
+    // A page holds what stands directly above the row it was asked from, so
+    // it goes in only while that row is still the top message row. Where the
+    // cap or a return to the newest messages let that row go, the page would
+    // stand above another row with messages missing between them: it is left
+    // out, and the area offers the request again from what is on top now.
+    // Before the first request the answer is the window's opening page; an
+    // answer that no request awaits is not added.
+    const bool fits = pageAwaited ? topMessageKey() == pageFrom : !pageAsked;
+    pageAwaited = false;
     historyOffered = true;
     historyTimer->stop();
-    for (const ChatRoomMsgStruct &m : msgs) {
-        if (!showsMessage(m))
-            addChatMsg(m, true);
+    if (fits) {
+        for (const ChatRoomMsgStruct &m : msgs) {
+            if (!showsMessage(m))
+                addChatMsg(m, true);
+        }
     }
     if (historyMovie)
         historyMovie->stop();
     // The loading ends either way: where the area stays, it offers the
     // request again.
     moreHistory->setCurrentIndex(0);
-    widget_moreHistory->setVisible(msgs.size() == kOpeningPage);
+    widget_moreHistory->setVisible(!fits || msgs.size() == kOpeningPage);
     return true;
 }
 
@@ -457,6 +477,8 @@ bool PrivateChat::receiveMsgSendStatus(QString uuid, int status, qint64 time)
         const qint64 key = item->data(OrderRole).toLongLong();
         insertTimeLine(lastTimeLineTime, time, key - 1, false);
     }
+    // A time line counts against the cap as a message does.
+    letRowsGo(newestLetGo);
     return listWidget->count() > 0;
 }
 
@@ -467,9 +489,18 @@ void PrivateChat::addChatMsg(ChatRoomMsgStruct m, bool history)
     historyOffered = true;
     if (m.content.isEmpty())
         return;
-    if (listWidget->count() > kMaxRowsBeforeAdd)
-        removeRow(history ? listWidget->count() - 1 : 0);
+    // A live message belongs below the newest one. Where a page let the
+    // newest rows go, the rows that stay are not the newest, and a live row
+    // below them would hide everything between: the list returns to the
+    // newest messages first.
+    if (!history && newestLetGo)
+        returnToNewest();
+    addMessageRow(m, history);
+    letRowsGo(history);
+}
 
+void PrivateChat::addMessageRow(ChatRoomMsgStruct m, bool history)
+{
     auto *item = new chatListItem(nullptr);
     item->setData(SenderRole, m.senderID);
     item->setData(NickRole, m.senderNick);
@@ -557,6 +588,43 @@ void PrivateChat::insertTimeLine(qint64 last, qint64 time, qint64 key, bool only
         listWidget->scrollToBottom();
 }
 
+// The cap, once a message and its time line are in: the oldest rows go for a
+// live message, the newest for a page (the list then no longer ends with the
+// newest messages). A time line left at the bottom dated a message that
+// went, and goes with it.
+void PrivateChat::letRowsGo(bool fromBottom)
+{
+    while (listWidget->count() > kMaxRows) {
+        removeRow(fromBottom ? listWidget->count() - 1 : 0);
+        newestLetGo = newestLetGo || fromBottom;
+    }
+    while (newestLetGo && listWidget->count() > 0 && isTimeLine(listWidget->item(listWidget->count() - 1)))
+        removeRow(listWidget->count() - 1);
+}
+
+// As a new opening: every row goes, and the next message gets its time line.
+// Older messages are one press away; a page still on its way was asked from
+// a row that went, so it will not be added, and the area waits for it.
+void PrivateChat::returnToNewest()
+{
+    while (listWidget->count() > 0)
+        removeRow(0);
+    newestLetGo = false;
+    lastTimeLineTime = 0;
+    moreHistory->setCurrentIndex(historyTimer->isActive() ? 1 : 0);
+    widget_moreHistory->show();
+}
+
+qint64 PrivateChat::topMessageKey() const
+{
+    for (int row = 0; row < listWidget->count(); ++row) {
+        const QListWidgetItem *item = listWidget->item(row);
+        if (!isTimeLine(item))
+            return item->data(OrderRole).toLongLong();
+    }
+    return kNoRow;
+}
+
 void PrivateChat::removeRow(int row)
 {
     QListWidgetItem *item = listWidget->item(row);
@@ -573,9 +641,9 @@ void PrivateChat::removeRow(int row)
 
 // A page may hold a message this page took live while the page was on its
 // way, or one whose order against a row it shows could not be told: an own
-// row is known by its uuid (the message's client id, which the text and the
-// pictures of one send share) and its type, a received row by the time it
-// came with, which names one message of the conversation.
+// row is known by its uuid (the message's client id; the text and each
+// picture of one send have their own) and its type, a received row by the
+// time it came with, which names one message of the conversation.
 bool PrivateChat::showsMessage(const ChatRoomMsgStruct &m) const
 {
     const bool mine = m.senderID == own.userIMAccount;
@@ -871,7 +939,10 @@ void PrivateChat::slot_scrollBarValueChange(int value)
     if (value != listWidget->verticalScrollBar()->minimum()) {
         widget_moreHistory->hide();
     } else if (historyOffered) {
-        moreHistory->setCurrentIndex(0);
+        // While a page is on its way the area keeps showing the loading: a
+        // second request would be answered after the first, whose answer
+        // would then be taken for its own.
+        moreHistory->setCurrentIndex(historyTimer->isActive() ? 1 : 0);
         widget_moreHistory->show();
     }
 }
@@ -884,6 +955,9 @@ void PrivateChat::slot_requestMoreHistory()
     quint64 anchor = 0;
     for (int row = 0; row < listWidget->count() && anchor == 0; ++row)
         anchor = listWidget->item(row)->data(TimeRole).toULongLong();
+    pageAsked = true;
+    pageAwaited = true;
+    pageFrom = topMessageKey();
     delete historyMovie;
     historyMovie = new QMovie(loadingGif(), QByteArray(), this);
     label_loading->setMovie(historyMovie);

@@ -46,7 +46,8 @@ public:
         OrderRole = Qt::UserRole + 6,
     };
     static constexpr int kMaxLength = 800;
-    static constexpr int kMaxRowsBeforeAdd = 50;
+    // The list holds at most this many rows, time lines counted.
+    static constexpr int kMaxRows = 51;
 
     explicit PrivateChat(QWidget *parent);
     ~PrivateChat() override;
@@ -128,8 +129,12 @@ protected:
 private:
     void setupUi();
     void addChatMsg(ChatInterfaceHelp::ChatRoomMsgStruct m, bool history);
+    void addMessageRow(ChatInterfaceHelp::ChatRoomMsgStruct m, bool history);
     void insertTimeLine(qint64 last, qint64 time, qint64 key, bool onlyNearBottom);
     void removeRow(int row);
+    void letRowsGo(bool fromBottom);
+    void returnToNewest();
+    qint64 topMessageKey() const;
     void scrollToBottomIfNear();
     void showHint(const QString &text);
     void showSizeWarning(const QString &text);
@@ -152,6 +157,16 @@ private:
     bool enterSends = true;
     bool netBroken = false;
     bool historyOffered = true;
+    // Whether a page added to a full list let the newest rows go, so that
+    // the list no longer ends with the newest messages.
+    bool newestLetGo = false;
+    // The latest page asked for: the key of the top message row it was
+    // asked from (kNoRow when the list showed none), and whether its answer
+    // is still to come. Before the first request the only answer is the
+    // opening page the window asks for.
+    bool pageAsked = false;
+    bool pageAwaited = false;
+    qint64 pageFrom = 0;
     int faceX = 0;
     int faceY = 0;
 

@@ -67,6 +67,23 @@ struct Page
             return QStringLiteral("line ") + line->text();
         return QString();
     }
+    QStringList rows() const
+    {
+        QStringList texts;
+        for (int row = 0; row < list()->count(); ++row)
+            texts << rowText(row);
+        return texts;
+    }
+    QString line(qint64 time) const { return QStringLiteral("line ") + PrivateChat::timeLineText(time, true); }
+    int areaPage() const { return page.findChild<QStackedWidget *>(QStringLiteral("moreHistory"))->currentIndex(); }
+    // Presses send on `text`; the uuid it went with.
+    QString send(const QString &text)
+    {
+        QSignalSpy texts(&page, static_cast<SendSix>(&PrivateChat::signal_SendText));
+        input()->setPlainText(text);
+        page.slot_sendMsg();
+        return texts.isEmpty() ? QString() : texts.last().at(4).toString();
+    }
     void receive(const QString &text, qint64 time = kNoon)
     {
         page.receiveSecretlyText(time, QStringLiteral("partner"), QString(), QString(), text, QString());
@@ -649,6 +666,154 @@ private slots:
         chat.page.slot_scrollBarValueChange(0);
         QVERIFY(!chat.historyArea()->isHidden());
         QCOMPARE(state->currentIndex(), 0);
+    }
+
+    void liveMessageAfterAPageIntoAFullList_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("a received message") << false;
+        QTest::newRow("an own send") << true;
+    }
+
+    // A page into a full list let the newest rows go. The next live message
+    // is never shown below the rows that stay, with everything newer than
+    // them missing: the list returns to the newest messages, the live one
+    // under its time line, and offers the older ones.
+    void liveMessageAfterAPageIntoAFullList()
+    {
+        QFETCH(bool, own);
+        Page chat;
+        for (int i = 0; i < 50; ++i)
+            chat.receive(QStringLiteral("m%1").arg(i), kNoon + i * 1000);
+        const QString early = chat.send(QStringLiteral("早先"));
+        QCOMPARE(chat.list()->count(), 51);
+        chat.page.slot_requestMoreHistory();
+        QList<ChatRoomMsgStruct> older;
+        for (int i = 0; i < 20; ++i)
+            older << historyText(QStringLiteral("h%1").arg(i), kNoon - (i + 1) * 1000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), older);
+        QCOMPARE(chat.rowText(50), QStringLiteral("m30"));
+
+        const qint64 now = kNoon + 60000;
+        if (own) {
+            const QString uuid = chat.send(QStringLiteral("新"));
+            QCOMPARE(chat.rows(), QStringList{QStringLiteral("新")});
+            QVERIFY(chat.page.receiveMsgSendStatus(uuid, 0, now));
+        } else {
+            chat.receive(QStringLiteral("新"), now);
+        }
+        const QStringList expected{chat.line(now), QStringLiteral("新")};
+        QCOMPARE(chat.rows(), expected);
+        QVERIFY(!chat.historyArea()->isHidden());
+        QCOMPARE(chat.areaPage(), 0);
+        // The result of a send whose row went changes nothing.
+        chat.page.receiveMsgSendStatus(early, 0, now + 1000);
+        QCOMPARE(chat.rows(), expected);
+    }
+
+    void pageAskedFromARowTheCapLetGo_data()
+    {
+        QTest::addColumn<int>("received"); // before the press
+        QTest::addColumn<bool>("own");     // the live message between press and answer
+        QTest::addColumn<bool>("added");
+        QTest::newRow("full list, a received message") << 51 << false << false;
+        QTest::newRow("full list, an own send") << 51 << true << false;
+        QTest::newRow("room left, the anchor stays on top") << 40 << false << true;
+    }
+
+    // A live message between the press and the answer: where the cap let the
+    // row the page was asked from go, the page is not put above the next row
+    // (the message between them would be missing); the area offers the
+    // request again, from the row on top now.
+    void pageAskedFromARowTheCapLetGo()
+    {
+        QFETCH(int, received);
+        QFETCH(bool, own);
+        QFETCH(bool, added);
+        Page chat;
+        for (int i = 0; i < received; ++i)
+            chat.receive(QStringLiteral("m%1").arg(i), kNoon + i * 1000);
+        QSignalSpy asked(&chat.page, &PrivateChat::signal_GetMoreHistoryMsg);
+        chat.page.slot_requestMoreHistory();
+        if (own)
+            chat.send(QStringLiteral("新"));
+        else
+            chat.receive(QStringLiteral("新"), kNoon + 100000);
+        const QStringList before = chat.rows();
+        QList<ChatRoomMsgStruct> older;
+        const qint64 anchor = asked.last().at(2).value<int64_t>();
+        for (int i = 0; i < 20; ++i)
+            older << historyText(QStringLiteral("h%1").arg(i), anchor - (i + 1) * 1000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), older);
+        if (added) {
+            QCOMPARE(chat.rowText(0), QStringLiteral("h19"));
+            QCOMPARE(chat.rows().mid(20), before.mid(0, chat.list()->count() - 20));
+            return;
+        }
+        QCOMPARE(chat.rows(), before);
+        QVERIFY(!chat.historyArea()->isHidden());
+        QCOMPARE(chat.areaPage(), 0);
+        // Asked again, from the row on top now, the page goes above it.
+        chat.page.slot_requestMoreHistory();
+        QCOMPARE(asked.last().at(2).value<int64_t>(), kNoon + 1000);
+        older.clear();
+        older << historyText(QStringLiteral("m0"), kNoon);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), older);
+        QCOMPARE(chat.rowText(0), QStringLiteral("m0"));
+        QCOMPARE(chat.rowText(1), QStringLiteral("m1"));
+    }
+
+    // While a page is on its way, the top of the list shows its loading, not
+    // a second request that would be answered after it.
+    void areaKeepsLoadingWhileAPageIsOnItsWay()
+    {
+        Page chat;
+        chat.receive(QStringLiteral("m0"));
+        chat.page.slot_requestMoreHistory();
+        chat.page.slot_scrollBarValueChange(0);
+        QVERIFY(!chat.historyArea()->isHidden());
+        QCOMPARE(chat.areaPage(), 1);
+    }
+
+    void timeLinesCountInTheCap_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("received messages") << false;
+        QTest::newRow("own sends and their results") << true;
+    }
+
+    // Messages more than five minutes apart each bring a time line: the
+    // list never holds more than 51 rows, lines counted, live or paged, and
+    // a page that lets the newest rows go leaves no line below the rest.
+    void timeLinesCountInTheCap()
+    {
+        QFETCH(bool, own);
+        Page chat;
+        int most = 0;
+        for (int i = 0; i < 60; ++i) {
+            const QString text = QStringLiteral("m%1").arg(i);
+            const qint64 time = kNoon + i * 301000;
+            if (own)
+                QVERIFY(chat.page.receiveMsgSendStatus(chat.send(text), 0, time));
+            else
+                chat.receive(text, time);
+            most = qMax(most, chat.list()->count());
+        }
+        QCOMPARE(most, 51);
+        QCOMPARE(chat.rowText(50), QStringLiteral("m59"));
+        QCOMPARE(chat.rowText(49), chat.line(kNoon + 59 * 301000));
+
+        chat.page.slot_requestMoreHistory();
+        QList<ChatRoomMsgStruct> older;
+        // 19 rows go from the bottom, the last of them m50, above which its
+        // line stood.
+        for (int i = 0; i < 19; ++i)
+            older << historyText(QStringLiteral("h%1").arg(i), kNoon - (i + 1) * 301000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), older);
+        QVERIFY(chat.list()->count() <= 51);
+        QCOMPARE(chat.rowText(0), QStringLiteral("h18"));
+        QVERIFY2(!chat.rowText(chat.list()->count() - 1).startsWith(QStringLiteral("line ")),
+                 qPrintable(chat.rows().join(' ')));
     }
 
     // The tool row's icons kept 20 px at 150 % beside a grown input.
