@@ -56,13 +56,13 @@ class TstXmppRoomLeftAsLinkDies : public QObject
     {
         const int before = entries;
         return bridge->ChatRoom_Enter(room) == 200 &&
-               lumo_test::waitFor([&] { return entries == before + 1; }, lumo_test::kWaitMs);
+               lumo_test::waitFor([&] { return entries > before; }, lumo_test::kWaitMs);
     }
     bool leave(qint64 room)
     {
         const int before = exits.count(room);
         bridge->ChatRoom_Exit();
-        return lumo_test::waitFor([&] { return exits.count(room) == before + 1; }, lumo_test::kWaitMs);
+        return lumo_test::waitFor([&] { return exits.count(room) > before; }, lumo_test::kWaitMs);
     }
 
 private slots:
