@@ -43,8 +43,8 @@ std::string onMicAttachment(const char *type, const std::string &accid)
     return QJsonDocument(event).toJson(QJsonDocument::Compact).toStdString();
 }
 
-// The only web-API results these tests wait for are the raised hand's; the
-// IM login's result belongs to the sign-in and is not run here.
+// The IM login's result belongs to the sign-in (it goes on to the home
+// window, which this test does not build): not run here.
 bool runsHere(const char *slot)
 {
     return qstrcmp(slot, "slot_IM_LoginCallback") != 0;
