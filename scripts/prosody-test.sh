@@ -104,6 +104,8 @@ stop_server() {
   pid="$(cat "$folder/server.pid")"
   if kill -0 "$pid" 2>/dev/null; then
     kill "$pid"
+    # A server a test left hung (SIGSTOP) goes on, so that it can end.
+    kill -CONT "$pid" 2>/dev/null || true
     for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
   fi

@@ -101,6 +101,10 @@ constexpr ConfigKey kKeys[] = {
     {"im/xmppPort", "5222", false},
     {"im/xmppMucService", "conference.im.lumora-edu.example", false},
     {"im/xmppUploadService", "upload.im.lumora-edu.example", false},
+    // How often the XMPP link is tested with a ping, and how long an answer
+    // may take before the link counts as lost (seconds; the shorter).
+    {"im/xmppKeepAliveInterval", "30", false},
+    {"im/xmppKeepAliveTimeout", "20", false},
     // Home window: the customer-service chat opened from the settings window
     // (its web host, and the school's service account number).
     {"home/serviceChatHost", "service.lumora-edu.example", false},

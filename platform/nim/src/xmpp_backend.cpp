@@ -25,6 +25,12 @@ XmppSettings XmppSettings::fromClientConfig()
     settings.mucService = config.value(QStringLiteral("im/xmppMucService"));
     settings.uploadService = config.value(QStringLiteral("im/xmppUploadService"));
     settings.caBundle = config.value(QStringLiteral("tls/caBundle"));
+    const int interval = config.value(QStringLiteral("im/xmppKeepAliveInterval")).toInt();
+    const int timeout = config.value(QStringLiteral("im/xmppKeepAliveTimeout")).toInt();
+    if (interval > 0)
+        settings.keepAliveIntervalS = interval;
+    if (timeout > 0)
+        settings.keepAliveTimeoutS = timeout;
     return settings;
 }
 

@@ -202,6 +202,9 @@ void XmppSession::joinRoom(Room &room)
     xmpp_stanza::addChild(ours, QStringLiteral("ext"), room.notifyExt);
     presence.setExtensions({ours});
     if (!m_client->sendPacket(presence)) {
+        // The entry ends here, reported; the caller enters again.
+        room.wanted = false;
+        m_shared->setRoomState(room.id, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
         fire("nim_chatroom_reg_enter_cb",
              nim_api::EnterResult{room.id, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 415, {}, {}});
     }
@@ -224,32 +227,51 @@ bool XmppSession::retryWithUniqueNick(Room &room, const QXmppStanza::Error &erro
 
 void XmppSession::exitRoom(int64_t roomId)
 {
+    // Every exit taken here is answered exactly once, whatever becomes of the
+    // link, and a room left is never entered again by a reconnect.
     auto it = m_rooms.find(roomId);
-    if (it == m_rooms.end())
-        return;
+    if (it == m_rooms.end() || it->second.leaving)
+        return; // no room, or its answer is on its way already
     Room &room = it->second;
     room.wanted = false;
-    if (!room.selfSeen || !m_client->isAuthenticated()) {
-        m_shared->setRoomState(roomId, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
-        m_rooms.erase(it);
-        fire("nim_chatroom_reg_exit_cb", nim_api::ExitResult{roomId, 200, nim_chatroom::kNIMChatRoomExitReasonExit});
-        return;
+    room.leaving = true;
+    m_shared->setRoomState(roomId, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
+    const bool linkUp = m_client->isAuthenticated();
+    if (linkUp) {
+        // Also for a join still under way, so that the room does not keep an
+        // occupant that nobody wants.
+        QXmppPresence presence(QXmppPresence::Unavailable);
+        presence.setTo(room.jid + QLatin1Char('/') + QString::fromStdString(room.nick));
+        if (m_client->sendPacket(presence) && room.selfSeen)
+            return; // answered with the room's presence, or when the link goes
     }
-    QXmppPresence presence(QXmppPresence::Unavailable);
-    presence.setTo(room.jid + QLatin1Char('/') + QString::fromStdString(room.nick));
-    m_client->sendPacket(presence);
+    roomLeft(roomId, nim_chatroom::kNIMChatRoomExitReasonExit);
+}
+
+void XmppSession::roomLeft(int64_t roomId, nim_chatroom::NIMChatRoomExitReason reason)
+{
+    m_shared->setRoomState(roomId, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
+    m_rooms.erase(roomId);
+    fire("nim_chatroom_reg_exit_cb", nim_api::ExitResult{roomId, 200, reason});
 }
 
 void XmppSession::roomsLinkLost()
 {
+    std::vector<int64_t> left;
     for (auto &entry : m_rooms) {
         Room &room = entry.second;
         for (auto &pending : room.unacked)
             fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{room.id, 415, pending.second});
         room.unacked.clear();
+        if (room.leaving) {
+            // The room's answer can no longer come; with the link the room
+            // is gone, which is what the exit asked.
+            left.push_back(room.id);
+            continue;
+        }
         if (room.reported) {
+            // Still entered: the room is entered again when the link is back.
             room.linkLostMs = QDateTime::currentMSecsSinceEpoch();
-            m_shared->setRoomState(room.id, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
             fire("nim_chatroom_reg_link_condition_cb",
                  nim_api::LinkConditionResult{room.id, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry});
         }
@@ -257,6 +279,8 @@ void XmppSession::roomsLinkLost()
         room.reported = false;
         room.occupants.clear();
     }
+    for (int64_t id : left)
+        roomLeft(id, nim_chatroom::kNIMChatRoomExitReasonExit);
 }
 
 nim_chatroom::ChatRoomInfo XmppSession::roomInfo(const Room &room) const
@@ -356,7 +380,10 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
         if (self && !room.reported && retryWithUniqueNick(room, presence.error()))
             return;
         if (self && !room.reported) {
+            // Also a room entered before that refuses the entry again after a
+            // lost link: it is no longer entered.
             room.wanted = false;
+            m_shared->setRoomState(room.id, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
             fire("nim_chatroom_reg_enter_cb", nim_api::EnterResult{room.id,
                                                                    nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver,
                                                                    enterErrorCode(presence.error()),
@@ -380,10 +407,7 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
                 reason = nim_chatroom::kNIMChatRoomExitReasonBeBlacklisted;
             else if (room.wanted)
                 reason = nim_chatroom::kNIMChatRoomExitReasonRoomInvalid; // removed without a reason: room gone
-            const int64_t id = room.id;
-            m_shared->setRoomState(id, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
-            m_rooms.erase(id);
-            fire("nim_chatroom_reg_exit_cb", nim_api::ExitResult{id, 200, reason});
+            roomLeft(room.id, reason);
             return;
         }
         if (!room.reported || gone.account.isEmpty())

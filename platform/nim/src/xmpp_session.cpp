@@ -296,8 +296,8 @@ void XmppSession::connectNow()
     config.setCaCertificates(m_caCertificates);
     config.setAutoReconnectionEnabled(false);
     config.setAutoAcceptSubscriptions(false);
-    config.setKeepAliveInterval(30);
-    config.setKeepAliveTimeout(20);
+    config.setKeepAliveInterval(m_settings.keepAliveIntervalS);
+    config.setKeepAliveTimeout(m_settings.keepAliveTimeoutS);
     m_client->connectToServer(config);
 }
 
@@ -308,9 +308,17 @@ void XmppSession::logout(const Reply &reply)
     loginListsLost();
     // The conversations' views close with the sign-out.
     m_conversations.clear();
-    for (auto &entry : m_rooms)
+    // The rooms go with the sign-out; an exit still waiting for its answer
+    // is answered now.
+    std::vector<int64_t> leaving;
+    for (auto &entry : m_rooms) {
         m_shared->setRoomState(entry.first, nim_chatroom::kNIMChatRoomLoginStateUnLogin);
+        if (entry.second.leaving)
+            leaving.push_back(entry.first);
+    }
     m_rooms.clear();
+    for (int64_t id : leaving)
+        fire("nim_chatroom_reg_exit_cb", nim_api::ExitResult{id, 200, nim_chatroom::kNIMChatRoomExitReasonExit});
     if (m_client->state() == QXmppClient::DisconnectedState) {
         m_shared->loginState = nim::kNIMLoginStateUnLogin;
         reply.send(nim_api::LogoutResult{nim::kNIMResSuccess});
@@ -339,7 +347,7 @@ void XmppSession::onConnected()
         reply.send(res);
     }
     loadRecentSessions();
-    // Rooms the client was in are entered again.
+    // Rooms the client was in are entered again; a room left is gone.
     for (auto &entry : m_rooms) {
         if (entry.second.wanted)
             joinRoom(entry.second);

@@ -46,7 +46,10 @@ struct XmppSharedState
 {
     std::atomic<int> loginState{nim::kNIMLoginStateUnLogin};
     mutable std::mutex mutex;
-    std::map<int64_t, int> roomStates; // 1 entered
+    // 1 for a room entered and not left. A lost link does not leave a room:
+    // it is entered again once the link is back, and until then it can be
+    // left, as any entered room.
+    std::map<int64_t, int> roomStates;
     // The order in which the caller made its calls and took the received
     // messages: a call is counted when it is made, a received message when
     // its handing to the caller begins and again once the caller's callback
@@ -156,7 +159,10 @@ private:
     {
         int64_t id = 0;
         QString jid;
-        bool wanted = false;   // entered or entering, also across reconnects
+        bool wanted = false; // entered or entering, also across reconnects
+        // The caller asked to leave and waits for the exit answer, which the
+        // room's own presence gives, or the link's loss when that comes first.
+        bool leaving = false;
         bool selfSeen = false; // own presence arrived
         bool reported = false; // step 5 reported for this join
         std::string nick, avatar, notifyExt;
@@ -238,6 +244,8 @@ private:
     // false when that was tried already or the error is another.
     bool retryWithUniqueNick(Room &room, const QXmppStanza::Error &error);
     void exitRoom(int64_t roomId);
+    // The room is left: no longer entered, forgotten, and its exit answered.
+    void roomLeft(int64_t roomId, nim_chatroom::NIMChatRoomExitReason reason);
     void roomPresence(Room &room, const QXmppPresence &presence);
     void roomMessage(Room &room, const QXmppMessage &message);
     // The SDK's record of a room message from `account`; false when it is

@@ -17,12 +17,16 @@
 #include <test_support/wait_for.h>
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <any>
 #include <atomic>
@@ -72,7 +76,27 @@ public:
         }
         return false;
     }
-    bool stop() { return run({QStringLiteral("stop"), m_dir.path()}); }
+    // A hung server is let go on first, so that it can end.
+    bool stop()
+    {
+        thaw();
+        return run({QStringLiteral("stop"), m_dir.path()});
+    }
+    // The server hangs where it stands (SIGSTOP): its connections stay open
+    // and nothing is answered, as when a network drops without a word.
+    bool freeze()
+    {
+        m_frozen = signalServer(SIGSTOP);
+        return m_frozen;
+    }
+    // The hung server goes on (SIGCONT).
+    bool thaw()
+    {
+        if (!m_frozen)
+            return true;
+        m_frozen = !signalServer(SIGCONT);
+        return !m_frozen;
+    }
     bool addUser(const QString &account, const QString &password)
     {
         return run({QStringLiteral("adduser"), m_dir.path(), account, password});
@@ -124,6 +148,14 @@ private:
                            QString::number(m_httpsPort), QString::number(QCoreApplication::applicationPid())});
     }
     bool run(const QStringList &arguments) { return exitCodeOf(arguments) == 0; }
+    bool signalServer(int signal) const
+    {
+        QFile pidFile(m_dir.filePath(QStringLiteral("server.pid")));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return false;
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+        return pid > 0 && ::kill(pid, signal) == 0;
+    }
     // -1 when the script did not end by itself. It gives the server a minute
     // to start; this waits longer, so that its own message comes first.
     static int exitCodeOf(const QStringList &arguments)
@@ -137,6 +169,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    bool m_frozen = false;
     int m_clientPort = 0;
     int m_httpsPort = 0;
 };

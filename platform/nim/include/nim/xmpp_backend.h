@@ -129,6 +129,11 @@ struct XmppSettings
     QString uploadService; // e.g. "upload.<domain>"
     QString caBundle;      // extra CA certificates (PEM), added to the system's
     int reconnectDelayMs = 1000;
+    // The link is tested with a ping every interval, and taken for lost when
+    // an answer does not come within the time-out (seconds). Each ping starts
+    // the wait anew, so the time-out must be shorter than the interval.
+    int keepAliveIntervalS = 30;
+    int keepAliveTimeoutS = 20;
     // How long a friend-list or recent-session query waits for the login's
     // roster or archive page.
     int listWaitMs = 15000;
