@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QScopeGuard>
 
 using namespace YBClassRoomHelp;
 
@@ -177,7 +178,8 @@ void MainApapter::slot_IM_ChatRoomMemberKicked(std::string /*operate_id*/, std::
     // The publish stops before the box, whose event loop runs the statuses
     // and the room's events that come in while it is open; the classroom
     // closes after it.
-    const auto leaving = leaveMicrophoneBeforeBox();
+    leaveMicrophoneAndRefuseInvitation();
+    const auto leaving = markOpenClassBeingLeftUntilBoxCloses();
     showTipWindow(tr("您已被踢出聊天室，请退出重进!！！"), 1);
     if (m_tornDown)
         return;
@@ -392,6 +394,10 @@ void MainApapter::slot_IM_ChatRoomExit(qint64 room_id, nim_chatroom::NIMChatRoom
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomExit ChatRoomExitReason room_id={}  Reason={}", room_id, int(reason));
+    // Whatever the reason, the room has no more to say: a class left in it
+    // (by the road below too) is no longer being left once this answer has
+    // been handled.
+    const auto exitCompleted = qScopeGuard([this, room_id] { m_classesBeingLeft.remove(room_id); });
     if (!isCurrentRoom(room_id, __func__))
         return;
     switch (reason) {
@@ -399,21 +405,16 @@ void MainApapter::slot_IM_ChatRoomExit(qint64 room_id, nim_chatroom::NIMChatRoom
         ClassRoomManager::GetInstance()->setClassRoomRecError(tr("聊天室已经被解散,请重新进入!!！"),
                                                               EXIT_ROOM_DISSOLVED);
         break;
-    case nim_chatroom::kNIMChatRoomExitReasonKickOutByManager: {
-        // The class is reset before the box; its box still belongs to it.
-        const auto leaving = markClassBeingLeft();
+    case nim_chatroom::kNIMChatRoomExitReasonKickOutByManager:
         slot_classRoom_close();
         if (!m_tornDown)
             showTipWindow(tr("您已被管理员踢出,请重新进入!!！"), 1);
         break;
-    }
-    case nim_chatroom::kNIMChatRoomExitReasonKickOutMultiSpot: {
-        const auto leaving = markClassBeingLeft();
+    case nim_chatroom::kNIMChatRoomExitReasonKickOutMultiSpot:
         slot_classRoom_close();
         if (!m_tornDown)
             showTipWindow(tr("您的账号已经从其他端登录,请重新进入教室!!！"), 1);
         break;
-    }
     case nim_chatroom::kNIMChatRoomExitReasonIllegalState:
         ClassRoomManager::GetInstance()->setClassRoomRecError(tr("您已掉出聊天室,请重新进入!!！"), EXIT_DROPPED);
         slot_IM_DisconnectCallback();

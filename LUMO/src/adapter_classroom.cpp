@@ -371,7 +371,6 @@ void MainApapter::slot_STimeOut_EnterChatRoomErrCode()
 
 void MainApapter::closeClassroomBanned()
 {
-    const auto leaving = markClassBeingLeft();
     slot_classRoom_close();
     showTipWindow(tr("您被禁止进入聊天室，请联系管理员!!！"), 1);
 }
@@ -491,6 +490,7 @@ void MainApapter::slot_classRoom_close()
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_close Being Called...");
+    markClassBeingLeft();
     // An invitation still open is answered while its class is open.
     classroom()->refuseOpenInvitation();
     leaveMicrophone();
@@ -509,6 +509,7 @@ void MainApapter::slot_classRoom_wantClose()
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_wantClose Being Called...");
+    markClassBeingLeft();
     classroom()->refuseOpenInvitation();
     leaveMicrophone();
     forgetOwnOnMicRequests();
@@ -567,15 +568,34 @@ void MainApapter::StudentDisconnectFromAVRoom()
     leaveChatRoom();
 }
 
-QScopedValueRollback<MainApapter::ClassBeingLeft> MainApapter::markClassBeingLeft()
+void MainApapter::markClassBeingLeft()
 {
-    ClassBeingLeft leaving;
-    leaving.roomId = classroom()->getClassRoomId();
-    leaving.ids = classroomRequestIds();
-    return QScopedValueRollback<ClassBeingLeft>(m_classBeingLeft, leaving);
+    const qint64 room = classroom()->getClassRoomId();
+    if (room != 0)
+        m_classesBeingLeft.insert(room, classroomRequestIds());
 }
 
-QScopedValueRollback<MainApapter::ClassBeingLeft> MainApapter::leaveMicrophoneBeforeBox()
+QScopedValueRollback<bool> MainApapter::markOpenClassBeingLeftUntilBoxCloses()
+{
+    markClassBeingLeft();
+    return QScopedValueRollback<bool>(m_openClassBeingLeft, true);
+}
+
+std::optional<MainApapter::ClassroomRequestIds> MainApapter::classBeingLeft(qint64 roomId) const
+{
+    if (roomId == 0)
+        return std::nullopt;
+    // The classroom's own room, entered again after a class in it was left,
+    // is being left only behind a road's box.
+    if (roomId == classroom()->getClassRoomId() && !m_openClassBeingLeft)
+        return std::nullopt;
+    const auto left = m_classesBeingLeft.constFind(roomId);
+    if (left == m_classesBeingLeft.constEnd())
+        return std::nullopt;
+    return *left;
+}
+
+void MainApapter::leaveMicrophoneAndRefuseInvitation()
 {
     stopPublishOnLeave();
     // An open invitation is answered now, while its ids are the class's, and
@@ -583,7 +603,6 @@ QScopedValueRollback<MainApapter::ClassBeingLeft> MainApapter::leaveMicrophoneBe
     classroom()->refuseOpenInvitation();
     m_micAskedBeforeBox = m_micAskedBeforeBox || hasOwnOnMicRequest();
     forgetOwnOnMicRequests();
-    return markClassBeingLeft();
 }
 
 bool MainApapter::stopPublishOnLeave()

@@ -17,6 +17,7 @@
 #include <core_kit/system_information.h>
 #include <home_frame/home_frame.h>
 #include <journal_core/journal_core.h>
+#include <lecture_hall/class_room_manager.h>
 #include <net_gate/net_gate.h>
 #include <self_patch/self_patch.h>
 
@@ -237,6 +238,11 @@ void MainApapter::ClientWantQuit(bool quit)
     JLOG_TRACE("MainApapter::ClientWantQuit Being Called {}", quit ? "true" : "false");
     if (m_tornDown)
         return; // already on the way out: no second copy, nothing left to release
+    // A class still open ends with the client: an invitation still open is
+    // answered for it now, while its ids are there (the roads that leave the
+    // class first have answered it already).
+    if (ClassRoomManager::hasInstance())
+        ClassRoomManager::GetInstance()->refuseOpenInvitation();
     if (m_pHomeFrame != nullptr)
         m_pHomeFrame->hideAllChildForm();
     SystemInformation *settings = SystemInformation::getInstance();

@@ -253,13 +253,13 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat {} accid={}", room_id, accid);
     if (!isOwnAccount(accid))
         return;
-    // Behind the box of a road that leaves this class (which some roads have
-    // reset already), no dialog: the school hears the refusal its countdown
-    // would have sent, for the class being left, and does not keep the
+    // From a class being left (behind a road's box, or after the road until
+    // its room's exit answer), no dialog: the school hears the refusal its
+    // countdown would have sent, for the class left, and does not keep the
     // student invited.
-    if (room_id != 0 && room_id == m_classBeingLeft.roomId) {
+    if (const std::optional<ClassroomRequestIds> left = classBeingLeft(room_id)) {
         JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the class is being left; refused");
-        sendInvitationRefusal(m_classBeingLeft.ids);
+        sendInvitationRefusal(*left);
         return;
     }
     if (!isCurrentRoom(room_id, __func__))

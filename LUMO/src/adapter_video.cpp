@@ -353,7 +353,6 @@ void MainApapter::slot_StreamResident_ForceOffline(qulonglong nUserId)
     JLOG_TRACE("StreamResApapter::slot_StreamResident_ForceOffline Force Offline userId={} ", nUserId);
     if (m_retryCounters.value(kForceOfflineShown, 0) != 0)
         return; // its box is open
-    const auto leaving = markClassBeingLeft();
     slot_classRoom_wantClose();
     if (m_tornDown)
         return;
@@ -377,7 +376,8 @@ void MainApapter::slot_StreamResident_RoomDisconnect()
     // statuses that come in while it is open, and a start report among them
     // must find the publish no longer wanted; nor may the teacher's answer
     // to a raised hand open the microphone again behind the box.
-    const auto leaving = leaveMicrophoneBeforeBox();
+    leaveMicrophoneAndRefuseInvitation();
+    const auto leaving = markOpenClassBeingLeftUntilBoxCloses();
     showTipWindow(tr("您当前网络状态不佳，请重新进入教室"), 1);
     m_retryCounters.insert(kRoomDisconnectShown, 0);
     if (m_tornDown)

@@ -8,6 +8,8 @@
 
 #include <msg_bridge/msg_bridge.h>
 
+#include <net_gate/net_gate.h>
+#include <nim/nim_json.h>
 #include <nim/nim_sdk.h>
 #include <nim/test_backend.h>
 
@@ -27,6 +29,8 @@ namespace {
 const QString kPublish = QStringLiteral("StreamResStartPublish Being Called");
 const QString kStopPublish = QStringLiteral("StreamResStopPublish Being Called");
 const std::string kTeacher = "9001";
+// The teacher who opened the chat room: its creator.
+const std::string kCreator = "creator0";
 
 nim_backend::TestBackend &im()
 {
@@ -88,6 +92,28 @@ std::string onMicAttachment(const char *type, const std::string &accid)
                             {QStringLiteral("nickname"), QStringLiteral("小林")},
                             {QStringLiteral("headIcon"), QString()}};
     return QJsonDocument(event).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QStringList boxTexts(const QVector<TipRequest> &shown)
+{
+    QStringList texts;
+    for (const TipRequest &request : shown)
+        texts << request.message;
+    return texts;
+}
+
+// An on-mic event as the chat room carries it, sent by `from`.
+nim_chatroom::ChatRoomMessage onMicMessage(const std::string &from, const char *type, const std::string &accid,
+                                           int sequence)
+{
+    nim_chatroom::ChatRoomMessage message;
+    message.room_id_ = kRoom;
+    message.from_id_ = from;
+    message.timetag_ = 1700000000000 + sequence;
+    message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
+    message.msg_attach_ = onMicAttachment(type, accid);
+    message.client_msg_id_ = "on-mic-" + std::to_string(sequence);
+    return message;
 }
 
 // The IM login and the chat-room entry reports belong to other parts of the
@@ -157,6 +183,40 @@ class OnMicTest : public QObject
             (void)QTest::qWaitFor([] { return im().waitUntilIdle(0); }, lumo_test::kWaitMs);
             QCoreApplication::processEvents();
         }
+    }
+
+    // The IM bridge on the test backend, logged in and in the class's chat
+    // room, which the teacher ("9001") and the room's creator may speak for.
+    void enterTheRoomOnTheTestBackend()
+    {
+        buildNet();
+        im().reset();
+        MainApapterTestAccess::buildIm(*adapter);
+        MsgBridge *bridge = MainApapterTestAccess::im(*adapter);
+        QVERIFY(bridge);
+        im().scriptLogin(nim::kNIMResSuccess);
+        bool loggedIn = false;
+        connect(bridge, &MsgBridge::signal_LoginCallback, this,
+                [&loggedIn](nim::NIMResCode code) { loggedIn = code == nim::kNIMResSuccess; });
+        QCOMPARE(bridge->Login_DoLogin(kMe, "pw"), 200);
+        QVERIFY(QTest::qWaitFor([&loggedIn] { return loggedIn; }, lumo_test::kWaitMs));
+        im().clearLoginScript();
+
+        im().scriptRequestEnter(200, "enter-token");
+        bridge->ChatRoom_SetPrivilegedAccounts({kTeacher});
+        bridge->ChatRoom_Enter(kRoom);
+        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs));
+        nim_api::EnterResult entered;
+        entered.room_id = kRoom;
+        entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
+        entered.error_code = 200;
+        entered.info.id_ = kRoom;
+        entered.info.creator_id_ = kCreator;
+        entered.info.ext_ = "{}";
+        entered.my_info.room_id_ = kRoom;
+        entered.my_info.account_id_ = kMe;
+        QVERIFY(im().enterStep(entered));
+        settle();
     }
 
 private slots:
@@ -421,6 +481,8 @@ private slots:
         std::sort(paths.begin(), paths.end());
         QCOMPARE(sent, paths);
         for (const lumo_test::RecordedRequest &request : t->shell->api.requests()) {
+            if (!request.path.startsWith("/api/interaction/"))
+                continue;
             const QSet<QByteArray> query = queryParts(request);
             QVERIFY2(query.contains("token=tok%26en"), request.query.constData());
             QVERIFY2(query.contains("courseId=501"), request.query.constData());
@@ -552,34 +614,9 @@ private slots:
     // on the mic with the microphone published.
     void theChatRoomOnTheTestBackend()
     {
-        buildNet();
-        im().reset();
-        MainApapterTestAccess::buildIm(*adapter);
-        MsgBridge *bridge = MainApapterTestAccess::im(*adapter);
-        QVERIFY(bridge);
-        im().scriptLogin(nim::kNIMResSuccess);
-        bool loggedIn = false;
-        connect(bridge, &MsgBridge::signal_LoginCallback, this,
-                [&loggedIn](nim::NIMResCode code) { loggedIn = code == nim::kNIMResSuccess; });
-        QCOMPARE(bridge->Login_DoLogin(kMe, "pw"), 200);
-        QVERIFY(QTest::qWaitFor([&loggedIn] { return loggedIn; }, lumo_test::kWaitMs));
-        im().clearLoginScript();
-
-        im().scriptRequestEnter(200, "enter-token");
-        bridge->ChatRoom_SetPrivilegedAccounts({kTeacher});
-        bridge->ChatRoom_Enter(kRoom);
-        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs));
-        nim_api::EnterResult entered;
-        entered.room_id = kRoom;
-        entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
-        entered.error_code = 200;
-        entered.info.id_ = kRoom;
-        entered.info.creator_id_ = "creator0";
-        entered.info.ext_ = "{}";
-        entered.my_info.room_id_ = kRoom;
-        entered.my_info.account_id_ = kMe;
-        QVERIFY(im().enterStep(entered));
-        settle();
+        enterTheRoomOnTheTestBackend();
+        if (QTest::currentTestFailed())
+            return;
 
         int sequence = 0;
         const auto event = [&sequence](const std::string &from, const char *type, const std::string &accid) {
@@ -647,6 +684,112 @@ private slots:
         event(kMe, "acceptInvite", kMe);
         QVERIFY(onMicEntries().isEmpty());
         QCOMPARE(published(), 2);
+    }
+
+    // A class is being left from the start of the road that leaves it until
+    // its chat room's exit answer. The room's events may come in that time:
+    // the IM thread hands over nothing while a slot of its own shows a box
+    // (the removal's), so an invitation the server sent then arrives after
+    // the box's road has reset the classroom; and the server keeps talking
+    // while the exit travels. An invitation among them is refused, once, with
+    // the left class's own ids, so the school does not keep the student
+    // invited; no dialog shows. After the exit answer nothing is left to
+    // answer.
+    void invitationFromTheRoomBeingLeft_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("whileTheBoxIsShown");
+        const QStringList removal{QStringLiteral("您已被踢出聊天室，请退出重进!！！")};
+        QTest::newRow("removed from the chat room, invited while its box is shown")
+            << QStringLiteral("removed from the chat room") << removal << true;
+        QTest::newRow("removed from the chat room, invited after 确定, before the exit answer")
+            << QStringLiteral("removed from the chat room") << removal << false;
+        QTest::newRow("lost room, invited after 确定, before the exit answer")
+            << QStringLiteral("lost room") << QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")}
+            << false;
+        QTest::newRow("closes the window, invited before the exit answer")
+            << QStringLiteral("closes the window") << QStringList() << false;
+    }
+
+    void invitationFromTheRoomBeingLeft()
+    {
+        QFETCH(QString, road);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, whileTheBoxIsShown);
+        enterTheRoomOnTheTestBackend();
+        if (QTest::currentTestFailed())
+            return;
+        // The chat room drops a message id it has seen, in any test.
+        static int sequence = 0;
+        // The room's creator invites the student, through the IM backend's
+        // thread as the server's messages come.
+        const auto invite = [] {
+            return im().receiveRoomMessage(kRoom, onMicMessage(kCreator, "inviteJoinInChannel", kMe, ++sequence));
+        };
+        bool sent = true;
+        bool shownOverTheBox = false;
+        t->tips->during = [&] {
+            if (whileTheBoxIsShown)
+                sent = invite();
+            shownOverTheBox = invitationShown();
+        };
+        if (road == QLatin1String("removed from the chat room")) {
+            nim_chatroom::ChatRoomNotification removal;
+            removal.id_ = 313;
+            removal.operator_id_ = kCreator;
+            removal.operator_nick_ = "王老师";
+            removal.target_ids_ = {kMe};
+            removal.target_nick_ = {"小林"};
+            // Notifications reach the bridge as notification messages.
+            nim_chatroom::ChatRoomMessage message;
+            message.room_id_ = kRoom;
+            message.timetag_ = 1700000000000;
+            message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeNotification;
+            message.msg_attach_ = nim_json::chatRoomNotificationToJson(removal);
+            message.client_msg_id_ = "removal-" + std::to_string(++sequence);
+            QVERIFY(im().receiveRoomMessage(kRoom, message));
+            QVERIFY(QTest::qWaitFor([this] { return !t->tips->shown.isEmpty(); }, lumo_test::kWaitMs));
+        } else if (road == QLatin1String("lost room")) {
+            adapter->slot_StreamResident_RoomDisconnect();
+        } else {
+            adapter->slot_classRoom_close();
+        }
+        t->tips->during = nullptr;
+        if (!whileTheBoxIsShown)
+            sent = invite();
+        QVERIFY(sent);
+        // The room's exit is under way, unanswered.
+        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_exit") > 0; }, lumo_test::kWaitMs));
+
+        const QList<QByteArray> paths = classroomPaths(2);
+        QCOMPARE(QSet<QByteArray>(paths.begin(), paths.end()),
+                 (QSet<QByteArray>{"/api/interaction/reject-invite", "/api/interaction/out-channel"}));
+        for (const lumo_test::RecordedRequest &request : t->shell->api.requests()) {
+            if (!request.path.startsWith("/api/interaction/"))
+                continue;
+            const QSet<QByteArray> query = queryParts(request);
+            QVERIFY2(query.contains("courseId=501") && query.contains("classId=7"), request.query.constData());
+        }
+        QVERIFY(!shownOverTheBox);
+        QVERIFY(!invitationShown());
+        QCOMPARE(boxTexts(t->tips->shown), boxes);
+
+        // The exit answer: the room says nothing more, and a late event in
+        // its name is not the student's to answer.
+        nim_api::ExitResult exit;
+        exit.room_id = kRoom;
+        exit.error_code = 200;
+        QVERIFY(im().exitRoom(exit));
+        settle();
+        QVERIFY(invite());
+        settle();
+        QVERIFY(MainApapterTestAccess::net(*adapter)->waitForRequestsForTesting(lumo_test::kWaitMs));
+        int interactions = 0;
+        for (const lumo_test::RecordedRequest &request : t->shell->api.requests())
+            interactions += request.path.startsWith("/api/interaction/") ? 1 : 0;
+        QCOMPARE(interactions, 2);
+        QVERIFY(!invitationShown());
     }
 };
 

@@ -260,8 +260,34 @@ class VideoControlTest : public QObject
             adapter->slot_IM_ChatRoomExit(kChatRoomId, nim_chatroom::kNIMChatRoomExitReasonKickOutMultiSpot);
         else if (road == QLatin1String("banned from the chat room"))
             adapter->slot_IM_ChatRoomBackCodeInfo(13003, "banned");
+        else if (road == QLatin1String("video sign-in fails"))
+            videoSignInFailsForGood();
+        else if (road == QLatin1String("account disabled"))
+            adapter->slot_http_DisableAccount("disabled");
+        else if (road == QLatin1String("tray's quit"))
+            adapter->slot_TrayIcon_appQuit();
+        else if (road == QLatin1String("signs out"))
+            adapter->slot_HomeFrame_LogoutCurrentAccount();
+        else if (road == QLatin1String("switches class"))
+            entersAnotherClass();
         else
             ownEntryLeavesTheMic(road);
+    }
+
+    // The video sign-in fails once more after its last retry.
+    void videoSignInFailsForGood()
+    {
+        MainApapterTestAccess::putRetryCounter(*adapter, QStringLiteral("slot_StreamResident_LoginStatus"), 3);
+        adapter->slot_StreamResident_LoginStatus(kVideoUser, false);
+    }
+
+    // Another course chosen on the lesson page while this class is open.
+    void entersAnotherClass()
+    {
+        LessonWigetHelper::DetailCourseStruct other;
+        other.course.courseId = 99;
+        other.course.classId = 990;
+        adapter->slot_HomeFrame_EnterClass(other, 1);
     }
 
     // Class started by the teacher with this publish type; the room is
@@ -769,7 +795,7 @@ private slots:
         takeRoad(road);
         tips->during = nullptr;
         const bool duringTheBox = moment == QLatin1String("while its box is open");
-        if (moment == QLatin1String("after 确定"))
+        if (moment == QStringLiteral("after 确定"))
             deliver();
         const bool enteredAgain = moment == QLatin1String("in the class entered again");
         if (enteredAgain) {
@@ -793,9 +819,17 @@ private slots:
         // Whoever asked for the mic leaves the school's channel and queue
         // once, whether or not the agreement reached him: the school would
         // otherwise keep him agreed, or his hand raised, in a class he left.
-        // An invitation behind the box is refused, which takes him out too.
+        // An invitation behind the box is refused, which takes him out too;
+        // so is one after 确定 while the room's exit is under way (the
+        // road's own exit, unanswered here). A removal's exit report ends
+        // what the room says, and after the forced close the client has
+        // quit.
         const bool invitation = event == QLatin1String("invitation");
-        const int outChannels = !invitation || duringTheBox ? 1 : 0;
+        const bool roomExitUnderWay = road == QLatin1String("lost room") ||
+                                      road == QLatin1String("removed from the chat room") ||
+                                      road == QLatin1String("banned from the chat room");
+        const bool refused = duringTheBox || (moment == QStringLiteral("after 确定") && roomExitUnderWay);
+        const int outChannels = !invitation || refused ? 1 : 0;
         LUMO_WAIT_COMPARE(webRequests(kOutChannelPath).size(), outChannels, lumo_test::kWaitMs);
         // The microphone opens only for an answer handled before the road,
         // which stops it before its box.
@@ -820,6 +854,7 @@ private slots:
         QTest::addColumn<bool>("duringTheBox");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("answeredBeforeItsBox");
         const struct
         {
             const char *road;
@@ -838,12 +873,31 @@ private slots:
         for (const auto &road : roads) {
             const QStringList boxes = road.box != nullptr ? QStringList{QString::fromUtf8(road.box)} : QStringList();
             QTest::newRow(qPrintable(QStringLiteral("%1, invitation open").arg(QLatin1String(road.road))))
-                << QString::fromLatin1(road.road) << false << boxes << road.left;
+                << QString::fromLatin1(road.road) << false << boxes << road.left << true;
             if (road.box != nullptr)
                 QTest::newRow(
                     qPrintable(QStringLiteral("%1, invited while its box is open").arg(QLatin1String(road.road))))
-                    << QString::fromLatin1(road.road) << true << boxes << road.left;
+                    << QString::fromLatin1(road.road) << true << boxes << road.left << true;
         }
+        // The roads that quit the client, and switching class: the class
+        // ends after their box (a question answered OK), which the dialog
+        // may outlast, as the class is still open while the box is.
+        const struct
+        {
+            const char *road;
+            const char *box;
+            bool left;
+        } endingRoads[] = {
+            {"video sign-in fails", "登录失败，请重新登录", true},
+            {"account disabled", "帐号被禁用请联系客服!!！", true},
+            {"tray's quit", "您已经在教室内，关闭教室后再退出程序?", true},
+            {"signs out", "您确定要退出登录吗？", true},
+            {"switches class", "您已经在教室内，是否关闭之前的教室!", false},
+        };
+        for (const auto &road : endingRoads)
+            QTest::newRow(qPrintable(QStringLiteral("%1, invitation open").arg(QLatin1String(road.road))))
+                << QString::fromLatin1(road.road) << false << QStringList{QString::fromUtf8(road.box)} << road.left
+                << false;
     }
 
     void invitationRefusedWhenTheClassIsLeft()
@@ -852,6 +906,7 @@ private slots:
         QFETCH(bool, duringTheBox);
         QFETCH(QStringList, boxes);
         QFETCH(bool, left);
+        QFETCH(bool, answeredBeforeItsBox);
         signIn();
         openClassroom();
         QVERIFY(classPlays());
@@ -872,6 +927,7 @@ private slots:
         // stays open while the answer travels, as it does while the student
         // reads it.
         bool invitationOverTheBox = false;
+        tips->answer = true; // a road's question is answered OK
         tips->during = [&] {
             if (duringTheBox)
                 invite();
@@ -890,7 +946,8 @@ private slots:
         tips->during = nullptr;
 
         QCOMPARE(boxTexts(*tips), boxes);
-        QVERIFY(!invitationOverTheBox);
+        if (answeredBeforeItsBox)
+            QVERIFY(!invitationOverTheBox);
         QVERIFY2(!chat_room_test::invitationShown(), "the invitation is still on screen");
         runOutInvitationCountdowns();
         QCOMPARE(classroomShown(), !left);

@@ -28,6 +28,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -549,25 +550,29 @@ private:
     bool isCurrentRoom(qint64 roomId, const char *eventName) const;
     bool isFilteredCustomText(const QString &senderAccid, const QString &text);
     ClassroomRequestIds classroomRequestIds() const;
-    // The class that a road with a box is leaving, from before the road
-    // resets anything until its box has closed (room 0: none). The box's
-    // event loop runs the chat room's events; an invitation from that room
-    // is refused with these ids, never shown over the box nor left
-    // unanswered.
-    struct ClassBeingLeft
-    {
-        qint64 roomId = 0;
-        ClassroomRequestIds ids;
-    };
-    ClassBeingLeft m_classBeingLeft;
-    // Marks the open class as being left until the returned guard goes.
-    [[nodiscard]] QScopedValueRollback<ClassBeingLeft> markClassBeingLeft();
+    // The classes being left, by chat room. A road that leaves a class marks
+    // it from its start until the room's exit answer, the last the IM service
+    // hands over of that room: the room's events may still come in that time
+    // (the IM thread holds them while a slot of its own shows a box, and the
+    // server goes on sending while the exit travels). An invitation among
+    // them is refused with the left class's ids, never shown nor left
+    // unanswered. Consulted for a room no longer the classroom's, and for the
+    // classroom's own while a road's box is open before the road resets it.
+    QMap<qint64, ClassroomRequestIds> m_classesBeingLeft;
+    bool m_openClassBeingLeft = false;
+    // Marks the open class (if any) as being left, with its ids.
+    void markClassBeingLeft();
+    // The open class is being left behind a road's box: marked, and counted
+    // as being left although it is still the classroom's, until the returned
+    // guard goes (the road then resets it).
+    [[nodiscard]] QScopedValueRollback<bool> markOpenClassBeingLeftUntilBoxCloses();
+    // The ids of the class being left in `roomId`, if one is.
+    std::optional<ClassroomRequestIds> classBeingLeft(qint64 roomId) const;
     // A road that shows its box before it leaves the classroom: nothing of
-    // the box's events may open the microphone in a class being left. Refuses
-    // an open invitation, stops the publish and forgets what the student
-    // asked for; the class stays marked as being left until the returned
-    // guard goes.
-    [[nodiscard]] QScopedValueRollback<ClassBeingLeft> leaveMicrophoneBeforeBox();
+    // the box's events may open the microphone, nor leave an invitation open,
+    // in a class being left. Refuses an open invitation (while its ids are
+    // the class's), stops the publish and forgets what the student asked for.
+    void leaveMicrophoneAndRefuseInvitation();
     // The answer that refuses an invitation: the refusal and the way out of
     // the school's channel.
     void sendInvitationRefusal(const ClassroomRequestIds &ids);

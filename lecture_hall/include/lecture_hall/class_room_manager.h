@@ -25,6 +25,9 @@ class LECTURE_HALL_EXPORT ClassRoomManager : public ClassInterface
 public:
     // ---- life cycle ---------------------------------------------------------
     static ClassRoomManager *GetInstance();
+    // Whether GetInstance has built the classroom (and Destory not deleted
+    // it), for a caller that must not build one.
+    static bool hasInstance();
     static void Destory();
     // Leaving a class: an open invitation refused (with the class's ids,
     // before anything is reset), on-mic flag off, window reset and hidden,

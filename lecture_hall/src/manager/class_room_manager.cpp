@@ -23,6 +23,11 @@ ClassRoomManager *ClassRoomManager::GetInstance()
     return m_pClassRoomManager;
 }
 
+bool ClassRoomManager::hasInstance()
+{
+    return m_pClassRoomManager != nullptr;
+}
+
 void ClassRoomManager::Destory()
 {
     // Cleared first, so nothing reached from the destructor sees a half-gone

@@ -18,4 +18,4 @@ private slots:
 };
 
 QTEST_MAIN(PlainMainMeasuringText)
-#include "qtest_main_at_screen_dpi.moc"
+#include "plain_qtest_main_measuring_text.moc"
