@@ -12,6 +12,8 @@
 
 #include <test_support/wait_for.h>
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -165,6 +167,14 @@ QString pageBack(Peer &student, const std::string &self, const std::string &part
     return QStringLiteral("the pages did not end");
 }
 
+QStringList clientIdsOf(const std::list<nim::IMMessage> &messages)
+{
+    QStringList ids;
+    for (const nim::IMMessage &m : messages)
+        ids << QString::fromStdString(m.client_msg_id_);
+    return ids;
+}
+
 // The server has taken the presence of the connection the student has now:
 // the answer to a later request of that connection says so.
 bool online(Peer &student)
@@ -242,7 +252,7 @@ private slots:
         QVERIFY(server.start());
         QVERIFY(server.addUsers({QStringLiteral("student"), QStringLiteral("student2"), QStringLiteral("student3"),
                                  QStringLiteral("mate1"), QStringLiteral("mate2"), QStringLiteral("mate3"),
-                                 QStringLiteral("mate")},
+                                 QStringLiteral("mate4"), QStringLiteral("mate")},
                                 QString::fromStdString(kPassword)));
     }
 
@@ -305,6 +315,27 @@ private slots:
         const QString fault = pageBack(student, "student", mateAccount, view);
         QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; the view: ") + view.ids().join(' ')));
         QCOMPARE(view.ids().join(QLatin1Char(' ')), archive.join(QLatin1Char(' ')));
+    }
+
+    // A page asked from a time no view of this backend was handed (no row of
+    // a view it knows): the archive older than that time might hold the very
+    // messages the view shows, under other times, so nothing comes.
+    void aPageFromATimeNeverHandedOutBringsNothing()
+    {
+        Peer student(waitingStudent(server.settings()));
+        QVERIFY(student.login("student", kPassword));
+        Peer mate(server.settings());
+        QVERIFY(mate.login("mate4", kPassword));
+        for (int i = 0; i < 2; ++i) {
+            sendText(mate, "student", "x" + std::to_string(i));
+            QVERIFY(receivedAt(student, "x" + std::to_string(i)) != 0);
+        }
+        nim_api::MsgLogQueryResult result;
+        QVERIFY(student.callAndWait(
+            "nim_msglog_query_msg_async",
+            nim_api::MsgLogQueryArgs{"mate4", nim::kNIMSessionTypeP2P, 20, QDateTime::currentMSecsSinceEpoch() + 1},
+            result));
+        QCOMPARE(clientIdsOf(result.result.msglogs_), QStringList());
     }
 
     void anotherAccountGetsNoneOfTheFirstAccountsConversation_data()
