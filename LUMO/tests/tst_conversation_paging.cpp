@@ -10,6 +10,11 @@
 // received messages and send results brought to the GUI thread by a blocking
 // hop).
 //
+// The link to the server is lost now and then (the server stopped and
+// started): the chat opens while it is down, when the client asks for no
+// history, or the page stays open while the student comes back by the SDK's
+// relogin or by signing in again.
+//
 // What the student must see, checked after every step from the page's own
 // rows: at most 51 rows, time lines counted; no message twice; no message
 // missing between the oldest and the newest row; nothing newer than the
@@ -105,6 +110,8 @@ public:
     ~Conversation() override { shutDown(); }
 
     QStringList events;
+    // The server the session may stop and start (the link lost).
+    void setServer(ProsodyServer *server) { m_server = server; }
 
     QString start()
     {
@@ -300,6 +307,27 @@ public:
         return awaitOnline();
     }
 
+    // The link drops (the server stops) and the chat opens meanwhile; the
+    // link comes back by the SDK's relogin. The client asks for no history
+    // while the SDK reports the student signed out: the page opens empty.
+    QString openWhileLinkDown()
+    {
+        log(QStringLiteral("open while the link is down"));
+        STEP(linkDown());
+        openPage();
+        return linkBack(false);
+    }
+
+    // The link drops with the page open and comes back: by the SDK's
+    // relogin, or the backend signs the student in again.
+    QString linkDownWithThePageOpen(bool signInAgain)
+    {
+        log(QStringLiteral("the link down with the page open, then %1")
+                .arg(signInAgain ? QStringLiteral("signed in again") : QStringLiteral("the relogin")));
+        STEP(linkDown());
+        return linkBack(signInAgain);
+    }
+
     // Presses 查看更多消息 until a page shows nothing new, as at the start
     // of the conversation; then its first message is shown.
     QString pageBackToStart()
@@ -374,7 +402,7 @@ public:
         if (rows > kMostRows)
             return QStringLiteral("the list holds %1 rows, more than %2").arg(rows).arg(kMostRows);
         if (shown.isEmpty())
-            return m_archive.isEmpty() ? QString() : QStringLiteral("the page shows no message");
+            return m_archive.isEmpty() || m_noOpeningPage ? QString() : QStringLiteral("the page shows no message");
         // A message not shown must stand above the top row, or below the
         // newest row while a page has let the newest rows go: never between
         // two shown rows.
@@ -436,6 +464,42 @@ public:
 private:
     void log(const QString &event) { events << event; }
 
+    // Stops the server; both backends have seen their link drop.
+    QString linkDown()
+    {
+        m_partnerComebacks = m_partner->count("nim_client_reg_auto_relogin_cb");
+        const size_t losses = m_student->count("nim_client_reg_disconnect_cb");
+        if (!m_server || !m_server->stop())
+            return QStringLiteral("the server did not stop");
+        const auto any = [](const nim_api::NoResult &) { return true; };
+        if (!m_student->waitEvent<nim_api::NoResult>("nim_client_reg_disconnect_cb", losses, any))
+            return QStringLiteral("the student's backend did not see its link drop");
+        return QString();
+    }
+    // Starts the server again: the student comes back by the SDK's relogin
+    // or a sign-in, the partner by its own reconnect.
+    QString linkBack(bool signInAgain)
+    {
+        if (!m_server->start())
+            return QStringLiteral("the server did not start again");
+        // The partner tries again at once rather than at its next retry.
+        m_partner->call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
+        const auto success = [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; };
+        if (signInAgain) {
+            if (!m_student->login(kStudent, kPassword))
+                return QStringLiteral("the student could not sign in again");
+        } else {
+            const size_t relogins = m_student->count("nim_client_reg_auto_relogin_cb");
+            m_student->call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin",
+                                                                                   nim_api::NoArgs());
+            if (!m_student->waitEvent<nim::LoginRes>("nim_client_reg_auto_relogin_cb", relogins, success))
+                return QStringLiteral("the student's relogin did not succeed");
+        }
+        if (!m_partner->waitEvent<nim::LoginRes>("nim_client_reg_auto_relogin_cb", m_partnerComebacks, success))
+            return QStringLiteral("the partner did not come back");
+        return awaitOnline();
+    }
+
     // Holds the student's backend until `hold` ends: at the delivery of the
     // next received message (until openGate()), or busy as a whole.
     QString holdStudent(bool atDelivery, std::unique_ptr<BackendHold> &hold)
@@ -470,7 +534,10 @@ private:
 
     QString signInStudent()
     {
-        m_student = std::make_unique<Peer>(m_settings);
+        // The student comes back after a lost link when the session says so.
+        nim_backend::XmppSettings waiting = m_settings;
+        waiting.reconnectDelayMs = 10 * 60 * 1000;
+        m_student = std::make_unique<Peer>(waiting);
         // The client's own callbacks replace the peer's recorders: each hops
         // into the GUI thread and waits there, as the bridge's do.
         m_student->callThen<nim_api::NoArgs, nim::IMMessage>(
@@ -553,6 +620,7 @@ private:
                 [this](QString userID, int count, int64_t anchor) { askHistory(userID, count, anchor); });
         m_newestLetGo = false;
         m_everShown.clear();
+        m_noOpeningPage = false;
         askHistory(m_partnerAccount, kOpeningCount, 0);
     }
     void closePage()
@@ -574,7 +642,15 @@ private:
     }
     void askHistory(const QString &userID, int count, int64_t anchor)
     {
-        m_student->callThen<nim_api::MsgLogQueryArgs, nim_api::MsgLogQueryResult>(
+        // As the bridge does: no history is asked while the SDK reports the
+        // student signed out (and the SDK would refuse it too).
+        if (std::any_cast<int>(m_student->call<nim_api::NoArgs, nim_api::NoResult, int>(
+                "nim_client_get_login_state", nim_api::NoArgs())) == nim::kNIMLoginStateUnLogin) {
+            log(QStringLiteral("  (no history asked: signed out)"));
+            m_noOpeningPage = m_noOpeningPage || anchor == 0;
+            return;
+        }
+        m_student->callThen<nim_api::MsgLogQueryArgs, nim_api::MsgLogQueryResult, bool>(
             "nim_msglog_query_msg_async",
             nim_api::MsgLogQueryArgs{userID.toStdString(), nim::kNIMSessionTypeP2P, count, realTime(anchor)},
             [this](const nim_api::MsgLogQueryResult &r) { hop([this, r] { onHistory(r); }, false); });
@@ -804,6 +880,9 @@ private:
     int m_partnerIds = 0;
     int m_partnerSent = 0;
     bool m_openInDelivery = false;
+    ProsodyServer *m_server = nullptr;
+    size_t m_partnerComebacks = 0;
+    bool m_noOpeningPage = false; // the open page's opening page was not asked for
 
     std::atomic<int> m_inFlight{0};
     std::atomic<bool> m_closing{false};
@@ -813,10 +892,23 @@ private:
     std::atomic<int> m_gateWaiting{0};
 };
 
+// Now and then the link drops: the chat opens while it is down, or the page
+// stays open and the student comes back by the relogin or a sign-in.
+QString maybeLinkDown(Conversation &c, std::mt19937_64 &random)
+{
+    if (random() % 100 >= 3)
+        return QString();
+    if (!c.pageOpen())
+        return c.openWhileLinkDown();
+    return c.linkDownWithThePageOpen(random() % 2 == 0);
+}
+
 // One random session from `seed`.
 QString randomSession(Conversation &c, quint64 seed)
 {
     std::mt19937_64 random(seed);
+    // The lost links come from a stream of their own.
+    std::mt19937_64 outages(seed ^ 0x6c696e6bULL);
     const auto chance = [&](int percent) { return int(random() % 100) < percent; };
     const auto between = [&](int low, int high) { return low + int(random() % quint64(high - low + 1)); };
     const auto idMode = [&] {
@@ -882,6 +974,7 @@ QString randomSession(Conversation &c, quint64 seed)
                 STEP(c.signOutAndIn());
             }
         }
+        STEP(maybeLinkDown(c, outages));
         STEP(c.check());
     }
     if (!c.pageOpen())
@@ -1045,6 +1138,45 @@ QString viewPartner(int number)
     return QStringLiteral("view%1").arg(number);
 }
 
+// The partner wrote h0..h2; the chat opens while the link is down, so no
+// opening page comes; back online the two talk, and the student pages back
+// from the top row, a message that came live.
+QString openedWhileTheLinkIsDown(Conversation &c)
+{
+    for (int i = 0; i < 3; ++i)
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("h%1").arg(i)));
+    STEP(c.openWhileLinkDown());
+    for (int i = 0; i < 3; ++i) {
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("L%1").arg(i)));
+        STEP(c.send());
+    }
+    STEP(c.check());
+    STEP(c.pressMore());
+    STEP(c.check());
+    return c.pagedBackWhole();
+}
+
+// The page stays open while the backend signs the student in again; live
+// messages until the cap leaves a row taken before the sign-in on top, then
+// a page from it.
+QString signedInAgainWithThePageOpen(Conversation &c)
+{
+    STEP(earlierThenOpen(c));
+    STEP(c.partnerSays(IdMode::Own, QStringLiteral("before")));
+    STEP(c.send());
+    STEP(c.linkDownWithThePageOpen(true));
+    int live = 0;
+    STEP(pageWhenOnTop(c, QStringLiteral("before"), live));
+    return c.pagedBackWhole();
+}
+
+constexpr int kOutageCases = 2;
+
+QString outagePartner(int number)
+{
+    return QStringLiteral("outage%1").arg(number);
+}
+
 struct SessionPlan
 {
     quint64 first = 1;
@@ -1091,6 +1223,7 @@ class TstConversationPaging : public QObject
     void run(const QString &partner, const QString &what, std::function<QString(Conversation &)> session)
     {
         Conversation c(server.settings(), partner);
+        c.setServer(&server);
         QString fault = c.start();
         if (fault.isEmpty())
             fault = session(c);
@@ -1107,6 +1240,8 @@ private slots:
         QStringList accounts{QStringLiteral("student")};
         for (int number = 0; number < kNamedCases; ++number)
             accounts << namedPartner(number);
+        for (int number = 0; number < kOutageCases; ++number)
+            accounts << outagePartner(number);
         const SessionPlan plan = sessionPlan();
         for (int i = 0; i < plan.count; ++i)
             accounts << partnerOf(plan.first + quint64(i));
@@ -1147,6 +1282,21 @@ private slots:
         const std::function<QString(Conversation &)> cases[kViewCases] = {
             liveAfterAPageIntoAFullList, pageWhileThePartnerWrites, timeLinesInAFullList};
         run(viewPartner(number), QString::fromLatin1(QTest::currentDataTag()), cases[number]);
+    }
+
+    void outageCases_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("a chat opened while the link is down: a page from a live row shows each message once") << 0;
+        QTest::newRow("the backend signs in again while the page stays open: a page from a row taken before") << 1;
+    }
+
+    void outageCases()
+    {
+        QFETCH(int, number);
+        const std::function<QString(Conversation &)> cases[kOutageCases] = {openedWhileTheLinkIsDown,
+                                                                            signedInAgainWithThePageOpen};
+        run(outagePartner(number), QString::fromLatin1(QTest::currentDataTag()), cases[number]);
     }
 
     void randomSessions_data()

@@ -65,7 +65,7 @@ void fill(ConversationLine &line, const std::string &peer, int messages)
     const int third = messages / 3;
     for (int i = 0; i < third; ++i) {
         const std::string id = archiveId(i);
-        line.placeReceived(message(peer, "student", start + i * 1000, id), id, order, order - 1);
+        line.placeReceived(message(peer, "student", start + i * 1000, id), id, order);
         ++order;
         line.receivedEnded(id, order++);
         line.placeOwn(message("student", peer, start + i * 1000 + 500, clientId(i)), order++);

@@ -10,6 +10,11 @@ namespace {
 constexpr uint64_t kStillBeingTaken = std::numeric_limits<uint64_t>::max();
 // Places count down from 0 as pages go on top: no place is this.
 constexpr int64_t kNowhere = std::numeric_limits<int64_t>::min();
+// What a line keeps before a view asks it for a page: more than a view's
+// list shows (51 rows, of which a view whose opening never came holds the
+// newest messages), so that the one row of a crossed pair that the view
+// shows on top is kept whichever order the line has them in.
+constexpr size_t kKeptBeforeAViewAsks = 128;
 
 } // namespace
 
@@ -33,7 +38,6 @@ ConversationLine::Placed ConversationLine::placeOwn(const nim::IMMessage &messag
         return {at(known).time, identity}; // sent again from its failed row
     for (int more = 2; placeOf(identity) != kNowhere; ++more)
         identity = ownIdentity(message) + '#' + std::to_string(more); // a client id the caller used again
-    forgetBefore(madeAt);
 
     Entry entry;
     entry.identity = identity;
@@ -57,6 +61,7 @@ ConversationLine::Placed ConversationLine::placeOwn(const nim::IMMessage &messag
     }
     const Placed placed{entry.time, identity};
     insertAt(place, std::move(entry));
+    keepNewestWhileUnasked();
     return placed;
 }
 
@@ -75,13 +80,11 @@ void ConversationLine::ownSendEnded(const std::string &identity, bool sent)
         at(place).handOut = sent;
 }
 
-int64_t ConversationLine::placeReceived(const nim::IMMessage &message, const std::string &identity, uint64_t begin,
-                                        uint64_t lastCall)
+int64_t ConversationLine::placeReceived(const nim::IMMessage &message, const std::string &identity, uint64_t begin)
 {
     const int64_t known = placeOf(identity);
     if (known != kNowhere)
         return at(known).time; // delivered again: it keeps its place
-    forgetBefore(lastCall);
     Entry entry;
     entry.identity = identity;
     fill(entry, message);
@@ -90,6 +93,7 @@ int64_t ConversationLine::placeReceived(const nim::IMMessage &message, const std
     entry.takenBy = kStillBeingTaken;
     const int64_t time = entry.time;
     insertAt(m_topPlace + int64_t(m_entries.size()), std::move(entry));
+    keepNewestWhileUnasked();
     return time;
 }
 
@@ -102,7 +106,7 @@ void ConversationLine::receivedEnded(const std::string &identity, uint64_t end)
 
 void ConversationLine::open(uint64_t askedAt)
 {
-    m_opened = true;
+    m_asked = true;
     m_boundaryIdentity.clear();
     // At most one received message can have been under way at the opening:
     // they are handed over one at a time.
@@ -124,24 +128,26 @@ void ConversationLine::open(uint64_t askedAt)
     m_archiveEnded = false;
 }
 
-void ConversationLine::forgetBefore(uint64_t lastCall)
+void ConversationLine::keepNewestWhileUnasked()
 {
-    if (m_opened)
+    if (m_asked)
         return;
-    while (!m_entries.empty() && m_entries.front().takenBy < lastCall) {
+    while (m_entries.size() > kKeptBeforeAViewAsks) {
         forget(m_entries.front());
         m_entries.pop_front();
         ++m_topPlace;
     }
 }
 
-bool ConversationLine::holds(int64_t anchorMs) const
+bool ConversationLine::handedOutAt(int64_t timeMs) const
 {
-    return placeOfTime(anchorMs) != kNowhere;
+    return placeOfTime(timeMs) != kNowhere;
 }
 
-std::list<nim::IMMessage> ConversationLine::above(int64_t anchorMs, int limit, bool &reachedTop)
+std::list<nim::IMMessage> ConversationLine::pageFrom(int64_t anchorMs, int limit, bool &reachedTop)
 {
+    // The view pages from what the line handed it: all of that stays.
+    m_asked = true;
     std::list<nim::IMMessage> page;
     const int64_t anchor = placeOfTime(anchorMs);
     reachedTop = anchor != kNowhere;
@@ -163,14 +169,6 @@ std::list<nim::IMMessage> ConversationLine::above(int64_t anchorMs, int limit, b
             page.push_back(messageOf(at(place)));
     }
     return page;
-}
-
-void ConversationLine::restartAt(int64_t anchorMs)
-{
-    clearEntries();
-    m_cursor = ArchiveCursor();
-    m_cursor.endMs = anchorMs;
-    m_archiveEnded = false;
 }
 
 std::list<nim::IMMessage> ConversationLine::takeArchivePage(std::list<Archived> newestFirst, int limit,
@@ -212,7 +210,7 @@ void ConversationLine::clear()
     m_boundaryIdentity.clear();
     m_cursor = ArchiveCursor();
     m_archiveEnded = false;
-    m_opened = false;
+    m_asked = false;
 }
 
 // A live message keeps the millisecond it came with unless another message

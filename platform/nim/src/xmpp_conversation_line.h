@@ -23,6 +23,17 @@
 //
 // A message is known by an identity that cannot repeat: the archive's own id
 // for a received message, the client id and type for an own one.
+//
+// A view may open without the line hearing of it: while the link is down the
+// client asks for no opening page, and the view shows only what comes live
+// once the link is back. So the line holds whatever a view may show, however
+// it opened: until a view has asked it for a page, its newest messages, more
+// than a view's list can show; from then on everything placed in it or handed
+// out. A page is therefore always cut from the line. The lines go only with
+// a sign-out or another account's sign-in, which close the client's views; a
+// page asked from a time the line never handed out names no row of a view
+// the line knows, and gets nothing, since any message read for it might
+// stand in that view already.
 
 #include "nim/nim_backend_export.h"
 #include "nim/nim_records.h"
@@ -39,11 +50,10 @@ class NIM_BACKEND_EXPORT ConversationLine
 {
 public:
     // Where the archive is read on from: before the archive item `beforeId`
-    // (the newest item when empty), up to `endMs` (no bound when 0).
+    // (the newest item when empty).
     struct ArchiveCursor
     {
         std::string beforeId;
-        int64_t endMs = 0;
     };
     // A message read from the archive, newest first in a page.
     struct Archived
@@ -75,10 +85,8 @@ public:
     void ownSendEnded(const std::string &identity, bool sent);
     // A received message whose handing to the view begins at `begin`;
     // returns the time it is handed out with. `receivedEnded` follows with
-    // the order's count once the view has taken it. `lastCall` is the
-    // newest call handled so far (a view opens with a later one).
-    int64_t placeReceived(const nim::IMMessage &message, const std::string &identity, uint64_t begin,
-                          uint64_t lastCall);
+    // the order's count once the view has taken it.
+    int64_t placeReceived(const nim::IMMessage &message, const std::string &identity, uint64_t begin);
     void receivedEnded(const std::string &identity, uint64_t end);
 
     // A view of the conversation opens and asks for its newest page at
@@ -86,19 +94,19 @@ public:
     // message whose handing over began before is left to the page.
     void open(uint64_t askedAt);
 
-    // Whether the line holds the message handed out with `anchorMs`.
-    bool holds(int64_t anchorMs) const;
-    // At most `limit` messages directly above the anchor's place, newest
-    // first, beginning with an own/received partner the line keeps below it
-    // (see above); `reachedTop` tells whether the line's top was reached,
-    // so that the page goes on in the archive. At the conversation's start
-    // a pair's row may thus be answered with its partner alone, which the
-    // view shows already: the view gains nothing, and its pages end there.
-    std::list<nim::IMMessage> above(int64_t anchorMs, int limit, bool &reachedTop);
-    // A page anchored at a time the line never handed out (the view
-    // outlived the line): the line starts anew, its archive read on up to
-    // that time.
-    void restartAt(int64_t anchorMs);
+    // Whether the line handed a message out with the time `timeMs` (the time
+    // by which a view's row names it).
+    bool handedOutAt(int64_t timeMs) const;
+    // The page a view asks from its row handed out at `anchorMs`, newest
+    // first, at most `limit` messages: when the anchor is one of an
+    // own/received pair and its partner stands below it in the line, that
+    // partner first (the view may show it above the anchor, see above),
+    // then what stands directly above the anchor. `reachedTop` tells
+    // whether the line's top was reached, so that the page goes on in the
+    // archive. At the conversation's start a pair's row may thus be answered
+    // with its partner alone, which the view shows already: the view gains
+    // nothing, and its pages end there. From now on the line forgets nothing.
+    std::list<nim::IMMessage> pageFrom(int64_t anchorMs, int limit, bool &reachedTop);
 
     const ArchiveCursor &archiveCursor() const { return m_cursor; }
     bool archiveEnded() const { return m_archiveEnded; }
@@ -147,10 +155,8 @@ private:
     void insertAt(int64_t place, Entry entry);
     void pushTop(Entry entry);
     void reindex();
-    // While no view was ever opened, what the view had taken before the
-    // call `lastCall` can no longer be live in one (a view opens with a
-    // later call) and is forgotten.
-    void forgetBefore(uint64_t lastCall);
+    // Until a view has asked for a page, only the newest messages are kept.
+    void keepNewestWhileUnasked();
     void forget(const Entry &entry);
     void forgetCrossing(const std::string &identity);
     // Drops the identity of an entry still in the line from the index.
@@ -170,7 +176,7 @@ private:
     int64_t m_boundaryTime = 0;
     ArchiveCursor m_cursor;
     bool m_archiveEnded = false;
-    bool m_opened = false;
+    bool m_asked = false; // a view asked for a page (of any kind)
 };
 
 } // namespace nim_backend

@@ -265,8 +265,11 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
         reply.send(nim::LoginRes{nim::kNIMResExist, false, nim::kNIMLoginStepLogin});
         return;
     }
-    // What the views of the last account held is nothing to this one.
-    m_conversations.clear();
+    // The conversations' lines belong to the account: the same one signed in
+    // again (its link lost meanwhile) keeps them, since its views stay open;
+    // what another account's views held is nothing to this one.
+    if (args.account != m_account)
+        m_conversations.clear();
     m_account = args.account;
     m_password = args.password;
     m_resource = QStringLiteral("lumo-") + QUuid::createUuid().toString(QUuid::Id128).left(8);

@@ -166,13 +166,14 @@ void XmppSession::startPage(const std::string &peer)
         line.open(ask.askedAt);
         return readPageOn(peer, {});
     }
-    if (!line.holds(ask.anchorMs)) {
-        JLOG_DEBUG("xmpp: an older page asked from a time this session never handed out; read up to it");
-        line.restartAt(ask.anchorMs);
-        return readPageOn(peer, {});
+    if (!line.handedOutAt(ask.anchorMs)) {
+        // No view the line knows has that row (see ConversationLine): any
+        // message read for it might stand in the view already.
+        JLOG_WARN("xmpp: an older page asked from a time never handed out in this conversation; answered empty");
+        return finishPage(peer, nim::kNIMResNotExist, {});
     }
     bool reachedTop = false;
-    std::list<nim::IMMessage> page = line.above(ask.anchorMs, ask.limit, reachedTop);
+    std::list<nim::IMMessage> page = line.pageFrom(ask.anchorMs, ask.limit, reachedTop);
     if (!reachedTop)
         return finishPage(peer, nim::kNIMResSuccess, page);
     readPageOn(peer, std::move(page));
@@ -186,7 +187,7 @@ void XmppSession::readPageOn(const std::string &peer, std::list<nim::IMMessage> 
         return finishPage(peer, nim::kNIMResSuccess, page);
     const ConversationLine::ArchiveCursor cursor = line.archiveCursor();
     queryArchivePage(
-        jidOf(peer), limit - int(page.size()), 0, cursor.endMs, QString::fromStdString(cursor.beforeId),
+        jidOf(peer), limit - int(page.size()), 0, 0, QString::fromStdString(cursor.beforeId),
         [this, peer, page = std::move(page)](int code, std::list<ArchivedMessage> read, const QString &oldestId,
                                              bool complete) mutable {
             if (code != nim::kNIMResSuccess)
@@ -601,7 +602,7 @@ void XmppSession::chatMessage(const QXmppMessage &stanza)
     // callback has returned.
     const std::string identity = receivedIdentity(stanza);
     ConversationLine &line = conversation(message.sender_accid_);
-    message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder, m_callMadeAt);
+    message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder);
     noteSession(message, true);
     fire("nim_talk_reg_receive_cb", message);
     line.receivedEnded(identity, ++m_shared->viewOrder);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <vector>
 
 using nim_backend::ConversationLine;
 
@@ -87,17 +88,17 @@ private slots:
         ConversationLine line("student", "teacher");
         line.open(1);
         line.takeArchivePage(archivePage({"e1", "e0"}), 20, "archive-e0", true);
-        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10, 1);
+        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10);
         const ConversationLine::Placed question = line.placeOwn(own("s1", kSecond + 7), 11);
         line.receivedEnded("archive-a1", 12);
 
         bool reachedTop = false;
-        const auto page = line.above(fromAnswer ? answerAt : question.time, 20, reachedTop);
+        const auto page = line.pageFrom(fromAnswer ? answerAt : question.time, 20, reachedTop);
         QCOMPARE(texts(page), fromAnswer ? QStringLiteral("s1 e1 e0") : QStringLiteral("a1 e1 e0"));
         QVERIFY(reachedTop);
         // Asked again from the same row, the page is the same: a full view
         // may have let the partner go from its top since, as live ones came.
-        QCOMPARE(texts(line.above(fromAnswer ? answerAt : question.time, 20, reachedTop)), texts(page));
+        QCOMPARE(texts(line.pageFrom(fromAnswer ? answerAt : question.time, 20, reachedTop)), texts(page));
     }
 
     // The same press before the handing over began, or after it ended, has
@@ -122,12 +123,12 @@ private slots:
         line.takeArchivePage(archivePage({"e0"}), 20, "archive-e0", true);
         // The worker may take the answer before the call of an earlier
         // press: the line still stands the press where the view did.
-        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10, 1);
+        const int64_t answerAt = line.placeReceived(received("a1", kSecond + 5), "archive-a1", 10);
         line.receivedEnded("archive-a1", 12);
         const int64_t questionAt = line.placeOwn(own("s1", kSecond + 7), pressedAt).time;
         bool reachedTop = false;
-        QCOMPARE(texts(line.above(answerAt, 20, reachedTop)), aboveTheAnswer);
-        QCOMPARE(texts(line.above(questionAt, 20, reachedTop)), aboveTheQuestion);
+        QCOMPARE(texts(line.pageFrom(answerAt, 20, reachedTop)), aboveTheAnswer);
+        QCOMPARE(texts(line.pageFrom(questionAt, 20, reachedTop)), aboveTheQuestion);
     }
 
     // A view opens while a message is being handed over: the view may show
@@ -138,12 +139,12 @@ private slots:
     {
         ConversationLine line("student", "teacher");
         // The backend takes the messages that follow before it handles the
-        // opening asked at 6, the last call it handled being 2.
-        line.placeReceived(received("e1"), "archive-e1", 3, 2);
+        // opening asked at 6.
+        line.placeReceived(received("e1"), "archive-e1", 3);
         line.receivedEnded("archive-e1", 4);
-        const int64_t liveAt = line.placeReceived(received("m", kSecond + 321), "archive-m", 5, 2);
+        const int64_t liveAt = line.placeReceived(received("m", kSecond + 321), "archive-m", 5);
         line.receivedEnded("archive-m", 7); // the opening was asked at 6
-        const int64_t laterAt = line.placeReceived(received("n", kSecond + 400), "archive-n", 8, 2);
+        const int64_t laterAt = line.placeReceived(received("n", kSecond + 400), "archive-n", 8);
         line.receivedEnded("archive-n", 9);
         line.open(6);
 
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(texts(opening), QStringLiteral("m e1 e0"));
         QCOMPARE(timeOf(opening, "m"), liveAt);
         bool reachedTop = false;
-        QCOMPARE(texts(line.above(laterAt, 20, reachedTop)), QStringLiteral("m e1 e0"));
+        QCOMPARE(texts(line.pageFrom(laterAt, 20, reachedTop)), QStringLiteral("m e1 e0"));
     }
 
     // Messages the archive keeps in one second, some with one client id or
@@ -187,38 +188,76 @@ private slots:
         line.ownSendEnded(failed.identity, false);
         const ConversationLine::Placed after = line.placeOwn(own("s2", kSecond + 20), 3);
         bool reachedTop = false;
-        QCOMPARE(texts(line.above(after.time, 20, reachedTop)), QStringLiteral("e0"));
-        QCOMPARE(texts(line.above(failed.time, 20, reachedTop)), QStringLiteral("e0"));
+        QCOMPARE(texts(line.pageFrom(after.time, 20, reachedTop)), QStringLiteral("e0"));
+        QCOMPARE(texts(line.pageFrom(failed.time, 20, reachedTop)), QStringLiteral("e0"));
         const ConversationLine::Placed again = line.placeOwn(own("s1", kSecond + 30), 4);
         QCOMPARE(again.time, failed.time);
         line.ownSendEnded(again.identity, true);
-        QCOMPARE(texts(line.above(after.time, 20, reachedTop)), QStringLiteral("s1 e0"));
+        QCOMPARE(texts(line.pageFrom(after.time, 20, reachedTop)), QStringLiteral("s1 e0"));
     }
 
-    // What the line keeps: a conversation no view ever opened forgets what
-    // no later opening can show live; an opening forgets what its view does
-    // not hold; a sign-out forgets everything.
+    // A view may open without its opening page reaching the line: while the
+    // link is down the client asks for none. The view then shows what came
+    // live, the student's own sends between the partner's messages; a page
+    // from its top row is what stands above that row, then the archive
+    // beyond the line, less what the view took live.
+    void aViewWhoseOpeningNeverCamePagesFromItsLiveRows()
+    {
+        ConversationLine line("student", "teacher");
+        std::vector<int64_t> times;
+        uint64_t order = 1;
+        for (int i = 0; i < 3; ++i) {
+            const std::string id = std::to_string(i);
+            times.push_back(line.placeReceived(received("r" + id, kSecond + 10 * i), "archive-r" + id, order));
+            line.receivedEnded("archive-r" + id, order + 1);
+            times.push_back(line.placeOwn(own("s" + id, kSecond + 10 * i + 5), order + 2).time);
+            order += 3;
+        }
+        bool reachedTop = false;
+        QVERIFY(line.handedOutAt(times.front()));
+        QCOMPARE(texts(line.pageFrom(times.front(), 20, reachedTop)), QString());
+        QVERIFY(reachedTop);
+        const auto older =
+            line.takeArchivePage(archivePage({"s2", "r2", "s1", "r1", "s0", "r0", "h1", "h0"}), 20, "archive-h0", true);
+        QCOMPARE(texts(older), QStringLiteral("h1 h0"));
+        // From a row further down, the live rows above it come first.
+        QCOMPARE(texts(line.pageFrom(times[2], 20, reachedTop)), QStringLiteral("s0 r0 h1 h0"));
+    }
+
+    // What the line keeps: until a view asks it for a page, the newest
+    // messages, more than a view's list shows (51 rows), so that a view
+    // whose opening never came finds its rows; once a view has asked, all
+    // it placed; an opening forgets what its view does not hold; a sign-out
+    // forgets everything.
     void theLineKeepsOnlyWhatAViewCanHold()
     {
         ConversationLine line("student", "teacher");
-        for (uint64_t i = 0; i < 100; ++i) {
-            line.placeReceived(received("r" + std::to_string(i), kSecond + int64_t(i)), "archive-r" + std::to_string(i),
-                               3 * i + 1, 3 * i);
+        std::vector<int64_t> times;
+        for (uint64_t i = 0; i < 300; ++i) {
+            times.push_back(line.placeReceived(received("r" + std::to_string(i), kSecond + int64_t(i)),
+                                               "archive-r" + std::to_string(i), 3 * i + 1));
             line.receivedEnded("archive-r" + std::to_string(i), 3 * i + 2);
         }
-        QCOMPARE(line.size(), size_t(1));
-        line.open(300);
-        line.placeReceived(received("live"), "archive-live", 301, 300);
-        line.receivedEnded("archive-live", 302);
-        line.takeArchivePage(archivePage({"live", "r99", "r98"}), 20, "archive-r98", false);
+        QVERIFY(line.size() >= size_t(51));
+        QVERIFY(line.size() < size_t(300));
+        for (size_t i = times.size() - 51; i < times.size(); ++i)
+            QVERIFY(line.handedOutAt(times[i]));
+        line.open(900);
+        line.placeReceived(received("live"), "archive-live", 901);
+        line.receivedEnded("archive-live", 902);
+        line.takeArchivePage(archivePage({"live", "r299", "r298"}), 20, "archive-r298", false);
         QCOMPARE(line.size(), size_t(3));
-        line.open(400);
+        // A view asked: nothing it was handed goes.
+        for (uint64_t i = 0; i < 300; ++i)
+            line.placeOwn(own("s" + std::to_string(i), kSecond + 1000 + int64_t(i)), 903 + i);
+        QCOMPARE(line.size(), size_t(303));
+        line.open(1300);
         QCOMPARE(line.size(), size_t(0));
-        line.placeOwn(own("s"), 401);
+        line.placeOwn(own("s"), 1301);
         line.clear();
         QCOMPARE(line.size(), size_t(0));
         bool reachedTop = false;
-        QVERIFY(line.above(kSecond, 20, reachedTop).empty());
+        QVERIFY(line.pageFrom(kSecond, 20, reachedTop).empty());
     }
 };
 

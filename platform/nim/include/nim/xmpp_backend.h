@@ -88,8 +88,12 @@
 //     the archive's stanza-id or its own client id and type. Where the view
 //     stands a live message comes from the caller's order: a call counts
 //     when made, a received message when its handing over begins and once
-//     the caller's callback has returned. The lines are cleared at sign-in
-//     and sign-out.
+//     the caller's callback has returned. A line holds what any view may
+//     show, also one whose opening page was never asked (the link down):
+//     its newest messages until a view asks it for a page, all from then
+//     on; a page from a time it never handed out is answered empty. The
+//     lines are cleared at sign-out and at another account's sign-in; the
+//     same account signed in again keeps them.
 //   - The friend list and the recent sessions answer with what this login
 //     has received: a query that comes before the login's roster (resp. the
 //     archive page of recent sessions) has arrived is answered once it has,
