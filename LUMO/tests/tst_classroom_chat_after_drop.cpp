@@ -9,6 +9,7 @@
 // backend of its own.
 
 #include "chat_room_events_view.h"
+#include "on_mic_event.h"
 #include "xmpp_peer.h"
 
 #include <msg_bridge/msg_bridge.h>
@@ -16,8 +17,6 @@
 #include <nim/nim_sdk.h>
 #include <test_support/wait_for.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -32,16 +31,6 @@ const QString kPassword = QStringLiteral("im-pw"); // the chat password of both
 constexpr const char *kRaiseHandPath = "/api/interaction/raise-hand";
 constexpr int kSignedIn = 1; // the IM client's login state
 constexpr int kAgreed = 1;   // an on-mic entry's status
-
-// The custom message of an on-mic event naming `accid`.
-std::string onMicAttachment(const char *type, const std::string &accid)
-{
-    const QJsonObject event{{QStringLiteral("msgType"), QLatin1String(type)},
-                            {QStringLiteral("accid"), QString::fromStdString(accid)},
-                            {QStringLiteral("nickname"), QStringLiteral("小林")},
-                            {QStringLiteral("headIcon"), QString()}};
-    return QJsonDocument(event).toJson(QJsonDocument::Compact).toStdString();
-}
 
 // The IM login's result belongs to the sign-in (it goes on to the home
 // window, which this test does not build): not run here.

@@ -5,6 +5,7 @@
 // the chat room on the IM test backend.
 
 #include "chat_room_events_view.h"
+#include "on_mic_event.h"
 
 #include <msg_bridge/msg_bridge.h>
 
@@ -16,8 +17,6 @@
 #include <test_support/log_capture.h>
 #include <test_support/wait_for.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 #include <QtTest>
 
@@ -82,16 +81,6 @@ int count(const lumo_test::LogCapture &log, const QString &fragment)
     for (const QString &line : log.texts())
         found += line.contains(fragment) ? 1 : 0;
     return found;
-}
-
-// The custom message of an on-mic event naming `accid`.
-std::string onMicAttachment(const char *type, const std::string &accid)
-{
-    const QJsonObject event{{QStringLiteral("msgType"), QLatin1String(type)},
-                            {QStringLiteral("accid"), QString::fromStdString(accid)},
-                            {QStringLiteral("nickname"), QStringLiteral("小林")},
-                            {QStringLiteral("headIcon"), QString()}};
-    return QJsonDocument(event).toJson(QJsonDocument::Compact).toStdString();
 }
 
 QStringList boxTexts(const QVector<TipRequest> &shown)
