@@ -19,7 +19,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from web_api import server, store  # noqa: E402
 
-PASSWORDS = {role: {"password": "pw-" + role} for role, *_ in store.ACCOUNTS}
+import web_api_accounts  # noqa: E402
+from web_api_accounts import PASSWORDS  # noqa: E402
+
 HUGE = "1180591620717411303424"  # 2**70
 
 
@@ -47,13 +49,7 @@ class WebApiInputTest(unittest.IsolatedAsyncioTestCase):
             return answer.status, await answer.json(content_type=None)
 
     async def sign_in(self, role):
-        login = next(a[2] for a in store.ACCOUNTS if a[0] == role)
-        async with self.http.post(self.base + "/api/login/standard",
-                                  data={"account": login,
-                                        "password": store.password_digest(PASSWORDS[role]["password"])}) as answer:
-            result = await answer.json(content_type=None)
-        self.assertEqual(result["status"], 0, result)
-        return result["data"]["token"]
+        return await web_api_accounts.sign_in(self, self.http, self.base, role)
 
     async def test_numbers_of_any_length_are_bad_numbers(self):
         student = await self.sign_in("student")

@@ -19,7 +19,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from web_api import server, store  # noqa: E402
 
-PASSWORDS = {role: {"password": "pw-" + role} for role, *_ in store.ACCOUNTS}
+import web_api_accounts  # noqa: E402
+from web_api_accounts import PASSWORDS  # noqa: E402
+
 COURSE = str(store.LIVE_COURSE)
 # The client refuses an unanswered invitation 16 s after showing it.
 CLIENT_REFUSES_AFTER_S = 16
@@ -81,13 +83,7 @@ class OnMicTest(unittest.IsolatedAsyncioTestCase):
             self.fail("the teacher heard nothing within 30 s")
 
     async def sign_in(self, role):
-        login = next(a[2] for a in store.ACCOUNTS if a[0] == role)
-        async with self.http.post(self.base + "/api/login/standard",
-                                  data={"account": login,
-                                        "password": store.password_digest(PASSWORDS[role]["password"])}) as answer:
-            result = await answer.json(content_type=None)
-        self.assertEqual(result["status"], 0, result)
-        return result["data"]["token"]
+        return await web_api_accounts.sign_in(self, self.http, self.base, role)
 
     async def call(self, role, path, **params):
         """(status, msg) of the web API's answer to `role`'s request."""
