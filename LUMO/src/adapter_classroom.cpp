@@ -575,7 +575,7 @@ void MainApapter::markClassBeingLeft()
         m_classesBeingLeft.insert(room, classroomRequestIds());
 }
 
-QScopedValueRollback<bool> MainApapter::markOpenClassBeingLeftUntilBoxCloses()
+QScopedValueRollback<bool> MainApapter::markRoomUntilExitAnswerAndOpenClassUntilBoxCloses()
 {
     markClassBeingLeft();
     return QScopedValueRollback<bool>(m_openClassBeingLeft, true);
