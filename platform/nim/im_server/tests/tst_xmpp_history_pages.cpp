@@ -445,24 +445,34 @@ private slots:
     {
         QTest::addColumn<QString>("partner"); // one conversation per row
         QTest::addColumn<int>("rounds");      // own messages, each answered
-        QTest::newRow("the cap took history and live rows; an answer on top") << "mate4" << 30;
-        QTest::newRow("the cap took one history row; its second on top") << "mate5" << 24;
+        // Each question pressed while the answer above it was still being
+        // handed over.
+        QTest::addColumn<bool>("pressedWhileHandedOver");
+        QTest::newRow("the cap took history and live rows; an answer on top") << "mate4" << 30 << false;
+        QTest::newRow("the cap took one history row; its second on top") << "mate5" << 24 << false;
+        // A busy machine may leave the backend's thread waiting right after
+        // the view took an answer: the next press then comes while the
+        // backend still hands the answer over.
+        QTest::newRow("an answer on top, the next question pressed while it was handed over") << "mate13" << 30 << true;
     }
 
     // The conversation page as a student keeps it: the opening page, then
     // quick questions that the partner answers, each row with the time it
     // came with, the oldest rows deleted once the page holds 51. Paged back
-    // from the page's top row, the pages bring the whole conversation older
+    // from the page's top row, the view gains the whole conversation older
     // than that row, newest first, each once: what the cap deleted too.
     void pagesFromTheViewsTopRowAfterTheCap()
     {
         QFETCH(QString, partner);
         QFETCH(int, rounds);
+        QFETCH(bool, pressedWhileHandedOver);
         constexpr int kEarlier = 6;
         constexpr int kOpening = 4;
         constexpr int kRowCap = 51;
         constexpr int kPage = 20;
         const std::string mateAccount = partner.toStdString();
+        if (pressedWhileHandedOver) // an account made for this row alone
+            QVERIFY(server.addUsers(QStringList{partner}, QString::fromStdString(kPassword)));
         Peer mate(server.settings());
         QVERIFY(mate.login(mateAccount, kPassword));
 
@@ -488,20 +498,37 @@ private slots:
         // page shows them in is the conversation's. The round of the rows
         // at the cap's edge starts early in a second, so that they share it.
         const int edgeRound = (int(rows.size()) + 2 * rounds - kRowCap - kOpening - 1) / 2;
+        // The student's backend serves the other tests too: a check that
+        // fails here must not leave it held.
+        struct EndLingering
+        {
+            Peer &peer;
+            ~EndLingering() { peer.endLingering(); }
+        } endLingering{*student};
         for (int i = 0; i < rounds; ++i) {
             if (i == edgeRound)
                 QVERIFY(QTest::qWaitFor([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }, 2000));
             const QString question = QStringLiteral("%1-s%2").arg(partner).arg(i);
             sendText(*student, mateAccount, question.toStdString());
+            student->endLingering(); // the press is made: the answer's handing over ends
             QVERIFY2(allReceived(mate, {question}), qPrintable(question + " did not arrive"));
             const QString answer = QStringLiteral("%1-a%2").arg(partner).arg(i);
+            std::map<QString, int64_t> sentAt;
+            if (pressedWhileHandedOver) {
+                // Taken before the answer comes: its acknowledgement would
+                // wait behind the answer's handing over.
+                sentAt = acknowledgedTimes(*student, {question});
+                student->lingerAfterDeliveries();
+            }
             sendText(mate, "student", answer.toStdString());
-            const std::map<QString, int64_t> sentAt = acknowledgedTimes(*student, {question});
+            if (!pressedWhileHandedOver)
+                sentAt = acknowledgedTimes(*student, {question});
             QVERIFY2(!sentAt.empty(), qPrintable(question + " was not taken"));
             QVERIFY2(allReceived(*student, {answer}), qPrintable(answer + " did not arrive"));
             rows.emplace_back(question, sentAt.at(question));
             rows.emplace_back(answer, receivedAt(*student, answer));
         }
+        student->endLingering();
         const int deleted = std::max(0, int(rows.size()) - kRowCap);
         QVERIFY(deleted > 0);
         const QString top = rows[deleted].first;
@@ -520,19 +547,31 @@ private slots:
         QVERIFY2(rows[deleted].second / 1000 == rows[deleted - 1].second / 1000,
                  "the row above the top one is of another second; the exchange was too slow");
 
+        // What the view adds of each page, in the page's order. A page from
+        // an answer also brings the question pressed while the answer was
+        // still being handed over (the backend cannot tell which of the two
+        // the view showed first); the view shows that question below the
+        // answer already and leaves it out.
+        ConversationView view;
+        for (int i = deleted; i < int(rows.size()); ++i)
+            view.addLive(rows[i].first, rows[i].second, rows[i].first.startsWith(partner + QStringLiteral("-s")));
         QStringList paged;
         std::vector<int> sizes;
-        int64_t anchor = rows[deleted].second;
         for (int round = 0; round <= conversation.size(); ++round) {
             std::list<nim::IMMessage> page;
-            QVERIFY2(query(kPage, anchor, page, mateAccount),
+            QVERIFY2(query(kPage, view.topTime(), page, mateAccount),
                      qPrintable(QStringLiteral("page %1 was not answered").arg(round)));
             if (page.empty())
                 break;
             QVERIFY2(int(page.size()) <= kPage, qPrintable(QStringLiteral("page %1 is over its limit").arg(round)));
-            paged << clientIds(page);
+            const int added = view.addPage(page);
+            QVERIFY2(added > 0, qPrintable(QStringLiteral("page %1 brought back nothing new: %2")
+                                               .arg(round)
+                                               .arg(clientIds(page).join(QLatin1Char(' ')))));
+            QStringList fresh = view.ids().mid(0, added);
+            std::reverse(fresh.begin(), fresh.end());
+            paged << fresh;
             sizes.push_back(int(page.size()));
-            anchor = page.back().timetag_;
         }
         QCOMPARE(paged.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
         for (size_t i = 0; i + 1 < sizes.size(); ++i)

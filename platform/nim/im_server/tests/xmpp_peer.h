@@ -206,7 +206,11 @@ public:
         listen<nim::SysMessage>("nim_sysmsg_reg_sysmsg_cb");
     }
 
-    ~Peer() { releaseDeliveries(); }
+    ~Peer()
+    {
+        releaseDeliveries();
+        endLingering();
+    }
     // Holds the received private messages at the peer's callback, as a
     // client whose main thread is busy does (its callback returns once the
     // message is shown): the backend's thread waits there until released.
@@ -227,6 +231,23 @@ public:
     bool deliveryWaits() const
     {
         return QTest::qWaitFor([this] { return m_gateWaiting.load() > 0; }, lumo_test::kWaitMs);
+    }
+    // Keeps the callback of a received private message from returning once
+    // the message is recorded (and so seen by the test), as a busy machine
+    // may leave the backend's thread unscheduled right after the client took
+    // the message: the test acts on it while the backend still hands it over.
+    void lingerAfterDeliveries()
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        m_lingering = true;
+    }
+    void endLingering()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_gateMutex);
+            m_lingering = false;
+        }
+        m_gate.notify_all();
     }
     // Calls an SDK function; the answer (if any) lands in `answer`.
     template<class Args, class Result, class Ret = bool>
@@ -348,8 +369,12 @@ private:
         c.reply = makeReply<R>([this, registration](const R &r) {
             if (registration == "nim_talk_reg_receive_cb")
                 passGate();
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_events[registration].push_back(r);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_events[registration].push_back(r);
+            }
+            if (registration == "nim_talk_reg_receive_cb")
+                linger();
         });
         c.retType = &typeid(nim_api::NoReturn);
         m_backend.invoke(c);
@@ -367,11 +392,17 @@ private:
         m_gate.wait(lock, [this] { return !m_gateShut; });
         --m_gateWaiting;
     }
+    void linger()
+    {
+        std::unique_lock<std::mutex> lock(m_gateMutex);
+        m_gate.wait(lock, [this] { return !m_lingering; });
+    }
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<std::any>> m_events;
     std::mutex m_gateMutex;
     std::condition_variable m_gate;
     bool m_gateShut = false;
+    bool m_lingering = false;
     std::atomic<int> m_gateWaiting{0};
     nim_backend::XmppBackend m_backend;
 };
