@@ -69,8 +69,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server.start());
-        QVERIFY(
-            server.addUsers({QStringLiteral("teacher"), QStringLiteral("student")}, QString::fromStdString(kPassword)));
+        QVERIFY(server.addUsers({QStringLiteral("teacher"), QStringLiteral("student"), QStringLiteral("classmate")},
+                                QString::fromStdString(kPassword)));
         QVERIFY(server.makeRoom(kClassRoom, QStringLiteral("teacher")));
         QVERIFY(server.makeRoom(kNextRoom, QStringLiteral("teacher")));
 
@@ -162,6 +162,28 @@ private slots:
             "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{kClassRoom, nim_json::chatRoomMessageToJson(m)});
         LUMO_WAIT_VERIFY(texts.contains(text), lumo_test::kWaitMs, QStringLiteral("the teacher's text did not arrive"));
         QVERIFY2(leave(kClassRoom), "the class's room was not left");
+    }
+
+    // A classmate signs out while his exit still waits for the room, which
+    // no longer answers: the sign-out answers it, once.
+    void signOutAnswersAWaitingExit()
+    {
+        const char *exitAnswers = "nim_chatroom_reg_exit_cb";
+        Peer classmate(server.settings());
+        QVERIFY(classmate.login("classmate", kPassword));
+        QVERIFY(classmate.enter(kClassRoom));
+        const size_t before = classmate.count(exitAnswers);
+
+        QVERIFY(server.freeze());
+        classmate.call<nim_api::RoomArgs, nim_api::NoResult>("nim_chatroom_exit", nim_api::RoomArgs{kClassRoom});
+        nim_api::LogoutResult signedOut;
+        QVERIFY2(classmate.callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, signedOut),
+                 "the sign-out was not answered");
+        QVERIFY(server.thaw());
+        const auto answers = classmate.events<nim_api::ExitResult>(exitAnswers);
+        QCOMPARE(answers.size() - before, size_t(1));
+        QCOMPARE(answers.back().room_id, kClassRoom);
+        QCOMPARE(answers.back().error_code, 200);
     }
 
     void cleanupTestCase()
