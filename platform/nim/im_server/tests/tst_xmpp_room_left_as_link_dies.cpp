@@ -116,7 +116,13 @@ private slots:
     void leftRoomStaysLeft()
     {
         QFETCH(bool, lossKnownFirst);
+        const size_t entered = teacher->count(kNotices);
         QVERIFY2(enter(kClassRoom), "the class's chat room was not entered");
+        // The teacher's own link may bring the student's entry later than
+        // the student's link brings it to him: counted from here on, it
+        // would read as an entry again.
+        LUMO_WAIT_VERIFY(studentEntriesSeen(*teacher, kClassRoom, entered) == 1, lumo_test::kWaitMs,
+                         QStringLiteral("the teacher did not see the student enter the class"));
         const int lost = disconnects;
         const int classExits = exits.count(kClassRoom);
         const size_t notices = teacher->count(kNotices);
@@ -132,6 +138,7 @@ private slots:
         QVERIFY(server.thaw());
 
         // The link comes back and the student enters the next class.
+        const int entriesBefore = entries;
         int code = 20001;
         QVERIFY2(lumo_test::waitFor(
                      [&] {
@@ -144,6 +151,10 @@ private slots:
         LUMO_WAIT_VERIFY(
             studentEntriesSeen(*teacher, kNextRoom, notices) == 1, lumo_test::kWaitMs,
             QStringLiteral("the next class's chat room was not entered (%1 entries reported)").arg(entries));
+        // And the student has it too, before he leaves it: a report that
+        // came later would stand for the next entry.
+        LUMO_WAIT_VERIFY(entries > entriesBefore, lumo_test::kWaitMs,
+                         QStringLiteral("the student was not told he entered the next class"));
         // The reconnect's own entries went out before that one: the class
         // left was not entered again, and its exit was answered once.
         QCOMPARE(studentEntriesSeen(*teacher, kClassRoom, notices), 0);
