@@ -13,14 +13,13 @@
 #include <lecture_hall/class_room_manager.h>
 #include <stream_resi/stream_resident.h>
 #include <test_support/private_sound_server.h>
+#include <test_support/test_parts.h>
 #include <test_support/wait_for.h>
 #include <widget_kit/base_hint.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMap>
-#include <QMetaMethod>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -1505,69 +1504,5 @@ private slots:
     }
 };
 
-namespace {
-
-// The program runs in parts, each a CTest entry of its own, so that each ends
-// well within an entry's time limit on a busy machine: the tables of roads
-// hold most of the rows. LUMO_VIDEO_CONTROL_PART names the part; "rest" is
-// every function no part names, so a new function runs there.
-const QMap<QString, QStringList> kParts = {
-    {QStringLiteral("roads with a box"), {QStringLiteral("noMicrophoneWhileTheClassEndsWithABox")}},
-    {QStringLiteral("leaving"),
-     {QStringLiteral("invitationRefusedWhenTheClassIsLeft"), QStringLiteral("lateStartReportAfterTheStop")}},
-};
-
-QStringList testFunctions(const QMetaObject &meta)
-{
-    const QStringList fixture{QStringLiteral("initTestCase"), QStringLiteral("cleanupTestCase"), QStringLiteral("init"),
-                              QStringLiteral("cleanup")};
-    QStringList functions;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        const QString name = QString::fromLatin1(method.name());
-        if (method.methodType() == QMetaMethod::Slot && method.access() == QMetaMethod::Private &&
-            method.parameterCount() == 0 && !name.endsWith(QLatin1String("_data")) && !fixture.contains(name))
-            functions << name;
-    }
-    return functions;
-}
-
-// The functions of `part`; empty when no part is asked for.
-QStringList partFunctions(const QMetaObject &meta, const QString &part)
-{
-    if (part.isEmpty())
-        return {};
-    if (kParts.contains(part))
-        return kParts.value(part);
-    QStringList rest = testFunctions(meta);
-    for (const QStringList &named : kParts)
-        for (const QString &function : named)
-            rest.removeAll(function);
-    return rest;
-}
-
-} // namespace
-
-// QTEST_MAIN's own start, with the part's functions when the command line
-// names none.
-int main(int argc, char *argv[])
-{
-    QTest::Internal::callInitMain<VideoControlTest>();
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    VideoControlTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    QStringList arguments = app.arguments();
-    const QString part = qEnvironmentVariable("LUMO_VIDEO_CONTROL_PART");
-    if (arguments.size() == 1 && !part.isEmpty()) {
-        const QStringList functions = partFunctions(VideoControlTest::staticMetaObject, part);
-        if (functions.isEmpty()) {
-            qCritical("no test functions in the part \"%s\"", qPrintable(part));
-            return 1;
-        }
-        arguments += functions;
-    }
-    return QTest::qExec(&test, arguments);
-}
-
+LUMO_TEST_MAIN_IN_PARTS(VideoControlTest)
 #include "tst_video_control.moc"
