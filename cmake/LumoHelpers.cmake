@@ -169,6 +169,33 @@ function(lumo_refuse_96dpi target)
   endif()
 endfunction()
 
+# Runs a registered test program as more CTest entries, each with a part of
+# its functions, so that each entry ends within its time limit on a busy
+# machine (the program's main is LUMO_TEST_MAIN_IN_PARTS, test_parts.h).
+# Entry <test>_<part> runs FUNCTIONS ("function" or "function:data tag");
+# <test> itself runs every function no part takes. Call it in the folder
+# that registered <test>.
+#   lumo_test_parts(<test> <part> FUNCTIONS ...)
+function(lumo_test_parts test part)
+  cmake_parse_arguments(ARG "" "" "FUNCTIONS" ${ARGN})
+  get_test_property(${test} ENVIRONMENT environment)
+  get_test_property(${test} LABELS labels)
+  get_test_property(${test} TIMEOUT timeout)
+  get_test_property(${test} WORKING_DIRECTORY directory)
+  list(FILTER environment EXCLUDE REGEX "^LUMO_TEST_FUNCTIONS_EXCEPT=")
+  list(JOIN ARG_FUNCTIONS "," functions)
+  add_test(NAME ${test}_${part} COMMAND ${test} WORKING_DIRECTORY "${directory}")
+  set_tests_properties(${test}_${part} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
+    ENVIRONMENT "${environment};LUMO_TEST_FUNCTIONS=${functions}")
+  get_property(taken DIRECTORY PROPERTY LUMO_TEST_PARTS_TAKEN_${test})
+  list(APPEND taken ${ARG_FUNCTIONS})
+  set_property(DIRECTORY PROPERTY LUMO_TEST_PARTS_TAKEN_${test} "${taken}")
+  list(JOIN taken "," taken_text)
+  get_test_property(${test} ENVIRONMENT own)
+  list(FILTER own EXCLUDE REGEX "^LUMO_TEST_FUNCTIONS_EXCEPT=")
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${own};LUMO_TEST_FUNCTIONS_EXCEPT=${taken_text}")
+endfunction()
+
 # Registers one test program per tests/tst_<feature>.cpp of the calling
 # deliverable. Each links the deliverable's internal target (the shared library
 # and its private headers), the shared test support and LIBS; it runs headless,

@@ -39,6 +39,7 @@
 #include "xmpp_peer.h"
 
 #include <msg_bridge/im_help.h>
+#include <test_support/test_parts.h>
 #include <test_support/wait_for.h>
 #include <widget_kit/my_text_browser.h>
 #include <widget_kit/my_text_edit.h>
@@ -1320,5 +1321,5 @@ private slots:
     void cleanupTestCase() { server.stop(); }
 };
 
-QTEST_MAIN(TstConversationPaging)
+LUMO_TEST_MAIN_IN_PARTS(TstConversationPaging)
 #include "tst_conversation_paging.moc"

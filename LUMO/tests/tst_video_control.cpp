@@ -13,6 +13,7 @@
 #include <lecture_hall/class_room_manager.h>
 #include <stream_resi/stream_resident.h>
 #include <test_support/private_sound_server.h>
+#include <test_support/test_parts.h>
 #include <test_support/wait_for.h>
 #include <widget_kit/base_hint.h>
 
@@ -1503,5 +1504,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VideoControlTest)
+LUMO_TEST_MAIN_IN_PARTS(VideoControlTest)
 #include "tst_video_control.moc"

@@ -116,6 +116,25 @@ class OnMicTest(unittest.IsolatedAsyncioTestCase):
         self.assertEqual(await self.invite("classmate1"), (0, "ok"))
         self.assertEqual(await self.accept("classmate1"), 0)
 
+    async def test_only_the_teacher_or_a_manager_says_who_is_in_the_chat_room(self):
+        def accids(*roles):
+            return ",".join(str(self.store.uid_of(role)) for role in roles)
+
+        self.tokens["manager"] = await self.sign_in("manager")
+        await self.room_holds("teacher", "classmate1")
+        # A student who is not in the room cannot put himself there to be
+        # invited, nor can a classmate take him out of it.
+        for role in ("student", "classmate1"):
+            status, _ = await self.call(role, "/api/demo/room-members", accids=accids("teacher", "student"))
+            self.assertEqual(status, server.NOT_ALLOWED, role)
+        self.assertEqual(await self.invite("student"), (server.NOT_FOUND, "该学生不在聊天室里"))
+        self.assertEqual(await self.call("manager", "/api/demo/room-members",
+                                         accids=accids("teacher", "student", "classmate1")), (0, "ok"))
+        self.assertEqual(await self.invite("student"), (0, "ok"))
+        status, _ = await self.call("classmate1", "/api/demo/room-members", accids=accids("teacher", "classmate1"))
+        self.assertEqual(status, server.NOT_ALLOWED)
+        self.assertEqual(await self.accept("student"), 0)
+
     async def test_a_student_who_leaves_the_chat_room_is_no_longer_invited(self):
         await self.room_holds("teacher", "student", "classmate1")
         for role in ("student", "classmate1"):

@@ -3,6 +3,7 @@
 #include "xmpp_session.h"
 
 #include <core_kit/client_config.h>
+#include <journal_core/journal_core.h>
 
 #include <QXmppLogger.h>
 
@@ -11,9 +12,53 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <mutex>
 
 namespace nim_backend {
+
+namespace {
+
+// A keep-alive key's whole number of seconds above 0; anything else leaves
+// `fallback`, and the log says so.
+int keepAliveSeconds(const ClientConfig &config, const char *key, int fallback)
+{
+    const QString text = config.value(QLatin1String(key)).trimmed();
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    if (ok && seconds > 0)
+        return seconds;
+    JLOG_WARN("xmpp: {} \"{}\" is no whole number of seconds above 0; {} s taken", key, text.toStdString(), fallback);
+    return fallback;
+}
+
+// Each ping starts the wait for its answer anew, so a time-out that is not
+// shorter than the interval is restarted by the next ping before it runs
+// out, and a hung link is never found lost. Such a time-out becomes two
+// thirds of the interval, the defaults' own share (20 s of 30): the answer
+// still gets most of the interval, and a hung link is found lost within
+// less than two intervals. Time-outs are whole seconds, so the interval is
+// at least 2 s.
+void keepTimeoutBelowInterval(XmppSettings &settings)
+{
+    if (settings.keepAliveIntervalS < 2) {
+        JLOG_WARN("xmpp: a keep-alive ping every {} s leaves no time-out shorter than it; a ping every 2 s with a "
+                  "time-out of 1 s taken",
+                  settings.keepAliveIntervalS);
+        settings.keepAliveIntervalS = 2;
+        settings.keepAliveTimeoutS = 1;
+        return;
+    }
+    if (settings.keepAliveTimeoutS < settings.keepAliveIntervalS)
+        return;
+    const int timeout = std::max(1, settings.keepAliveIntervalS * 2 / 3);
+    JLOG_WARN("xmpp: the keep-alive time-out of {} s is not shorter than the ping interval of {} s, so a hung link "
+              "would never be found lost; a time-out of {} s taken",
+              settings.keepAliveTimeoutS, settings.keepAliveIntervalS, timeout);
+    settings.keepAliveTimeoutS = timeout;
+}
+
+} // namespace
 
 XmppSettings XmppSettings::fromClientConfig()
 {
@@ -25,12 +70,9 @@ XmppSettings XmppSettings::fromClientConfig()
     settings.mucService = config.value(QStringLiteral("im/xmppMucService"));
     settings.uploadService = config.value(QStringLiteral("im/xmppUploadService"));
     settings.caBundle = config.value(QStringLiteral("tls/caBundle"));
-    const int interval = config.value(QStringLiteral("im/xmppKeepAliveInterval")).toInt();
-    const int timeout = config.value(QStringLiteral("im/xmppKeepAliveTimeout")).toInt();
-    if (interval > 0)
-        settings.keepAliveIntervalS = interval;
-    if (timeout > 0)
-        settings.keepAliveTimeoutS = timeout;
+    settings.keepAliveIntervalS = keepAliveSeconds(config, "im/xmppKeepAliveInterval", settings.keepAliveIntervalS);
+    settings.keepAliveTimeoutS = keepAliveSeconds(config, "im/xmppKeepAliveTimeout", settings.keepAliveTimeoutS);
+    keepTimeoutBelowInterval(settings);
     return settings;
 }
 

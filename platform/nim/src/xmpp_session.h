@@ -160,8 +160,13 @@ private:
         int64_t id = 0;
         QString jid;
         bool wanted = false; // entered or entering, also across reconnects
-        // The caller asked to leave and waits for the exit answer, which the
-        // room's own presence gives, or the link's loss when that comes first.
+        // The caller asked to leave a room that had taken the join, over a
+        // live link, and waits for the exit answer. Whichever comes first
+        // gives it, once: the room's own unavailable presence, the link's
+        // loss, or the sign-out. An exit that finds the link down, cannot
+        // send its presence, or finds the room's own presence not yet come
+        // (no joined room on the live link) is answered at once and never
+        // waits here.
         bool leaving = false;
         bool selfSeen = false; // own presence arrived
         bool reported = false; // step 5 reported for this join

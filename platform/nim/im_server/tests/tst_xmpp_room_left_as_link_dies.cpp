@@ -69,8 +69,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server.start());
-        QVERIFY(
-            server.addUsers({QStringLiteral("teacher"), QStringLiteral("student")}, QString::fromStdString(kPassword)));
+        QVERIFY(server.addUsers({QStringLiteral("teacher"), QStringLiteral("student"), QStringLiteral("classmate")},
+                                QString::fromStdString(kPassword)));
         QVERIFY(server.makeRoom(kClassRoom, QStringLiteral("teacher")));
         QVERIFY(server.makeRoom(kNextRoom, QStringLiteral("teacher")));
 
@@ -116,7 +116,13 @@ private slots:
     void leftRoomStaysLeft()
     {
         QFETCH(bool, lossKnownFirst);
+        const size_t entered = teacher->count(kNotices);
         QVERIFY2(enter(kClassRoom), "the class's chat room was not entered");
+        // The teacher's own link may bring the student's entry later than
+        // the student's link brings it to him: counted from here on, it
+        // would read as an entry again.
+        LUMO_WAIT_VERIFY(studentEntriesSeen(*teacher, kClassRoom, entered) == 1, lumo_test::kWaitMs,
+                         QStringLiteral("the teacher did not see the student enter the class"));
         const int lost = disconnects;
         const int classExits = exits.count(kClassRoom);
         const size_t notices = teacher->count(kNotices);
@@ -132,6 +138,7 @@ private slots:
         QVERIFY(server.thaw());
 
         // The link comes back and the student enters the next class.
+        const int entriesBefore = entries;
         int code = 20001;
         QVERIFY2(lumo_test::waitFor(
                      [&] {
@@ -144,6 +151,10 @@ private slots:
         LUMO_WAIT_VERIFY(
             studentEntriesSeen(*teacher, kNextRoom, notices) == 1, lumo_test::kWaitMs,
             QStringLiteral("the next class's chat room was not entered (%1 entries reported)").arg(entries));
+        // And the student has it too, before he leaves it: a report that
+        // came later would stand for the next entry.
+        LUMO_WAIT_VERIFY(entries > entriesBefore, lumo_test::kWaitMs,
+                         QStringLiteral("the student was not told he entered the next class"));
         // The reconnect's own entries went out before that one: the class
         // left was not entered again, and its exit was answered once.
         QCOMPARE(studentEntriesSeen(*teacher, kClassRoom, notices), 0);
@@ -162,6 +173,28 @@ private slots:
             "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{kClassRoom, nim_json::chatRoomMessageToJson(m)});
         LUMO_WAIT_VERIFY(texts.contains(text), lumo_test::kWaitMs, QStringLiteral("the teacher's text did not arrive"));
         QVERIFY2(leave(kClassRoom), "the class's room was not left");
+    }
+
+    // A classmate signs out while his exit still waits for the room, which
+    // no longer answers: the sign-out answers it, once.
+    void signOutAnswersAWaitingExit()
+    {
+        const char *exitAnswers = "nim_chatroom_reg_exit_cb";
+        Peer classmate(server.settings());
+        QVERIFY(classmate.login("classmate", kPassword));
+        QVERIFY(classmate.enter(kClassRoom));
+        const size_t before = classmate.count(exitAnswers);
+
+        QVERIFY(server.freeze());
+        classmate.call<nim_api::RoomArgs, nim_api::NoResult>("nim_chatroom_exit", nim_api::RoomArgs{kClassRoom});
+        nim_api::LogoutResult signedOut;
+        QVERIFY2(classmate.callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, signedOut),
+                 "the sign-out was not answered");
+        QVERIFY(server.thaw());
+        const auto answers = classmate.events<nim_api::ExitResult>(exitAnswers);
+        QCOMPARE(answers.size() - before, size_t(1));
+        QCOMPARE(answers.back().room_id, kClassRoom);
+        QCOMPARE(answers.back().error_code, 200);
     }
 
     void cleanupTestCase()

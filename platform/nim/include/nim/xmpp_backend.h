@@ -124,7 +124,7 @@
 
 namespace nim_backend {
 
-struct XmppSettings
+struct NIM_BACKEND_EXPORT XmppSettings
 {
     QString host;          // where to connect; empty: the domain
     int port = 5222;       // client port (STARTTLS)
