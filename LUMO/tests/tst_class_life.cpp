@@ -46,6 +46,7 @@
 #include <nim/nim_json.h>
 #include <nim/test_backend.h>
 
+#include <test_support/log_capture.h>
 #include <test_support/private_sound_server.h>
 #include <test_support/wait_for.h>
 
@@ -58,6 +59,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -112,6 +114,14 @@ nim_backend::TestBackend &im()
     return nim_backend::TestBackend::instance();
 }
 
+// The IM SDK's word that the student is in `room`, which the teacher opened.
+nim_api::EnterResult entered(qint64 room)
+{
+    nim_api::EnterResult result = chat_room_join::entered(room, kMe);
+    result.info.creator_id_ = kTeacher;
+    return result;
+}
+
 // What went wrong, from any thread: the school notes the answers it should
 // never get as they arrive.
 class Faults
@@ -141,7 +151,9 @@ struct RoomMessage
     qint64 room = 0;
     std::string from;
     std::string attachment;
-    int invitation = -1; // the school's invitation it carries, if any
+    // Set when it reaches his client, for the school's invitation it
+    // carries.
+    std::shared_ptr<std::atomic<bool>> delivered;
 };
 
 // The chat server as the student's client meets it, on the IM test backend:
@@ -219,12 +231,6 @@ public:
         return true;
     }
 
-    // Invitations handed to the student's client since the last call.
-    std::vector<int> takeDeliveredInvitations()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::exchange(m_deliveredInvitations, {});
-    }
     // Rooms the server no longer has the student in since the last call.
     std::vector<qint64> takeRoomsLeft()
     {
@@ -263,7 +269,7 @@ public:
                 // An enter the client has since given up (its exit came
                 // after) still joins: the exit's answer follows it.
                 m_joined.insert(held.room);
-                im().enterStep(chat_room_join::entered(held.room, kMe));
+                im().enterStep(entered(held.room));
                 break;
             case Held::Exit:
                 leaveLocked(held.room);
@@ -328,7 +334,7 @@ public:
             im().relogin(nim::kNIMResSuccess);
             for (qint64 room : m_wanted) {
                 m_joined.insert(room);
-                im().enterStep(chat_room_join::entered(room, kMe));
+                im().enterStep(entered(room));
             }
         } else if (m_whole) {
             // The server came back without his link noticing: the rooms it
@@ -419,8 +425,8 @@ private:
             m.msg_attach_ = message.attachment;
             m.client_msg_id_ = "room-" + std::to_string(m_serial);
             im().receiveRoomMessage(message.room, m);
-            if (message.invitation >= 0)
-                m_deliveredInvitations.push_back(message.invitation);
+            if (message.delivered)
+                *message.delivered = true;
         }
         // Messages of rooms he wants no more are dropped.
         std::deque<RoomMessage> wanted;
@@ -438,7 +444,6 @@ private:
     std::set<qint64> m_wanted; // the rooms the client asked for and did not leave
     std::deque<Held> m_held;
     std::deque<RoomMessage> m_messages;
-    std::vector<int> m_deliveredInvitations;
     std::vector<qint64> m_roomsLeft;
     // The chat room drops a message id it has seen, in any session.
     static inline int m_serial = 0;
@@ -471,7 +476,7 @@ struct Invitation
 {
     int klass = 0;
     enum State { Open, Lapsed, Answered, RaisedInstead } state = Open;
-    bool delivered = false;
+    std::shared_ptr<std::atomic<bool>> delivered = std::make_shared<std::atomic<bool>>(false);
     int answers = 0;
 };
 
@@ -540,7 +545,7 @@ public:
         if (path == "/api/interaction/accept-invite" || path == "/api/interaction/reject-invite") {
             const bool accepts = path.endsWith("accept-invite");
             Invitation *invitation = lastInvitation(k);
-            if (invitation == nullptr || !invitation->delivered) {
+            if (invitation == nullptr || !*invitation->delivered) {
                 m_faults.add(QStringLiteral("%1 for %2, which sent him no invitation")
                                  .arg(accepts ? QStringLiteral("an acceptance") : QStringLiteral("a refusal"),
                                       QString::fromUtf8(kClasses[k].title)));
@@ -605,7 +610,7 @@ public:
         m_hand[k] = Hand::Invited;
         m_invitations.push_back({k});
         m_chat.send({kClasses[k].room, kTeacher, onMicAttachment("inviteJoinInChannel", kMe),
-                     int(m_invitations.size()) - 1});
+                     m_invitations.back().delivered});
         return true;
     }
 
@@ -663,12 +668,6 @@ public:
         }
     }
 
-    void invitationDelivered(int invitation)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_invitations[size_t(invitation)].delivered = true;
-    }
-
     Hand hand(int k) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -693,7 +692,7 @@ public:
         QStringList found;
         for (size_t i = 0; i < m_invitations.size(); ++i) {
             const Invitation &invitation = m_invitations[i];
-            if (invitation.delivered && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead)
+            if (*invitation.delivered && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead)
                 found << QStringLiteral("invitation %1 of %2").arg(i).arg(QString::fromUtf8(kClasses[invitation.klass].title));
         }
         return found;
@@ -845,6 +844,9 @@ class ClassLifeTest : public QObject
     std::mt19937 delays;
     std::mt19937 random;
     QStringList steps; // what happened, for the failure's story
+    // LUMO_CLASS_LIFE_LOG=1: the failure's story tells the adapter's and the
+    // bridge's log lines too.
+    std::unique_ptr<lumo_test::LogCapture> log;
     bool restarted = false;
 
     MsgBridge *bridge() const { return MainApapterTestAccess::im(*adapter); }
@@ -854,6 +856,33 @@ class ClassLifeTest : public QObject
     bool chance(int percent) { return pick(100) < percent; }
 
     void note(const QString &step) { steps << step; }
+
+    // The steps, and what reached the school and the chat server, in order.
+    QString story() const
+    {
+        QStringList web;
+        for (const lumo_test::RecordedRequest &request : shell->api.requests()) {
+            if (!request.path.startsWith("/api/interaction/") && request.path != "/api/live/enter")
+                continue;
+            const QUrlQuery query(QString::fromUtf8(request.query));
+            const int k = classOfIds(query.queryItemValue(QStringLiteral("courseId")).toInt(),
+                                     query.queryItemValue(QStringLiteral("classId")).toInt());
+            web << QStringLiteral("%1(%2)").arg(QString::fromLatin1(request.path.mid(request.path.lastIndexOf('/') + 1)),
+                                                k < 0 ? QStringLiteral("?") : QString::number(k));
+        }
+        QStringList calls;
+        for (const std::string &name : im().callNames()) {
+            if (name == "nim_plugin_chatroom_request_enter_async" || name == "nim_chatroom_enter" ||
+                name == "nim_chatroom_exit" || name == "nim_client_login")
+                calls << QString::fromStdString(name).remove(QStringLiteral("nim_")).remove(QStringLiteral("_async"));
+        }
+        QString told = QStringLiteral("steps:\n  %1\nthe school got: %2\nthe chat server got: %3")
+                           .arg(steps.join(QLatin1String("\n  ")), web.join(QLatin1Char(' ')),
+                                calls.join(QLatin1Char(' ')));
+        if (log)
+            told += QStringLiteral("\nlog:\n  ") + log->texts().join(QLatin1String("\n  "));
+        return told;
+    }
 
     // The class the client has open, -1 none.
     int openClass() const
@@ -868,12 +897,10 @@ class ClassLifeTest : public QObject
         return -1;
     }
 
-    // What the chat server handed over reaches the school: the invitations
-    // he got, the rooms he left.
+    // The rooms the chat server let him go from reach the school's member
+    // report.
     void passOnToSchool()
     {
-        for (int invitation : chat->takeDeliveredInvitations())
-            school->invitationDelivered(invitation);
         for (qint64 room : chat->takeRoomsLeft())
             school->memberLeft(room);
     }
@@ -1071,9 +1098,16 @@ class ClassLifeTest : public QObject
         case 3:
             if (open < 0)
                 return false;
+        {
+            // The button, as he finds it: the school allows hands only in a
+            // class whose entry has been answered, and none after class over.
+            QPushButton *raise = chat_room_test::part<QPushButton>("pushButton_raiseHand");
+            if (raise == nullptr || !raise->isEnabled())
+                return false;
             note(QStringLiteral("举手"));
-            emit ClassRoomManager::GetInstance()->signal_ClassRoom_RaiseHand(QString::fromStdString(kMe));
+            raise->click();
             return true;
+        }
         case 4:
             if (!pressInvitation("pushButton_ok"))
                 return false;
@@ -1185,8 +1219,9 @@ class ClassLifeTest : public QObject
             found << QStringLiteral("an invitation's dialog is shown with no class open");
         if (!found.isEmpty()) {
             found.removeDuplicates();
-            QFAIL(qPrintable(QStringLiteral("%1: %2\nsteps:\n  %3")
-                                 .arg(when, found.join(QLatin1String("; ")), steps.join(QLatin1String("\n  ")))));
+            for (const QString &line : story().split(QLatin1Char('\n')))
+                qInfo("%s", qPrintable(line));
+            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(when, found.join(QLatin1String("; ")))));
         }
     }
 
@@ -1232,9 +1267,12 @@ class ClassLifeTest : public QObject
         if (QTest::currentTestFailed())
             return;
         const QStringList unanswered = school->unanswered();
-        QVERIFY2(unanswered.isEmpty(), qPrintable(QStringLiteral("never answered: %1\nsteps:\n  %2")
-                                                      .arg(unanswered.join(QLatin1String(", ")),
-                                                           steps.join(QLatin1String("\n  ")))));
+        if (!unanswered.isEmpty()) {
+            for (const QString &line : story().split(QLatin1Char('\n')))
+                qInfo("%s", qPrintable(line));
+        }
+        QVERIFY2(unanswered.isEmpty(),
+                 qPrintable(QStringLiteral("never answered: %1").arg(unanswered.join(QLatin1String(", ")))));
     }
 
 private slots:
@@ -1244,6 +1282,8 @@ private slots:
     {
         faults.take();
         steps.clear();
+        if (qEnvironmentVariableIsSet("LUMO_CLASS_LIFE_LOG"))
+            log = std::make_unique<lumo_test::LogCapture>();
         restarted = false;
         shell = std::make_unique<ShellFixture>();
         tips = std::make_shared<ScriptedTips::State>();
@@ -1305,6 +1345,7 @@ private slots:
         school.reset();
         chat.reset();
         ClassRoomManager::Destory();
+        log.reset();
     }
 
     void randomSessions_data()
