@@ -281,9 +281,10 @@ public:
         return released;
     }
 
-    // The student's link goes dead: whole (the server is gone, and with it
-    // the rooms' members) or on his side alone (the server and the others go
-    // on, and the server still has him in his rooms).
+    // The student's link goes dead: whole (the server hangs, and the
+    // teacher's client with it) or on his side alone (the server and the
+    // others go on, and the server still has him in his rooms). Either way
+    // what the rooms say waits for him.
     void loseLink(bool whole)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -291,8 +292,6 @@ public:
             return;
         m_link = Link::Dead;
         m_whole = whole;
-        if (whole)
-            dropRoomsLocked();
     }
 
     // The client's keep-alive notices the loss (and the server notices his
@@ -336,11 +335,6 @@ public:
                 m_joined.insert(room);
                 im().enterStep(entered(room));
             }
-        } else if (m_whole) {
-            // The server came back without his link noticing: the rooms it
-            // lost him from take him again as the client still holds them.
-            for (qint64 room : m_wanted)
-                m_joined.insert(room);
         }
         flushMessagesLocked();
     }
