@@ -368,8 +368,7 @@ public:
         } else {
             leaveLocked(room);
             m_wanted.erase(room);
-            im().exitRoom(
-                nim_api::ExitResult{room, 200, nim_chatroom::kNIMChatRoomExitReasonKickOutByManager});
+            im().exitRoom(nim_api::ExitResult{room, 200, nim_chatroom::kNIMChatRoomExitReasonKickOutByManager});
         }
         return true;
     }
@@ -606,8 +605,8 @@ public:
             return false;
         m_hand[k] = Hand::Invited;
         m_invitations.push_back({k});
-        m_chat.send({kClasses[k].room, kTeacher, onMicAttachment("inviteJoinInChannel", kMe),
-                     m_invitations.back().delivered});
+        m_chat.send(
+            {kClasses[k].room, kTeacher, onMicAttachment("inviteJoinInChannel", kMe), m_invitations.back().delivered});
         return true;
     }
 
@@ -690,7 +689,9 @@ public:
         for (size_t i = 0; i < m_invitations.size(); ++i) {
             const Invitation &invitation = m_invitations[i];
             if (*invitation.delivered && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead)
-                found << QStringLiteral("invitation %1 of %2").arg(i).arg(QString::fromUtf8(kClasses[invitation.klass].title));
+                found << QStringLiteral("invitation %1 of %2")
+                             .arg(i)
+                             .arg(QString::fromUtf8(kClasses[invitation.klass].title));
         }
         return found;
     }
@@ -862,8 +863,9 @@ class ClassLifeTest : public QObject
             const QUrlQuery query(QString::fromUtf8(request.query));
             const int k = classOfIds(query.queryItemValue(QStringLiteral("courseId")).toInt(),
                                      query.queryItemValue(QStringLiteral("classId")).toInt());
-            web << QStringLiteral("%1(%2)").arg(QString::fromLatin1(request.path.mid(request.path.lastIndexOf('/') + 1)),
-                                                k < 0 ? QStringLiteral("?") : QString::number(k));
+            web << QStringLiteral("%1(%2)").arg(
+                QString::fromLatin1(request.path.mid(request.path.lastIndexOf('/') + 1)),
+                k < 0 ? QStringLiteral("?") : QString::number(k));
         }
         QStringList calls;
         for (const std::string &name : im().callNames()) {
@@ -871,9 +873,9 @@ class ClassLifeTest : public QObject
                 name == "nim_chatroom_exit" || name == "nim_client_login")
                 calls << QString::fromStdString(name).remove(QStringLiteral("nim_")).remove(QStringLiteral("_async"));
         }
-        QString told = QStringLiteral("steps:\n  %1\nthe school got: %2\nthe chat server got: %3")
-                           .arg(steps.join(QLatin1String("\n  ")), web.join(QLatin1Char(' ')),
-                                calls.join(QLatin1Char(' ')));
+        QString told =
+            QStringLiteral("steps:\n  %1\nthe school got: %2\nthe chat server got: %3")
+                .arg(steps.join(QLatin1String("\n  ")), web.join(QLatin1Char(' ')), calls.join(QLatin1Char(' ')));
         if (log)
             told += QStringLiteral("\nlog:\n  ") + log->texts().join(QLatin1String("\n  "));
         return told;
@@ -966,9 +968,8 @@ class ClassLifeTest : public QObject
             if (!teacherReaches || !chance(35))
                 return false;
             if (school->live(k) ? school->end(k) : school->start(k)) {
-                note(QStringLiteral("the teacher %1 %2").arg(school->live(k) ? QStringLiteral("starts")
-                                                                             : QStringLiteral("ends"),
-                                                               title));
+                note(QStringLiteral("the teacher %1 %2")
+                         .arg(school->live(k) ? QStringLiteral("starts") : QStringLiteral("ends"), title));
                 return true;
             }
             return false;
@@ -1093,16 +1094,16 @@ class ClassLifeTest : public QObject
         case 3:
             if (open < 0)
                 return false;
-        {
-            // The button, as he finds it: the school allows hands only in a
-            // class whose entry has been answered, and none after class over.
-            QPushButton *raise = chat_room_test::part<QPushButton>("pushButton_raiseHand");
-            if (raise == nullptr || !raise->isEnabled())
-                return false;
-            note(QStringLiteral("举手"));
-            raise->click();
-            return true;
-        }
+            {
+                // The button, as he finds it: the school allows hands only in a
+                // class whose entry has been answered, and none after class over.
+                QPushButton *raise = chat_room_test::part<QPushButton>("pushButton_raiseHand");
+                if (raise == nullptr || !raise->isEnabled())
+                    return false;
+                note(QStringLiteral("举手"));
+                raise->click();
+                return true;
+            }
         case 4:
             if (!pressInvitation("pushButton_ok"))
                 return false;
@@ -1285,9 +1286,8 @@ private slots:
         starts = std::make_shared<QVector<RecordingLauncher::Start>>();
         chat = std::make_unique<ChatServer>();
         school = std::make_unique<School>(*chat, faults);
-        shell->api.setResponder([this](const lumo_test::RecordedRequest &request) {
-            return school->answer(request, delays);
-        });
+        shell->api.setResponder(
+            [this](const lumo_test::RecordedRequest &request) { return school->answer(request, delays); });
         auto owned = std::make_unique<ilive::TestBackend>();
         video = owned.get();
         video->setQualityInterval(0);
