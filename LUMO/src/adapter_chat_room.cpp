@@ -179,7 +179,7 @@ void MainApapter::slot_IM_ChatRoomMemberKicked(std::string /*operate_id*/, std::
     // and the room's events that come in while it is open; the classroom
     // closes after it.
     leaveMicrophoneAndRefuseInvitation();
-    const auto leaving = markOpenClassBeingLeftUntilBoxCloses();
+    const auto leaving = markRoomUntilExitAnswerAndOpenClassUntilBoxCloses();
     showTipWindow(tr("您已被踢出聊天室，请退出重进!！！"), 1);
     if (m_tornDown)
         return;

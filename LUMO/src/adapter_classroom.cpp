@@ -279,6 +279,14 @@ bool MainApapter::IMEnterClassRoom(qint64 roomId, int, bool showStatus)
     const int code = m_pImAdapter->ChatRoom_Enter(roomId);
     switch (code) {
     case kEnterStarted:
+        if (m_pImAdapter->roomAwaitingExit() == roomId) {
+            // The room left last has not answered its exit yet; the bridge
+            // enters this one once it has, and until then the classroom says
+            // that its chat room is connecting.
+            JLOG_INFO("MainApapter::IMEnterClassRoom chatroomID={} waits for the exit of the room left", roomId);
+            classroom()->setClassRoomReloginChatRoomStatus(true, false, tr("聊天室正在连接中..."));
+            return true;
+        }
         if (showStatus)
             classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
         JLOG_INFO("MainApapter::IMEnterClassRoom Execute ChatRoom_Enter Success");
@@ -580,7 +588,7 @@ void MainApapter::markClassBeingLeft()
         m_classesBeingLeft.insert(room, classroomRequestIds());
 }
 
-QScopedValueRollback<bool> MainApapter::markOpenClassBeingLeftUntilBoxCloses()
+QScopedValueRollback<bool> MainApapter::markRoomUntilExitAnswerAndOpenClassUntilBoxCloses()
 {
     markClassBeingLeft();
     return QScopedValueRollback<bool>(m_openClassBeingLeft, true);

@@ -377,7 +377,7 @@ void MainApapter::slot_StreamResident_RoomDisconnect()
     // must find the publish no longer wanted; nor may the teacher's answer
     // to a raised hand open the microphone again behind the box.
     leaveMicrophoneAndRefuseInvitation();
-    const auto leaving = markOpenClassBeingLeftUntilBoxCloses();
+    const auto leaving = markRoomUntilExitAnswerAndOpenClassUntilBoxCloses();
     showTipWindow(tr("您当前网络状态不佳，请重新进入教室"), 1);
     m_retryCounters.insert(kRoomDisconnectShown, 0);
     if (m_tornDown)

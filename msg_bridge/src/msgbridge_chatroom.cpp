@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
+
 using namespace nim_lumoraedu;
 
 namespace {
@@ -59,11 +61,20 @@ int MsgBridge::ChatRoom_Enter(qint64 room_id)
         return 20001;
     if (ChatRoomOps::GetLoginState(room_id) == kInRoom)
         return 13009;
+    if (m_nChatRoomState == 2) {
+        // The room being left has not answered its exit yet: a new entry now
+        // would be lost behind it, so this one is carried out once the answer
+        // has come.
+        JLOG_DEBUG("ChatRoom_Enter: room_id={} waits for the exit of room {}", room_id, m_roomInfo.id_);
+        m_roomAwaitingExit = room_id;
+        return 200;
+    }
     if (clientState != nim::kNIMLoginStateLogin)
         return 200;
     if (m_nChatRoomState != -1 && m_nChatRoomState != 3)
         return 200;
     // Only an enter that really starts moves the bridge to another room.
+    m_roomAwaitingExit = 0;
     m_roomInfo.id_ = room_id;
     classroom_msg::processSenderCheck().enterRoom(room_id);
     ChatRoomCallback::RequestEnter(room_id);
@@ -75,6 +86,9 @@ int MsgBridge::ChatRoom_Exit()
 {
     const qint64 roomId = m_roomInfo.id_;
     JLOG_DEBUG("ChatRoom_Exit: room_id={}", roomId);
+    // The student leaves: an entry still waiting for an earlier exit is no
+    // longer wanted.
+    m_roomAwaitingExit = 0;
     const int roomState = ChatRoomOps::GetLoginState(roomId);
     if (roomState == kNotInRoom && m_nChatRoomState != 0) {
         // Nothing to leave. A bridge that still believes it is in the room
@@ -104,11 +118,27 @@ void MsgBridge::slot_EnterChatRoomTimeout()
     }
 }
 
+void MsgBridge::enterRoomAwaitingExit()
+{
+    if (m_roomAwaitingExit == 0 || m_nChatRoomState != -1)
+        return;
+    // An exit answered by the link's loss: the room is entered when the
+    // client is logged in again (the login answer calls here once more).
+    if (LoginOps::GetLoginState() != nim::kNIMLoginStateLogin)
+        return;
+    const qint64 roomId = std::exchange(m_roomAwaitingExit, 0);
+    JLOG_DEBUG("MsgBridge: entering room {}, which waited for the exit", roomId);
+    ChatRoom_Enter(roomId);
+}
+
 void MsgBridge::slot_ChatRoomEnterErrorCode(int error_code, QString text)
 {
     JLOG_DEBUG("MsgBridge::slot_ChatRoomEnterErrorCode   {} {}", error_code, text.toStdString());
+    // A leave asked while this entry was under way ends with it: no exit
+    // answer follows, and the room left is not tried again.
+    const bool leaving = m_nChatRoomState == 2;
     m_nChatRoomState = -1;
-    if (error_code == 10001) {
+    if (error_code == 10001 && !leaving) {
         // Enter again, but not sooner than the pause after the last try.
         const int delay = ChatRoomCallback::RetryDelayMs();
         if (delay == 0)
@@ -117,6 +147,7 @@ void MsgBridge::slot_ChatRoomEnterErrorCode(int error_code, QString text)
             QTimer::singleShot(delay, this, [this] { ChatRoom_Enter(m_roomInfo.id_); });
     }
     emit signal_EnterChatRoomErrCode(error_code);
+    enterRoomAwaitingExit();
 }
 
 void MsgBridge::slot_ChatRoomErrorCode(int error_code)
@@ -129,6 +160,7 @@ void MsgBridge::slot_ChatRoomErrorCode(int error_code)
     if (error_code != kEnterCallAccepted && error_code != kEnteredRoom)
         m_nChatRoomState = -1;
     emit signal_ChatRoomBackCodeInfo(error_code, room_texts::backCodeTextGbk(error_code));
+    enterRoomAwaitingExit();
 }
 
 void MsgBridge::slot_ChatRoomInfoCallBack(int error_code, const nim_chatroom::ChatRoomInfo &info,
@@ -136,7 +168,11 @@ void MsgBridge::slot_ChatRoomInfoCallBack(int error_code, const nim_chatroom::Ch
 {
     JLOG_DEBUG("MsgBridge: slot_ChatRoomInfoCallBack error_code:{} , info: {}", error_code, info.ext_);
     if (m_nChatRoomState == 2) {
+        // The leave asked while entering goes out now; an entry asked after
+        // that leave still waits for its answer.
+        const qint64 waiting = m_roomAwaitingExit;
         ChatRoom_Exit();
+        m_roomAwaitingExit = waiting;
         return;
     }
     m_nChatRoomState = 1;
@@ -160,6 +196,9 @@ void MsgBridge::slot_ChatRoomExitCallBack(qint64 room_id, int error_code,
     if (error_code == 200)
         m_nChatRoomState = -1;
     emit signal_ChatRoomExit(room_id, exit_reason);
+    // After the main program has heard of the exit: its slot may leave the
+    // class again, which forgets the waiting entry.
+    enterRoomAwaitingExit();
 }
 
 void MsgBridge::slot_LinkConditionCallBack(qint64 room_id, int condition)

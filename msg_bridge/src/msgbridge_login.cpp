@@ -27,6 +27,7 @@ int MsgBridge::Login_DoLogin(std::string account, std::string password)
 int MsgBridge::Login_DoLogout(nim::NIMLogoutType type)
 {
     JLOG_DEBUG("Login_DoLogin: type={}", static_cast<int>(type));
+    m_roomAwaitingExit = 0; // the sign-out ends the class that waited
     if (LoginOps::GetLoginState() == nim::kNIMLoginStateLogin && m_nLoginState == 1) {
         LoginOps::Logout(type);
         m_nLoginState = 2;
@@ -45,6 +46,8 @@ void MsgBridge::slot_LoginCallback(nim::NIMResCode login_res)
     JLOG_DEBUG("slot_LoginCallback: login_res={}", static_cast<int>(login_res));
     m_nLoginState = login_res == nim::kNIMResSuccess ? 1 : 3;
     emit signal_LoginCallback(login_res);
+    if (login_res == nim::kNIMResSuccess)
+        enterRoomAwaitingExit();
 }
 
 void MsgBridge::slot_LogoutCallback(nim::NIMResCode res_code)

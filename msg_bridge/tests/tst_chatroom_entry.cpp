@@ -372,6 +372,68 @@ private slots:
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 2);
     }
 
+    // An entry asked while the room being left has not answered its exit
+    // (left from the room, or while entering it) is carried out once the
+    // exit is done, into the room last asked for; leaving again before that
+    // enters nothing.
+    void entryAskedWhileLeaving_data()
+    {
+        QTest::addColumn<bool>("leftWhileEntering");
+        QTest::addColumn<int>("enteredStep"); // the step-5 code of the room left while entering it
+        QTest::addColumn<bool>("leftAgain");
+        QTest::newRow("left from the room") << false << 0 << false;
+        QTest::newRow("left from the room, left again") << false << 0 << true;
+        QTest::newRow("left while entering, entered") << true << 200 << false;
+        QTest::newRow("left while entering, refused") << true << 13002 << false;
+        QTest::newRow("left while entering, left again") << true << 200 << true;
+    }
+    void entryAskedWhileLeaving()
+    {
+        QFETCH(bool, leftWhileEntering);
+        QFETCH(int, enteredStep);
+        QFETCH(bool, leftAgain);
+        constexpr qint64 kNextRoom = kRoom + 1;
+        sdk().scriptRequestEnter(200, "token-1");
+        if (leftWhileEntering) {
+            QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+            LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_enter"), 1, lumo_test::kWaitMs);
+        } else {
+            QVERIFY(enterRoom(*bridge));
+        }
+        sdk().clearCalls();
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        if (leftAgain)
+            bridge->ChatRoom_Exit();
+        idle();
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+        if (leftWhileEntering) {
+            // The room's entry completes: it is left at once, or the entry fails.
+            sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, enteredStep));
+            idle();
+            QCOMPARE(sdk().callCount("nim_chatroom_exit"), enteredStep == 200 ? 1 : 0);
+        }
+        if (!leftWhileEntering || enteredStep == 200) {
+            QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+            nim_api::ExitResult answer;
+            answer.room_id = kRoom;
+            answer.error_code = 200;
+            sdk().exitRoom(answer);
+        }
+        idle();
+        QCoreApplication::processEvents();
+        idle();
+        if (leftAgain) {
+            QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+            QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
+            return;
+        }
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1, lumo_test::kWaitMs);
+        QCOMPARE(qint64(sdk().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id),
+                 kNextRoom);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
+    }
+
     void exitOutsideAnyRoom()
     {
         QCOMPARE(bridge->ChatRoom_Exit(), 13008);

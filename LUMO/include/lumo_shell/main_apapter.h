@@ -568,10 +568,12 @@ private:
     bool m_openClassBeingLeft = false;
     // Marks the open class (if any) as being left, with its ids.
     void markClassBeingLeft();
-    // The open class is being left behind a road's box: marked, and counted
-    // as being left although it is still the classroom's, until the returned
-    // guard goes (the road then resets it).
-    [[nodiscard]] QScopedValueRollback<bool> markOpenClassBeingLeftUntilBoxCloses();
+    // A road leaves the open class behind its box. Two marks: its room is
+    // marked as being left, and that mark stays until the room's exit answer
+    // (markClassBeingLeft); the class counts as being left although it is
+    // still the classroom's only until the returned guard goes with the box
+    // (the road then resets the classroom).
+    [[nodiscard]] QScopedValueRollback<bool> markRoomUntilExitAnswerAndOpenClassUntilBoxCloses();
     // The ids of the class being left in `roomId`, if one is.
     std::optional<ClassroomRequestIds> classBeingLeft(qint64 roomId) const;
     // A road that shows its box before it leaves the classroom: nothing of

@@ -56,6 +56,10 @@ public:
     int ChatRoom_Enter(qint64 room_id);
     int ChatRoom_Exit();
     void ChatRoom_setChatRoomEnterInfo(QString nick, QString headIcon, int role);
+    // The room asked for while the room being left had not answered its exit
+    // (0: none). It is entered once that answer has come and the IM client is
+    // logged in; leaving or logging out forgets it.
+    qint64 roomAwaitingExit() const { return m_roomAwaitingExit; }
     int ChatRoom_GetMembersOnlineAsync(qint64 time_offset, int type);
     int ChatRoom_SetMemberMuteList(std::string account, bool mute);
     // The accounts whose classroom control events count besides the room's
@@ -330,6 +334,10 @@ private:
     bool m_bAllowShowSysNotice = false;
     int m_nChatRoomState = -1;
     bool m_bEnterRetried = false;
+    qint64 m_roomAwaitingExit = 0;
+    // Enters the room awaiting the exit, once the bridge is idle and the
+    // client logged in; until then it keeps waiting.
+    void enterRoomAwaitingExit();
     QMutex m_roomMutex;
 
     static MsgBridge *m_pImAdapter;

@@ -1,0 +1,253 @@
+// The class entered again while its chat room's exit is still on its way.
+// The network drops and the student leaves (the lost-room box's 确定, or the
+// window's close) while the chat link is dead but not yet known to be, so the
+// exit goes out and no answer comes; within a second he presses 进入教室
+// again. Until the exit is answered the classroom says that its chat room is
+// connecting; once it is (the server back, or the link's loss noticed and the
+// link back), the room is entered for real: the teacher among the members,
+// his text shown, a raised hand reaching the school and his agreement the
+// student. A student who leaves again meanwhile is entered nowhere. Through
+// the real adapter and bridge on the IM test backend.
+
+#include "chat_room_events_view.h"
+#include "chat_room_join.h"
+#include "on_mic_event.h"
+
+#include <msg_bridge/msg_bridge.h>
+#include <nim/test_backend.h>
+#include <test_support/wait_for.h>
+
+#include <QtTest>
+
+using namespace shell_test;
+using namespace chat_room_test;
+
+namespace {
+
+const std::string kTeacher = "9001";
+constexpr const char *kRaiseHandPath = "/api/interaction/raise-hand";
+constexpr int kAgreed = 1; // an on-mic entry's status
+const QString kConnecting = QStringLiteral("聊天室正在连接中...");
+const QString kLostRoomBox = QStringLiteral("您当前网络状态不佳，请重新进入教室");
+
+nim_backend::TestBackend &im()
+{
+    return nim_backend::TestBackend::instance();
+}
+
+// Lets the IM backend and the GUI thread run until nothing moves.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        (void)QTest::qWaitFor([] { return im().waitUntilIdle(0); }, lumo_test::kWaitMs);
+        QCoreApplication::processEvents();
+    }
+}
+
+nim_chatroom::ChatRoomMessage teacherMessage(qint64 room, nim_chatroom::NIMChatRoomMsgType type,
+                                             const std::string &body)
+{
+    static int serial = 0;
+    nim_chatroom::ChatRoomMessage message;
+    message.room_id_ = room;
+    message.from_id_ = kTeacher;
+    message.from_nick_ = "王老师";
+    message.timetag_ = 1700000000000 + ++serial;
+    message.msg_type_ = type;
+    message.msg_attach_ = body;
+    message.msg_setting_.ext_ = R"({"roleType":1})";
+    message.client_msg_id_ = "teacher-" + std::to_string(serial);
+    return message;
+}
+
+bool teacherListed()
+{
+    for (const QString &row : memberRows()) {
+        if (row.startsWith(QString::fromStdString(kTeacher) + QLatin1Char(' ')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class ClassroomEntryWhileLeavingTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AdapterInClass> t;
+    MainApapter *adapter = nullptr;
+
+    MsgBridge *bridge() const { return MainApapterTestAccess::im(*adapter); }
+
+    // The classroom's chat room asked for as the entry answer asks for it
+    // (the class's teacher named), then entered on the backend.
+    QString enterChatRoom(qint64 room)
+    {
+        bridge()->ChatRoom_SetPrivilegedAccounts({kTeacher});
+        MainApapterTestAccess::enterChatRoom(*adapter, room, false);
+        return enteredWithTeacher(room);
+    }
+
+    // Once the client asks the backend to enter `room`: the room entered, its
+    // members (the teacher) listed. Empty when so, else what failed.
+    QString enteredWithTeacher(qint64 room)
+    {
+        if (!QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs))
+            return QStringLiteral("no entry into room %1 was made; the chat side's last line '%2'")
+                .arg(room)
+                .arg(chatLines().value(chatLines().size() - 1));
+        const qint64 entered = im().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id;
+        if (entered != room || im().callCount("nim_plugin_chatroom_request_enter_async") != 1)
+            return QStringLiteral("%1 entries, the last into room %2 instead of %3")
+                .arg(im().callCount("nim_plugin_chatroom_request_enter_async"))
+                .arg(entered)
+                .arg(room);
+        im().enterStep(chat_room_join::entered(room, kMe));
+        settle();
+        // The two member pages the classroom asks for once in the room.
+        nim_chatroom::ChatRoomMemberInfo teacher;
+        teacher.room_id_ = room;
+        teacher.account_id_ = kTeacher;
+        teacher.nick_ = "王老师";
+        teacher.state_ = 1;
+        teacher.type_ = nim_chatroom::kNIMChatRoomMemberTypeManager;
+        im().answer("nim_chatroom_get_members_online_async", nim_api::MembersResult{room, 200, {teacher}});
+        im().answer("nim_chatroom_get_members_online_async", nim_api::MembersResult{room, 200, {}});
+        settle();
+        if (!teacherListed())
+            return QStringLiteral("no teacher among the members %1").arg(memberRows().join(QLatin1String(", ")));
+        if (!chatLines().value(chatLines().size() - 1).contains(QStringLiteral("聊天室连接成功")))
+            return QStringLiteral("the chat side does not say it is connected: %1")
+                .arg(chatLines().join(QLatin1String(" | ")));
+        if (!dropOutText().isEmpty())
+            return QStringLiteral("the drop-out page shows '%1'").arg(dropOutText());
+        return QString();
+    }
+
+private slots:
+    void init()
+    {
+        t = std::make_unique<AdapterInClass>();
+        adapter = t->adapter;
+        t->shell->api.setDefaultAnswer(CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})"));
+        MainApapterTestAccess::buildNet(*adapter);
+        im().reset();
+        MainApapterTestAccess::buildIm(*adapter);
+        QVERIFY(bridge());
+        im().scriptLogin(nim::kNIMResSuccess);
+        QCOMPARE(bridge()->Login_DoLogin(kMe, "pw"), 200);
+        QVERIFY(QTest::qWaitFor([] { return im().clientLoginState() == 1; }, lumo_test::kWaitMs));
+        settle();
+        im().clearLoginScript();
+        im().scriptRequestEnter(200, "enter-token");
+    }
+
+    void cleanup()
+    {
+        t.reset();
+        adapter = nullptr;
+        im().reset();
+    }
+
+    void enteredAgainBeforeTheExitAnswer_data()
+    {
+        QTest::addColumn<QString>("road");       // how the class is left: "box" or "close"
+        QTest::addColumn<QString>("exitAnswer"); // "server back", or "link lost" (noticed, then back)
+        QTest::addColumn<QString>("meanwhile");  // "", "left again", or "another class"
+        for (const char *road : {"box", "close"}) {
+            for (const char *exitAnswer : {"server back", "link lost"}) {
+                QTest::addRow("%s, %s", road, exitAnswer) << road << exitAnswer << QString();
+                QTest::addRow("%s, %s, left again", road, exitAnswer) << road << exitAnswer << "left again";
+            }
+        }
+        QTest::newRow("close, server back, another class") << "close"
+                                                           << "server back"
+                                                           << "another class";
+        QTest::newRow("box, link lost, another class") << "box"
+                                                       << "link lost"
+                                                       << "another class";
+    }
+    void enteredAgainBeforeTheExitAnswer()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, exitAnswer);
+        QFETCH(QString, meanwhile);
+        const QString first = enterChatRoom(kRoom);
+        QVERIFY2(first.isEmpty(), qPrintable(first));
+
+        // The network drops; the student leaves before the chat link is known
+        // lost. The exit goes out and its answer does not come.
+        im().clearCalls();
+        t->tips->answer = true;
+        if (road == QLatin1String("box")) {
+            adapter->slot_StreamResident_RoomDisconnect();
+            QCOMPARE(t->tips->shown.size(), 1);
+            QCOMPARE(t->tips->shown.first().message, kLostRoomBox);
+        } else {
+            adapter->slot_classRoom_close();
+        }
+        settle();
+        QCOMPARE(classroom()->getClassRoomClassId(), qint64(0));
+        QCOMPARE(im().callCount("nim_chatroom_exit"), 1);
+        QVERIFY(!teacherListed());
+
+        // 进入教室 again at once: the classroom is open and says that its chat
+        // room is connecting.
+        const qint64 room = meanwhile == QLatin1String("another class") ? kOtherRoom : kRoom;
+        openClass();
+        classroom()->setClassRoomId(room);
+        bridge()->ChatRoom_SetPrivilegedAccounts({kTeacher});
+        MainApapterTestAccess::enterChatRoom(*adapter, room, false);
+        settle();
+        const QStringList lines = chatLines();
+        QVERIFY2(!lines.isEmpty() && lines.last().contains(kConnecting), qPrintable(lines.join(QLatin1String(" | "))));
+        if (meanwhile == QLatin1String("left again")) {
+            adapter->slot_classRoom_close();
+            settle();
+        }
+
+        // The exit is answered: the server answers it, or the link's loss
+        // answers it and the link comes back.
+        nim_api::ExitResult left;
+        left.room_id = kRoom;
+        left.error_code = 200;
+        left.exit_reason = nim_chatroom::kNIMChatRoomExitReasonExit;
+        if (exitAnswer == QLatin1String("link lost")) {
+            im().setClientLoginState(2);
+            QVERIFY(im().exitRoom(left));
+            QVERIFY(im().disconnect());
+            settle();
+            QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+            QVERIFY(im().relogin(nim::kNIMResSuccess));
+        } else {
+            QVERIFY(im().exitRoom(left));
+        }
+        settle();
+
+        if (meanwhile == QLatin1String("left again")) {
+            QCOMPARE(im().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+            QCOMPARE(classroom()->getClassRoomClassId(), qint64(0));
+            return;
+        }
+        // The entry that waited is carried out, once.
+        const QString entered = enteredWithTeacher(room);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+
+        // His text shows; 举手 reaches the school and his agreement the student.
+        QVERIFY(
+            im().receiveRoomMessage(room, teacherMessage(room, nim_chatroom::kNIMChatRoomMsgTypeText, "大家回来了吗")));
+        settle();
+        QVERIFY2(chatLines().join(QLatin1Char('\n')).contains(QStringLiteral("大家回来了吗")),
+                 qPrintable(chatLines().join(QLatin1String(" | "))));
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        LUMO_WAIT_COMPARE(t->shell->requestsTo(kRaiseHandPath), 1, lumo_test::kWaitMs);
+        QVERIFY(im().receiveRoomMessage(room, teacherMessage(room, nim_chatroom::kNIMChatRoomMsgTypeCustom,
+                                                             onMicAttachment("agreeRaiseHand", kMe))));
+        settle();
+        QCOMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), kAgreed);
+    }
+};
+
+QTEST_MAIN(ClassroomEntryWhileLeavingTest)
+#include "tst_classroom_entry_while_leaving.moc"
