@@ -72,8 +72,9 @@ using namespace shell_test;
 
 namespace {
 
-// The sessions every run makes.
-constexpr quint64 kFixedSeeds[] = {1, 2, 3, 4, 6, 7, 9, 12, 13, 14};
+// The sessions every run makes; the last two enter a class while the chat
+// room's exit of the class left is on its way.
+constexpr quint64 kFixedSeeds[] = {1, 2, 3, 4, 6, 7, 9, 12, 13, 14, 39, 79};
 constexpr int kStepsPerSession = 32;
 constexpr qint64 kOwnUid = 1001;
 const std::string kMe = "1001";
