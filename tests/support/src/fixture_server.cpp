@@ -184,6 +184,7 @@ public:
     QMap<QByteArray, CannedAnswer> standing;
     QMap<QByteArray, QList<CannedAnswer>> oneShot;
     CannedAnswer fallback = CannedAnswer::withStatus(404);
+    Responder responder;
     QList<RecordedRequest> recorded;
     bool https = true;
     quint16 port = 0;
@@ -198,6 +199,10 @@ public:
         QMutexLocker lock(&mutex);
         recorded << request;
         requestArrived.wakeAll();
+        if (responder) {
+            if (std::optional<CannedAnswer> decided = responder(request))
+                return *decided;
+        }
         for (const QByteArray &k : {key(request.method, request.path), key("*", request.path)}) {
             auto queued = oneShot.find(k);
             if (queued != oneShot.end() && !queued->isEmpty())
@@ -432,6 +437,12 @@ void FixtureServer::setAnswer(const QByteArray &method, const QByteArray &path, 
 {
     QMutexLocker lock(&d->mutex);
     d->standing.insert(Private::key(method, path), answer);
+}
+
+void FixtureServer::setResponder(Responder responder)
+{
+    QMutexLocker lock(&d->mutex);
+    d->responder = std::move(responder);
 }
 
 void FixtureServer::queueAnswer(const QByteArray &method, const QByteArray &path, const CannedAnswer &answer)

@@ -6,7 +6,9 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace lumo_test {
 
@@ -70,6 +72,12 @@ public:
     void setAnswer(const QByteArray &method, const QByteArray &path, const CannedAnswer &answer);
     void queueAnswer(const QByteArray &method, const QByteArray &path, const CannedAnswer &answer);
     void setDefaultAnswer(const CannedAnswer &answer);
+    // Decides the answer of every later request before the canned ones
+    // (nullopt: the canned answer). It runs on the server's threads, one
+    // request at a time in the order they arrive, and must not call back
+    // into this server.
+    using Responder = std::function<std::optional<CannedAnswer>(const RecordedRequest &)>;
+    void setResponder(Responder responder);
 
     QList<RecordedRequest> requests() const;
     int requestCount() const;
