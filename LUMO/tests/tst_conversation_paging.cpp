@@ -341,11 +341,14 @@ public:
     // he missed.
     QString linkLostAlone(bool silent, int missed, bool openMeanwhile, bool signInAgain, const QString &tag = QString())
     {
-        log(QStringLiteral("the student's link alone %1, %2 written meanwhile%3, then %4")
-                .arg(silent ? QStringLiteral("silent") : QStringLiteral("cut"))
-                .arg(missed)
-                .arg(openMeanwhile ? QStringLiteral(", the chat opened") : QString())
-                .arg(signInAgain ? QStringLiteral("signed in again") : QStringLiteral("the relogin")));
+        const QString what = QStringLiteral("the student's link alone %1, %2 written meanwhile%3, then %4")
+                                 .arg(silent ? QStringLiteral("silent") : QStringLiteral("cut"))
+                                 .arg(missed)
+                                 .arg(openMeanwhile ? QStringLiteral(", the chat opened") : QString())
+                                 .arg(signInAgain ? QStringLiteral("signed in again") : QStringLiteral("the relogin"));
+        log(what);
+        // A long run's log tells how often the link was lost this way.
+        qInfo("%s", qPrintable(what));
         const size_t losses = m_student->count("nim_client_reg_disconnect_cb");
         QStringList written;
         const auto write = [&] {
