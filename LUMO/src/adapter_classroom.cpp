@@ -490,6 +490,11 @@ void MainApapter::slot_classRoom_close()
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_close Being Called...");
+    leaveClass();
+}
+
+void MainApapter::leaveClass()
+{
     markClassBeingLeft();
     // An invitation still open is answered while its class is open.
     classroom()->refuseOpenInvitation();

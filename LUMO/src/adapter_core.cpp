@@ -238,11 +238,12 @@ void MainApapter::ClientWantQuit(bool quit)
     JLOG_TRACE("MainApapter::ClientWantQuit Being Called {}", quit ? "true" : "false");
     if (m_tornDown)
         return; // already on the way out: no second copy, nothing left to release
-    // A class still open ends with the client: an invitation still open is
-    // answered for it now, while its ids are there (the roads that leave the
-    // class first have answered it already).
-    if (ClassRoomManager::hasInstance())
-        ClassRoomManager::GetInstance()->refuseOpenInvitation();
+    // A class still open ends with the client, left as the student's close
+    // leaves it: the school must not keep him on the mic, in its queue or
+    // invited after the restart, nor the chat room keep him in. The roads
+    // that left the class first find none open.
+    if (ClassRoomManager::hasInstance() && ClassRoomManager::GetInstance()->getClassRoomClassId() != 0)
+        leaveClass();
     if (m_pHomeFrame != nullptr)
         m_pHomeFrame->hideAllChildForm();
     SystemInformation *settings = SystemInformation::getInstance();

@@ -264,6 +264,12 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
     }
     if (!isCurrentRoom(room_id, __func__))
         return;
+    // On the mic already: nothing to ask him, and nothing for the school to
+    // hear (a refusal would take him off).
+    if (ClassRoomManager::GetInstance()->isLinkWheat()) {
+        JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the student is on the mic already; no dialog");
+        return;
+    }
     ClassRoomManager::GetInstance()->setClassRoomInviteOnWheat(QString::fromStdString(accid));
 }
 

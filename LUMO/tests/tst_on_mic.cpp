@@ -18,7 +18,11 @@
 #include <test_support/wait_for.h>
 
 #include <QSet>
+#include <QTimer>
+#include <QUrlQuery>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace shell_test;
 using namespace chat_room_test;
@@ -118,6 +122,25 @@ bool runsHere(const char *slot)
            name != "slot_IM_EnterChatRoomErrCode";
 }
 
+// Seconds passing for the invitation dialog: its countdown ticks once a
+// second while it runs, as its timer would, and no longer.
+void letTheCountdownRun(int seconds)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->inherits("ActiveOnWheat"))
+            continue;
+        for (int second = 0; second < seconds; ++second) {
+            const QList<QTimer *> timers = top->findChildren<QTimer *>();
+            const bool counting =
+                std::any_of(timers.begin(), timers.end(), [](const QTimer *timer) { return timer->isActive(); });
+            if (!counting)
+                break;
+            QMetaObject::invokeMethod(top, "slot_timeOut");
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
 // The query of a request as a set of "key=value" parts.
 QSet<QByteArray> queryParts(const lumo_test::RecordedRequest &request)
 {
@@ -163,6 +186,22 @@ class OnMicTest : public QObject
             LUMO_WAIT_VERIFY(webResults >= expected, lumo_test::kWaitMs, QStringLiteral("%1 results").arg(webResults));
         }();
         return interaction();
+    }
+
+    // The requests to `path` that reached the school, each as the class it
+    // names ("courseId/classId"), once every request sent has been answered.
+    QStringList classesNamed(const QByteArray &path)
+    {
+        [] { QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs)); }();
+        QStringList classes;
+        for (const lumo_test::RecordedRequest &request : t->shell->api.requests()) {
+            if (request.path != path)
+                continue;
+            const QUrlQuery query(QString::fromUtf8(request.query));
+            classes << query.queryItemValue(QStringLiteral("courseId")) + QLatin1Char('/') +
+                           query.queryItemValue(QStringLiteral("classId"));
+        }
+        return classes;
     }
 
     // Lets the IM backend and the GUI thread run until nothing moves.
@@ -673,6 +712,103 @@ private slots:
         event(kMe, "acceptInvite", kMe);
         QVERIFY(onMicEntries().isEmpty());
         QCOMPARE(published(), 2);
+    }
+
+    // Every road that restarts the client from a class, taken while the
+    // student talks: the class is left as any road leaves it, so the school
+    // hears once, with the class's ids, that he is off the mic, and the chat
+    // room's exit goes out; nothing keeps him talking at the school after the
+    // restart.
+    void restartFromTheClassWhileTalking_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("video sign-in fails")
+            << QStringLiteral("video sign-in fails") << QStringLiteral("登录失败，请重新登录");
+        QTest::newRow("account disabled")
+            << QStringLiteral("account disabled") << QStringLiteral("帐号被禁用请联系客服!!！");
+        QTest::newRow("signs out") << QStringLiteral("signs out") << QStringLiteral("您确定要退出登录吗？");
+        QTest::newRow("forced close") << QStringLiteral("forced close")
+                                      << QStringLiteral("您的账号已被强踢下线，请点击确定退出客户端后重新登录!");
+    }
+    void restartFromTheClassWhileTalking()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, box);
+        enterTheRoomOnTheTestBackend();
+        if (QTest::currentTestFailed())
+            return;
+        // Raised, agreed, talking.
+        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
+        deliver(*adapter, Agree, kRoom, kMe);
+        deliver(*adapter, Connect, kRoom, kMe);
+        QVERIFY(classroom()->isLinkWheat());
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 3}}));
+
+        t->tips->answer = true; // a road's question is answered OK
+        if (road == QLatin1String("video sign-in fails")) {
+            // Its last retry spent, it fails once more.
+            MainApapterTestAccess::putRetryCounter(*adapter, QStringLiteral("slot_StreamResident_LoginStatus"), 3);
+            adapter->slot_StreamResident_LoginStatus(1001, false);
+        } else if (road == QLatin1String("account disabled")) {
+            adapter->slot_http_DisableAccount("disabled");
+        } else if (road == QLatin1String("signs out")) {
+            adapter->slot_HomeFrame_LogoutCurrentAccount();
+        } else {
+            adapter->slot_StreamResident_ForceOffline(1001);
+        }
+
+        QCOMPARE(boxTexts(t->tips->shown), QStringList{box});
+        QCOMPARE(t->starts->size(), 1); // the client starts anew
+        QVERIFY(MainApapterTestAccess::tornDown(*adapter));
+        QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList{QStringLiteral("501/7")});
+        settle();
+        QCOMPARE(im().callCount("nim_chatroom_exit"), 1);
+    }
+
+    // The teacher's invitation stands for a student off the mic. Put on it by
+    // another road while the dialog counts (he raised his hand instead, and
+    // the teacher agreed), or invited while he is on it already, he stays on
+    // it: no dialog is left to count, and no refusal, which would take him
+    // off, reaches the school, however long he waits.
+    void anInvitationDoesNotTakeTheStudentOffTheMic_data()
+    {
+        QTest::addColumn<bool>("invitedFirst");
+        QTest::addColumn<bool>("talking");
+        QTest::newRow("invited, then his raised hand agreed") << true << false;
+        QTest::newRow("invited, then his raised hand agreed, talking") << true << true;
+        QTest::newRow("invited while agreed") << false << false;
+        QTest::newRow("invited while talking") << false << true;
+    }
+    void anInvitationDoesNotTakeTheStudentOffTheMic()
+    {
+        QFETCH(bool, invitedFirst);
+        QFETCH(bool, talking);
+        buildNet();
+        // The dialog's answer reaches the adapter, as after an entry.
+        MainApapterTestAccess::wireClassroom(*adapter);
+        const QString me = QString::fromStdString(kMe);
+        if (invitedFirst) {
+            deliver(*adapter, Invite, kRoom, kMe);
+            QVERIFY(invitationShown());
+        }
+        adapter->slot_classRoom_RaiseHand(me);
+        deliver(*adapter, Agree, kRoom, kMe);
+        if (talking)
+            deliver(*adapter, Connect, kRoom, kMe);
+        if (!invitedFirst)
+            deliver(*adapter, Invite, kRoom, kMe);
+
+        QVERIFY(!invitationShown());
+        letTheCountdownRun(16);
+
+        QVERIFY(classroom()->isLinkWheat());
+        QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), talking ? 3 : 1}}));
+        QCOMPARE(stopped(), 0);
+        QVERIFY(!invitationShown());
+        QCOMPARE(classesNamed("/api/interaction/raise-hand"), QStringList{QStringLiteral("501/7")});
+        QCOMPARE(classesNamed("/api/interaction/reject-invite"), QStringList());
+        QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList());
     }
 
     // A class is being left from the start of the road that leaves it until

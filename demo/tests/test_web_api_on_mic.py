@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The demo school's invitations to the mic, in process on 127.0.0.1 with a
 fresh store and a stand-in for the scripted teacher's control socket: only a
-student in the class's chat room is invited, an invitation ends when he
-leaves the room or when nobody answers it in time, and a student's raised
-hand reaches the teacher also while he is invited."""
+student in the class's chat room and off the queue is invited, an
+invitation ends when he leaves the room or when nobody answers it in time,
+and a student's raised hand reaches the teacher also while he is invited."""
 
 import asyncio
 import os
@@ -158,6 +158,42 @@ class OnMicTest(unittest.IsolatedAsyncioTestCase):
         self.assertEqual(await self.call("teacher", "/api/interaction/agree-in-channel",
                                          studentId=str(self.uid["student"])), (0, "ok"))
         self.assertEqual(await self.accept("student"), server.NOT_FOUND)
+
+    async def test_a_student_in_the_queue_is_not_invited(self):
+        """An invitation goes to a student off the queue only: one on the mic
+        would be taken off it by the refusal his client's countdown sends, and
+        one waiting is agreed to, not invited."""
+        await self.room_holds("teacher", "student")
+        student = str(self.uid["student"])
+        on_mic = (server.NOT_ALLOWED, "该学生已在麦上")
+        in_queue = (server.NOT_ALLOWED, "该学生已在举手列表里")
+        cases = [
+            ("waiting", ["/api/interaction/raise-hand"], store.HAND_WAITING, in_queue),
+            ("agreed", ["/api/interaction/raise-hand", "agree"], store.HAND_AGREED, on_mic),
+            ("talking", ["/api/interaction/raise-hand", "agree", "/api/interaction/in-channel"],
+             store.HAND_TALKING, on_mic),
+            ("push failed", ["/api/interaction/raise-hand", "agree", "/api/interaction/push-stream-fail"],
+             store.HAND_FAILED, in_queue),
+        ]
+        for name, steps, held, refusal in cases:
+            with self.subTest(name):
+                self.store.drop_hand(store.LIVE_COURSE, self.uid["student"])
+                for step in steps:
+                    if step == "agree":
+                        result = await self.call("teacher", "/api/interaction/agree-in-channel", studentId=student)
+                    else:
+                        result = await self.call("student", step)
+                    self.assertEqual(result[0], 0, step)
+                self.assertEqual(self.queue(), {self.uid["student"]: held})
+                self.assertEqual(await self.invite("student"), refusal)
+                # Still as he was: no invitation to answer, and his entry kept.
+                self.clock.now += LONG_AFTER_S
+                self.assertEqual(self.queue(), {self.uid["student"]: held})
+                self.assertEqual(await self.accept("student"), server.NOT_FOUND)
+                self.assertEqual(self.queue(), {self.uid["student"]: held})
+        # Off the queue, he is invited again.
+        self.assertEqual((await self.call("student", "/api/interaction/out-channel"))[0], 0)
+        self.assertEqual(await self.invite("student"), (0, "ok"))
 
 
 if __name__ == "__main__":

@@ -610,6 +610,14 @@ def invite_student(call):
     # The invitation reaches the student only through the class's chat room.
     if student not in call.school.room_members.get(course["id"], ()):
         raise ApiError(NOT_FOUND, "该学生不在聊天室里")
+    # Only a student off the queue is invited: the refusal that the client's
+    # countdown sends would take one on the mic off it, and one who raised
+    # his hand is agreed to.
+    status = call.store.hand_status(course["id"], student)
+    if status in (HAND_AGREED, HAND_TALKING):
+        raise ApiError(NOT_ALLOWED, "该学生已在麦上")
+    if status not in (None, HAND_INVITED):
+        raise ApiError(NOT_ALLOWED, "该学生已在举手列表里")
     call.store.invite(course["id"], student, call.school.clock())
     return _queue_answer(call, course["id"])
 

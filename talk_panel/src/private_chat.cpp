@@ -112,6 +112,9 @@ PrivateChat::PrivateChat(QWidget *parent)
     connect(checkBox_face, &QCheckBox::clicked, this, &PrivateChat::slot_showFaceForm);
     connect(pushButton_send, &QPushButton::clicked, this, &PrivateChat::slot_sendMsg);
     connect(listWidget->verticalScrollBar(), &QScrollBar::valueChanged, this, &PrivateChat::slot_scrollBarValueChange);
+    // Rows, a resize or another screen may leave the list without a scroll
+    // bar: it is then at its top.
+    connect(listWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PrivateChat::offerOlderAtTop);
     connect(pushButton_moreHistory, &QPushButton::clicked, this, &PrivateChat::slot_requestMoreHistory);
     connect(textEdit, &MyTextEdit::signal_MyTextMaxLength, this, &PrivateChat::slot_maxLength);
     connect(textEdit, &MyTextEdit::signal_PhotoLensPath, this, &PrivateChat::slot_PhotoLensPath);
@@ -444,10 +447,12 @@ bool PrivateChat::receiveHistoryMsg(QString, QList<ChatRoomMsgStruct> msgs)
     // cap or a return to the newest messages let that row go, the page would
     // stand above another row with messages missing between them: it is left
     // out, and the area offers the request again from what is on top now.
-    // Before the first request the answer is the window's opening page; an
-    // answer that no request awaits is not added.
-    const bool fits = pageAwaited ? topMessageKey() == pageFrom : !pageAsked;
+    // Before the first request the answer awaited is the window's opening
+    // page, taken once; an answer that no request awaits is not added.
+    const bool fits = pageAwaited ? topMessageKey() == askingRowKey : openingAwaited;
+    const int asked = pageAwaited ? kHistoryPage : kOpeningPage;
     pageAwaited = false;
+    openingAwaited = false;
     historyOffered = true;
     historyTimer->stop();
     if (fits) {
@@ -455,6 +460,9 @@ bool PrivateChat::receiveHistoryMsg(QString, QList<ChatRoomMsgStruct> msgs)
             if (!showsMessage(m))
                 addChatMsg(m, true);
         }
+        // Fewer than asked: the conversation has nothing older.
+        if (msgs.size() < asked)
+            startShown = true;
     }
     if (historyMovie)
         historyMovie->stop();
@@ -462,6 +470,7 @@ bool PrivateChat::receiveHistoryMsg(QString, QList<ChatRoomMsgStruct> msgs)
     // request again.
     moreHistory->setCurrentIndex(0);
     widget_moreHistory->setVisible(!fits || msgs.size() == kOpeningPage);
+    offerOlderAtTop();
     return true;
 }
 
@@ -497,6 +506,8 @@ void PrivateChat::addChatMsg(ChatRoomMsgStruct m, bool history)
         returnToNewest();
     addMessageRow(m, history);
     letRowsGo(history);
+    if (!history)
+        offerOlderAtTop();
 }
 
 void PrivateChat::addMessageRow(ChatRoomMsgStruct m, bool history)
@@ -597,6 +608,7 @@ void PrivateChat::letRowsGo(bool fromBottom)
     while (listWidget->count() > kMaxRows) {
         removeRow(fromBottom ? listWidget->count() - 1 : 0);
         newestLetGo = newestLetGo || fromBottom;
+        startShown = startShown && fromBottom;
     }
     while (newestLetGo && listWidget->count() > 0 && isTimeLine(listWidget->item(listWidget->count() - 1)))
         removeRow(listWidget->count() - 1);
@@ -610,6 +622,7 @@ void PrivateChat::returnToNewest()
     while (listWidget->count() > 0)
         removeRow(0);
     newestLetGo = false;
+    startShown = false;
     lastTimeLineTime = 0;
     moreHistory->setCurrentIndex(historyTimer->isActive() ? 1 : 0);
     widget_moreHistory->show();
@@ -937,7 +950,12 @@ void PrivateChat::replyOtherFinished(QNetworkReply *)
 void PrivateChat::slot_scrollBarValueChange(int value)
 {
     if (value != listWidget->verticalScrollBar()->minimum()) {
-        widget_moreHistory->hide();
+        // Where the list scrolls only because the area is shown, it is at
+        // its top all the same.
+        if (listCountsAsAtTop())
+            offerOlderAtTop();
+        else
+            widget_moreHistory->hide();
     } else if (historyOffered) {
         // While a page is on its way the area keeps showing the loading: a
         // second request would be answered after the first, whose answer
@@ -955,9 +973,9 @@ void PrivateChat::slot_requestMoreHistory()
     quint64 anchor = 0;
     for (int row = 0; row < listWidget->count() && anchor == 0; ++row)
         anchor = listWidget->item(row)->data(TimeRole).toULongLong();
-    pageAsked = true;
+    openingAwaited = false;
     pageAwaited = true;
-    pageFrom = topMessageKey();
+    askingRowKey = topMessageKey();
     delete historyMovie;
     historyMovie = new QMovie(loadingGif(), QByteArray(), this);
     label_loading->setMovie(historyMovie);
@@ -965,6 +983,28 @@ void PrivateChat::slot_requestMoreHistory()
     moreHistory->setCurrentIndex(1);
     historyTimer->start();
     emit signal_GetMoreHistoryMsg(partner.userIMAccount, kHistoryPage, int64_t(anchor));
+}
+
+// Whether every row of the list shows without scrolling. The height of the
+// area above the list does not count: the list may scroll only because the
+// area is shown, and hiding it for that would let the list fit again.
+bool PrivateChat::listCountsAsAtTop() const
+{
+    const QScrollBar *bar = listWidget->verticalScrollBar();
+    const int areaHeight = widget_moreHistory->isHidden() ? 0 : widget_moreHistory->height();
+    return bar->maximum() - bar->minimum() <= areaHeight;
+}
+
+// A list that cannot scroll cannot be taken to its top: it stands there, and
+// offers the older messages while there may be any (not once it shows the
+// conversation's first message, nor after a time-out until a message is
+// added). Otherwise the area stays as the last answer or scroll left it.
+void PrivateChat::offerOlderAtTop()
+{
+    if (!listCountsAsAtTop() || !historyOffered || startShown)
+        return;
+    moreHistory->setCurrentIndex(historyTimer->isActive() ? 1 : 0);
+    widget_moreHistory->show();
 }
 
 void PrivateChat::slot_getHisTimeOut()

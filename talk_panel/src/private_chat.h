@@ -135,6 +135,8 @@ private:
     void letRowsGo(bool fromBottom);
     void returnToNewest();
     qint64 topMessageKey() const;
+    bool listCountsAsAtTop() const;
+    void offerOlderAtTop();
     void scrollToBottomIfNear();
     void showHint(const QString &text);
     void showSizeWarning(const QString &text);
@@ -162,11 +164,14 @@ private:
     bool newestLetGo = false;
     // The latest page asked for: the key of the top message row it was
     // asked from (kNoRow when the list showed none), and whether its answer
-    // is still to come. Before the first request the only answer is the
-    // opening page the window asks for.
-    bool pageAsked = false;
+    // is still to come. Before the first request the only answer awaited is
+    // the opening page the window asks for, once.
+    bool openingAwaited = true;
     bool pageAwaited = false;
-    qint64 pageFrom = 0;
+    qint64 askingRowKey = 0;
+    // Whether a page that went in came short of what was asked: the list
+    // shows the conversation's first message, and nothing older exists.
+    bool startShown = false;
     int faceX = 0;
     int faceY = 0;
 

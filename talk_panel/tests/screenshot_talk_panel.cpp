@@ -3,8 +3,9 @@
 // loaded, loading and failed, time lines and a failed own message; beside it
 // the close hint and the strip with more conversations than it holds. Below,
 // a second conversation of emoji alone, several and beside text, on both
-// sides, picked from the picker, received and from history. Every bubble
-// meets its tail.
+// sides, picked from the picker, received and from history, and a third
+// whose opening page never came, offering the older messages above its few
+// rows. Every bubble meets its tail.
 #include "chat_bubbles.h"
 #include "chat_close_hint.h"
 #include "chat_interface.h"
@@ -233,6 +234,19 @@ private slots:
         cut << lumo_test::layoutFaults(window);
         loose << bubblesApartFromTails(emojiPage);
 
+        // A conversation whose opening page never came (the link was down),
+        // with a few messages since: its rows fit without a scroll bar, and
+        // the request for older messages stands above them.
+        const UserInfo monitor = testUser("acc_c", "赵一鸣同学", "数学课代表");
+        window->slot_SwitchChatInterface(monitor);
+        chat->ChatInterfaceRecivceSecretlyText(morning + 9000, "acc_c", "", "", "网络好了吗？", "");
+        chat->ChatInterfaceRecivceSecretlyText(morning + 10000, "acc_c", "", "", "刚才的题我发给你了", "");
+        QTest::qWait(200);
+        auto *olderArea = window->pageOf("acc_c")->findChild<QWidget *>(QStringLiteral("widget_moreHistory"));
+        QVERIFY(olderArea && olderArea->isVisible());
+        const QImage shortList = window->grab().toImage();
+        cut << lumo_test::layoutFaults(window);
+
         // More conversations than the strip holds, turned a little to the
         // right: both arrows show.
         const char *const others[][2] = {{"acc_d", "陈同学"}, {"acc_e", "刘同学"}, {"acc_f", "周同学"},
@@ -272,8 +286,8 @@ private slots:
         }
 
         const int firstRow = qMax(shot.height(), hintShot.height() + 24 + strip.height());
-        QImage sheet(shot.width() + qMax(hintShot.width(), strip.width()) + 24, firstRow + 24 + emojiTop.height(),
-                     QImage::Format_ARGB32);
+        QImage sheet(qMax(shot.width() + qMax(hintShot.width(), strip.width()) + 24, emojiTop.width() * 3 + 48),
+                     firstRow + 24 + emojiTop.height(), QImage::Format_ARGB32);
         sheet.fill(QColor(0xE4, 0xE7, 0xEC));
         {
             QPainter painter(&sheet);
@@ -282,6 +296,7 @@ private slots:
             painter.drawImage(shot.width() + 24, hintShot.height() + 24, strip);
             painter.drawImage(0, firstRow + 24, emojiTop);
             painter.drawImage(emojiTop.width() + 24, firstRow + 24, emojiBottom);
+            painter.drawImage(emojiTop.width() * 2 + 48, firstRow + 24, shortList);
         }
         QVERIFY(lumo_test::saveScreenshot(sheet));
         // Nothing the window or the hint shows is cut off or hidden.

@@ -531,7 +531,7 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(bool, areaShown);
         Page chat;
-        chat.page.receiveHistoryMsg(QStringLiteral("partner"), {historyText(QStringLiteral("shown"), kNoon)});
+        chat.receive(QStringLiteral("shown"), kNoon);
         if (asked)
             chat.page.slot_requestMoreHistory();
         QList<ChatRoomMsgStruct> page;
@@ -718,7 +718,7 @@ private slots:
         QTest::addColumn<bool>("added");
         QTest::newRow("full list, a received message") << 51 << false << false;
         QTest::newRow("full list, an own send") << 51 << true << false;
-        QTest::newRow("room left, the anchor stays on top") << 40 << false << true;
+        QTest::newRow("list not full, the anchor stays on top") << 40 << false << true;
     }
 
     // A live message between the press and the answer: where the cap let the
@@ -775,6 +775,28 @@ private slots:
         QCOMPARE(chat.areaPage(), 1);
     }
 
+    // The window asks for one opening page when it opens the conversation,
+    // and the page asks for each older one. A further answer awaits nothing
+    // here (the answer to a page a closed view of this conversation asked
+    // for): what the list shows stays as it is.
+    void answerNoRequestAwaitsIsLeftOut()
+    {
+        Page chat;
+        QList<ChatRoomMsgStruct> opening;
+        for (int i = 0; i < 4; ++i)
+            opening << historyText(QStringLiteral("n%1").arg(i), kNoon - i * 1000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), opening);
+        const QStringList shown = chat.rows();
+        QCOMPARE(shown, (QStringList{"n3", "n2", "n1", chat.line(kNoon), "n0"}));
+        QList<ChatRoomMsgStruct> older;
+        for (int i = 0; i < 20; ++i)
+            older << historyText(QStringLiteral("h%1").arg(i), kNoon - (i + 100) * 1000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), older);
+        QCOMPARE(chat.rows(), shown);
+        QVERIFY(!chat.historyArea()->isHidden());
+        QCOMPARE(chat.areaPage(), 0);
+    }
+
     void timeLinesCountInTheCap_data()
     {
         QTest::addColumn<bool>("own");
@@ -814,6 +836,70 @@ private slots:
         QCOMPARE(chat.rowText(0), QStringLiteral("h18"));
         QVERIFY2(!chat.rowText(chat.list()->count() - 1).startsWith(QStringLiteral("line ")),
                  qPrintable(chat.rows().join(' ')));
+    }
+
+    void shortListOffersOlderMessages_data()
+    {
+        QTest::addColumn<int>("opening"); // the opening page's size; 0: refused
+        QTest::addColumn<int>("live");    // messages received after it
+        QTest::newRow("opening page refused, a few live messages") << 0 << 3;
+        QTest::newRow("a full opening page") << 4 << 0;
+        QTest::newRow("a full opening page, then live messages") << 4 << 2;
+    }
+
+    // A list whose rows all fit has no scroll bar to take to its top: it is
+    // at its top, so older messages are offered as long as there may be
+    // any, also after a page of 20 that fits, and each page goes whole above
+    // the rows shown. A page short of 20 reaches the conversation's start:
+    // nothing more is offered.
+    void shortListOffersOlderMessages()
+    {
+        QFETCH(int, opening);
+        QFETCH(int, live);
+        Page chat;
+        // Tall enough for every row of the conversation below.
+        chat.page.resize(420, 4000);
+        QStringList expected;
+        QList<ChatRoomMsgStruct> openingPage;
+        for (int i = 0; i < opening; ++i) {
+            openingPage << historyText(QStringLiteral("o%1").arg(i), kNoon - i * 1000);
+            expected.prepend(openingPage.last().content);
+        }
+        if (opening > 0)
+            chat.page.receiveHistoryMsg(QStringLiteral("partner"), openingPage);
+        for (int i = 0; i < live; ++i) {
+            expected << QStringLiteral("m%1").arg(i);
+            chat.receive(expected.last(), kNoon + (i + 1) * 1000);
+        }
+        QTRY_VERIFY(!chat.historyArea()->isHidden());
+        QCOMPARE(chat.areaPage(), 0);
+
+        QSignalSpy asked(&chat.page, &PrivateChat::signal_GetMoreHistoryMsg);
+        for (const int size : {20, 3}) {
+            chat.page.slot_requestMoreHistory();
+            QCOMPARE(asked.count(), size == 20 ? 1 : 2);
+            const qint64 anchor = asked.last().at(2).value<int64_t>();
+            QVERIFY(anchor != 0);
+            const qint64 oldest = size == 20 ? kNoon - 100000 : kNoon - 200000;
+            QVERIFY(anchor > oldest);
+            QList<ChatRoomMsgStruct> older;
+            for (int i = 0; i < size; ++i) {
+                older << historyText(QStringLiteral("p%1-%2").arg(size).arg(i), oldest + (size - i) * 1000);
+                expected.prepend(older.last().content);
+            }
+            chat.page.receiveHistoryMsg(QStringLiteral("partner"), older);
+            QStringList messages = chat.rows().filter(QRegularExpression(QStringLiteral("^[^l]")));
+            QCOMPARE(messages, expected);
+            QVERIFY2(chat.list()->verticalScrollBar()->maximum() == 0, "the rows do not fit the view");
+            if (size == 20) {
+                // More may come: still offered.
+                QTRY_VERIFY(!chat.historyArea()->isHidden());
+                QCOMPARE(chat.areaPage(), 0);
+            }
+        }
+        // The conversation's start is shown.
+        QTest::qWait(50);
+        QVERIFY(chat.historyArea()->isHidden());
     }
 
     // The tool row's icons kept 20 px at 150 % beside a grown input.

@@ -475,6 +475,12 @@ private:
     void closeClassroomBanned();
     void requestMemberPages();
     void showOwnText(const QString &text);
+    // Leaves the open class as the student's own close does: an open
+    // invitation refused, the school's channel left when he is on the mic or
+    // asked for it, the classroom reset, the media stopped and the chat
+    // room's exit sent. Every road out of a class ends in it, the restart
+    // and the quit included.
+    void leaveClass();
     void leaveMicrophone();
     void leaveChatRoom();
     bool stopPublishOnLeave();

@@ -95,6 +95,8 @@ public:
     // ---- raise hand and microphone --------------------------------------------
     void setClassRoomRaiseHandEnable(bool allow);
     void setClassRoomSendImageEnable(bool allow);
+    // Shows the invitation dialog for the student, unless he is on the mic
+    // already: the refusal it may send would take him off.
     void setClassRoomInviteOnWheat(const QString &accid);
     // A road that leaves the class (or ends it) answers an invitation still
     // open: refused through signal_ClassRoom_OnWheatInvite, as its countdown

@@ -395,7 +395,7 @@ void ClassRoomManager::setClassRoomSendImageEnable(bool allow)
 
 void ClassRoomManager::setClassRoomInviteOnWheat(const QString &accid)
 {
-    if (isOwnAccount(accid))
+    if (isOwnAccount(accid) && !isLinkWheat())
         m_pClassRoomUI->setClassRoomInviteOnWheat(15);
 }
 
@@ -409,10 +409,15 @@ void ClassRoomManager::updateChatRoomOneRaiseHand(WheatListStruct entry)
     m_pClassRoomUI->updateWheatEntry(entry);
     if (!isOwnAccount(entry.accid))
         return;
-    if (entry.status == 4)
+    if (entry.status == 4) {
         m_bLinkWheat = false;
-    else if (entry.status == 1 || entry.status == 3)
+    } else if (entry.status == 1 || entry.status == 3) {
         m_bLinkWheat = true;
+        // On the mic by whatever road (his raised hand agreed while the
+        // invitation counted): the invitation has nothing left to ask, and
+        // its countdown's refusal would take him off.
+        m_pClassRoomUI->closeOpenInvitation();
+    }
 }
 
 void ClassRoomManager::updateChatRoomRaiseHandList(QList<WheatListStruct> &entries)

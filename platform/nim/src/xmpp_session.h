@@ -348,6 +348,7 @@ private:
         int64_t anchorMs = 0; // 0: the newest page of a view that opens
         uint64_t askedAt = 0; // the call's place in the caller's order
         Reply reply;
+        bool rowsGone = false; // a newest page was asked after it
     };
     ConversationLine &conversation(const std::string &peer);
     void startPage(const std::string &peer);

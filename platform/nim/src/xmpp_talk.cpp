@@ -152,6 +152,15 @@ void XmppSession::queryHistory(const Call &call)
 void XmppSession::queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const Reply &reply)
 {
     std::deque<PageAsk> &asked = m_pagesAsked[args.id];
+    // The newest page is asked by a view that opens, or by one that shows
+    // no row to page from. A page still to be answered was then asked from
+    // rows no view shows any more (those of the view the window closed
+    // before opening this one): it gets nothing, so that it is not taken
+    // for the newest view's own page.
+    if (args.anchor_time == 0) {
+        for (PageAsk &earlier : asked)
+            earlier.rowsGone = true;
+    }
     asked.push_back(PageAsk{args.limit > 0 ? args.limit : 100, args.anchor_time, m_callMadeAt, reply});
     if (asked.size() == 1)
         startPage(args.id);
@@ -165,6 +174,8 @@ ConversationLine &XmppSession::conversation(const std::string &peer)
 void XmppSession::startPage(const std::string &peer)
 {
     const PageAsk &ask = m_pagesAsked[peer].front();
+    if (ask.rowsGone)
+        return finishPage(peer, nim::kNIMResNotExist, {});
     ConversationLine &line = conversation(peer);
     if (ask.anchorMs == 0) {
         line.open(ask.askedAt);
@@ -187,7 +198,7 @@ void XmppSession::readPageOn(const std::string &peer, std::list<nim::IMMessage> 
 {
     const int limit = m_pagesAsked[peer].front().limit;
     const ConversationLine &line = conversation(peer);
-    if (int(page.size()) >= limit || line.archiveEnded())
+    if (int(page.size()) >= limit || line.archiveEnded() || m_pagesAsked[peer].front().rowsGone)
         return finishPage(peer, nim::kNIMResSuccess, page);
     const ConversationLine::ArchiveCursor cursor = line.archiveCursor();
     queryArchivePage(
@@ -214,7 +225,10 @@ void XmppSession::finishPage(const std::string &peer, int code, const std::list<
     std::deque<PageAsk> &asked = m_pagesAsked[peer];
     const PageAsk ask = std::move(asked.front());
     asked.pop_front();
-    answerHistory(ask.reply, peer, code, page);
+    if (ask.rowsGone)
+        answerHistory(ask.reply, peer, nim::kNIMResNotExist, {});
+    else
+        answerHistory(ask.reply, peer, code, page);
     if (!asked.empty())
         startPage(peer);
     else

@@ -509,6 +509,14 @@ void ClassRoomUI::refuseOpenInvitation()
     m_pInterface->doReplyWheatInvite(false);
 }
 
+void ClassRoomUI::closeOpenInvitation()
+{
+    if (m_pActiveOnWheat == nullptr)
+        return;
+    m_pActiveOnWheat->stopCountDown();
+    m_pActiveOnWheat->hide();
+}
+
 void ClassRoomUI::slot_agreeOnWheatInvite()
 {
     m_pInterface->doReplyWheatInvite(true);

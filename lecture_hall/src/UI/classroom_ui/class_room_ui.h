@@ -57,6 +57,9 @@ public:
     // countdown would refuse it, and closed; the classroom is not brought
     // back to the front.
     void refuseOpenInvitation();
+    // The student is on the mic by another road: an invitation still open
+    // has nothing left to ask and closes unanswered.
+    void closeOpenInvitation();
     void setOnLineNumber(int count);
     void updateChatRoomRaiseHandList(const QList<YBClassRoomHelp::WheatListStruct> &list);
     // The native window id of the player area, the video's render target.

@@ -706,6 +706,44 @@ private slots:
         QCOMPARE(view.ids().join(QLatin1Char(' ')), pagedBackWhole(archive, shown).join(QLatin1Char(' ')));
     }
 
+    // The window closes a conversation while the page its view asked for
+    // waits for the archive, and opens the conversation again before the
+    // answer. The answers come in the order asked: the closed view's page
+    // brings nothing, so that the new view does not take it for its opening
+    // page, which holds the newest messages.
+    void pageOfAClosedViewBringsNothing()
+    {
+        const std::string mateAccount = "mate12";
+        QVERIFY(server.addUsers(QStringList{QString::fromStdString(mateAccount)}, QString::fromStdString(kPassword)));
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        ConversationView closed;
+        QVERIFY2(openConversation(mate, mateAccount, 6, closed), "the conversation did not open");
+        QStringList newest = closed.ids();
+        QCOMPARE(newest.size(), 4);
+        std::reverse(newest.begin(), newest.end());
+
+        auto page = std::make_shared<std::any>();
+        auto opening = std::make_shared<std::any>();
+        {
+            // Held, so that the opening is asked before the page is answered.
+            BackendHold hold(*student);
+            QVERIFY(hold.held());
+            student->call<nim_api::MsgLogQueryArgs, nim_api::MsgLogQueryResult>(
+                "nim_msglog_query_msg_async",
+                nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 20, closed.topTime()}, page);
+            student->call<nim_api::MsgLogQueryArgs, nim_api::MsgLogQueryResult>(
+                "nim_msglog_query_msg_async", nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 4, 0},
+                opening);
+        }
+        QVERIFY2(QTest::qWaitFor([&] { return page->has_value() && opening->has_value(); }, lumo_test::kWaitMs),
+                 "the page and the opening page were not both answered");
+        const auto pageHeld = std::any_cast<nim_api::MsgLogQueryResult>(*page).result.msglogs_;
+        QCOMPARE(clientIds(pageHeld).join(QLatin1Char(' ')), QString());
+        const auto openingHeld = std::any_cast<nim_api::MsgLogQueryResult>(*opening).result.msglogs_;
+        QCOMPARE(clientIds(openingHeld).join(QLatin1Char(' ')), newest.join(QLatin1Char(' ')));
+    }
+
     void cleanupTestCase()
     {
         student.reset();
