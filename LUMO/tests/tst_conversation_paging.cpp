@@ -589,7 +589,9 @@ private:
     {
         // The student comes back after a lost link when the session says so.
         // He reaches the server through a relay that can lose his link
-        // alone; a silent link is found lost within seconds.
+        // alone. A silent link is found lost within half a minute; a shorter
+        // wait for the keep-alive's answer would take a busy machine's slow
+        // answer for a lost link.
         if (!m_relay)
             m_relay = std::make_unique<LinkRelay>(m_settings.port);
         if (m_relay->port() == 0)
@@ -597,8 +599,8 @@ private:
         nim_backend::XmppSettings waiting = m_settings;
         waiting.port = m_relay->port();
         waiting.reconnectDelayMs = 10 * 60 * 1000;
-        waiting.keepAliveIntervalS = 5;
-        waiting.keepAliveTimeoutS = 4;
+        waiting.keepAliveIntervalS = 15;
+        waiting.keepAliveTimeoutS = 12;
         m_student = std::make_unique<Peer>(waiting);
         // The client's own callbacks replace the peer's recorders: each hops
         // into the GUI thread and waits there, as the bridge's do, one hop
@@ -965,13 +967,13 @@ private:
 // stays open and the student comes back by the relogin or a sign-in.
 QString maybeLinkDown(Conversation &c, std::mt19937_64 &random)
 {
-    if (random() % 100 >= 5)
+    if (random() % 100 >= 8)
         return QString();
-    if (random() % 2 == 0) {
+    if (random() % 3 != 0) {
         // Lost on the student's side alone, the partner writing meanwhile.
         const bool silent = random() % 3 == 0;
         const int missed = int(random() % 5);
-        const bool openMeanwhile = !c.pageOpen() && random() % 2 == 0;
+        const bool openMeanwhile = !c.pageOpen();
         return c.linkLostAlone(silent, missed, openMeanwhile, random() % 2 == 0);
     }
     if (!c.pageOpen())

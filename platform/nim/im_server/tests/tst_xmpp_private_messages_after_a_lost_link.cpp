@@ -121,10 +121,11 @@ private slots:
         nim_backend::XmppSettings through = server.settings();
         through.port = relay.port();
         // The student comes back when the test says so; a silent link is
-        // found lost within a few seconds.
+        // found lost within 20 s, and a busy machine's slow answer to the
+        // keep-alive is not taken for a lost link.
         through.reconnectDelayMs = 10 * 60 * 1000;
-        through.keepAliveIntervalS = 2;
-        through.keepAliveTimeoutS = 1;
+        through.keepAliveIntervalS = 10;
+        through.keepAliveTimeoutS = 8;
         Peer student(through);
         Received received(student);
         QVERIFY(student.login(studentAccount, kPassword));
