@@ -10,10 +10,12 @@
 // received messages and send results brought to the GUI thread by a blocking
 // hop).
 //
-// The link to the server is lost now and then (the server stopped and
-// started): the chat opens while it is down, when the client asks for no
-// history, or the page stays open while the student comes back by the SDK's
-// relogin or by signing in again.
+// The link to the server is lost now and then: whole (the server stopped and
+// started), or on the student's side alone (his connection cut, or gone
+// silent until his backend finds it lost, while the server and the partner go
+// on, the partner writing meanwhile). The chat opens while it is down, when
+// the client asks for no history, or the page stays open while the student
+// comes back by the SDK's relogin or by signing in again.
 //
 // What the student must see, checked after every step from the page's own
 // rows: at most 51 rows, time lines counted; no message twice; no message
@@ -33,6 +35,7 @@
 // server).
 
 #include "chat_bubbles.h"
+#include "link_relay.h"
 #include "private_chat.h"
 #include "private_chat/chat_records.h"
 #include "talk_test_folder.h"
@@ -130,6 +133,7 @@ public:
         (void)lumo_test::waitFor([this] { return m_inFlight.load() == 0; }, lumo_test::kWaitMs);
         m_student.reset();
         m_partner.reset();
+        m_relay.reset();
         delete m_page;
     }
 
@@ -329,6 +333,48 @@ public:
         return linkBack(signInAgain);
     }
 
+    // The student's link alone is lost while the server and the partner go
+    // on: his connection cut, or silent (nothing passes, nothing is closed)
+    // until his backend finds it lost. The partner writes `missed` messages
+    // meanwhile (on a silent link the first before the loss is found, into
+    // the dead connection); the chat opens meanwhile when `openMeanwhile`;
+    // the student comes back by the relogin or a sign-in, and is handed what
+    // he missed.
+    QString linkLostAlone(bool silent, int missed, bool openMeanwhile, bool signInAgain, const QString &tag = QString())
+    {
+        const QString what = QStringLiteral("the student's link alone %1, %2 written meanwhile%3, then %4")
+                                 .arg(silent ? QStringLiteral("silent") : QStringLiteral("cut"))
+                                 .arg(missed)
+                                 .arg(openMeanwhile ? QStringLiteral(", the chat opened") : QString())
+                                 .arg(signInAgain ? QStringLiteral("signed in again") : QStringLiteral("the relogin"));
+        log(what);
+        // A long run's log tells how often the link was lost this way.
+        qInfo("%s", qPrintable(what));
+        const size_t losses = m_student->count("nim_client_reg_disconnect_cb");
+        QStringList written;
+        const auto write = [&] {
+            written << partnerSends(IdMode::Own, tag.isEmpty() ? QString() : tag + QString::number(written.size()));
+        };
+        if (silent) {
+            m_relay->silence();
+            if (missed > 0)
+                write();
+        } else {
+            m_relay->cut();
+        }
+        const auto any = [](const nim_api::NoResult &) { return true; };
+        if (!m_student->waitEvent<nim_api::NoResult>("nim_client_reg_disconnect_cb", losses, any))
+            return QStringLiteral("the student's backend did not find its link lost");
+        while (written.size() < missed)
+            write();
+        if (!written.isEmpty())
+            STEP(waitTaken(written));
+        if (openMeanwhile)
+            openPage();
+        STEP(comeBack(signInAgain));
+        return written.isEmpty() ? QString() : waitDelivered(written);
+    }
+
     // Presses 查看更多消息 until a page shows nothing new, as at the start
     // of the conversation; then its first message is shown.
     QString pageBackToStart()
@@ -485,6 +531,15 @@ private:
             return QStringLiteral("the server did not start again");
         // The partner tries again at once rather than at its next retry.
         m_partner->call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
+        STEP(comeBack(signInAgain));
+        const auto success = [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; };
+        if (!m_partner->waitEvent<nim::LoginRes>("nim_client_reg_auto_relogin_cb", m_partnerComebacks, success))
+            return QStringLiteral("the partner did not come back");
+        return QString();
+    }
+    // The student comes back by the SDK's relogin or a sign-in.
+    QString comeBack(bool signInAgain)
+    {
         const auto success = [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; };
         if (signInAgain) {
             if (!m_student->login(kStudent, kPassword))
@@ -496,8 +551,6 @@ private:
             if (!m_student->waitEvent<nim::LoginRes>("nim_client_reg_auto_relogin_cb", relogins, success))
                 return QStringLiteral("the student's relogin did not succeed");
         }
-        if (!m_partner->waitEvent<nim::LoginRes>("nim_client_reg_auto_relogin_cb", m_partnerComebacks, success))
-            return QStringLiteral("the partner did not come back");
         return awaitOnline();
     }
 
@@ -536,14 +589,31 @@ private:
     QString signInStudent()
     {
         // The student comes back after a lost link when the session says so.
+        // He reaches the server through a relay that can lose his link
+        // alone. A silent link is found lost within half a minute; a shorter
+        // wait for the keep-alive's answer would take a busy machine's slow
+        // answer for a lost link.
+        if (!m_relay)
+            m_relay = std::make_unique<LinkRelay>(m_settings.port);
+        if (m_relay->port() == 0)
+            return QStringLiteral("the student's relay did not listen");
         nim_backend::XmppSettings waiting = m_settings;
+        waiting.port = m_relay->port();
         waiting.reconnectDelayMs = 10 * 60 * 1000;
+        waiting.keepAliveIntervalS = 15;
+        waiting.keepAliveTimeoutS = 12;
         m_student = std::make_unique<Peer>(waiting);
         // The client's own callbacks replace the peer's recorders: each hops
-        // into the GUI thread and waits there, as the bridge's do.
+        // into the GUI thread and waits there, as the bridge's do, one hop
+        // per message of a batch.
         m_student->callThen<nim_api::NoArgs, nim::IMMessage>(
             "nim_talk_reg_receive_cb", nim_api::NoArgs(),
             [this](const nim::IMMessage &m) { hop([this, m] { onReceived(m); }, true); });
+        m_student->callThen<nim_api::NoArgs, nim_api::IMMessageListResult>(
+            "nim_talk_reg_receive_msgs_cb", nim_api::NoArgs(), [this](const nim_api::IMMessageListResult &batch) {
+                for (const nim::IMMessage &m : batch.messages)
+                    hop([this, m] { onReceived(m); }, true);
+            });
         m_student->callThen<nim_api::NoArgs, nim::SendMessageArc>(
             "nim_talk_reg_ack_cb", nim_api::NoArgs(),
             [this](const nim::SendMessageArc &arc) { hop([this, arc] { onAcknowledged(arc); }, false); });
@@ -882,6 +952,7 @@ private:
     int m_partnerSent = 0;
     bool m_openInDelivery = false;
     ProsodyServer *m_server = nullptr;
+    std::unique_ptr<LinkRelay> m_relay; // between the student and the server
     size_t m_partnerComebacks = 0;
     bool m_noOpeningPage = false; // the open page's opening page was not asked for
 
@@ -897,8 +968,15 @@ private:
 // stays open and the student comes back by the relogin or a sign-in.
 QString maybeLinkDown(Conversation &c, std::mt19937_64 &random)
 {
-    if (random() % 100 >= 3)
+    if (random() % 100 >= 8)
         return QString();
+    if (random() % 3 != 0) {
+        // Lost on the student's side alone, the partner writing meanwhile.
+        const bool silent = random() % 3 == 0;
+        const int missed = int(random() % 5);
+        const bool openMeanwhile = !c.pageOpen();
+        return c.linkLostAlone(silent, missed, openMeanwhile, random() % 2 == 0);
+    }
     if (!c.pageOpen())
         return c.openWhileLinkDown();
     return c.linkDownWithThePageOpen(random() % 2 == 0);
@@ -1171,7 +1249,53 @@ QString signedInAgainWithThePageOpen(Conversation &c)
     return c.pagedBackWhole();
 }
 
-constexpr int kOutageCases = 2;
+// The chat is open; the student's link alone is lost (cut, or silent) while
+// the partner writes Z0 Z1; back online, the partner writes N0..N2: the page
+// shows Z0 Z1 live above N0, and pages stay whole.
+QString openChatWhileTheLinkIsLostAlone(Conversation &c, bool silent)
+{
+    STEP(earlierThenOpen(c));
+    STEP(c.partnerSays(IdMode::Own, QStringLiteral("before")));
+    STEP(c.send());
+    STEP(c.linkLostAlone(silent, 2, false, false, QStringLiteral("Z")));
+    STEP(c.check());
+    for (int i = 0; i < 3; ++i) {
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("N%1").arg(i)));
+        STEP(c.check());
+    }
+    return c.pagedBackWhole();
+}
+
+QString openChatWhileTheConnectionIsCut(Conversation &c)
+{
+    return openChatWhileTheLinkIsLostAlone(c, false);
+}
+
+QString openChatWhileTheLinkIsSilent(Conversation &c)
+{
+    return openChatWhileTheLinkIsLostAlone(c, true);
+}
+
+// The partner wrote h0..h2; the student's link alone is cut, the partner
+// writes X0 X1 and the chat opens meanwhile (no opening page); back online
+// the two talk, and the student pages back from the top row.
+QString chatOpenedWhileTheLinkIsLostAlone(Conversation &c)
+{
+    for (int i = 0; i < 3; ++i)
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("h%1").arg(i)));
+    STEP(c.linkLostAlone(false, 2, true, false, QStringLiteral("X")));
+    STEP(c.check());
+    for (int i = 0; i < 3; ++i) {
+        STEP(c.partnerSays(IdMode::Own, QStringLiteral("L%1").arg(i)));
+        STEP(c.send());
+    }
+    STEP(c.check());
+    STEP(c.pressMore());
+    STEP(c.check());
+    return c.pagedBackWhole();
+}
+
+constexpr int kOutageCases = 5;
 
 QString outagePartner(int number)
 {
@@ -1290,13 +1414,23 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::newRow("a chat opened while the link is down: a page from a live row shows each message once") << 0;
         QTest::newRow("the backend signs in again while the page stays open: a page from a row taken before") << 1;
+        QTest::newRow("the student's connection alone cut with the chat open: what the partner wrote meanwhile comes "
+                      "live, in order")
+            << 2;
+        QTest::newRow("the student's link alone silent with the chat open: what the partner wrote meanwhile comes "
+                      "live, in order")
+            << 3;
+        QTest::newRow("a chat opened while the student's link alone is cut: what the partner wrote meanwhile comes "
+                      "live, below the older messages")
+            << 4;
     }
 
     void outageCases()
     {
         QFETCH(int, number);
-        const std::function<QString(Conversation &)> cases[kOutageCases] = {openedWhileTheLinkIsDown,
-                                                                            signedInAgainWithThePageOpen};
+        const std::function<QString(Conversation &)> cases[kOutageCases] = {
+            openedWhileTheLinkIsDown, signedInAgainWithThePageOpen, openChatWhileTheConnectionIsCut,
+            openChatWhileTheLinkIsSilent, chatOpenedWhileTheLinkIsLostAlone};
         run(outagePartner(number), QString::fromLatin1(QTest::currentDataTag()), cases[number]);
     }
 

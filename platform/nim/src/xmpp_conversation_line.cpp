@@ -204,6 +204,11 @@ std::list<nim::IMMessage> ConversationLine::takeArchivePage(std::list<Archived> 
     return handed;
 }
 
+bool ConversationLine::holds(const std::string &identity) const
+{
+    return placeOf(identity) != kNowhere;
+}
+
 void ConversationLine::clear()
 {
     clearEntries();

@@ -119,6 +119,10 @@ public:
     std::list<nim::IMMessage> takeArchivePage(std::list<Archived> newestFirst, int limit, const std::string &oldestId,
                                               bool complete);
 
+    // Whether the line holds the message `identity` (taken live or handed
+    // out in a page).
+    bool holds(const std::string &identity) const;
+
     // Forgets everything (a sign-out).
     void clear();
     size_t size() const { return m_entries.size(); }

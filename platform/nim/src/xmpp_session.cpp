@@ -268,8 +268,10 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
     // The conversations' lines belong to the account: the same one signed in
     // again (its link lost meanwhile) keeps them, since its views stay open;
     // what another account's views held is nothing to this one.
-    if (args.account != m_account)
+    if (args.account != m_account) {
         m_conversations.clear();
+        forgetTalkReception();
+    }
     m_account = args.account;
     m_password = args.password;
     m_resource = QStringLiteral("lumo-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
@@ -311,6 +313,7 @@ void XmppSession::logout(const Reply &reply)
     loginListsLost();
     // The conversations' views close with the sign-out.
     m_conversations.clear();
+    forgetTalkReception();
     // The rooms go with the sign-out; an exit still waiting for its answer
     // is answered now.
     std::vector<int64_t> leaving;
@@ -348,6 +351,16 @@ void XmppSession::onConnected()
         Reply reply = m_loginReply;
         m_loginReply = Reply();
         reply.send(res);
+    }
+    // Another connection of the same account, after a lost link (relogin or
+    // a sign-in again): what was written to it meanwhile is read back.
+    TalkReception &reception = m_talkReception;
+    if (reception.connectedBefore) {
+        catchUpTalk();
+    } else {
+        reception.connectedBefore = true;
+        reception.firstConnection = m_connections;
+        reception.sinceMs = QDateTime::currentMSecsSinceEpoch() - 1000;
     }
     loadRecentSessions();
     // Rooms the client was in are entered again; a room left is gone.

@@ -320,6 +320,19 @@ private:
     // in its conversation as `identity`; `ack` answers the send.
     void deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack);
     void chatMessage(const QXmppMessage &message);
+    // Hands a received private message to the caller, unless it was handed
+    // out already (live, by the catch-up, or in a page).
+    void deliverReceived(const QXmppMessage &message);
+    // Once signed in again after a lost link: the private messages archived
+    // after the newest one this account was handed (what the link lost), page
+    // by page and oldest first, handed to the caller as one batch per page;
+    // live messages wait meanwhile and follow.
+    void catchUpTalk();
+    void readMissedTalk(const QString &afterId, int64_t sinceMs, uint64_t run);
+    void handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst);
+    void endTalkCatchUp(bool whole);
+    // Another account, or none: nothing of what this one was handed counts.
+    void forgetTalkReception();
     // The newest `limit` messages of the own archive (with one address when
     // `with` is set) in the time range, and before the archive item
     // `beforeId` when that is set.
@@ -397,6 +410,24 @@ private:
     std::map<std::string, ConversationLine> m_conversations;
     std::map<std::string, std::deque<PageAsk>> m_pagesAsked;
     uint64_t m_unarchivedReceived = 0; // numbers the received messages the archive did not name
+    // The private messages received on this account's connections, by
+    // archive id, and where in the own archive the next catch-up begins.
+    struct TalkReception
+    {
+        RecentMessageIds handedOut;
+        bool connectedBefore = false; // a connection of this account was up before
+        // The archive id of the newest item taken (received live, read back,
+        // or the newest one at the account's first connection); with `known`
+        // and an empty id, the archive was empty then.
+        QString afterId;
+        bool known = false;
+        int firstConnection = 0;
+        int64_t sinceMs = 0; // the first connection's time: where to begin when `known` never came
+        bool catchingUp = false;
+        uint64_t run = 0;               // numbers the catch-ups, so that an answer to an old one is let go
+        std::vector<QXmppMessage> held; // live messages that came during the catch-up
+    };
+    TalkReception m_talkReception;
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

@@ -27,6 +27,10 @@ namespace nim_backend {
 namespace {
 
 const QString kChatNs = QStringLiteral("urn:lumo:im:chat:0");
+// The identity of a received message the server did not archive.
+const std::string kUnarchivedPrefix = "unarchived:";
+// Archive items asked at a time while reading back what the link lost.
+constexpr int kMissedTalkPageSize = 50;
 
 bool isKnownMessageType(int type)
 {
@@ -608,14 +612,32 @@ void XmppSession::chatMessage(const QXmppMessage &stanza)
         return;
     if (stanza.body().isEmpty())
         return; // chat states, receipts and the like
+    // What the link lost comes first: a live message waits for the catch-up.
+    if (m_talkReception.catchingUp) {
+        m_talkReception.held.push_back(stanza);
+        return;
+    }
+    deliverReceived(stanza);
+}
+
+void XmppSession::deliverReceived(const QXmppMessage &stanza)
+{
     nim::IMMessage message = toIMMessage(stanza, stanza.stamp());
     if (message.sender_accid_.empty() || message.sender_accid_ == m_account)
         return; // foreign domain, unknown type, or our own copy
+    const std::string identity = receivedIdentity(stanza);
+    if (identity.rfind(kUnarchivedPrefix, 0) != 0) {
+        m_talkReception.afterId = QString::fromStdString(identity);
+        m_talkReception.known = true;
+        if (!m_talkReception.handedOut.note(identity))
+            return; // the catch-up handed it out already
+    }
+    ConversationLine &line = conversation(message.sender_accid_);
+    if (line.holds(identity))
+        return; // a page handed it out while it waited for the catch-up
     // The view takes it somewhere between the two counts: the handing over
     // begins before the session change is told, and ends when the caller's
     // callback has returned.
-    const std::string identity = receivedIdentity(stanza);
-    ConversationLine &line = conversation(message.sender_accid_);
     message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder);
     noteSession(message, true);
     fire("nim_talk_reg_receive_cb", message);
@@ -629,7 +651,127 @@ std::string XmppSession::receivedIdentity(const QXmppMessage &stanza)
     if (!stanza.stanzaId().isEmpty() &&
         stanza.stanzaIdBy() == QXmppUtils::jidToBareJid(m_client->configuration().jid()))
         return stanza.stanzaId().toStdString();
-    return "unarchived:" + std::to_string(++m_unarchivedReceived);
+    return kUnarchivedPrefix + std::to_string(++m_unarchivedReceived);
+}
+
+// ---- private messages missed while the link was down ---------------------------
+
+void XmppSession::catchUpTalk()
+{
+    TalkReception &reception = m_talkReception;
+    reception.catchingUp = true;
+    const uint64_t run = ++reception.run;
+    // Known and empty: the archive was empty at the first connection, so all
+    // of it is new.
+    if (reception.known)
+        readMissedTalk(reception.afterId, 0, run);
+    else
+        readMissedTalk(QString(), reception.sinceMs, run);
+}
+
+void XmppSession::readMissedTalk(const QString &afterId, int64_t sinceMs, uint64_t run)
+{
+    const QString queryId = QXmppUtils::generateStanzaUuid();
+    auto collected = std::make_shared<std::vector<ArchivedMessage>>();
+    m_iqs->watchArchive(queryId, [this, collected](const QDomElement &forwarded, const QString &archiveId) {
+        QXmppMessage stanza;
+        stanza.parse(forwarded.firstChildElement(QStringLiteral("message")));
+        if (stanza.body().isEmpty() || (stanza.type() != QXmppMessage::Chat && stanza.type() != QXmppMessage::Normal))
+            return;
+        const QDateTime stamp = QXmppUtils::datetimeFromString(
+            forwarded.firstChildElement(QStringLiteral("delay")).attribute(QStringLiteral("stamp")));
+        nim::IMMessage message = toIMMessage(stanza, stamp);
+        if (!message.sender_accid_.empty())
+            collected->push_back({message, archiveId}); // oldest first, as the archive pages forwards
+    });
+    xmpp_stanza::PayloadIq iq;
+    iq.setType(QXmppIq::Set);
+    const QString start = afterId.isEmpty() && sinceMs > 0
+                              ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(sinceMs, Qt::UTC))
+                              : QString();
+    iq.payload = xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, kMissedTalkPageSize,
+                                           afterId.isEmpty() ? QString() : QStringLiteral("after"), afterId);
+    m_iqs->send(iq, [this, queryId, collected, sinceMs, run](const QDomElement &answer) {
+        m_iqs->forgetArchive(queryId);
+        if (run != m_talkReception.run)
+            return; // a catch-up that a newer one or a sign-out replaced
+        const int code = xmpp_stanza::answerCode(answer);
+        if (code != nim::kNIMResSuccess) {
+            if (!m_client->isAuthenticated())
+                return; // the link went again: the next connection reads on from here
+            JLOG_WARN("xmpp: the private messages missed while the link was down could not be read ({})", code);
+            return endTalkCatchUp(false);
+        }
+        handMissedTalk(*collected);
+        const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
+        const QString last =
+            fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
+        if (!last.isEmpty()) {
+            m_talkReception.afterId = last;
+            m_talkReception.known = true;
+        }
+        // The server pages at its own limit; go on until it says the end.
+        if (fin.attribute(QStringLiteral("complete")) != QLatin1String("true") && !last.isEmpty())
+            return readMissedTalk(last, sinceMs, run);
+        endTalkCatchUp(true);
+    });
+}
+
+// One page of the archive, oldest first: the partners' messages not handed
+// out yet go to the caller as one batch, each placed in its conversation
+// as a received one. Own messages are left out, as live: this seat's are
+// shown from the press, another seat's are not received here.
+void XmppSession::handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst)
+{
+    std::list<nim::IMMessage> batch;
+    std::vector<std::pair<std::string, std::string>> placed; // peer, identity
+    for (const ArchivedMessage &item : oldestFirst) {
+        if (item.message.sender_accid_ == m_account)
+            continue;
+        const std::string identity = item.archiveId.toStdString();
+        if (identity.empty() || !m_talkReception.handedOut.note(identity))
+            continue;
+        ConversationLine &line = conversation(item.message.sender_accid_);
+        if (line.holds(identity))
+            continue; // a page handed it out
+        nim::IMMessage message = item.message;
+        message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder);
+        noteSession(message, true);
+        batch.push_back(message);
+        placed.emplace_back(message.sender_accid_, identity);
+    }
+    if (batch.empty())
+        return;
+    fire("nim_talk_reg_receive_msgs_cb", nim_api::IMMessageListResult{batch});
+    for (const auto &entry : placed)
+        conversation(entry.first).receivedEnded(entry.second, ++m_shared->viewOrder);
+}
+
+// The live messages that waited follow. After a catch-up that could not be
+// read whole, the next one still begins where this one ended: what the
+// waiting messages would have moved it past is read again, and what was
+// handed out already is left out then.
+void XmppSession::endTalkCatchUp(bool whole)
+{
+    TalkReception &reception = m_talkReception;
+    reception.catchingUp = false;
+    std::vector<QXmppMessage> held;
+    held.swap(reception.held);
+    const QString readTo = reception.afterId;
+    const bool known = reception.known;
+    for (const QXmppMessage &stanza : held)
+        deliverReceived(stanza);
+    if (!whole) {
+        reception.afterId = readTo;
+        reception.known = known;
+    }
+}
+
+void XmppSession::forgetTalkReception()
+{
+    const uint64_t run = m_talkReception.run;
+    m_talkReception = TalkReception();
+    m_talkReception.run = run + 1;
 }
 
 void XmppSession::noteSession(const nim::IMMessage &message, bool incoming)
@@ -702,6 +844,12 @@ void XmppSession::loadRecentSessions()
     queryArchive(QString(), 100, 0, 0, QString(), [this, connection](int code, std::list<ArchivedMessage> newestFirst) {
         if (connection != m_connections)
             return; // a page asked on an earlier connection
+        if (code == nim::kNIMResSuccess && !m_talkReception.known && connection == m_talkReception.firstConnection) {
+            // The account's first connection: what the archive holds now was
+            // there before it, and a catch-up begins after its newest item.
+            m_talkReception.known = true;
+            m_talkReception.afterId = newestFirst.empty() ? QString() : newestFirst.front().archiveId;
+        }
         if (code != nim::kNIMResSuccess) {
             JLOG_WARN("xmpp: the archive page of recent sessions failed ({}); {} waiting queries answered with "
                       "what there is",

@@ -1,0 +1,205 @@
+// Private messages written while the student's link alone was lost (his
+// connection cut, or gone silent, while the server and the partner stay up),
+// against a private Prosody that keeps no offline messages. Back online, the
+// student must receive what the partner wrote meanwhile, once each, before
+// anything the partner writes after; counted unread as any received message.
+
+#include "link_relay.h"
+#include "xmpp_peer.h"
+
+#include <test_support/wait_for.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+using namespace xmpp_test;
+
+namespace {
+
+const std::string kPassword = "pw";
+const char *kDisconnected = "nim_client_reg_disconnect_cb";
+const char *kRelogin = "nim_client_reg_auto_relogin_cb";
+
+void sendText(Peer &from, const std::string &to, const std::string &clientId)
+{
+    nim::IMMessage text;
+    text.receiver_accid_ = to;
+    text.content_ = clientId;
+    text.client_msg_id_ = clientId;
+    from.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{text});
+}
+
+// Whether the server took every message `peer` sent so far (`count` of them).
+bool taken(const Peer &peer, size_t count)
+{
+    return QTest::qWaitFor(
+        [&] {
+            size_t ok = 0;
+            for (const auto &ack : peer.events<nim::SendMessageArc>("nim_talk_reg_ack_cb"))
+                ok += ack.rescode_ == nim::kNIMResSuccess ? 1 : 0;
+            return ok >= count;
+        },
+        lumo_test::kWaitMs);
+}
+
+// What the student's client is handed, one message at a time or in a batch,
+// in the order it is handed.
+class Received
+{
+public:
+    explicit Received(Peer &student)
+    {
+        student.callThen<nim_api::NoArgs, nim::IMMessage>("nim_talk_reg_receive_cb", nim_api::NoArgs(),
+                                                          [this](const nim::IMMessage &m) { add(m); });
+        student.callThen<nim_api::NoArgs, nim_api::IMMessageListResult>(
+            "nim_talk_reg_receive_msgs_cb", nim_api::NoArgs(), [this](const nim_api::IMMessageListResult &batch) {
+                for (const nim::IMMessage &m : batch.messages)
+                    add(m);
+            });
+    }
+    QStringList ids() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ids;
+    }
+    bool waitFor(const QString &id) const
+    {
+        return QTest::qWaitFor([&] { return ids().contains(id); }, lumo_test::kWaitMs);
+    }
+
+private:
+    void add(const nim::IMMessage &m)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ids << QString::fromStdString(m.client_msg_id_);
+    }
+    mutable std::mutex m_mutex;
+    QStringList m_ids;
+};
+
+} // namespace
+
+class TstXmppPrivateMessagesAfterALostLink : public QObject
+{
+    Q_OBJECT
+
+    ProsodyServer server;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        QStringList accounts;
+        for (int i = 0; i < 3; ++i)
+            accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
+        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+    }
+
+    void missedMessagesComeFirstAndOnce_data()
+    {
+        QTest::addColumn<int>("number"); // the accounts of the row
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<bool>("signInAgain"); // else the SDK's relogin
+        QTest::newRow("his connection cut; the relogin") << 0 << false << false;
+        QTest::newRow("a silently dead link; the relogin") << 1 << true << false;
+        QTest::newRow("his connection cut; signed in again") << 2 << false << true;
+    }
+
+    // The chat is open; the student's link alone is lost; the partner writes
+    // Z0 Z1; the student comes back and the partner writes N0 N1 N2.
+    void missedMessagesComeFirstAndOnce()
+    {
+        QFETCH(int, number);
+        QFETCH(bool, silent);
+        QFETCH(bool, signInAgain);
+        const std::string studentAccount = "student" + std::to_string(number);
+        const std::string mateAccount = "mate" + std::to_string(number);
+
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        nim_backend::XmppSettings through = server.settings();
+        through.port = relay.port();
+        // The student comes back when the test says so; a silent link is
+        // found lost within 20 s, and a busy machine's slow answer to the
+        // keep-alive is not taken for a lost link.
+        through.reconnectDelayMs = 10 * 60 * 1000;
+        through.keepAliveIntervalS = 10;
+        through.keepAliveTimeoutS = 8;
+        Peer student(through);
+        Received received(student);
+        QVERIFY(student.login(studentAccount, kPassword));
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+
+        size_t sent = 0;
+        for (const char *id : {"k0", "k1", "k2"}) {
+            sendText(mate, studentAccount, id);
+            ++sent;
+        }
+        QVERIFY(received.waitFor(QStringLiteral("k2")));
+        nim_api::MsgLogQueryResult opening;
+        QVERIFY(student.callAndWait("nim_msglog_query_msg_async",
+                                    nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 4, 0}, opening));
+
+        // On a silent link Z0 goes into the dead connection, before the
+        // student's backend finds it lost; Z1 after.
+        const size_t losses = student.count(kDisconnected);
+        if (silent) {
+            relay.silence();
+            sendText(mate, studentAccount, "Z0");
+            ++sent;
+        } else {
+            relay.cut();
+        }
+        QVERIFY2(
+            student.waitEvent<nim_api::NoResult>(kDisconnected, losses, [](const nim_api::NoResult &) { return true; }),
+            "the student's backend did not find its link lost");
+        if (!silent) {
+            sendText(mate, studentAccount, "Z0");
+            ++sent;
+        }
+        sendText(mate, studentAccount, "Z1");
+        ++sent;
+        QVERIFY2(taken(mate, sent), "the server did not take Z0 Z1");
+
+        if (signInAgain) {
+            QVERIFY(student.login(studentAccount, kPassword));
+        } else {
+            const size_t relogins = student.count(kRelogin);
+            student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin",
+                                                                                nim_api::NoArgs());
+            QVERIFY2(student.waitEvent<nim::LoginRes>(
+                         kRelogin, relogins, [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; }),
+                     "the student did not come back");
+        }
+        for (const char *id : {"N0", "N1", "N2"}) {
+            sendText(mate, studentAccount, id);
+            ++sent;
+        }
+        QVERIFY(received.waitFor(QStringLiteral("N2")));
+        QVERIFY(taken(mate, sent));
+        // Nothing more comes late.
+        QTest::qWait(500);
+        QCOMPARE(received.ids().join(QLatin1Char(' ')), QStringLiteral("k0 k1 k2 Z0 Z1 N0 N1 N2"));
+
+        // The recent sessions count every received message unread.
+        nim_api::SessionListResult sessions;
+        QVERIFY(student.callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), sessions));
+        int unread = -1;
+        std::string last;
+        for (const nim::SessionData &s : sessions.sessions.sessions_) {
+            if (s.id_ == mateAccount) {
+                unread = s.unread_count_;
+                last = s.msg_content_;
+            }
+        }
+        QCOMPARE(unread, 8);
+        QCOMPARE(QString::fromStdString(last), QStringLiteral("N2"));
+    }
+
+    void cleanupTestCase() { server.stop(); }
+};
+
+QTEST_MAIN(TstXmppPrivateMessagesAfterALostLink)
+#include "tst_xmpp_private_messages_after_a_lost_link.moc"
