@@ -35,15 +35,6 @@ nim_backend::XmppSettings waitingStudent(const nim_backend::XmppSettings &settin
     return slow;
 }
 
-void sendText(Peer &from, const std::string &to, const std::string &clientId)
-{
-    nim::IMMessage text;
-    text.receiver_accid_ = to;
-    text.content_ = clientId;
-    text.client_msg_id_ = clientId;
-    from.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{text});
-}
-
 // The time `id` was acknowledged with; 0 when it was not taken.
 int64_t acknowledgedAt(const Peer &peer, const std::string &id)
 {

@@ -27,7 +27,8 @@ const std::string kPassword = "pw";
 constexpr int kFromTeacher = 5;
 constexpr int kFromStudent = 4;
 
-void sendText(Peer &from, const std::string &to, const std::string &clientId)
+// A private text that reads "text <client id>".
+void sendPrefixedText(Peer &from, const std::string &to, const std::string &clientId)
 {
     nim::IMMessage text;
     text.receiver_accid_ = to;
@@ -236,7 +237,7 @@ class TstXmppHistoryPages : public QObject
         QStringList ids;
         for (int i = 0; i < earlier; ++i) {
             ids << QStringLiteral("%1-e%2").arg(QString::fromStdString(partner)).arg(i);
-            sendText(mate, "student", ids.back().toStdString());
+            sendPrefixedText(mate, "student", ids.back().toStdString());
         }
         std::list<nim::IMMessage> opening;
         if (!allReceived(*student, ids) || !query(4, 0, opening, partner))
@@ -266,11 +267,11 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }, 2000));
         for (int i = 0; i < std::max(kFromTeacher, kFromStudent); ++i) {
             if (i < kFromTeacher) {
-                sendText(teacher, "student", "t" + std::to_string(i));
+                sendPrefixedText(teacher, "student", "t" + std::to_string(i));
                 sent << QStringLiteral("t%1").arg(i);
             }
             if (i < kFromStudent) {
-                sendText(*student, "teacher", "s" + std::to_string(i));
+                sendPrefixedText(*student, "teacher", "s" + std::to_string(i));
                 sent << QStringLiteral("s%1").arg(i);
             }
         }
@@ -372,10 +373,10 @@ private slots:
         for (int i = 0; i < earlier; ++i) {
             const QString id = QStringLiteral("%1-e%2").arg(partner).arg(i);
             if (i % 2 == 0) {
-                sendText(*student, mateAccount, id.toStdString());
+                sendPrefixedText(*student, mateAccount, id.toStdString());
                 earlierFromStudent << id;
             } else {
-                sendText(mate, "student", id.toStdString());
+                sendPrefixedText(mate, "student", id.toStdString());
                 earlierFromMate << id;
             }
         }
@@ -393,9 +394,9 @@ private slots:
         QStringList own, answers, viewOrder;
         for (int i = 0; i < 3; ++i) {
             own << QStringLiteral("%1-s%2").arg(partner).arg(i);
-            sendText(*student, mateAccount, own.back().toStdString());
+            sendPrefixedText(*student, mateAccount, own.back().toStdString());
             answers << QStringLiteral("%1-a%2").arg(partner).arg(i);
-            sendText(mate, "student", answers.back().toStdString());
+            sendPrefixedText(mate, "student", answers.back().toStdString());
             QVERIFY2(allReceived(*student, answers), "the answer did not reach the student");
             viewOrder << own.back() << answers.back();
         }
@@ -482,7 +483,7 @@ private slots:
         QStringList earlierFromMate;
         for (int i = 0; i < kEarlier; ++i) {
             earlierFromMate << QStringLiteral("%1-e%2").arg(partner).arg(i);
-            sendText(mate, "student", earlierFromMate.back().toStdString());
+            sendPrefixedText(mate, "student", earlierFromMate.back().toStdString());
         }
         QVERIFY2(allReceived(*student, earlierFromMate), "the earlier messages did not all arrive");
 
@@ -509,7 +510,7 @@ private slots:
             if (i == edgeRound)
                 QVERIFY(QTest::qWaitFor([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }, 2000));
             const QString question = QStringLiteral("%1-s%2").arg(partner).arg(i);
-            sendText(*student, mateAccount, question.toStdString());
+            sendPrefixedText(*student, mateAccount, question.toStdString());
             student->endLingering(); // the press is made: the answer's handing over ends
             QVERIFY2(allReceived(mate, {question}), qPrintable(question + " did not arrive"));
             const QString answer = QStringLiteral("%1-a%2").arg(partner).arg(i);
@@ -520,7 +521,7 @@ private slots:
                 sentAt = acknowledgedTimes(*student, {question});
                 student->lingerAfterDeliveries();
             }
-            sendText(mate, "student", answer.toStdString());
+            sendPrefixedText(mate, "student", answer.toStdString());
             if (!pressedWhileHandedOver)
                 sentAt = acknowledgedTimes(*student, {question});
             QVERIFY2(!sentAt.empty(), qPrintable(question + " was not taken"));
@@ -600,7 +601,7 @@ private slots:
         QStringList earlier;
         for (int i = 0; i < 5; ++i) {
             earlier << QStringLiteral("%1-e%2").arg(partner).arg(i);
-            sendText(mate, "student", earlier.back().toStdString());
+            sendPrefixedText(mate, "student", earlier.back().toStdString());
         }
         QVERIFY2(allReceived(*student, earlier), "the earlier messages did not all arrive");
 
@@ -610,14 +611,14 @@ private slots:
             BackendHold hold(*student);
             QVERIFY(hold.held());
             if (fromPartner) {
-                sendText(mate, "student", live.toStdString());
+                sendPrefixedText(mate, "student", live.toStdString());
                 QVERIFY2(allAcknowledged(mate, int(earlier.size()) + 1), "the server did not take the message");
             }
             student->call<nim_api::MsgLogQueryArgs, nim_api::MsgLogQueryResult>(
                 "nim_msglog_query_msg_async", nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 4, 0},
                 answer);
             if (!fromPartner)
-                sendText(*student, mateAccount, live.toStdString()); // pressed on the page just opened
+                sendPrefixedText(*student, mateAccount, live.toStdString()); // pressed on the page just opened
         }
         QVERIFY2(fromPartner ? allReceived(*student, {live}) : !acknowledgedTimes(*student, {live}).empty(),
                  "the message was not taken live");
@@ -659,23 +660,23 @@ private slots:
 
         const QString q1 = partner + QStringLiteral("-q1"), q2 = partner + QStringLiteral("-q2"),
                       answer = partner + QStringLiteral("-a1");
-        sendText(*student, mateAccount, q1.toStdString());
+        sendPrefixedText(*student, mateAccount, q1.toStdString());
         const auto q1At = acknowledgedTimes(*student, {q1});
         QVERIFY2(!q1At.empty(), "q1 was not taken");
         view.addLive(q1, q1At.at(q1), true);
         QVERIFY2(allReceived(mate, {q1}), "q1 did not arrive");
         if (deliveredAfterPress) {
             student->holdDeliveries();
-            sendText(mate, "student", answer.toStdString());
+            sendPrefixedText(mate, "student", answer.toStdString());
             QVERIFY2(student->deliveryWaits(), "the answer did not reach the student's backend");
-            sendText(*student, mateAccount, q2.toStdString()); // the press
+            sendPrefixedText(*student, mateAccount, q2.toStdString()); // the press
             student->releaseDeliveries();
         } else {
             BackendHold hold(*student);
             QVERIFY(hold.held());
-            sendText(mate, "student", answer.toStdString());
+            sendPrefixedText(mate, "student", answer.toStdString());
             QVERIFY2(allAcknowledged(mate, 7), "the server did not take the answer");
-            sendText(*student, mateAccount, q2.toStdString());
+            sendPrefixedText(*student, mateAccount, q2.toStdString());
         }
         const auto q2At = acknowledgedTimes(*student, {q2});
         QVERIFY2(!q2At.empty(), "q2 was not taken");
@@ -722,7 +723,7 @@ private slots:
             QVERIFY(hold.held());
             for (int i = 0; i < kBurst; ++i) {
                 burst << QStringLiteral("%1-b%2").arg(partner).arg(i);
-                sendText(mate, "student", burst.back().toStdString());
+                sendPrefixedText(mate, "student", burst.back().toStdString());
             }
             QVERIFY2(allAcknowledged(mate, 6 + kBurst), "the server did not take the burst");
         }

@@ -21,15 +21,6 @@ const std::string kPassword = "pw";
 const char *kDisconnected = "nim_client_reg_disconnect_cb";
 const char *kRelogin = "nim_client_reg_auto_relogin_cb";
 
-void sendText(Peer &from, const std::string &to, const std::string &clientId)
-{
-    nim::IMMessage text;
-    text.receiver_accid_ = to;
-    text.content_ = clientId;
-    text.client_msg_id_ = clientId;
-    from.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{text});
-}
-
 // Whether the server took every message `peer` sent so far (`count` of them).
 bool taken(const Peer &peer, size_t count)
 {

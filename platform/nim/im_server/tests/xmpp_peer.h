@@ -612,4 +612,15 @@ private:
     bool m_releasedOnce = false;
 };
 
+// Sends a private text from `from` to `to` whose text and client id are both
+// `clientId`, so what the receiver shows names the message.
+inline void sendText(Peer &from, const std::string &to, const std::string &clientId)
+{
+    nim::IMMessage text;
+    text.receiver_accid_ = to;
+    text.content_ = clientId;
+    text.client_msg_id_ = clientId;
+    from.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{text});
+}
+
 } // namespace xmpp_test
