@@ -1,8 +1,9 @@
 // The class entered again after a network drop. The lost-room box comes
 // while the chat link is already dead but not yet known to be (the server
 // hangs; the keep-alive has not noticed), and its 确定 closes the class; the
-// link comes back and the student enters the class again. The chat room must
-// be entered for real: the member list holds the teacher, the teacher's text
+// link comes back and the student enters the class again, or he enters again
+// at once, while the room's exit is still unanswered. The chat room must be
+// entered for real: the member list holds the teacher, the teacher's text
 // shows, and the teacher's agreement to the raised hand puts the student on
 // the mic. Through the real adapter on the XMPP IM backend and a private
 // Prosody that hangs (SIGSTOP) and goes on again; the teacher is a peer on a
@@ -88,6 +89,20 @@ class ClassroomChatAfterDropTest : public QObject
         return QString();
     }
 
+    // The class as the student must find it: the teacher's text shows, 举手
+    // reaches the school and the teacher's agreement the student.
+    void classIsLive()
+    {
+        QCOMPARE(dropOutText(), QString());
+        teacherSends(nim_chatroom::kNIMChatRoomMsgTypeText, "大家回来了吗");
+        LUMO_WAIT_VERIFY(chatLines().join(QLatin1Char('\n')).contains(QStringLiteral("大家回来了吗")),
+                         lumo_test::kWaitMs, chatLines().join(QLatin1String(" | ")));
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        LUMO_WAIT_COMPARE(t->shell->requestsTo(kRaiseHandPath), 1, lumo_test::kWaitMs);
+        teacherSends(nim_chatroom::kNIMChatRoomMsgTypeCustom, onMicAttachment("agreeRaiseHand", kMe));
+        LUMO_WAIT_COMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), kAgreed, lumo_test::kWaitMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -126,6 +141,13 @@ private slots:
     void cleanup()
     {
         server.thaw();
+        // The next test enters the room anew: this one's stay ends with the
+        // room's exit answered.
+        if (bridge() != nullptr) {
+            QSignalSpy left(bridge(), &MsgBridge::signal_ChatRoomExit);
+            if (bridge()->ChatRoom_Exit() == 200)
+                LUMO_WAIT_VERIFY(!left.isEmpty(), lumo_test::kWaitMs, QStringLiteral("the room's exit went unanswered"));
+        }
         t.reset();
         adapter = nullptr;
     }
@@ -150,16 +172,50 @@ private slots:
         // The link is back and the student enters the class again.
         const QString again = enterClass();
         QVERIFY2(again.isEmpty(), qPrintable(again));
-        QCOMPARE(dropOutText(), QString());
-        teacherSends(nim_chatroom::kNIMChatRoomMsgTypeText, "大家回来了吗");
-        LUMO_WAIT_VERIFY(chatLines().join(QLatin1Char('\n')).contains(QStringLiteral("大家回来了吗")),
-                         lumo_test::kWaitMs, chatLines().join(QLatin1String(" | ")));
+        classIsLive();
+    }
 
-        // 举手: the school hears it, and the teacher's agreement reaches him.
-        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
-        LUMO_WAIT_COMPARE(t->shell->requestsTo(kRaiseHandPath), 1, lumo_test::kWaitMs);
-        teacherSends(nim_chatroom::kNIMChatRoomMsgTypeCustom, onMicAttachment("agreeRaiseHand", kMe));
-        LUMO_WAIT_COMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), kAgreed, lumo_test::kWaitMs);
+    // 进入教室 at once after leaving into the hung server (the lost-room box's
+    // 确定, or the window's close): the room's exit is unanswered until the
+    // server goes on, before the keep-alive notices, or until the link's loss
+    // is noticed and the link is back. Either way the class's chat room is
+    // entered then.
+    void classEnteredAgainBeforeTheExitAnswer_data()
+    {
+        QTest::addColumn<bool>("lostRoomBox");
+        QTest::addColumn<bool>("lossNoticed");
+        QTest::newRow("lost-room box, server back at once") << true << false;
+        QTest::newRow("lost-room box, server back after the loss is noticed") << true << true;
+        QTest::newRow("window closed, server back at once") << false << false;
+        QTest::newRow("window closed, server back after the loss is noticed") << false << true;
+    }
+    void classEnteredAgainBeforeTheExitAnswer()
+    {
+        QFETCH(bool, lostRoomBox);
+        QFETCH(bool, lossNoticed);
+        const QString entered = enterClass();
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+
+        QSignalSpy linkLost(bridge(), &MsgBridge::signal_DisconnectCallback);
+        t->tips->answer = true;
+        QVERIFY(server.freeze());
+        if (lostRoomBox)
+            adapter->slot_StreamResident_RoomDisconnect();
+        else
+            adapter->slot_classRoom_close();
+        QCOMPARE(classroom()->getClassRoomClassId(), qint64(0));
+        QVERIFY(!teacherListed());
+        openClass();
+        MainApapterTestAccess::enterChatRoom(*adapter, kRoom, false);
+        if (lossNoticed)
+            LUMO_WAIT_VERIFY(!linkLost.isEmpty(), lumo_test::kWaitMs,
+                             QStringLiteral("the chat link's loss went unnoticed"));
+        QVERIFY(server.thaw());
+
+        LUMO_WAIT_VERIFY(teacherListed(), lumo_test::kWaitMs,
+                         QStringLiteral("the chat room was not entered: no teacher among the members %1, chat '%2'")
+                             .arg(memberRows().join(QLatin1String(", ")), chatLines().join(QLatin1String(" | "))));
+        classIsLive();
     }
 
     void cleanupTestCase()

@@ -59,16 +59,17 @@ int MsgBridge::ChatRoom_Enter(qint64 room_id)
     const int clientState = LoginOps::GetLoginState();
     if (clientState == nim::kNIMLoginStateUnLogin)
         return 20001;
-    if (ChatRoomOps::GetLoginState(room_id) == kInRoom)
-        return 13009;
     if (m_nChatRoomState == 2) {
         // The room being left has not answered its exit yet: a new entry now
         // would be lost behind it, so this one is carried out once the answer
-        // has come.
+        // has come. Asked before the room's own state: the backend takes the
+        // exit on its own thread, so the room may still read as entered.
         JLOG_DEBUG("ChatRoom_Enter: room_id={} waits for the exit of room {}", room_id, m_roomInfo.id_);
         m_roomAwaitingExit = room_id;
         return 200;
     }
+    if (ChatRoomOps::GetLoginState(room_id) == kInRoom)
+        return 13009;
     if (clientState != nim::kNIMLoginStateLogin)
         return 200;
     if (m_nChatRoomState != -1 && m_nChatRoomState != 3)
