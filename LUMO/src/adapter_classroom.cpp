@@ -194,6 +194,8 @@ void MainApapter::slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_L
     classMediaSet(classroom_records::isSpectator(data.permission), data.mute);
     ClassRoomManager *room = classroom();
     room->setClassRoomId(roomId);
+    if (std::exchange(m_raisedHandAwaitsRoom, false))
+        m_raisedHandRoom = roomId;
     for (const NetGateHelper::TeachQuality_Info &supervisor : data.teachQualityInfo)
         room->addChatRoomManager(QString::fromStdString(supervisor.userId), YBClassRoomHelp::ROLE_SUPERVISOR);
     showLessonState(data);

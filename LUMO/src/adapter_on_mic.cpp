@@ -117,12 +117,13 @@ void MainApapter::agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &a
 void MainApapter::forgetOwnOnMicRequests()
 {
     m_raisedHandRoom = 0;
+    m_raisedHandAwaitsRoom = false;
     m_acceptedInviteRoom = 0;
 }
 
 bool MainApapter::hasOwnOnMicRequest() const
 {
-    return m_raisedHandRoom != 0 || m_acceptedInviteRoom != 0;
+    return m_raisedHandRoom != 0 || m_raisedHandAwaitsRoom || m_acceptedInviteRoom != 0;
 }
 
 // ---- the classroom's requests --------------------------------------------------
@@ -157,7 +158,16 @@ void MainApapter::slot_classRoom_RaiseHand(QString /*accid*/)
     JLOG_TRACE(" Student Active RaiseHand");
     if (m_pUserCenterAdapter == nullptr)
         return;
-    m_raisedHandRoom = ClassRoomManager::GetInstance()->getClassRoomId();
+    ClassRoomManager *classroom = ClassRoomManager::GetInstance();
+    m_raisedHandRoom = classroom->getClassRoomId();
+    // Pressed before the class's answer named its room (the button keeps
+    // its state from the class before): the hand is this class's all the
+    // same, and the room comes with that answer.
+    m_raisedHandAwaitsRoom = m_raisedHandRoom == 0;
+    // The school takes his raised hand in place of an invitation: the
+    // invitation is answered, and its countdown's refusal would take the
+    // hand down.
+    classroom->closeOpenInvitation();
     const ClassroomRequestIds ids = classroomRequestIds();
     m_pUserCenterAdapter->DoRaiseHand(ids.token, ids.courseId, ids.classId);
 }
@@ -270,6 +280,12 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
         JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the student is on the mic already; no dialog");
         return;
     }
+    // His hand is raised: the school holds that in place of the invitation,
+    // and a refusal would take the hand down.
+    if (m_raisedHandRoom == room_id || m_raisedHandAwaitsRoom) {
+        JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the student's hand is raised; no dialog");
+        return;
+    }
     ClassRoomManager::GetInstance()->setClassRoomInviteOnWheat(QString::fromStdString(accid));
 }
 
@@ -364,6 +380,7 @@ void MainApapter::slot_http_RaiseHandFailed(int errCode, std::string errMsg, std
     JLOG_ERROR("errCode={},errMsg={} msg_id={}", errCode, errMsg, errMsgId);
     // The hand did not go up, so no agreement can answer it.
     m_raisedHandRoom = 0;
+    m_raisedHandAwaitsRoom = false;
     ClassRoomManager::GetInstance()->setClassRoomRecError(QString::fromStdString(errMsg), EXIT_REQUEST_RESULT);
 }
 

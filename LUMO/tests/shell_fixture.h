@@ -44,6 +44,7 @@ public:
     static bool stopPlayAfterPublish(const MainApapter &a) { return a.m_stopPlayAfterPublish; }
     static bool imEnterSuccess(const MainApapter &a) { return a.m_IMResEnterSuccess; }
     static quint64 awaitedEntryRequest(const MainApapter &a) { return a.m_awaitedEntryRequest; }
+    static void awaitEntryRequest(MainApapter &a, quint64 request) { a.m_awaitedEntryRequest = request; }
     static void setBannedNoticeDelay(MainApapter &a, int ms) { a.m_bannedNoticeDelayMs = ms; }
     // The classroom's requests reach the adapter, as after an entry.
     static void wireClassroom(MainApapter &a) { a.ClassRoomAdaConstruction(); }

@@ -326,7 +326,9 @@ private slots:
         const std::string accid = own ? kMe : kClassmate;
         if (before >= 0)
             classroom()->updateChatRoomOneRaiseHand(entryOf(accid, before));
-        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
+        // Asked for the mic in this room; an invitation comes to a student
+        // whose hand is down (a raised hand answers it).
+        MainApapterTestAccess::raisedHandRoom(*adapter) = event == Invite ? 0 : kRoom;
         MainApapterTestAccess::acceptedInviteRoom(*adapter) = kRoom;
         log->clear();
 
@@ -809,6 +811,81 @@ private slots:
         QCOMPARE(classesNamed("/api/interaction/raise-hand"), QStringList{QStringLiteral("501/7")});
         QCOMPARE(classesNamed("/api/interaction/reject-invite"), QStringList());
         QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList());
+    }
+
+    // The school takes a raised hand in place of an open invitation: the hand
+    // answers it. The dialog closes unanswered, or does not open, and its
+    // countdown sends nothing that would take the hand down; the teacher's
+    // agreement then puts him on the mic.
+    void aRaisedHandAnswersTheInvitation_data()
+    {
+        QTest::addColumn<bool>("invitedFirst");
+        QTest::addColumn<bool>("entryShown");
+        QTest::newRow("invited, then 举手") << true << false;
+        QTest::newRow("invited, then 举手 and his waiting entry") << true << true;
+        QTest::newRow("举手, then invited") << false << false;
+        QTest::newRow("举手 and his waiting entry, then invited") << false << true;
+    }
+    void aRaisedHandAnswersTheInvitation()
+    {
+        QFETCH(bool, invitedFirst);
+        QFETCH(bool, entryShown);
+        buildNet();
+        MainApapterTestAccess::wireClassroom(*adapter);
+        if (invitedFirst) {
+            deliver(*adapter, Invite, kRoom, kMe);
+            QVERIFY(invitationShown());
+        }
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        if (entryShown)
+            deliver(*adapter, RaiseHand, kRoom, kMe);
+        if (!invitedFirst)
+            deliver(*adapter, Invite, kRoom, kMe);
+
+        QVERIFY(!invitationShown());
+        letTheCountdownRun(16);
+        QVERIFY(!invitationShown());
+        QCOMPARE(classesNamed("/api/interaction/reject-invite"), QStringList());
+        QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList());
+        QCOMPARE(classesNamed("/api/interaction/raise-hand"), QStringList{QStringLiteral("501/7")});
+        // His hand is still up: the agreement answers it.
+        deliver(*adapter, Agree, kRoom, kMe);
+        QVERIFY(classroom()->isLinkWheat());
+        QCOMPARE(published(), 1);
+    }
+
+    // 举手 keeps its state from the class before, so it may be pressed before
+    // the class's answer names its chat room. The raised hand is this class's
+    // all the same: the agreement in its room puts him on the mic, and leaving
+    // takes the hand down at the school.
+    void aHandRaisedBeforeTheClassAnswer_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("agreed") << true;
+        QTest::newRow("leaves before the agreement") << false;
+    }
+    void aHandRaisedBeforeTheClassAnswer()
+    {
+        QFETCH(bool, agreed);
+        buildNet();
+        MainApapterTestAccess::wireClassroom(*adapter);
+        classroom()->setClassRoomId(0);
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        MainApapterTestAccess::awaitEntryRequest(*adapter, 41);
+        NetGateHelper::User_Live_Classroom_Data answer;
+        answer.roomInfo.chatroomId = std::to_string(kRoom);
+        answer.requestSerial = 41;
+        adapter->slot_http_GetLiveClassroomChatroomIdSucc(answer);
+        QCOMPARE(classroom()->getClassRoomId(), kRoom);
+        if (agreed) {
+            deliver(*adapter, Agree, kRoom, kMe);
+            QVERIFY(classroom()->isLinkWheat());
+            QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 1}}));
+            QCOMPARE(published(), 1);
+            return;
+        }
+        adapter->slot_classRoom_close();
+        QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList{QStringLiteral("501/7")});
     }
 
     // A class is being left from the start of the road that leaves it until

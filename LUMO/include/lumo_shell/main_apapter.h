@@ -594,6 +594,9 @@ private:
     // student accepted. 0 while nothing is pending.
     qint64 m_raisedHandRoom = 0;
     qint64 m_acceptedInviteRoom = 0;
+    // A hand raised before the class's answer named its chat room: the room
+    // that answer names is his raised hand's.
+    bool m_raisedHandAwaitsRoom = false;
     // Stops the student's own publish when his entry leaves the mic.
     void stopOwnPublish(const char *slotName);
     // Live video and tray (adapter_video.cpp, adapter_tray.cpp)

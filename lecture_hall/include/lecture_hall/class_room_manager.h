@@ -102,6 +102,9 @@ public:
     // open: refused through signal_ClassRoom_OnWheatInvite, as its countdown
     // would, and closed, without bringing the classroom back.
     void refuseOpenInvitation();
+    // Closes an open invitation without an answer: the student's raised hand
+    // or his place on the mic answers it.
+    void closeOpenInvitation();
     void updateChatRoomOneRaiseHand(YBClassRoomHelp::WheatListStruct entry);
     void updateChatRoomRaiseHandList(QList<YBClassRoomHelp::WheatListStruct> &entries);
 

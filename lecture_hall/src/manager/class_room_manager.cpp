@@ -404,6 +404,11 @@ void ClassRoomManager::refuseOpenInvitation()
     m_pClassRoomUI->refuseOpenInvitation();
 }
 
+void ClassRoomManager::closeOpenInvitation()
+{
+    m_pClassRoomUI->closeOpenInvitation();
+}
+
 void ClassRoomManager::updateChatRoomOneRaiseHand(WheatListStruct entry)
 {
     m_pClassRoomUI->updateWheatEntry(entry);
@@ -411,6 +416,10 @@ void ClassRoomManager::updateChatRoomOneRaiseHand(WheatListStruct entry)
         return;
     if (entry.status == 4) {
         m_bLinkWheat = false;
+    } else if (entry.status == 0) {
+        // His raised hand waits in the queue: it answers the invitation,
+        // whose refusal would take his hand down.
+        m_pClassRoomUI->closeOpenInvitation();
     } else if (entry.status == 1 || entry.status == 3) {
         m_bLinkWheat = true;
         // On the mic by whatever road (his raised hand agreed while the
