@@ -2,10 +2,10 @@
 // sessions: the chat server on the IM test backend, the school behind the
 // fixture server, and the log of what they saw go wrong. Both behave as the
 // real ones do toward a student whose link comes and goes: the chat server
-// delivers a room's message only to an occupant who is in the room with his
-// link up (a message for anyone else is lost, never kept for later), and the
-// school holds the truth of the student's place in each class and lets an
-// invitation that could not reach him lapse.
+// delivers a room's message only to an occupant who is in the room (a message
+// for anyone else, or written to a link whose loss is then noticed, is lost,
+// never kept for later), and the school holds the truth of the student's
+// place in each class and lets an invitation that could not reach him lapse.
 #pragma once
 
 #include "chat_room_join.h"
@@ -31,6 +31,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace class_life {
@@ -110,22 +111,31 @@ private:
 
 // ---- the chat server --------------------------------------------------------
 
+// What became of a room message meant for the student.
+enum class Fate { OnTheWay, Delivered, Lost };
+using FateMark = std::shared_ptr<std::atomic<Fate>>;
+
 // One room message the school or the teacher sends.
 struct RoomMessage
 {
     qint64 room = 0;
     std::string from;
     std::string attachment;
-    // Set when it reaches his client, for the school's invitation it
-    // carries.
-    std::shared_ptr<std::atomic<bool>> delivered;
+    // Where the school follows its message (its invitation); may be empty.
+    FateMark fate = {};
+    // The server's time of the message: when the room was told.
+    qint64 timetag = 0;
 };
 
 // The chat server as the student's client meets it, on the IM test backend:
 // his requests are answered when the model releases them, and only while his
-// link is up; what the room says reaches him only while he is in the room
-// and his link is up, and waits for him while the link is down (the backend
-// reads back what a room said while the link was away). Its state is touched
+// link is up; what the room says reaches him only while the server has him
+// in the room. A room message for an occupant who is not in the room (not
+// yet entered, or let go with his link) is lost; one written while his link
+// is dead is on its way, as on a connection that has not failed yet, and is
+// lost when the loss is noticed (the server lets him go from his rooms). The
+// server keeps nothing for him: after a noticed loss the client learns what
+// it missed only by asking the school. Its state is touched
 // from the backend's callers (the GUI thread and the backend's own thread)
 // and from the school's thread.
 class ChatServer
@@ -183,17 +193,20 @@ public:
         return !m_held.empty();
     }
 
-    // The room says `message`; false when the server has the student in no
-    // such room (the message is not for him).
-    bool send(const RoomMessage &message)
+    // The room says `message`: lost for him when the server has him in no
+    // such room; on its way while his link is dead and the loss is not yet
+    // noticed (it arrives if the link comes back first); delivered at once
+    // otherwise.
+    void send(RoomMessage message)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        message.timetag = 1700000000000 + (++m_serial);
         if (m_joined.count(message.room) == 0)
-            return false;
-        m_messages.push_back(message);
-        if (m_link == Link::Up)
-            flushMessagesLocked();
-        return true;
+            markLocked(message, Fate::Lost);
+        else if (m_link == Link::Up)
+            deliverLocked(message);
+        else
+            m_onTheWay.push_back(message);
     }
 
     // Rooms the server no longer has the student in since the last call.
@@ -242,14 +255,13 @@ public:
                 break;
             }
         }
-        flushMessagesLocked();
         return released;
     }
 
     // The student's link goes dead: whole (the server hangs, and the
     // teacher's client with it) or on his side alone (the server and the
     // others go on, and the server still has him in his rooms). Either way
-    // what the rooms say waits for him.
+    // what the rooms say meanwhile never reaches him.
     void loseLink(bool whole)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -270,6 +282,8 @@ public:
             return;
         m_link = Link::Lost;
         dropRoomsLocked();
+        for (const RoomMessage &message : std::exchange(m_onTheWay, {}))
+            markLocked(message, Fate::Lost); // lost with the link
         std::deque<Held> kept;
         for (const Held &held : m_held) {
             if (held.kind == Held::Exit) {
@@ -301,7 +315,8 @@ public:
                 im().enterStep(entered(room));
             }
         }
-        flushMessagesLocked();
+        for (const RoomMessage &message : std::exchange(m_onTheWay, {}))
+            deliverLocked(message);
     }
 
     // A manager removes the student from the room: the room tells its
@@ -347,17 +362,18 @@ private:
     {
         if (m_joined.erase(room) > 0)
             m_roomsLeft.push_back(room);
-        // What the room said for him goes with him.
+        // What the room was still sending him goes with him.
         std::deque<RoomMessage> kept;
-        for (const RoomMessage &message : m_messages) {
+        for (const RoomMessage &message : m_onTheWay) {
             if (message.room != room)
                 kept.push_back(message);
+            else
+                markLocked(message, Fate::Lost);
         }
-        m_messages = kept;
+        m_onTheWay = kept;
     }
 
-    // The server lets him go from every room (the messages the rooms owe
-    // him stay: they are read back after he enters again).
+    // The server lets him go from every room.
     void dropRoomsLocked()
     {
         for (qint64 room : m_joined)
@@ -365,34 +381,23 @@ private:
         m_joined.clear();
     }
 
-    void flushMessagesLocked()
+    void deliverLocked(const RoomMessage &message)
     {
-        if (m_link != Link::Up)
-            return;
-        std::deque<RoomMessage> kept;
-        for (const RoomMessage &message : m_messages) {
-            if (m_joined.count(message.room) == 0) {
-                kept.push_back(message); // read back once he is in again
-                continue;
-            }
-            nim_chatroom::ChatRoomMessage m;
-            m.room_id_ = message.room;
-            m.from_id_ = message.from;
-            m.timetag_ = 1700000000000 + (++m_serial);
-            m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
-            m.msg_attach_ = message.attachment;
-            m.client_msg_id_ = "room-" + std::to_string(m_serial);
-            im().receiveRoomMessage(message.room, m);
-            if (message.delivered)
-                *message.delivered = true;
-        }
-        // Messages of rooms he wants no more are dropped.
-        std::deque<RoomMessage> wanted;
-        for (const RoomMessage &message : kept) {
-            if (m_wanted.count(message.room) > 0)
-                wanted.push_back(message);
-        }
-        m_messages = wanted;
+        nim_chatroom::ChatRoomMessage m;
+        m.room_id_ = message.room;
+        m.from_id_ = message.from;
+        m.timetag_ = message.timetag;
+        m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
+        m.msg_attach_ = message.attachment;
+        m.client_msg_id_ = "room-" + std::to_string(message.timetag);
+        im().receiveRoomMessage(message.room, m);
+        markLocked(message, Fate::Delivered);
+    }
+
+    static void markLocked(const RoomMessage &message, Fate fate)
+    {
+        if (message.fate)
+            *message.fate = fate;
     }
 
     mutable std::mutex m_mutex;
@@ -401,7 +406,7 @@ private:
     std::set<qint64> m_joined; // the rooms the server has him in
     std::set<qint64> m_wanted; // the rooms the client asked for and did not leave
     std::deque<Held> m_held;
-    std::deque<RoomMessage> m_messages;
+    std::deque<RoomMessage> m_onTheWay; // to him while his link is dead, not yet noticed
     std::vector<qint64> m_roomsLeft;
     // The chat room drops a message id it has seen, in any session.
     static inline int m_serial = 0;
@@ -434,7 +439,8 @@ struct Invitation
 {
     int klass = 0;
     enum State { Open, Lapsed, Answered, RaisedInstead } state = Open;
-    std::shared_ptr<std::atomic<bool>> delivered = std::make_shared<std::atomic<bool>>(false);
+    FateMark fate = std::make_shared<std::atomic<Fate>>(Fate::OnTheWay);
+    bool reached() const { return *fate == Fate::Delivered; }
     int answers = 0;
 };
 
@@ -475,14 +481,19 @@ public:
         ++m_requestsSeen;
         Hand &hand = m_hand[k];
         if (path == "/api/interaction/raise-hand") {
+            // His raised hand answers the class's invitation that reached
+            // him and has had no answer, whether the school still holds it
+            // or has let it lapse meanwhile: the client closes its dialog
+            // for the hand.
+            Invitation *invitation = lastInvitation(k);
+            if (invitation != nullptr && invitation->answers == 0 &&
+                (invitation->state == Invitation::Open ||
+                 (invitation->reached() && invitation->state == Invitation::Lapsed)))
+                invitation->state = Invitation::RaisedInstead;
             if (!m_live[k])
                 return failure(delay, 5001, "老师还没有开始上课");
-            if (hand == Hand::Invited) {
-                // His hand goes up in place of the invitation.
-                if (Invitation *invitation = openInvitation(k))
-                    invitation->state = Invitation::RaisedInstead;
-                hand = Hand::None;
-            }
+            if (hand == Hand::Invited)
+                hand = Hand::None; // his hand goes up in place of the invitation
             if (hand == Hand::None || hand == Hand::Failed) {
                 hand = Hand::Waiting;
                 m_chat.send({kClasses[k].room, kMe, onMicAttachment("startRaiseHand", kMe)});
@@ -503,7 +514,7 @@ public:
         if (path == "/api/interaction/accept-invite" || path == "/api/interaction/reject-invite") {
             const bool accepts = path.endsWith("accept-invite");
             Invitation *invitation = lastInvitation(k);
-            if (invitation == nullptr || !*invitation->delivered) {
+            if (invitation == nullptr || !invitation->reached()) {
                 m_faults.add(QStringLiteral("%1 for %2, which sent him no invitation")
                                  .arg(accepts ? QStringLiteral("an acceptance") : QStringLiteral("a refusal"),
                                       QString::fromUtf8(kClasses[k].title)));
@@ -568,7 +579,7 @@ public:
         m_hand[k] = Hand::Invited;
         m_invitations.push_back({k});
         m_chat.send(
-            {kClasses[k].room, kTeacher, onMicAttachment("inviteJoinInChannel", kMe), m_invitations.back().delivered});
+            {kClasses[k].room, kTeacher, onMicAttachment("inviteJoinInChannel", kMe), m_invitations.back().fate});
         return true;
     }
 
@@ -614,6 +625,27 @@ public:
         return true;
     }
 
+    // The school lets an open invitation lapse once its time has run out
+    // unanswered (30 s, past the client's 16 s countdown). One that reached
+    // him is answered by his client's countdown before that, and one still
+    // on its way may yet reach him; one lost on the way lapses unanswered.
+    // The model has no clock: the test calls this where time passes, before
+    // a check. The names of the classes whose invitation lapsed.
+    QStringList lapseUnreachedInvitations()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList lapsed;
+        for (int k = 0; k < kClassCount; ++k) {
+            Invitation *invitation = openInvitation(k);
+            if (m_hand[k] != Hand::Invited || invitation == nullptr || *invitation->fate != Fate::Lost)
+                continue;
+            lapseLocked(k);
+            m_hand[k] = Hand::None;
+            lapsed << QString::fromUtf8(kClasses[k].title);
+        }
+        return lapsed;
+    }
+
     // The room's member report: a student who left the room can no longer
     // answer an invitation, and his goes.
     void memberLeft(qint64 room)
@@ -650,7 +682,7 @@ public:
         QStringList found;
         for (size_t i = 0; i < m_invitations.size(); ++i) {
             const Invitation &invitation = m_invitations[i];
-            if (*invitation.delivered && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead)
+            if (invitation.reached() && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead)
                 found << QStringLiteral("invitation %1 of %2")
                              .arg(i)
                              .arg(QString::fromUtf8(kClasses[invitation.klass].title));

@@ -9,29 +9,54 @@
 // back. Events come in generated orders, many before the answers of the
 // steps before them.
 //
-// The school is a small model behind the fixture server: it holds each
-// class's queue, invitation and on-mic state for the student, answers the
-// classroom's requests as the school does, and speaks in the class's chat
-// room through a model of the chat server on the IM test backend, which
-// holds back what it owes the student while his link is down (the answers
-// to his requests and the room's messages) and hands it over when the link
-// is back.
+// The servers are models (class_life_model.h) that behave as the real ones
+// do toward a student whose link comes and goes. The school, behind the
+// fixture server, holds each class's queue, invitation and on-mic state for
+// the student, answers the classroom's requests as the school does (every
+// queue request with the queue after it), and speaks in the class's chat
+// room through the model of the chat server on the IM test backend. That
+// server holds back the answers to his requests while his link is down and
+// hands them over when it is back; a room's message reaches him only while
+// it has him in the room: one for an occupant not in the room (not yet
+// entered, or let go with his link) is lost, and one written while his link
+// is dead waits on the link and is lost when the loss is noticed, so after a
+// lost link the client learns what it missed only from the school. The
+// school lets an invitation that could not reach him lapse when its time
+// runs out, as the real school lets an unanswered one lapse.
 //
 // After each settled step, what the student must see: what the school holds
 // (queue, invitation, on the mic) matches what the client shows and does
-// (his microphone published only while the school has him on the mic, his
-// raised hand shown exactly while the school queues it, the invitation's
-// dialog exactly while the school waits for his answer); a class he is not
-// in holds nothing of him; every invitation that reached him is answered
-// once, with its class's ids (or by the hand he raised instead); a classroom
-// on screen with its link up is in its chat room or says that it is not.
+// (his microphone published exactly while the school has him agreed or
+// talking, his raised hand shown exactly while the school queues it, the
+// invitation's dialog exactly while the school waits for his answer); a
+// class he is not in holds nothing of him; every invitation that reached him
+// is answered once, with its class's ids, or by the hand he raised instead;
+// a classroom on screen with its link up is in its chat room or says that it
+// is not. A step is settled when nothing moves any more; after the link came
+// back, the client has kReconcileMs (500 ms) more to catch up with the
+// school before the check, which is far beyond what the model's answers take
+// (0 to 120 ms each).
 //
 // Each session prints its seed; a failure prints the seed and the steps that
-// led to it. LUMO_CLASS_LIFE_SESSIONS=<n> runs n sessions instead of the
-// fixed few, from LUMO_CLASS_LIFE_SEED (default 1); runs with separate seed
-// ranges may go side by side (each starts its own servers). The seed fixes
-// the steps; the threads' timing may still land an answer on either side of
-// a step.
+// led to it (LUMO_CLASS_LIFE_LOG=1 adds the adapter's and the bridge's log
+// lines). The seed fixes the steps; the threads' timing may still land an
+// answer on either side of a step.
+//
+// Every run makes the sessions of seeds 1 to kCiSessions (30 sessions,
+// some 50 s under the sanitizers).
+// LUMO_CLASS_LIFE_SESSIONS=<n> runs n sessions instead, from
+// LUMO_CLASS_LIFE_SEED (default 1). A long run goes in ranges side by side,
+// each program starting its own servers:
+//   scripts/class-life-long-run.sh 90001 2000 8
+// runs seeds 90001 to 92000 in 8 ranges of 250 at once and prints each
+// range's result and its failing seeds. One range by hand, in the
+// environment scripts/test.sh sets up and from build-test/tests:
+//   LUMO_CLASS_LIFE_SEED=90001 LUMO_CLASS_LIFE_SESSIONS=250
+//   QTEST_FUNCTION_TIMEOUT=2560000 lumo_shell_im/lumo_shell_tst_class_life randomSessions
+// QtTest stops a test function after five minutes unless
+// QTEST_FUNCTION_TIMEOUT (in ms) allows more; a session takes one to two
+// seconds, slower with several ranges on a loaded machine, and the script
+// allows ten a session.
 
 #include "chat_room_events_view.h"
 #include "class_life_model.h"
@@ -44,38 +69,32 @@
 #include <stream_resi/stream_resident.h>
 
 #include <ilive/test_backend.h>
-#include <nim/nim_json.h>
 #include <nim/test_backend.h>
 
 #include <test_support/log_capture.h>
 #include <test_support/private_sound_server.h>
 #include <test_support/wait_for.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
 
-#include <atomic>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <random>
-#include <set>
+#include <utility>
 
 using namespace shell_test;
 using namespace class_life;
 
 namespace {
 
-// The sessions every run makes; the last two enter a class while the chat
-// room's exit of the class left is on its way.
-constexpr quint64 kFixedSeeds[] = {1, 2, 3, 4, 6, 7, 9, 12, 13, 14, 39, 79};
+// The sessions every run makes: seeds 1 to kCiSessions.
+constexpr int kCiSessions = 30;
 constexpr int kStepsPerSession = 32;
+// How long the client has, after the link came back and everything under
+// way has landed, to catch up with what the school holds before a check.
+constexpr int kReconcileMs = 500;
 // ---- the client as the student sees it ------------------------------------------
 
 QWidget *invitationDialog()
@@ -93,14 +112,14 @@ bool classroomOnScreen()
     return window != nullptr && window->isVisible();
 }
 
-// The seeds of the sessions to run: the fixed few, or the range the
+// The seeds of the sessions to run: 1 to kCiSessions, or the range the
 // environment names.
 QList<quint64> sessionSeeds()
 {
     bool ok = false;
-    const int count = qEnvironmentVariableIntValue("LUMO_CLASS_LIFE_SESSIONS", &ok);
+    int count = qEnvironmentVariableIntValue("LUMO_CLASS_LIFE_SESSIONS", &ok);
     if (!ok || count <= 0)
-        return {kFixedSeeds, kFixedSeeds + sizeof(kFixedSeeds) / sizeof(kFixedSeeds[0])};
+        count = kCiSessions;
     quint64 first = qEnvironmentVariable("LUMO_CLASS_LIFE_SEED").toULongLong(&ok);
     if (!ok)
         first = 1;
@@ -132,6 +151,7 @@ class ClassLifeTest : public QObject
     // bridge's log lines too.
     std::unique_ptr<lumo_test::LogCapture> log;
     bool restarted = false;
+    bool linkReturned = false; // since the last check
 
     MsgBridge *bridge() const { return MainApapterTestAccess::im(*adapter); }
     StreamResident *facade() const { return MainApapterTestAccess::video(*adapter); }
@@ -213,6 +233,29 @@ class ClassLifeTest : public QObject
         }
     }
 
+    void linkComesBack(const QString &what)
+    {
+        chat->restoreLink();
+        linkReturned = true;
+        note(what);
+    }
+
+    // Before a check, time passes as it would for the student: everything
+    // under way lands; after the link came back (the client signs in again,
+    // enters its room again and may ask the school what it missed), a fixed
+    // kReconcileMs more, then everything under way lands again. The school
+    // meanwhile lets an invitation that could not reach him lapse.
+    void settleForTheCheck()
+    {
+        settle();
+        if (std::exchange(linkReturned, false)) {
+            QTest::qWait(kReconcileMs);
+            settle();
+        }
+        for (const QString &title : school->lapseUnreachedInvitations())
+            note(QStringLiteral("the school lets the invitation in %1 lapse: it never reached him").arg(title));
+    }
+
     // A moment passes: some of what is under way lands, some not.
     void moment()
     {
@@ -286,13 +329,11 @@ class ClassLifeTest : public QObject
                     passOnToSchool();
                     note(QStringLiteral("the loss of the chat link is noticed"));
                 } else {
-                    chat->restoreLink();
-                    note(QStringLiteral("the chat link is back before its loss was noticed"));
+                    linkComesBack(QStringLiteral("the chat link is back before its loss was noticed"));
                 }
                 return true;
             case ChatServer::Link::Lost:
-                chat->restoreLink();
-                note(QStringLiteral("the chat link is back, the client signs in again"));
+                linkComesBack(QStringLiteral("the chat link is back, the client signs in again"));
                 return true;
             }
             return false;
@@ -530,12 +571,15 @@ class ClassLifeTest : public QObject
                                  .arg(title, QLatin1String(handName(hand)));
                 continue;
             }
+            // While his link is down the client cannot learn what the
+            // teacher did meanwhile (a room's message for him is lost); once
+            // it is back, he must see what the school holds.
+            if (!linkUp)
+                continue;
             const bool onTheMic = hand == Hand::Agreed || hand == Hand::Talking;
             if (publishing && !onTheMic)
                 found << QStringLiteral("his microphone is published while the school holds %1 of his in %2")
                              .arg(QLatin1String(handName(hand)), title);
-            if (!linkUp)
-                continue;
             const bool inItsRoom = chat->inRoom(kClasses[k].room) && MainApapterTestAccess::imEnterSuccess(*adapter);
             if (classroomOnScreen() && !inItsRoom && chat_room_test::dropOutText().isEmpty())
                 found << QStringLiteral("%1 is on screen with its link up, out of its chat room, and says nothing")
@@ -586,11 +630,9 @@ class ClassLifeTest : public QObject
             if (sinceCheck >= 3 || chance(45)) {
                 // The link comes back sooner or later; the check then sees
                 // what it should.
-                if (chat->link() != ChatServer::Link::Up && chance(50)) {
-                    chat->restoreLink();
-                    note(QStringLiteral("the chat link is back"));
-                }
-                settle();
+                if (chat->link() != ChatServer::Link::Up && chance(50))
+                    linkComesBack(QStringLiteral("the chat link is back"));
+                settleForTheCheck();
                 check(QStringLiteral("after step %1").arg(steps.size()));
                 if (QTest::currentTestFailed())
                     return;
@@ -598,13 +640,14 @@ class ClassLifeTest : public QObject
             }
         }
         // The end of the session: the link back, the class left.
-        chat->restoreLink();
-        settle();
+        if (chat->link() != ChatServer::Link::Up)
+            linkComesBack(QStringLiteral("at the end the chat link is back"));
+        settleForTheCheck();
         if (!restarted && openClass() >= 0) {
             note(QStringLiteral("at the end he closes the classroom's window"));
             emit ClassRoomManager::GetInstance()->signal_ClassRoom_Exit();
         }
-        settle();
+        settleForTheCheck();
         check(QStringLiteral("at the end"));
         if (QTest::currentTestFailed())
             return;
@@ -627,6 +670,7 @@ private slots:
         if (qEnvironmentVariableIsSet("LUMO_CLASS_LIFE_LOG"))
             log = std::make_unique<lumo_test::LogCapture>();
         restarted = false;
+        linkReturned = false;
         shell = std::make_unique<ShellFixture>();
         tips = std::make_shared<ScriptedTips::State>();
         starts = std::make_shared<QVector<RecordingLauncher::Start>>();
