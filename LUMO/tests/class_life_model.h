@@ -194,9 +194,9 @@ public:
     }
 
     // The room says `message`: lost for him when the server has him in no
-    // such room; on its way while his link is dead and the loss is not yet
-    // noticed (it arrives if the link comes back first); delivered at once
-    // otherwise.
+    // such room; while his link is dead and the loss not yet noticed, on its
+    // way on a server that resumes (it arrives if the link comes back
+    // first) and lost on one that does not; delivered at once otherwise.
     void send(RoomMessage message)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -205,8 +205,10 @@ public:
             markLocked(message, Fate::Lost);
         else if (m_link == Link::Up)
             deliverLocked(message);
-        else
+        else if (m_link == Link::Dead && m_resumes)
             m_onTheWay.push_back(message);
+        else
+            markLocked(message, Fate::Lost);
     }
 
     // Rooms the server no longer has the student in since the last call.
@@ -278,32 +280,19 @@ public:
     void noticeLoss()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_link != Link::Dead)
-            return;
-        m_link = Link::Lost;
-        dropRoomsLocked();
-        for (const RoomMessage &message : std::exchange(m_onTheWay, {}))
-            markLocked(message, Fate::Lost); // lost with the link
-        std::deque<Held> kept;
-        for (const Held &held : m_held) {
-            if (held.kind == Held::Exit) {
-                im().exitRoom(nim_api::ExitResult{held.room, 200, nim_chatroom::kNIMChatRoomExitReasonExit});
-            } else if (held.kind != Held::Enter) {
-                kept.push_back(held); // an enter under way is made again when the link is back
-            }
-        }
-        m_held = kept;
-        for (qint64 room : m_wanted)
-            im().linkCondition(room, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry);
-        im().disconnect();
+        noticeLossLocked();
     }
 
     // The link is back. After a noticed loss the client signs in again by
-    // itself and enters the rooms it still wants; otherwise the link simply
-    // carries again what waited.
+    // itself and enters the rooms it still wants; a server that resumes a
+    // connection whose loss nobody noticed carries on with it (what waited
+    // on it arrives), one that does not has dropped it, and the client
+    // finds it gone.
     void restoreLink()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_link == Link::Dead && !m_resumes)
+            noticeLossLocked();
         if (m_link == Link::Up)
             return;
         const bool noticed = m_link == Link::Lost;
@@ -317,6 +306,26 @@ public:
         }
         for (const RoomMessage &message : std::exchange(m_onTheWay, {}))
             deliverLocked(message);
+    }
+
+    // The client quits or restarts: its connection goes, and with it what
+    // was on its way to him; the server lets him go from his rooms.
+    void clientGone()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dropRoomsLocked();
+        m_wanted.clear();
+        for (const RoomMessage &message : std::exchange(m_onTheWay, {}))
+            markLocked(message, Fate::Lost);
+    }
+
+    // Whether the server resumes a connection whose loss went unnoticed
+    // (stream resumption); without, it drops a connection whose other side
+    // is dead and loses what it wrote there.
+    void setResumes(bool resumes)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_resumes = resumes;
     }
 
     // A manager removes the student from the room: the room tells its
@@ -357,6 +366,28 @@ private:
         qint64 room;
         nim_backend::Reply reply;
     };
+
+    void noticeLossLocked()
+    {
+        if (m_link != Link::Dead)
+            return;
+        m_link = Link::Lost;
+        dropRoomsLocked();
+        for (const RoomMessage &message : std::exchange(m_onTheWay, {}))
+            markLocked(message, Fate::Lost); // lost with the link
+        std::deque<Held> kept;
+        for (const Held &held : m_held) {
+            if (held.kind == Held::Exit) {
+                im().exitRoom(nim_api::ExitResult{held.room, 200, nim_chatroom::kNIMChatRoomExitReasonExit});
+            } else if (held.kind != Held::Enter) {
+                kept.push_back(held); // an enter under way is made again when the link is back
+            }
+        }
+        m_held = kept;
+        for (qint64 room : m_wanted)
+            im().linkCondition(room, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry);
+        im().disconnect();
+    }
 
     void leaveLocked(qint64 room)
     {
@@ -403,6 +434,7 @@ private:
     mutable std::mutex m_mutex;
     Link m_link = Link::Up;
     bool m_whole = false;
+    bool m_resumes = true;
     std::set<qint64> m_joined; // the rooms the server has him in
     std::set<qint64> m_wanted; // the rooms the client asked for and did not leave
     std::deque<Held> m_held;
@@ -646,6 +678,16 @@ public:
         return lapsed;
     }
 
+    // Whether the class's open invitation is still on its way to him (his
+    // link is dead, its loss not yet noticed).
+    bool invitationOnItsWay(int k) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Invitation *invitation = lastInvitation(k);
+        return m_hand[k] == Hand::Invited && invitation != nullptr && invitation->state == Invitation::Open &&
+               *invitation->fate == Fate::OnTheWay;
+    }
+
     // The room's member report: a student who left the room can no longer
     // answer an invitation, and his goes.
     void memberLeft(qint64 room)
@@ -699,6 +741,7 @@ private:
         }
         return nullptr;
     }
+    const Invitation *lastInvitation(int k) const { return const_cast<School *>(this)->lastInvitation(k); }
     Invitation *openInvitation(int k)
     {
         Invitation *invitation = lastInvitation(k);

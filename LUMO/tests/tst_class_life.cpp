@@ -566,7 +566,9 @@ class ClassLifeTest : public QObject
             const QString title = QString::fromUtf8(kClasses[k].title);
             const Hand hand = school->hand(k);
             if (k != open) {
-                if (hand != Hand::None)
+                // An invitation still on its way to him is answered when it
+                // arrives, or lapses when it cannot.
+                if (hand != Hand::None && !(hand == Hand::Invited && school->invitationOnItsWay(k)))
                     found << QStringLiteral("%1 is not open, and the school still holds %2 of his there")
                                  .arg(title, QLatin1String(handName(hand)));
                 continue;
@@ -615,6 +617,12 @@ class ClassLifeTest : public QObject
     {
         random.seed(std::uint32_t(seed * 2654435761u + 17));
         delays.seed(std::uint32_t(seed ^ 0x5eedu));
+        // Every other session's chat server resumes a connection whose loss
+        // went unnoticed; the others drop it and lose what was on it.
+        const bool resumes = seed % 2 == 0;
+        chat->setResumes(resumes);
+        note(resumes ? QStringLiteral("(the chat server resumes a connection whose loss went unnoticed)")
+                     : QStringLiteral("(the chat server drops a connection whose other side is dead)"));
         int sinceCheck = 0;
         for (int step = 0; step < kStepsPerSession && !restarted; ++step) {
             bool ended = false;
@@ -623,6 +631,8 @@ class ClassLifeTest : public QObject
                 continue;
             if (ended) {
                 restarted = true;
+                chat->clientGone();
+                passOnToSchool();
                 break;
             }
             ++sinceCheck;
