@@ -3,9 +3,9 @@
 // fixture server, and the log of what they saw go wrong. Both behave as the
 // real ones do toward a student whose link comes and goes: the chat server
 // delivers a room's message only to an occupant who is in the room (a message
-// for anyone else, or written to a link whose loss is then noticed, is lost,
-// never kept for later), and the school holds the truth of the student's
-// place in each class and lets an invitation that could not reach him lapse.
+// for anyone else, or written to a link that then fails, is lost, never kept
+// for later), and the school holds the truth of the student's place in each
+// class and lets an invitation that could not reach him lapse.
 #pragma once
 
 #include "chat_room_join.h"
@@ -131,11 +131,12 @@ struct RoomMessage
 // his requests are answered when the model releases them, and only while his
 // link is up; what the room says reaches him only while the server has him
 // in the room. A room message for an occupant who is not in the room (not
-// yet entered, or let go with his link) is lost; one written while his link
-// is dead is on its way, as on a connection that has not failed yet, and is
-// lost when the loss is noticed (the server lets him go from his rooms). The
-// server keeps nothing for him: after a noticed loss the client learns what
-// it missed only by asking the school. Its state is touched
+// yet entered, or let go with his link) is lost. One written while his link
+// is dead is lost on a server that drops such a connection; on one that
+// resumes it, it is on its way and lost only when the loss is noticed (the
+// server lets him go from his rooms). The server keeps nothing for him:
+// after a noticed loss the client learns what it missed only by asking the
+// school. Its state is touched
 // from the backend's callers (the GUI thread and the backend's own thread)
 // and from the school's thread.
 class ChatServer

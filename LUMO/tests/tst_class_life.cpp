@@ -18,11 +18,14 @@
 // server holds back the answers to his requests while his link is down and
 // hands them over when it is back; a room's message reaches him only while
 // it has him in the room: one for an occupant not in the room (not yet
-// entered, or let go with his link) is lost, and one written while his link
-// is dead waits on the link and is lost when the loss is noticed, so after a
-// lost link the client learns what it missed only from the school. The
-// school lets an invitation that could not reach him lapse when its time
-// runs out, as the real school lets an unanswered one lapse.
+// entered, or let go with his link) is lost. One written while his link is
+// dead is lost too, on a server that drops a connection whose other side is
+// dead (odd seeds); on one that resumes a connection (even seeds) it waits
+// on the link and arrives if the link comes back before the loss is
+// noticed. Either way, after a lost link the client learns what it missed
+// only from the school. The school lets an invitation that could not reach
+// him lapse when its time runs out, as the real school lets an unanswered
+// one lapse.
 //
 // After each settled step, what the student must see: what the school holds
 // (queue, invitation, on the mic) matches what the client shows and does
@@ -32,10 +35,11 @@
 // class he is not in holds nothing of him; every invitation that reached him
 // is answered once, with its class's ids, or by the hand he raised instead;
 // a classroom on screen with its link up is in its chat room or says that it
-// is not. A step is settled when nothing moves any more; after the link came
-// back, the client has kReconcileMs (500 ms) more to catch up with the
-// school before the check, which is far beyond what the model's answers take
-// (0 to 120 ms each).
+// is not. While his link is down only what the client can know is checked
+// (the school's queue against the classes he left). A step is settled when
+// nothing moves any more; after the link came back, the client has
+// kReconcileMs (500 ms) more to catch up with the school before the check,
+// far beyond what the model's answers take (0 to 120 ms each).
 //
 // Each session prints its seed; a failure prints the seed and the steps that
 // led to it (LUMO_CLASS_LIFE_LOG=1 adds the adapter's and the bridge's log
