@@ -37,7 +37,7 @@ EntryRun runEntry(const QString &part, const QString &taken)
     if (!program.waitForFinished(lumo_test::kWaitMs) || program.exitStatus() != QProcess::NormalExit) {
         program.kill();
         program.waitForFinished();
-        run.errors = QStringLiteral("the program did not end by itself");
+        run.errors = QStringLiteral("the program crashed or did not end");
         return run;
     }
     run.exitCode = program.exitCode();
