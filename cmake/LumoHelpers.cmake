@@ -172,12 +172,19 @@ endfunction()
 # Runs a registered test program as more CTest entries, each with a part of
 # its functions, so that each entry ends within its time limit on a busy
 # machine (the program's main is LUMO_TEST_MAIN_IN_PARTS, test_parts.h).
-# Entry <test>_<part> runs FUNCTIONS ("function" or "function:data tag");
-# <test> itself runs every function no part takes. Call it in the folder
-# that registered <test>.
+# Entry <test>_<part> runs FUNCTIONS, whole test functions by their names
+# (one row of a function would leave its other rows to no entry); <test>
+# itself runs every function no part takes. An entry whose part names no
+# test function of the program fails. Call it in the folder that registered
+# <test>.
 #   lumo_test_parts(<test> <part> FUNCTIONS ...)
 function(lumo_test_parts test part)
   cmake_parse_arguments(ARG "" "" "FUNCTIONS" ${ARGN})
+  foreach(function IN LISTS ARG_FUNCTIONS)
+    if(NOT function MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+      message(FATAL_ERROR "lumo_test_parts(${test} ${part}): \"${function}\" is no function name; a part takes whole functions")
+    endif()
+  endforeach()
   get_test_property(${test} ENVIRONMENT environment)
   get_test_property(${test} LABELS labels)
   get_test_property(${test} TIMEOUT timeout)

@@ -902,6 +902,86 @@ private slots:
         QVERIFY(chat.historyArea()->isHidden());
     }
 
+    // The rows fit a list below a hidden 查看更多消息 and overflow one below
+    // the shown area by less than its height: the list scrolls only because
+    // the area is shown, and stands at its top all the same. The offer stays
+    // while the student scrolls to the newest message, and the list stays
+    // where he took it instead of going back up.
+    void listScrollingOnlyForTheAreaKeepsItsOffer()
+    {
+        Page chat;
+        chat.page.resize(420, 4000);
+        QList<ChatRoomMsgStruct> opening;
+        for (int i = 0; i < 4; ++i)
+            opening << historyText(QStringLiteral("o%1").arg(i), kNoon - i * 1000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), opening);
+        for (int i = 0; i < 4; ++i)
+            chat.receive(QStringLiteral("m%1").arg(i), kNoon + (i + 1) * 1000);
+        QWidget *area = chat.historyArea();
+        QTRY_VERIFY(!area->isHidden());
+        QListWidget *list = chat.list();
+        QScrollBar *bar = list->verticalScrollBar();
+        QCOMPARE(bar->maximum(), 0);
+
+        // The page's height at which the rows overflow the list by half the
+        // area's height (the list takes a share of what the page grows).
+        const int rowsHeight =
+            list->visualItemRect(list->item(list->count() - 1)).bottom() - list->visualItemRect(list->item(0)).top();
+        const int wanted = rowsHeight - area->height() / 2;
+        for (int step = 0; step < 20 && list->viewport()->height() != wanted; ++step) {
+            chat.page.resize(420, chat.page.height() + wanted - list->viewport()->height());
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY2(bar->maximum() > 0 && bar->maximum() < area->height(),
+                     qPrintable(QStringLiteral("the list scrolls %1 px below an area %2 px tall")
+                                    .arg(bar->maximum())
+                                    .arg(area->height())));
+
+        bar->setValue(bar->maximum());
+        QTest::qWait(100);
+        QVERIFY(!area->isHidden());
+        QCOMPARE(chat.areaPage(), 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        const QRect newest = list->visualItemRect(list->item(list->count() - 1));
+        QVERIFY2(list->viewport()->rect().contains(newest),
+                 qPrintable(QStringLiteral("the newest message stands at %1..%2 in a view %3 px tall")
+                                .arg(newest.top())
+                                .arg(newest.bottom())
+                                .arg(list->viewport()->height())));
+    }
+
+    // The student scrolled to the top and took a page of 20: the list stands
+    // at its top and no longer shows the area until he scrolls again. A
+    // taller window then fits every row, so there is nothing to scroll with:
+    // the older messages are offered.
+    void resizeThatMakesTheListFitOffersOlder()
+    {
+        Page chat;
+        QList<ChatRoomMsgStruct> opening;
+        for (int i = 0; i < 4; ++i)
+            opening << historyText(QStringLiteral("o%1").arg(i), kNoon - i * 1000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), opening);
+        for (int i = 0; i < 10; ++i)
+            chat.receive(QStringLiteral("m%1").arg(i), kNoon + (i + 1) * 1000);
+        QScrollBar *bar = chat.list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > chat.historyArea()->height());
+        bar->setValue(bar->minimum());
+        QTRY_VERIFY(!chat.historyArea()->isHidden());
+        chat.page.slot_requestMoreHistory();
+        QList<ChatRoomMsgStruct> older;
+        for (int i = 0; i < 20; ++i)
+            older << historyText(QStringLiteral("p%1").arg(i), kNoon - (i + 100) * 1000);
+        chat.page.receiveHistoryMsg(QStringLiteral("partner"), older);
+        QTest::qWait(50);
+        QVERIFY2(chat.historyArea()->isHidden(), "the page of 20 left the area shown");
+        QCOMPARE(bar->value(), bar->minimum());
+
+        chat.page.resize(420, 4000);
+        QTRY_COMPARE(bar->maximum(), 0);
+        QTRY_VERIFY(!chat.historyArea()->isHidden());
+        QCOMPARE(chat.areaPage(), 0);
+    }
+
     // The tool row's icons kept 20 px at 150 % beside a grown input.
     void toolIconsGrowWithTheScreen()
     {
