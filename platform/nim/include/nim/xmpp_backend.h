@@ -141,6 +141,10 @@ struct NIM_BACKEND_EXPORT XmppSettings
     // How long a friend-list or recent-session query waits for the login's
     // roster or archive page.
     int listWaitMs = 15000;
+    // The SQLite file where the backend keeps, per account, what the student
+    // must find again after a restart: the own messages whose send failed and
+    // the last message read in each conversation. Empty: kept in memory only.
+    QString recordsPath;
 
     // From "clientConfig.ini" (keys "im/xmpp*" and "tls/caBundle").
     static XmppSettings fromClientConfig();
