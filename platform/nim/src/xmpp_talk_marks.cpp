@@ -77,6 +77,7 @@ void XmppSession::restoreSessionMarks(const std::list<ArchivedMessage> &newestFi
     std::set<std::string> reachedMark;             // peers whose read mark the walk has passed
     std::map<std::string, std::string> firstMarks; // on the account's first sign-in here
     std::set<std::string> ownArchived;
+    std::map<std::string, std::optional<std::string>> marks; // read once per peer
     for (const ArchivedMessage &item : newestFirst) {
         const nim::IMMessage &message = item.message;
         if (message.sender_accid_ == m_account) {
@@ -90,17 +91,21 @@ void XmppSession::restoreSessionMarks(const std::list<ArchivedMessage> &newestFi
         Session &session = m_sessions[peer];
         if (session.newestReceivedId.empty())
             session.newestReceivedId = id;
+        if (known) {
+            auto mark = marks.find(peer);
+            if (mark == marks.end())
+                mark = marks.emplace(peer, m_records.readMark(key, peer)).first;
+            if (mark->second == id) {
+                reachedMark.insert(peer);
+                continue;
+            }
+        }
         if (m_talkReception.handedOut.contains(id))
             continue; // counted when it came live
         if (!known) {
             // What came before the account was first signed in here counts
             // as read: a new machine does not show the whole archive unread.
             firstMarks.emplace(peer, id);
-            reachedMark.insert(peer);
-            continue;
-        }
-        const std::optional<std::string> mark = m_records.readMark(key, peer);
-        if (mark && *mark == id) {
             reachedMark.insert(peer);
             continue;
         }
