@@ -121,8 +121,9 @@ void MainApapter::sendPrivateMessage(bool picture, const QString &receiverId, co
         return;
     }
     JLOG_TRACE("MainApapter:: IM send private message, receiverID={}", receiver);
+    // Sending until the send's answer tells sent or failed.
     addOwnMessageSessionRow(receiverId, receiverIcon, receiverNick, content, picture ? kPictureMessage : kTextMessage,
-                            LessonWigetHelper::MsgStateNone);
+                            LessonWigetHelper::MsgStateSending);
 }
 
 void MainApapter::addOwnMessageSessionRow(const QString &receiverId, const QString &receiverIcon,

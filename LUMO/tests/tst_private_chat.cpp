@@ -167,7 +167,8 @@ private slots:
         QCOMPARE(SignedInShell::rowValue(sessions, partner, role::LastMsgText).toString(),
                  picture ? QStringLiteral("[图片]") : content);
         QCOMPARE(SignedInShell::rowValue(sessions, partner, role::LastMsgType).toInt(), picture ? 1 : 0);
-        QCOMPARE(SignedInShell::rowValue(sessions, partner, role::LastMsgState).toInt(), 0);
+        // No answer yet: still sending.
+        QCOMPARE(SignedInShell::rowValue(sessions, partner, role::LastMsgState).toInt(), 1);
         QVERIFY(qAbs(SignedInShell::rowValue(sessions, partner, role::LastMsgTime).toLongLong() -
                      QDateTime::currentDateTime().toTime_t()) < 5);
         QCOMPARE(SignedInShell::rowValue(sessions, partner, role::IsFriend).toBool(), isFriend);

@@ -3,6 +3,7 @@
 #include "xmpp_session.h"
 
 #include <core_kit/client_config.h>
+#include <core_kit/program_folder.h>
 #include <journal_core/journal_core.h>
 
 #include <QXmppLogger.h>
@@ -73,6 +74,8 @@ XmppSettings XmppSettings::fromClientConfig()
     settings.keepAliveIntervalS = keepAliveSeconds(config, "im/xmppKeepAliveInterval", settings.keepAliveIntervalS);
     settings.keepAliveTimeoutS = keepAliveSeconds(config, "im/xmppKeepAliveTimeout", settings.keepAliveTimeoutS);
     keepTimeoutBelowInterval(settings);
+    // Beside the client's other records: the program folder is the user's own.
+    settings.recordsPath = ProgramFolder::filePath(QStringLiteral("imRecords.db"));
     return settings;
 }
 

@@ -34,7 +34,7 @@ ConversationLine::Placed ConversationLine::placeOwn(const nim::IMMessage &messag
 {
     std::string identity = ownIdentity(message);
     const int64_t known = placeOf(identity);
-    if (known != kNowhere && !at(known).handOut)
+    if (known != kNowhere && !at(known).reached)
         return {at(known).time, identity}; // sent again from its failed row
     for (int more = 2; placeOf(identity) != kNowhere; ++more)
         identity = ownIdentity(message) + '#' + std::to_string(more); // a client id the caller used again
@@ -77,7 +77,7 @@ void ConversationLine::ownSendEnded(const std::string &identity, bool sent)
 {
     const int64_t place = placeOf(identity);
     if (place != kNowhere)
-        at(place).handOut = sent;
+        at(place).reached = sent;
 }
 
 int64_t ConversationLine::placeReceived(const nim::IMMessage &message, const std::string &identity, uint64_t begin)
@@ -158,15 +158,14 @@ std::list<nim::IMMessage> ConversationLine::pageFrom(int64_t anchorMs, int limit
     // from the top as live ones come), and leaves it out where it shows it.
     const auto crossed = m_crossed.find(at(anchor).identity);
     const int64_t partner = crossed == m_crossed.end() ? kNowhere : placeOf(crossed->second);
-    if (partner != kNowhere && partner > anchor && at(partner).handOut)
+    if (partner != kNowhere && partner > anchor)
         page.push_back(messageOf(at(partner)));
     for (int64_t place = anchor - 1; place >= m_topPlace; --place) {
         if (int(page.size()) >= limit) {
             reachedTop = false;
             break;
         }
-        if (at(place).handOut)
-            page.push_back(messageOf(at(place)));
+        page.push_back(messageOf(at(place)));
     }
     return page;
 }
@@ -178,8 +177,14 @@ std::list<nim::IMMessage> ConversationLine::takeArchivePage(std::list<Archived> 
     for (auto it = newestFirst.begin(); it != newestFirst.end(); ++it) {
         if (int(handed.size()) >= limit) {
             // The archive may answer more than was asked: what is left is
-            // read again with the next page.
-            m_cursor.beforeId = std::prev(it)->archiveId;
+            // read again with the next page, from the newest item taken that
+            // the archive knows (a failed send it never held has no id).
+            for (auto taken = std::make_reverse_iterator(it); taken != newestFirst.rend(); ++taken) {
+                if (!taken->archiveId.empty()) {
+                    m_cursor.beforeId = taken->archiveId;
+                    break;
+                }
+            }
             return handed;
         }
         Archived &archived = *it;
@@ -188,6 +193,7 @@ std::list<nim::IMMessage> ConversationLine::takeArchivePage(std::list<Archived> 
         Entry entry;
         entry.identity = archived.identity;
         fill(entry, archived.message);
+        entry.reached = archived.message.status_ != nim::kNIMMsgLogStatusSendFailed;
         if (!m_boundaryIdentity.empty() && entry.identity == m_boundaryIdentity) {
             entry.time = m_boundaryTime;
             m_boundaryIdentity.clear();
@@ -332,7 +338,10 @@ nim::IMMessage ConversationLine::messageOf(const Entry &entry) const
     message.attach_ = entry.attach;
     message.client_msg_id_ = entry.clientId;
     message.msg_setting_.server_ext_ = entry.serverExt;
-    message.status_ = entry.mine ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusNone;
+    if (!entry.mine)
+        message.status_ = nim::kNIMMsgLogStatusNone;
+    else
+        message.status_ = entry.reached ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusSendFailed;
     return message;
 }
 

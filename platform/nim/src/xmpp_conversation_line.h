@@ -81,7 +81,7 @@ public:
     // An own message went out as `sent` (a picture with its address).
     void ownSent(const std::string &identity, const nim::IMMessage &sent);
     // The send of an own message ended; a message that did not reach the
-    // partner is never handed out in a page, though it still anchors one.
+    // partner is handed out in pages marked failed, and anchors them as any.
     void ownSendEnded(const std::string &identity, bool sent);
     // A received message whose handing to the view begins at `begin`;
     // returns the time it is handed out with. `receivedEnded` follows with
@@ -111,7 +111,8 @@ public:
     const ArchiveCursor &archiveCursor() const { return m_cursor; }
     bool archiveEnded() const { return m_archiveEnded; }
     // Takes one archive page read at the cursor (newest first), until
-    // `limit` messages are handed out: what the line does not hold yet goes
+    // `limit` messages are handed out (a failed own send, without an
+    // archive id and with the failed status, among them): what the line does not hold yet goes
     // on top of it with the time it is handed out with, and is returned
     // (the one message an opened view may show live or not keeps its time);
     // what the view took live is left out. `oldestId` is the page's oldest
@@ -144,7 +145,7 @@ private:
         uint64_t takenBy = 0;
         nim::NIMMessageType type = nim::kNIMMessageTypeText;
         bool mine = false;
-        bool handOut = true; // an own message that did not reach the partner is not
+        bool reached = true; // false: an own message whose send failed, handed out marked failed
     };
 
     void fill(Entry &entry, const nim::IMMessage &message) const;

@@ -271,6 +271,7 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
     if (args.account != m_account) {
         m_conversations.clear();
         forgetTalkReception();
+        forgetSessions();
     }
     m_account = args.account;
     m_password = args.password;
@@ -314,6 +315,7 @@ void XmppSession::logout(const Reply &reply)
     // The conversations' views close with the sign-out.
     m_conversations.clear();
     forgetTalkReception();
+    forgetSessions();
     // The rooms go with the sign-out; an exit still waiting for its answer
     // is answered now.
     std::vector<int64_t> leaving;

@@ -7,6 +7,7 @@
 #include "nim/nim_backend.h"
 #include "nim/xmpp_backend.h"
 #include "xmpp_conversation_line.h"
+#include "xmpp_local_records.h"
 
 #include <QXmppClient.h>
 #include <QXmppClientExtension.h>
@@ -184,6 +185,9 @@ private:
     struct Session
     {
         nim::SessionData data;
+        // The archive id of the newest received message: what reading the
+        // conversation marks read.
+        std::string newestReceivedId;
     };
     // A message read from the own archive, with the archive's id of it.
     struct ArchivedMessage
@@ -367,8 +371,31 @@ private:
     static void answerHistory(const Reply &reply, const std::string &id, int code,
                               const std::list<nim::IMMessage> &newestFirst);
     nim::IMMessage toIMMessage(const QXmppMessage &message, const QDateTime &stamp) const;
-    void noteSession(const nim::IMMessage &message, bool incoming);
+    // `identity`: a received message's, so that one the sign-in counted
+    // unread already is not counted again.
+    void noteSession(const nim::IMMessage &message, bool incoming, const std::string &identity = std::string());
     void loadRecentSessions();
+
+    // marks that survive a restart (xmpp_talk_marks.cpp)
+    // The account's key in the local records: its bare address.
+    std::string recordsKey() const;
+    // The send of an own message in its conversation ended with `code`: a
+    // failure is kept until a resend succeeds, and the session row shows
+    // the message with its mark.
+    void ownSendEnded(const nim::IMMessage &message, const std::string &identity, int code);
+    // One archive page of the conversation with `peer` (newest first) with
+    // the failed sends the line does not hold yet that fall within it, in
+    // time order; a failed send the page shows as archived reached the
+    // server after all and is kept no more.
+    std::list<ConversationLine::Archived>
+    withFailedSends(const std::string &peer, std::list<ConversationLine::Archived> newestFirst, bool complete);
+    // At the account's first connection in this process: the sessions count
+    // unread what the partners wrote after the last message read, and show
+    // a failed send that is newer than their last message.
+    void restoreSessionMarks(const std::list<ArchivedMessage> &newestFirst);
+    void markConversationRead(const std::string &peer);
+    // The sign-out (or another account's sign-in) ends this account's sessions.
+    void forgetSessions();
     void upload(const QString &path, std::function<void(int code, const QString &url)> done);
     void subscriptionPresence(const QXmppPresence &presence);
     void rosterChanged(const QString &bareJid, bool announce);
@@ -382,6 +409,7 @@ private:
     int unreadSystemMessages() const;
 
     XmppSettings m_settings;
+    LocalRecords m_records{m_settings.recordsPath};
     XmppSharedState *m_shared;
     QXmppClient *m_client = nullptr;
     IqTracker *m_iqs = nullptr;
@@ -405,6 +433,9 @@ private:
 
     std::map<int64_t, Room> m_rooms;
     std::map<std::string, Session> m_sessions;
+    // The received messages the sign-in counted unread from the archive,
+    // which may still come live.
+    std::unordered_set<std::string> m_countedAtSignIn;
     // What each conversation's view holds, by the peer's account, and the
     // pages asked for and not yet answered.
     std::map<std::string, ConversationLine> m_conversations;

@@ -213,6 +213,7 @@ void XmppSession::readPageOn(const std::string &peer, std::list<nim::IMMessage> 
                 std::string identity = own ? ConversationLine::ownIdentity(item.message) : item.archiveId.toStdString();
                 archived.push_back({std::move(item.message), std::move(identity), item.archiveId.toStdString()});
             }
+            archived = withFailedSends(peer, std::move(archived), complete);
             const int wanted = m_pagesAsked[peer].front().limit - int(page.size());
             page.splice(page.end(), conversation(peer).takeArchivePage(std::move(archived), wanted,
                                                                        oldestId.toStdString(), complete));
@@ -253,6 +254,7 @@ void XmppSession::markTalkRead(const Call &call)
     auto it = m_sessions.find(args.id);
     if (it != m_sessions.end())
         it->second.data.unread_count_ = 0;
+    markConversationRead(args.id);
     call.reply.send(nim_api::MsgLogBatchResult{nim::kNIMResSuccess, args.id, args.type});
 }
 
@@ -308,6 +310,7 @@ void XmppSession::resetSession(const Call &call)
         result.res_code = nim::kNIMResNotExist;
     } else {
         it->second.data.unread_count_ = 0;
+        markConversationRead(args.id);
         result.session = it->second.data;
         if (call.function == "nim_session_delete_recent_session_async")
             m_sessions.erase(it);
@@ -519,8 +522,10 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
         identity = placed.identity;
     }
     auto ack = [this, message, identity](int code) {
-        if (!identity.empty())
+        if (!identity.empty()) {
             conversation(message.receiver_accid_).ownSendEnded(identity, code == nim::kNIMResSuccess);
+            ownSendEnded(message, identity, code);
+        }
         nim::SendMessageArc arc;
         arc.talk_id_ = message.receiver_accid_;
         arc.msg_id_ = message.client_msg_id_;
@@ -568,7 +573,8 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
     if (!m_client->sendPacket(stanza))
         return ack(nim::kNIMResConnectionError);
     conversation(message.receiver_accid_).ownSent(identity, message);
-    message.status_ = nim::kNIMMsgLogStatusSent;
+    // Sent once the server has taken it: the answer tells.
+    message.status_ = nim::kNIMMsgLogStatusSending;
     noteSession(message, false);
     // The server handles one stream's stanzas in order: once it answers the
     // ping, it has taken the message.
@@ -639,7 +645,7 @@ void XmppSession::deliverReceived(const QXmppMessage &stanza)
     // begins before the session change is told, and ends when the caller's
     // callback has returned.
     message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder);
-    noteSession(message, true);
+    noteSession(message, true, identity);
     fire("nim_talk_reg_receive_cb", message);
     line.receivedEnded(identity, ++m_shared->viewOrder);
 }
@@ -736,7 +742,7 @@ void XmppSession::handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst
             continue; // a page handed it out
         nim::IMMessage message = item.message;
         message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder);
-        noteSession(message, true);
+        noteSession(message, true, identity);
         batch.push_back(message);
         placed.emplace_back(message.sender_accid_, identity);
     }
@@ -774,14 +780,18 @@ void XmppSession::forgetTalkReception()
     m_talkReception.run = run + 1;
 }
 
-void XmppSession::noteSession(const nim::IMMessage &message, bool incoming)
+void XmppSession::noteSession(const nim::IMMessage &message, bool incoming, const std::string &identity)
 {
     const std::string peer = incoming ? message.sender_accid_ : message.receiver_accid_;
-    nim::SessionData &data = m_sessions[peer].data;
+    Session &session = m_sessions[peer];
+    nim::SessionData &data = session.data;
     data.id_ = peer;
     data.type_ = nim::kNIMSessionTypeP2P;
     showLastMessage(data, message);
-    if (incoming)
+    const bool archived = !identity.empty() && identity.rfind(kUnarchivedPrefix, 0) != 0;
+    if (incoming && archived)
+        session.newestReceivedId = identity;
+    if (incoming && m_countedAtSignIn.erase(identity) == 0)
         ++data.unread_count_;
     int total = 0;
     for (const auto &s : m_sessions)
@@ -869,6 +879,8 @@ void XmppSession::loadRecentSessions()
             data.id_ = peer;
             showLastMessage(data, message);
         }
+        if (connection == m_talkReception.firstConnection)
+            restoreSessionMarks(newestFirst);
         listReady(m_sessionList);
     });
 }

@@ -57,6 +57,16 @@ QString texts(const std::list<nim::IMMessage> &messages)
     return out.join(QLatin1Char(' '));
 }
 
+// The texts, with "!" after a message marked failed.
+QString marked(const std::list<nim::IMMessage> &messages)
+{
+    QStringList out;
+    for (const nim::IMMessage &m : messages)
+        out << QString::fromStdString(m.content_) +
+                   (m.status_ == nim::kNIMMsgLogStatusSendFailed ? QStringLiteral("!") : QString());
+    return out.join(QLatin1Char(' '));
+}
+
 int64_t timeOf(const std::list<nim::IMMessage> &messages, const std::string &content)
 {
     const auto it =
@@ -177,9 +187,10 @@ private slots:
         QVERIFY(line.archiveEnded());
     }
 
-    // An own message that did not reach the partner still anchors a page but
-    // is never handed out; sent again from its row, it keeps its place.
-    void aFailedSendAnchorsButIsNotHandedOut()
+    // An own message that did not reach the partner anchors a page and is
+    // handed out in one marked failed, as the view showed it; sent again
+    // from its row, it keeps its place and is handed out as sent.
+    void aFailedSendIsHandedOutMarkedFailed()
     {
         ConversationLine line("student", "teacher");
         line.open(1);
@@ -188,12 +199,28 @@ private slots:
         line.ownSendEnded(failed.identity, false);
         const ConversationLine::Placed after = line.placeOwn(own("s2", kSecond + 20), 3);
         bool reachedTop = false;
-        QCOMPARE(texts(line.pageFrom(after.time, 20, reachedTop)), QStringLiteral("e0"));
-        QCOMPARE(texts(line.pageFrom(failed.time, 20, reachedTop)), QStringLiteral("e0"));
+        QCOMPARE(marked(line.pageFrom(after.time, 20, reachedTop)), QStringLiteral("s1! e0"));
+        QCOMPARE(marked(line.pageFrom(failed.time, 20, reachedTop)), QStringLiteral("e0"));
         const ConversationLine::Placed again = line.placeOwn(own("s1", kSecond + 30), 4);
         QCOMPARE(again.time, failed.time);
         line.ownSendEnded(again.identity, true);
-        QCOMPARE(texts(line.pageFrom(after.time, 20, reachedTop)), QStringLiteral("s1 e0"));
+        QCOMPARE(marked(line.pageFrom(after.time, 20, reachedTop)), QStringLiteral("s1 e0"));
+    }
+
+    // A failed send read back from the records has no archive id: taken in
+    // an archive page, it comes marked failed, and a page cut right after it
+    // reads on from the archive item taken before it.
+    void aFailedSendInAnArchivePageKeepsTheCursorOnTheArchive()
+    {
+        ConversationLine line("student", "teacher");
+        line.open(1);
+        std::list<ConversationLine::Archived> page = archivePage({"r3", "r1", "r0"});
+        nim::IMMessage failed = own("s2");
+        failed.status_ = nim::kNIMMsgLogStatusSendFailed;
+        page.insert(std::next(page.begin()), {failed, ConversationLine::ownIdentity(failed), std::string()});
+        QCOMPARE(marked(line.takeArchivePage(std::move(page), 2, "archive-r0", true)), QStringLiteral("r3 s2!"));
+        QCOMPARE(line.archiveCursor().beforeId, std::string("archive-r3"));
+        QVERIFY(!line.archiveEnded());
     }
 
     // A view may open without its opening page reaching the line: while the

@@ -77,7 +77,14 @@
 //     order). History, local or online, is read from the server archive
 //     (MAM; archive results that do not come from the own archive are
 //     dropped); recent sessions are built from the newest archived messages at
-//     login and kept up to date locally, with unread counts. A conversation's
+//     login and kept up to date locally, with unread counts: at the account's
+//     first connection in the process, what a partner wrote after the last
+//     message read in the conversation (kept in `recordsPath`) counts unread.
+//     An own message shows in its session row as sending until the answer,
+//     then sent or failed; one whose send failed is kept in `recordsPath`
+//     and handed out in its conversation's pages marked failed (status 5),
+//     in time order, and in its session row, until a resend succeeds or the
+//     archive shows it after all. A conversation's
 //     pages (anchor 0: the newest page of a view that opens, else the page
 //     above the message handed out with the anchor time) are cut from one
 //     line per conversation that mirrors what the view was given (see
@@ -141,6 +148,10 @@ struct NIM_BACKEND_EXPORT XmppSettings
     // How long a friend-list or recent-session query waits for the login's
     // roster or archive page.
     int listWaitMs = 15000;
+    // The SQLite file where the backend keeps, per account, what the student
+    // must find again after a restart: the own messages whose send failed and
+    // the last message read in each conversation. Empty: kept in memory only.
+    QString recordsPath;
 
     // From "clientConfig.ini" (keys "im/xmpp*" and "tls/caBundle").
     static XmppSettings fromClientConfig();
