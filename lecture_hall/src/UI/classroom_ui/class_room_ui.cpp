@@ -37,6 +37,7 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -710,9 +711,19 @@ void ClassRoomUI::shot_showRightChatUI(bool show)
     m_pRightUI->setVisible(show);
 }
 
+// Only the stacking changes. QWidget::setWindowFlag would re-create the
+// native windows of a shown window, the player's among them, and the video
+// renderer keeps drawing into the player window it was given when play
+// started. The flag goes straight to the native window instead (on X11 the
+// window manager's "above" state, on Windows the topmost order), and the
+// widget only records it, for a native window made later.
 void ClassRoomUI::slot_windowStayTop(bool status)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint, status);
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, status);
+    overrideWindowFlags(flags);
+    if (QWindow *native = windowHandle())
+        native->setFlags(flags);
     checkBox_up->setToolTip(status ? tr("取消置顶") : tr("置顶"));
     showAndRaise();
 }
