@@ -33,6 +33,14 @@ set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144" 
 # here QT_FONT_DPI) gives exactly 96: scale 0.8 with the fonts at full size.
 set(LUMO_96DPI_LAPTOP_SCREEN "80_96dpi 1366x768 96 QT_FONT_DPI=96")
 
+# Laptops on a desktop that scales every program by 1.25 (QT_SCALE_FACTOR, as
+# such a desktop sets it) at 96 DPI: 1366x768 and 1280x800 are 1093x614 and
+# 1024x640 of the program's pixels, and their interface scale is the smallest,
+# 0.8.
+set(LUMO_PROGRAM_SCALED_LAPTOP_SCREENS
+  "125scale_1366x768 1366x768 96 QT_FONT_DPI=96 QT_SCALE_FACTOR=1.25"
+  "125scale_1280x800 1280x800 96 QT_FONT_DPI=96 QT_SCALE_FACTOR=1.25")
+
 # lumo_screenshot_tests(<target> <label> <artifact> <environment>
 #                       [SCREENS "<percent> <WxH> <dpi> [<VAR=value>...]" ...])
 # One test <target>_<percent> per screen (default LUMO_SCALED_SCREENS), run alone
