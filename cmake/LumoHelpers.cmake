@@ -169,6 +169,16 @@ function(lumo_refuse_96dpi target)
   endif()
 endfunction()
 
+# Links into a screenshot program the check that fails it when one of its
+# windows does not lie inside its screen (tests/support), once.
+function(lumo_check_windows_on_screen target)
+  get_target_property(linked ${target} LUMO_CHECKS_WINDOWS_ON_SCREEN)
+  if(NOT linked)
+    target_link_libraries(${target} PRIVATE lumo_window_on_screen_check)
+    set_target_properties(${target} PROPERTIES LUMO_CHECKS_WINDOWS_ON_SCREEN ON)
+  endif()
+endfunction()
+
 # Runs a registered test program as more CTest entries, each with a part of
 # its functions, so that each entry ends within its time limit on a busy
 # machine (the program's main is LUMO_TEST_MAIN_IN_PARTS, test_parts.h).

@@ -4,7 +4,9 @@
 #
 # The settings every screenshot program runs with (see LumoHelpers.cmake).
 # Each program registered below refuses to run under Qt::AA_Use96Dpi
-# (LUMO_AT_CLIENT_DPI, tests/support/src/client_dpi_guard.cpp).
+# (LUMO_AT_CLIENT_DPI, tests/support/src/client_dpi_guard.cpp), and fails when
+# one of its windows does not lie inside its screen
+# (tests/support/src/window_on_screen_check.cpp).
 set(LUMO_SCREENSHOT_ENVIRONMENT "${LUMO_X11_TEST_ENVIRONMENT}")
 
 # The screens students have, for windows that size themselves by the screen's
@@ -33,6 +35,14 @@ set(LUMO_SCALED_SCREENS "80 1366x768 96" "100 1920x1080 96" "150 2560x1440 144" 
 # here QT_FONT_DPI) gives exactly 96: scale 0.8 with the fonts at full size.
 set(LUMO_96DPI_LAPTOP_SCREEN "80_96dpi 1366x768 96 QT_FONT_DPI=96")
 
+# Laptops on a desktop that scales every program by 1.25 (QT_SCALE_FACTOR, as
+# such a desktop sets it) at 96 DPI: 1366x768 and 1280x800 are 1093x614 and
+# 1024x640 of the program's pixels, and their interface scale is the smallest,
+# 0.8.
+set(LUMO_PROGRAM_SCALED_LAPTOP_SCREENS
+  "125scale_1366x768 1366x768 96 QT_FONT_DPI=96 QT_SCALE_FACTOR=1.25"
+  "125scale_1280x800 1280x800 96 QT_FONT_DPI=96 QT_SCALE_FACTOR=1.25")
+
 # lumo_screenshot_tests(<target> <label> <artifact> <environment>
 #                       [SCREENS "<percent> <WxH> <dpi> [<VAR=value>...]" ...])
 # One test <target>_<percent> per screen (default LUMO_SCALED_SCREENS), run alone
@@ -41,6 +51,7 @@ set(LUMO_96DPI_LAPTOP_SCREEN "80_96dpi 1366x768 96 QT_FONT_DPI=96")
 function(lumo_screenshot_tests target label artifact environment)
   cmake_parse_arguments(ARG "" "" "SCREENS" ${ARGN})
   lumo_refuse_96dpi(${target})
+  lumo_check_windows_on_screen(${target})
   if(NOT ARG_SCREENS)
     set(ARG_SCREENS ${LUMO_SCALED_SCREENS})
   endif()
@@ -75,6 +86,7 @@ endfunction()
 # (build-test/test-artifacts/); LUMO_EXPECTED_SCALE is the screen scale.
 function(lumo_compositing_screenshot_tests target label environment)
   lumo_refuse_96dpi(${target})
+  lumo_check_windows_on_screen(${target})
   foreach(screen IN ITEMS "80 1366x768 96 0.8" "100 1920x1080 96 1" "150 2560x1440 144 1.5"
                           "120dpi_1366x768 1366x768 120 0.8 QT_FONT_DPI=120"
                           "120dpi_1600x900 1600x900 120 0.833 QT_FONT_DPI=120"

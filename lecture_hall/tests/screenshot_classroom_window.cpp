@@ -86,6 +86,46 @@ QImage shotWithVideo(ClassRoomUI *window, int step, QRect area = QRect())
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
+// Draws one frame of the test pattern into the native window `id` as the
+// renderer does (it asks the window's size first), as the next frame of a
+// stream that plays on.
+void presentFrame(AVWindowHandle id, int step)
+{
+    static std::unique_ptr<XcbPresenter> presenter = XcbPresenter::connect();
+    const QSize size = presenter ? presenter->windowSize(id) : QSize();
+    if (!size.isEmpty())
+        presenter->present(id, testPattern(size, step));
+    QTest::qWait(100);
+}
+
+// What the screen shows where `widget` lies.
+QImage screenUnder(QWidget *widget)
+{
+    const QRect area(widget->mapToGlobal(QPoint()), widget->size());
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// Empty when `shot` shows the test pattern's first bars (white, yellow, cyan,
+// green) across its upper half; else what it shows there instead.
+QString missingPattern(const QImage &shot)
+{
+    const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green};
+    QStringList wrong;
+    for (int i = 0; i < 4; ++i) {
+        const QPoint at(int(shot.width() * (i + 0.5) / 7.0), shot.height() / 5);
+        const QColor seen = shot.pixelColor(at);
+        const bool near = qAbs(seen.red() - bars[i].red()) < 40 && qAbs(seen.green() - bars[i].green()) < 40 &&
+                          qAbs(seen.blue() - bars[i].blue()) < 40;
+        if (!near)
+            wrong << QStringLiteral("bar %1 at %2,%3 is %4, not %5")
+                         .arg(i)
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(seen.name(), bars[i].name());
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
 using classroom_test::member;
 
 YBClassRoomHelp::ChatRoomMsgStruct row(int type, const QString &accid, const QString &nick, const QString &content)
@@ -291,6 +331,46 @@ private slots:
         m_window->leftUI()->hangButton()->click();
         QVERIFY(save(shotWithVideo(m_window, 4, m_window->frameGeometry()), "collapsed"));
         VERIFY_NOTHING_CUT(m_window);
+    }
+
+    // 置顶 and its undoing change only the stacking: the window keeps its
+    // place and size, and the stream that plays on keeps reaching the player
+    // through the window id the renderer took when play started.
+    void pinKeepsVideo_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("pinned") << 1;
+        QTest::newRow("pinned and unpinned") << 2;
+    }
+
+    void pinKeepsVideo()
+    {
+        QFETCH(int, clicks);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        showWindow();
+        QWidget *player = m_window->leftUI()->playerWidget();
+        const auto renderedInto = reinterpret_cast<AVWindowHandle>(m_window->getChatRoomPlayerWinID());
+        presentFrame(renderedInto, 0);
+        QVERIFY2(missingPattern(screenUnder(player)).isEmpty(), "no picture before the pin");
+        const QRect frame = m_window->frameGeometry();
+
+        auto *pin = m_window->findChild<QCheckBox *>(QStringLiteral("checkBox_up"));
+        QVERIFY(pin != nullptr);
+        for (int i = 0; i < clicks; ++i) {
+            pin->click();
+            QTest::qWait(300);
+        }
+        QCOMPARE(pin->toolTip(), clicks % 2 == 1 ? QStringLiteral("取消置顶") : QStringLiteral("置顶"));
+        QCOMPARE(m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), clicks % 2 == 1);
+        QCOMPARE(m_window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), clicks % 2 == 1);
+        QCOMPARE(m_window->frameGeometry(), frame);
+
+        presentFrame(renderedInto, 1);
+        const QImage shot = screenUnder(player);
+        QVERIFY(save(shot, QStringLiteral("pin_%1").arg(clicks)));
+        const QString missing = missingPattern(shot);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
     void afterClass()

@@ -129,7 +129,9 @@ private slots:
         float scale = 1.0f;
         AutoResize::GetInstance()->getScreenScale(scale);
         page.resize(int(300 * scale), 60 + int(40 * scale) * 12 + 4);
-        page.move(40, 120);
+        // Away from the screen's left edge, as the on-mic list is in the
+        // classroom: the hover card is centred above its circle.
+        page.move(400, 120);
 
         const QImage list = shoot(page);
         QVERIFY(hasContent(list));

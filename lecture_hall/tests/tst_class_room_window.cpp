@@ -124,10 +124,11 @@ private slots:
         QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
         float scale = 1.0f;
         AutoResize::GetInstance()->getScreenScale(scale);
-        // Below scale 1.0 (the offscreen screen's 800 x 600 gives 0.8) the
-        // window keeps its 100 % height and the side its 100 % width.
+        // The window's height follows the scale down to its smallest (the
+        // offscreen screen's 800 x 600 gives 0.8), so that it fits a small
+        // screen; below scale 1.0 the side keeps its 100 % width.
         const float grown = std::max(1.0f, scale);
-        QCOMPARE(m_window->minimumSize(), QSize(int(std::max(964.0f, scale * 1130.0f)), int(grown * 658.0f)));
+        QCOMPARE(m_window->minimumSize(), QSize(int(std::max(964.0f, scale * 1130.0f)), int(scale * 658.0f)));
         QVERIFY(m_window->leftUI() != nullptr);
         QVERIFY(m_window->rightUI() != nullptr);
         QCOMPARE(m_window->rightUI()->width(), int(std::min(500.0f, grown * 334.0f)));

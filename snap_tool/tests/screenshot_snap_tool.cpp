@@ -13,8 +13,10 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -61,7 +63,8 @@ private slots:
         for (QWidget *widget : QApplication::topLevelWidgets())
             tool = tool ? tool : qobject_cast<YBSnapTool *>(widget);
         QVERIFY(tool);
-        const QSize screen(1280, 800);
+        // A desktop the tool covers, no larger than the screen it shows on.
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size().boundedTo(QSize(1280, 800));
         tool->takeShot = [screen] {
             return YBSnapTool::DesktopShot{fakeDesktop(screen), QRect(QPoint(0, 0), screen),
                                            QRect(QPoint(0, 0), screen)};

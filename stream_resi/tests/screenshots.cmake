@@ -7,6 +7,7 @@ if(LUMO_BUILD_TESTS)
   target_include_directories(${shot} PRIVATE "${CMAKE_SOURCE_DIR}/av_engine/tests")
   set_target_properties(${shot} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
+  lumo_check_windows_on_screen(${shot})
   add_test(NAME ${shot}
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${shot}>
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")

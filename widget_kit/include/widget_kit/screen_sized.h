@@ -12,7 +12,9 @@
 // A size the design gives in pixels at 100 %, at the screen's interface
 // scale (1.5 at 150 %). Parts that grow with the screen's scale go through
 // it; they never shrink below the design. Boxes that hold texts sized in
-// points go through byTextScale instead.
+// points go through byTextScale instead. Not for a window's own size: a
+// window that never shrinks is taller than a small screen whose desktop
+// scales every program (a 1366 x 768 laptop at 1.25 is 614 px high).
 inline int byScreenScale(int design)
 {
     float scale = 1.0f;

@@ -37,6 +37,7 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -207,18 +208,21 @@ void ClassRoomUI::initFocus()
     setMouseTracking(false);
 }
 
-// The window grows with the screen's scale. On a small screen (scale below
-// 1.0) it keeps its 100 % height and the side its 100 % width, because their
-// parts keep their full size there (the player, the member list, pictures in
-// the chat, texts with a 12 px floor); the window is then at least 964 x 658,
-// which still fits a 1366 x 768 or 1280 x 720 screen.
+// The window follows the screen's scale, which is measured in the program's
+// own pixels: a desktop that scales every program by 1.25 makes a 1366 x 768
+// laptop 1093 x 614 of them, and the scale goes no lower than 0.8 however
+// small the screen. The height is the scale's share of 658 (526 at 0.8), so
+// the window fits that laptop, and a 1280 x 800 one, under such a desktop as
+// well as unscaled; the width keeps at least 964. The interaction side keeps
+// its 100 % width on a small screen (scale below 1.0), as its parts keep their
+// full size there (pictures in the chat, texts with a 12 px floor).
 void ClassRoomUI::adjustSizeToScreen()
 {
     float scale = 1.0f;
     DPIRatio bucket = DPI_100;
     AutoResize::GetInstance()->getScreenDpi(scale, bucket);
     const int w = int(std::max(964.0f, scale * 1130.0f));
-    const int h = byScreenScale(658);
+    const int h = int(scale * 658.0f);
     resize(w, h);
     setMinimumSize(w, h);
     if (bucket != DPI_100)
@@ -710,9 +714,19 @@ void ClassRoomUI::shot_showRightChatUI(bool show)
     m_pRightUI->setVisible(show);
 }
 
+// Only the stacking changes. QWidget::setWindowFlag would re-create the
+// native windows of a shown window, the player's among them, and the video
+// renderer keeps drawing into the player window it was given when play
+// started. The flag goes straight to the native window instead (on X11 the
+// window manager's "above" state, on Windows the topmost order), and the
+// widget only records it, for a native window made later.
 void ClassRoomUI::slot_windowStayTop(bool status)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint, status);
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, status);
+    overrideWindowFlags(flags);
+    if (QWindow *native = windowHandle())
+        native->setFlags(flags);
     checkBox_up->setToolTip(status ? tr("取消置顶") : tr("置顶"));
     showAndRaise();
 }

@@ -38,6 +38,13 @@ QSpacerItem *vFixed(int height)
     return new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
+// A gap of `height` where there is room for it, less in a short page, so
+// that the rows above it keep their place.
+QSpacerItem *vAtMost(int height)
+{
+    return new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Maximum);
+}
+
 QSpacerItem *hFixed(int width)
 {
     return new QSpacerItem(width, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
@@ -171,7 +178,7 @@ void ClassRoomRightForm::setupUi(QWidget *side)
     errorButtonRow->addWidget(toolButton_chatRoomReLogin);
     errorButtonRow->addItem(hStretch());
     errorLayout->addLayout(errorButtonRow);
-    errorLayout->addItem(vFixed(135));
+    errorLayout->addItem(vAtMost(135));
     errorLayout->addStretch();
     stackedWidget_chatRoom->addWidget(page_error);
 
@@ -196,7 +203,7 @@ void ClassRoomRightForm::setupUi(QWidget *side)
     loadingTextRow->addWidget(label_8);
     loadingTextRow->addItem(hStretch());
     loadingLayout->addLayout(loadingTextRow);
-    loadingLayout->addItem(vFixed(131));
+    loadingLayout->addItem(vAtMost(131));
     loadingLayout->addStretch();
     stackedWidget_chatRoom->addWidget(page_loading);
     chatAreaLayout->addWidget(stackedWidget_chatRoom, 0, 0);

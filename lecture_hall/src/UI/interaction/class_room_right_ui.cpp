@@ -44,6 +44,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPlaceholder = QStringLiteral("输入框最多输入500字");
@@ -165,6 +167,9 @@ void ClassRoomRightUI::initUI()
 
     ui->pushButton_raiseHand->setEnabled(false);
     ui->widget_chat->installEventFilter(this);
+    m_memberAreaDesignHeight = ui->widget->minimumHeight();
+    m_memberListDesignHeight = ui->listView_member->minimumHeight();
+    ui->tab_member->installEventFilter(this);
     setRaiseHandEnable(false);
     ui->stackedWidget_chatRoom->setCurrentIndex(0);
     setSearchStatus(false);
@@ -497,8 +502,24 @@ void ClassRoomRightUI::slot_SendMsgTimeOut()
     sendEnabled = true;
 }
 
+// The member list keeps its design height where its tab has room for it. A
+// classroom shorter than the design (526 px at the smallest screen scale, so
+// that it fits a small screen under a program scale too) leaves the tab less:
+// the list then takes what lies below the search, so that its last rows and
+// the foot of its scroll bar stay inside.
+void ClassRoomRightUI::fitMemberListToTab()
+{
+    const QMargins margins = ui->tab_member->layout()->contentsMargins();
+    const int search = std::max(ui->widget_search->minimumHeight(), ui->widget_search->sizeHint().height());
+    const int room = std::max(0, ui->tab_member->height() - margins.top() - margins.bottom() - search);
+    ui->widget->setMinimumHeight(std::min(m_memberAreaDesignHeight, room));
+    ui->listView_member->setMinimumHeight(std::min(m_memberListDesignHeight, room));
+}
+
 bool ClassRoomRightUI::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->tab_member && event->type() == QEvent::Resize)
+        fitMemberListToTab();
     if (watched == ui->textEdit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

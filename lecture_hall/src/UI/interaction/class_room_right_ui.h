@@ -158,6 +158,7 @@ private:
     bool inputShowsPlaceholder() const;
     void hint(const QString &text, int kind);
     void showAtaPromptOnChatTab();
+    void fitMemberListToTab();
 
     PersonnelOperatForm *wheatMenu = nullptr;
     PersonnelOperatForm *memberMenu = nullptr;
@@ -183,6 +184,10 @@ private:
 
     QTimer *refreshTimer = nullptr;
     bool raiseHandOn = false; // the teacher allows raising the hand
+    // The member list's heights as the form makes them, kept where its tab
+    // has room for them.
+    int m_memberAreaDesignHeight = 0;
+    int m_memberListDesignHeight = 0;
     Intervals m_intervals;
     std::function<QString(QWidget *)> m_pictureChooser;
 };
