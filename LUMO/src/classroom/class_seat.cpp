@@ -1,0 +1,321 @@
+#include "classroom/class_seat.h"
+
+#include <algorithm>
+
+namespace class_seat {
+
+void ClassSeat::openClass(qint64 room, const ClassIds &ids)
+{
+    // A hand raised before the answer, for this very class, stays; anything
+    // of another class does not.
+    const bool sameClass =
+        m_classOpen && m_room == 0 && !m_leaving && m_ids.classId == ids.classId && m_ids.courseId == ids.courseId;
+    if (!sameClass) {
+        m_want = Want::None;
+        m_wantSent = false;
+        m_outChannelQueued = false;
+        m_latestRequestAtMs = 0;
+    }
+    m_room = room;
+    m_ids = ids;
+    m_classOpen = true;
+    m_leaving = false;
+    m_held = Held::None;
+    m_invitationOpen = false;
+}
+
+SeatActions ClassSeat::classFailed()
+{
+    SeatActions actions = leaveClass();
+    m_classOpen = false;
+    return actions;
+}
+
+SeatActions ClassSeat::leaveClass()
+{
+    SeatActions actions;
+    if (!m_classOpen && m_want == Want::None && !m_publishing)
+        return actions;
+    if (m_leaving)
+        return actions;
+    dropUnsentRequestsOf(m_ids.classId);
+    const bool inFlightAsk =
+        m_inFlight && m_inFlight->ids.classId == m_ids.classId &&
+        (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite);
+    const bool schoolMayHoldHim = m_held != Held::None || m_publishing || m_wantSent || inFlightAsk;
+    if (m_invitationOpen) {
+        // The school holds him invited until it hears the refusal.
+        m_invitationOpen = false;
+        actions.closeInvitation = true;
+        enqueue(Request::RejectInvite, m_ids);
+        enqueue(Request::OutChannel, m_ids);
+    } else if (schoolMayHoldHim && !m_outChannelQueued) {
+        enqueue(Request::OutChannel, m_ids);
+    }
+    m_leaving = true;
+    m_want = Want::None;
+    m_held = Held::None;
+    settle(actions);
+    sendNext(actions);
+    return actions;
+}
+
+SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 nowMs)
+{
+    SeatActions actions;
+    if (!m_classOpen || m_leaving || m_ids.classId != ids.classId || m_ids.courseId != ids.courseId)
+        openClass(0, ids);
+    m_want = Want::Hand;
+    m_latestRequestAtMs = nowMs;
+    // The school takes his raised hand in place of an invitation.
+    if (m_invitationOpen) {
+        m_invitationOpen = false;
+        actions.closeInvitation = true;
+    }
+    enqueue(Request::RaiseHand, ids);
+    settle(actions);
+    sendNext(actions);
+    return actions;
+}
+
+SeatActions ClassSeat::leaveMic(const ClassIds &ids, qint64 nowMs)
+{
+    SeatActions actions;
+    m_latestRequestAtMs = nowMs;
+    m_want = Want::None;
+    dropUnsentRequestsOf(ids.classId);
+    enqueue(Request::OutChannel, ids);
+    // His own stop: the microphone goes whatever the seat thought of it.
+    actions.stopPublish = true;
+    m_publishing = false;
+    settle(actions);
+    sendNext(actions);
+    return actions;
+}
+
+SeatActions ClassSeat::answerInvitation(bool accept, const ClassIds &ids, qint64 nowMs)
+{
+    SeatActions actions;
+    m_invitationOpen = false;
+    m_latestRequestAtMs = nowMs;
+    if (accept) {
+        m_want = Want::Invitation;
+        enqueue(Request::AcceptInvite, ids);
+    } else {
+        m_want = Want::None;
+        enqueue(Request::RejectInvite, ids);
+        enqueue(Request::OutChannel, ids);
+        actions.stopPublish = true;
+        m_publishing = false;
+    }
+    settle(actions);
+    sendNext(actions);
+    return actions;
+}
+
+SeatActions ClassSeat::reportPublish(bool started, const ClassIds &ids)
+{
+    SeatActions actions;
+    enqueue(started ? Request::InChannel : Request::PushFail, ids);
+    sendNext(actions);
+    return actions;
+}
+
+void ClassSeat::publishStopped()
+{
+    m_publishing = false;
+}
+
+SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 nowMs)
+{
+    SeatActions actions;
+    if (!m_classOpen || m_leaving || room == 0 || room != m_room)
+        return actions;
+    // Sent before his latest request: that request answered it already.
+    if (hint != Hint::ClassOver && serverTimeMs > 0 && serverTimeMs < m_latestRequestAtMs)
+        return actions;
+    switch (hint) {
+    case Hint::Agreed:
+        if (m_want != Want::Hand)
+            return actions;
+        m_held = Held::Agreed;
+        break;
+    case Hint::AcceptEcho:
+        if (m_want != Want::Invitation)
+            return actions;
+        m_held = Held::Agreed;
+        break;
+    case Hint::Talking:
+        if (m_want == Want::None)
+            return actions;
+        m_held = Held::Talking;
+        break;
+    case Hint::Ended:
+        m_held = Held::None;
+        forgetWant(actions);
+        break;
+    case Hint::Invited:
+        if (serverTimeMs > 0 && nowMs - serverTimeMs >= kInvitationLifeMs)
+            return actions; // the school let it lapse already
+        if (onMicAtSchool() || m_publishing || m_want == Want::Hand)
+            return actions; // on the mic, or his hand stands for the answer
+        m_invitationOpen = true;
+        actions.openInvitation = true;
+        break;
+    case Hint::ClassOver:
+        m_held = Held::None;
+        forgetWant(actions);
+        if (m_invitationOpen) {
+            m_invitationOpen = false;
+            actions.closeInvitation = true;
+        }
+        break;
+    }
+    actions.hintTaken = true;
+    settle(actions);
+    return actions;
+}
+
+void ClassSeat::queueRead()
+{
+    m_queryOut = true;
+    m_sentCountAtQuery = m_sentCount;
+}
+
+SeatActions ClassSeat::queueAnswer(Held own)
+{
+    SeatActions actions;
+    const bool current = m_queryOut && m_sentCountAtQuery == m_sentCount && !busy();
+    m_queryOut = false;
+    if (current && m_classOpen && !m_leaving && m_room != 0)
+        takeTruth(own, actions);
+    sendNext(actions);
+    return actions;
+}
+
+SeatActions ClassSeat::answered(Request request, bool ok, std::optional<Held> own)
+{
+    SeatActions actions;
+    if (!m_inFlight || m_inFlight->request != request)
+        return actions; // not the seat's own request
+    const Outgoing done = *m_inFlight;
+    m_inFlight.reset();
+    const bool thisClass = answersTheOpenClass(done.ids.classId);
+    if (thisClass && !ok && (request == Request::RaiseHand || request == Request::AcceptInvite) && m_line.empty()) {
+        // It did not go up: nothing can answer it.
+        m_want = Want::None;
+        settle(actions);
+    }
+    if (thisClass && ok && request == Request::AcceptInvite)
+        actions.readQueue = true; // its answer carries no queue
+    if (thisClass && ok && own && m_line.empty())
+        takeTruth(*own, actions);
+    sendNext(actions);
+    return actions;
+}
+
+Place ClassSeat::place() const
+{
+    if (m_leaving)
+        return Place::Leaving;
+    if (m_invitationOpen)
+        return Place::Invited;
+    if (m_want == Want::None)
+        return Place::Nothing;
+    switch (m_held) {
+    case Held::Agreed:
+        return Place::Agreed;
+    case Held::Talking:
+        return Place::Talking;
+    case Held::Waiting:
+        return m_want == Want::Hand ? Place::Waiting : Place::Asked;
+    case Held::None:
+    case Held::Failed:
+        break;
+    }
+    return Place::Asked;
+}
+
+void ClassSeat::enqueue(Request request, const ClassIds &ids)
+{
+    const bool ask = request == Request::RaiseHand || request == Request::AcceptInvite;
+    if (ask)
+        m_outChannelQueued = false;
+    if (request == Request::OutChannel)
+        m_outChannelQueued = true;
+    m_line.push_back({request, ids});
+}
+
+void ClassSeat::sendNext(SeatActions &actions)
+{
+    if (m_inFlight || m_line.empty())
+        return;
+    m_inFlight = m_line.front();
+    m_line.pop_front();
+    ++m_sentCount;
+    const Request request = m_inFlight->request;
+    if ((request == Request::RaiseHand || request == Request::AcceptInvite) &&
+        answersTheOpenClass(m_inFlight->ids.classId))
+        m_wantSent = true;
+    if (request == Request::OutChannel && answersTheOpenClass(m_inFlight->ids.classId))
+        m_wantSent = false;
+    actions.send = m_inFlight;
+}
+
+void ClassSeat::takeTruth(Held own, SeatActions &actions)
+{
+    actions.queueTaken = true;
+    const bool hadPlace = m_held != Held::None || m_want != Want::None || m_publishing;
+    m_held = own;
+    if (own == Held::None || own == Held::Failed) {
+        if (hadPlace)
+            forgetWant(actions);
+    } else if (m_want == Want::None && !m_publishing && !m_outChannelQueued) {
+        // An entry he did not ask for (or asked and took back): off.
+        enqueue(Request::OutChannel, m_ids);
+    }
+    settle(actions);
+}
+
+void ClassSeat::forgetWant(SeatActions &actions)
+{
+    if (m_want != Want::None || m_publishing)
+        actions.handDown = true;
+    m_want = Want::None;
+}
+
+void ClassSeat::settle(SeatActions &actions)
+{
+    const bool wanted = !m_leaving && m_want != Want::None && onMicAtSchool();
+    if (wanted && !m_publishing) {
+        m_publishing = true;
+        actions.startPublish = true;
+    } else if (!wanted && m_publishing) {
+        m_publishing = false;
+        actions.stopPublish = true;
+    }
+}
+
+bool ClassSeat::answersTheOpenClass(int classId) const
+{
+    return m_classOpen && !m_leaving && classId == m_ids.classId;
+}
+
+void ClassSeat::dropUnsentRequestsOf(int classId)
+{
+    // Asks that never left are no longer needed; reports and refusals still
+    // tell the school what happened.
+    m_line.erase(std::remove_if(m_line.begin(), m_line.end(),
+                                [classId](const Outgoing &o) {
+                                    return o.ids.classId == classId &&
+                                           (o.request == Request::RaiseHand || o.request == Request::AcceptInvite ||
+                                            o.request == Request::InChannel);
+                                }),
+                 m_line.end());
+    const bool outQueued = std::any_of(m_line.begin(), m_line.end(), [classId](const Outgoing &o) {
+        return o.ids.classId == classId && o.request == Request::OutChannel;
+    });
+    m_outChannelQueued = outQueued;
+}
+
+} // namespace class_seat

@@ -1,0 +1,136 @@
+#pragma once
+
+// The student's own place in the open class, kept as two things apart: what
+// he wants (his raised hand, his answer to an invitation, leaving) and what
+// the school holds (his own entry in the last queue the school handed back,
+// or a room event about him that is newer than his latest request). Every
+// input ends in one step that moves the client toward the school's truth;
+// the step's result says what the adapter must do (publish, stop, show the
+// hand down, open or close the invitation dialog, send the next request).
+//
+// The class's requests of the student go out one at a time, in his order:
+// the next one only after the previous one's answer or failure.
+
+#include <QtGlobal>
+
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace class_seat {
+
+// His own entry in the school's queue.
+enum class Held { None, Waiting, Agreed, Talking, Failed };
+
+// What the student sees of his place.
+enum class Place { Nothing, Asked, Waiting, Agreed, Talking, Invited, Leaving };
+
+enum class Request { RaiseHand, OutChannel, InChannel, PushFail, AcceptInvite, RejectInvite };
+
+// The room's events about the student.
+enum class Hint { Agreed, Ended, Talking, AcceptEcho, Invited, ClassOver };
+
+struct ClassIds
+{
+    std::string token;
+    int courseId = 0;
+    int classId = 0;
+};
+
+struct Outgoing
+{
+    Request request;
+    ClassIds ids;
+};
+
+struct SeatActions
+{
+    bool startPublish = false;
+    bool stopPublish = false;
+    bool handDown = false;
+    bool openInvitation = false;
+    bool closeInvitation = false;
+    // The school's queue is to be read again (an answer that carries none).
+    bool readQueue = false;
+    // The event was taken: the adapter shows the student's entry as it says.
+    bool hintTaken = false;
+    // The answer's queue is this class's truth: the list is drawn from it.
+    bool queueTaken = false;
+    std::optional<Outgoing> send;
+};
+
+class ClassSeat
+{
+public:
+    // An invitation lapses at the school when its dialog's countdown ends.
+    static constexpr qint64 kInvitationLifeMs = 15000;
+
+    // The class's answer named its chat room. A hand raised before that
+    // answer, for the same class, is this class's.
+    void openClass(qint64 room, const ClassIds &ids);
+    // The class's answer failed: whatever he asked for it is taken back.
+    SeatActions classFailed();
+    // Every road that leaves the class.
+    SeatActions leaveClass();
+
+    SeatActions raiseHand(const ClassIds &ids, qint64 nowMs);
+    SeatActions leaveMic(const ClassIds &ids, qint64 nowMs);
+    SeatActions answerInvitation(bool accept, const ClassIds &ids, qint64 nowMs);
+    // The video layer reports the publish started or failed.
+    SeatActions reportPublish(bool started, const ClassIds &ids);
+    // The adapter stopped the publish on a road of its own.
+    void publishStopped();
+
+    // A room event about him, with the room message's server time (0 when
+    // unknown, taken as new).
+    SeatActions hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 nowMs);
+
+    // A read of the queue goes out now.
+    void queueRead();
+    // Its answer, with his own entry (Held::None when he is not in it).
+    SeatActions queueAnswer(Held own);
+    // The answer of a request the seat sent; `own` when it carries the queue.
+    SeatActions answered(Request request, bool ok, std::optional<Held> own);
+
+    Place place() const;
+    bool publishing() const { return m_publishing; }
+    qint64 room() const { return m_room; }
+    bool hasRequest() const { return m_want != Want::None; }
+    bool busy() const { return m_inFlight.has_value() || !m_line.empty(); }
+
+private:
+    enum class Want { None, Hand, Invitation };
+
+    void enqueue(Request request, const ClassIds &ids);
+    void sendNext(SeatActions &actions);
+    void takeTruth(Held own, SeatActions &actions);
+    void forgetWant(SeatActions &actions);
+    void settle(SeatActions &actions);
+    bool onMicAtSchool() const { return m_held == Held::Agreed || m_held == Held::Talking; }
+    bool answersTheOpenClass(int classId) const;
+    void dropUnsentRequestsOf(int classId);
+
+    qint64 m_room = 0;
+    ClassIds m_ids;
+    bool m_classOpen = false;
+    bool m_leaving = false;
+
+    Want m_want = Want::None;
+    // A raise-hand or accept-invite of this class has left the line: the
+    // school may hold him until an out-channel goes.
+    bool m_wantSent = false;
+    bool m_outChannelQueued = false;
+    qint64 m_latestRequestAtMs = 0;
+
+    Held m_held = Held::None;
+    bool m_publishing = false;
+    bool m_invitationOpen = false;
+
+    std::deque<Outgoing> m_line;
+    std::optional<Outgoing> m_inFlight;
+    quint64 m_sentCount = 0;
+    quint64 m_sentCountAtQuery = 0;
+    bool m_queryOut = false;
+};
+
+} // namespace class_seat

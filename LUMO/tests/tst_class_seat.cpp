@@ -1,0 +1,291 @@
+// The student's seat in a class: every input from a state, and what the seat
+// then says the client must do. Each row drives the seat with a few steps to
+// its state before, then one input, and compares the place and the actions.
+//
+// Steps: "open" (the class's answer named room 70), "raise", "leaveMic",
+// "accept", "refuse", "leave", "failed" (the class's answer failed),
+// "started" (the publish started), "ok:<request>[:<held>]" and
+// "fail:<request>" (the answer of the request in flight), "read" then
+// "queue:<held>", "hint:<kind>[@old|@lapsed]".
+
+#include "classroom/class_seat.h"
+
+#include <QtTest>
+
+using namespace class_seat;
+
+namespace {
+
+constexpr qint64 kRoom = 70;
+constexpr qint64 kNow = 1700000100000;
+const ClassIds kClass{"tok", 501, 7};
+
+const QMap<QString, Request> kRequests{
+    {QStringLiteral("raise"), Request::RaiseHand},     {QStringLiteral("out"), Request::OutChannel},
+    {QStringLiteral("in"), Request::InChannel},        {QStringLiteral("pushFail"), Request::PushFail},
+    {QStringLiteral("accept"), Request::AcceptInvite}, {QStringLiteral("reject"), Request::RejectInvite},
+};
+const QMap<QString, Held> kHelds{
+    {QStringLiteral("none"), Held::None},
+    {QStringLiteral("waiting"), Held::Waiting},
+    {QStringLiteral("agreed"), Held::Agreed},
+    {QStringLiteral("talking"), Held::Talking},
+};
+const QMap<QString, Hint> kHints{
+    {QStringLiteral("agreed"), Hint::Agreed},   {QStringLiteral("ended"), Hint::Ended},
+    {QStringLiteral("talking"), Hint::Talking}, {QStringLiteral("echo"), Hint::AcceptEcho},
+    {QStringLiteral("invited"), Hint::Invited}, {QStringLiteral("classOver"), Hint::ClassOver},
+};
+const QMap<Place, QString> kPlaces{
+    {Place::Nothing, QStringLiteral("nothing")}, {Place::Asked, QStringLiteral("asked")},
+    {Place::Waiting, QStringLiteral("waiting")}, {Place::Agreed, QStringLiteral("agreed")},
+    {Place::Talking, QStringLiteral("talking")}, {Place::Invited, QStringLiteral("invited")},
+    {Place::Leaving, QStringLiteral("leaving")},
+};
+
+QString describe(const SeatActions &a)
+{
+    QStringList parts;
+    if (a.startPublish)
+        parts << QStringLiteral("publish");
+    if (a.stopPublish)
+        parts << QStringLiteral("stop");
+    if (a.handDown)
+        parts << QStringLiteral("handDown");
+    if (a.openInvitation)
+        parts << QStringLiteral("dialog");
+    if (a.closeInvitation)
+        parts << QStringLiteral("closeDialog");
+    if (a.readQueue)
+        parts << QStringLiteral("readQueue");
+    if (a.send)
+        parts << QStringLiteral("send:") + kRequests.key(a.send->request);
+    return parts.join(QLatin1Char(' '));
+}
+
+// One step; its actions.
+SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
+{
+    clock += 1000;
+    const QStringList p = text.split(QLatin1Char(':'));
+    const QString &verb = p.first();
+    if (verb == QLatin1String("open")) {
+        seat.openClass(kRoom, kClass);
+        return {};
+    }
+    if (verb == QLatin1String("raise"))
+        return seat.raiseHand(kClass, clock);
+    if (verb == QLatin1String("leaveMic"))
+        return seat.leaveMic(kClass, clock);
+    if (verb == QLatin1String("accept") || verb == QLatin1String("refuse"))
+        return seat.answerInvitation(verb == QLatin1String("accept"), kClass, clock);
+    if (verb == QLatin1String("leave"))
+        return seat.leaveClass();
+    if (verb == QLatin1String("failed"))
+        return seat.classFailed();
+    if (verb == QLatin1String("started"))
+        return seat.reportPublish(true, kClass);
+    if (verb == QLatin1String("ok") || verb == QLatin1String("fail")) {
+        std::optional<Held> own;
+        if (p.size() > 2)
+            own = kHelds.value(p.at(2));
+        return seat.answered(kRequests.value(p.at(1)), verb == QLatin1String("ok"), own);
+    }
+    if (verb == QLatin1String("read")) {
+        seat.queueRead();
+        return {};
+    }
+    if (verb == QLatin1String("queue"))
+        return seat.queueAnswer(kHelds.value(p.at(1)));
+    if (verb == QLatin1String("hint")) {
+        const QStringList kind = p.at(1).split(QLatin1Char('@'));
+        qint64 serverTime = clock;
+        if (kind.value(1) == QLatin1String("old"))
+            serverTime = clock - 5000; // sent before his latest request
+        if (kind.value(1) == QLatin1String("lapsed"))
+            serverTime = clock - ClassSeat::kInvitationLifeMs - 1;
+        return seat.hint(kRoom, kHints.value(kind.first()), serverTime, clock);
+    }
+    qFatal("unknown step %s", qPrintable(text));
+    return {};
+}
+
+} // namespace
+
+class ClassSeatTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void transitions_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("placeAfter");
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<bool>("publishing");
+
+        const QStringList opened{QStringLiteral("open")};
+        const QStringList asked{QStringLiteral("open"), QStringLiteral("raise")};
+        const QStringList waiting = asked + QStringList{QStringLiteral("ok:raise:waiting")};
+        const QStringList agreed = waiting + QStringList{QStringLiteral("hint:agreed")};
+        const QStringList invited = opened + QStringList{QStringLiteral("hint:invited")};
+
+        // His actions.
+        QTest::newRow("raise from nothing") << opened << "raise"
+                                            << "asked"
+                                            << "send:raise" << false;
+        QTest::newRow("raise while invited: the hand answers it") << invited << "raise"
+                                                                  << "asked"
+                                                                  << "closeDialog send:raise" << false;
+        QTest::newRow("leave the mic while agreed") << agreed << "leaveMic"
+                                                    << "nothing"
+                                                    << "stop send:out" << false;
+        QTest::newRow("accept the invitation") << invited << "accept"
+                                               << "asked"
+                                               << "send:accept" << false;
+        QTest::newRow("refuse the invitation: refusal, then out-channel after its answer")
+            << invited << "refuse"
+            << "nothing"
+            << "stop send:reject" << false;
+        QTest::newRow("the refusal answered: the out-channel follows") << invited + QStringList{"refuse"} << "ok:reject"
+                                                                       << "nothing"
+                                                                       << "send:out" << false;
+
+        // The school's answers.
+        QTest::newRow("raise answered, waiting in the queue") << asked << "ok:raise:waiting"
+                                                              << "waiting"
+                                                              << "" << false;
+        QTest::newRow("raise answered, already agreed: publish on the answer") << asked << "ok:raise:agreed"
+                                                                               << "agreed"
+                                                                               << "publish" << true;
+        QTest::newRow("raise failed: the hand is down") << asked << "fail:raise"
+                                                        << "nothing"
+                                                        << "" << false;
+        QTest::newRow("accept answered: the queue is read") << invited + QStringList{"accept"} << "ok:accept"
+                                                            << "asked"
+                                                            << "readQueue" << false;
+        QTest::newRow("publish started: the in-channel report goes") << agreed << "started"
+                                                                     << "agreed"
+                                                                     << "send:in" << true;
+
+        // Queue reads (after the room's entry or a re-entry).
+        QTest::newRow("queue: agreed while his link was down") << waiting + QStringList{"read"} << "queue:agreed"
+                                                               << "agreed"
+                                                               << "publish" << true;
+        QTest::newRow("queue: kicked while his link was down") << agreed + QStringList{"read"} << "queue:none"
+                                                               << "nothing"
+                                                               << "stop handDown" << false;
+        QTest::newRow("queue: an entry he never asked for") << opened + QStringList{"read"} << "queue:agreed"
+                                                            << "nothing"
+                                                            << "send:out" << false;
+        QTest::newRow("queue: read before a request still out is not the truth")
+            << QStringList{"open", "read", "raise"} << "queue:none"
+            << "asked"
+            << "" << false;
+
+        // The room's events.
+        QTest::newRow("agreement to his hand") << waiting << "hint:agreed"
+                                               << "agreed"
+                                               << "publish" << true;
+        QTest::newRow("agreement he did not ask for") << opened << "hint:agreed"
+                                                      << "nothing"
+                                                      << "" << false;
+        QTest::newRow("agreement sent before his newer hand") << waiting << "hint:agreed@old"
+                                                              << "waiting"
+                                                              << "" << false;
+        QTest::newRow("kick") << agreed << "hint:ended"
+                              << "nothing"
+                              << "stop handDown" << false;
+        QTest::newRow("late kick after a newer hand") << waiting << "hint:ended@old"
+                                                      << "waiting"
+                                                      << "" << false;
+        QTest::newRow("echo of his acceptance") << invited + QStringList{"accept", "ok:accept"} << "hint:echo"
+                                                << "agreed"
+                                                << "publish" << true;
+        QTest::newRow("invitation") << opened << "hint:invited"
+                                    << "invited"
+                                    << "dialog" << false;
+        QTest::newRow("invitation the school let lapse") << opened << "hint:invited@lapsed"
+                                                         << "nothing"
+                                                         << "" << false;
+        QTest::newRow("invitation while his hand is up") << waiting << "hint:invited"
+                                                         << "waiting"
+                                                         << "" << false;
+        QTest::newRow("invitation while on the mic") << agreed << "hint:invited"
+                                                     << "agreed"
+                                                     << "" << true;
+        QTest::newRow("class over while agreed") << agreed << "hint:classOver"
+                                                 << "nothing"
+                                                 << "stop handDown" << false;
+        QTest::newRow("class over while invited") << invited << "hint:classOver"
+                                                  << "nothing"
+                                                  << "closeDialog" << false;
+
+        // Leaving, in the student's order.
+        QTest::newRow("leave with the raise-hand out: the out-channel waits for its answer") << asked << "leave"
+                                                                                             << "leaving"
+                                                                                             << "" << false;
+        QTest::newRow("the raise-hand answered after the leave: the out-channel goes")
+            << asked + QStringList{"leave"} << "ok:raise:waiting"
+            << "leaving"
+            << "send:out" << false;
+        QTest::newRow("leave while agreed") << agreed << "leave"
+                                            << "leaving"
+                                            << "stop send:out" << false;
+        QTest::newRow("leave with nothing asked") << opened << "leave"
+                                                  << "leaving"
+                                                  << "" << false;
+        QTest::newRow("leave while invited") << invited << "leave"
+                                             << "leaving"
+                                             << "closeDialog send:reject" << false;
+        QTest::newRow("an invitation from the class being left") << agreed + QStringList{"leave"} << "hint:invited"
+                                                                 << "leaving"
+                                                                 << "" << false;
+        QTest::newRow("an agreement from the class being left") << asked + QStringList{"leave"} << "hint:agreed"
+                                                                << "leaving"
+                                                                << "" << false;
+        QTest::newRow("the class's answer failed after 举手") << QStringList{"raise"} << "failed"
+                                                              << "leaving"
+                                                              << "" << false;
+        QTest::newRow("the class's answer failed: its raise answered, the out-channel goes")
+            << QStringList{"raise", "failed"} << "ok:raise:waiting"
+            << "leaving"
+            << "send:out" << false;
+    }
+
+    void transitions()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, input);
+        QFETCH(QString, placeAfter);
+        QFETCH(QString, actions);
+        QFETCH(bool, publishing);
+        ClassSeat seat;
+        qint64 clock = kNow;
+        for (const QString &s : before)
+            step(seat, s, clock);
+        const SeatActions after = step(seat, input, clock);
+        QCOMPARE(kPlaces.value(seat.place()), placeAfter);
+        QCOMPARE(describe(after), actions);
+        QCOMPARE(seat.publishing(), publishing);
+    }
+
+    // One request at a time, in his order: 举手 then the leave's out-channel;
+    // a request asked while another is out waits for that one's answer.
+    void requestsGoOneAtATime()
+    {
+        ClassSeat seat;
+        qint64 clock = kNow;
+        seat.openClass(kRoom, kClass);
+        QCOMPARE(describe(step(seat, "raise", clock)), QStringLiteral("send:raise"));
+        QCOMPARE(describe(step(seat, "leaveMic", clock)), QStringLiteral("stop"));
+        QVERIFY(seat.busy());
+        QCOMPARE(describe(step(seat, "fail:raise", clock)), QStringLiteral("send:out"));
+        QCOMPARE(describe(step(seat, "ok:out:none", clock)), QString());
+        QVERIFY(!seat.busy());
+    }
+};
+
+QTEST_APPLESS_MAIN(ClassSeatTest)
+#include "tst_class_seat.moc"
