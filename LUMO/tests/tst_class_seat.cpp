@@ -6,7 +6,9 @@
 // "accept", "refuse", "leave", "failed" (the class's answer failed),
 // "started" (the publish started), "ok:<request>[:<held>]" and
 // "fail:<request>" (the answer of the request in flight), "read" then
-// "queue:<held>", "hint:<kind>[@old|@lapsed]".
+// "queue:<held>", "heard" (a room message arrives at once), "skew:<ms>" (the
+// server's clock from now on that far from the client's),
+// "hint:<kind>[@old|@lapsed]".
 
 #include "classroom/class_seat.h"
 
@@ -63,10 +65,14 @@ QString describe(const SeatActions &a)
     return parts.join(QLatin1Char(' '));
 }
 
+// How far the server's clock is from the client's in this row.
+qint64 serverSkew = 0;
+
 // One step; its actions.
 SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
 {
     clock += 1000;
+    const qint64 serverNow = clock + serverSkew;
     const QStringList p = text.split(QLatin1Char(':'));
     const QString &verb = p.first();
     if (verb == QLatin1String("open")) {
@@ -91,6 +97,14 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
             own = kHelds.value(p.at(2));
         return seat.answered(kRequests.value(p.at(1)), verb == QLatin1String("ok"), own);
     }
+    if (verb == QLatin1String("heard")) {
+        seat.observeRoomTime(serverNow, clock);
+        return {};
+    }
+    if (verb == QLatin1String("skew")) {
+        serverSkew = p.at(1).toLongLong();
+        return {};
+    }
     if (verb == QLatin1String("read")) {
         seat.queueRead();
         return {};
@@ -99,11 +113,11 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
         return seat.queueAnswer(kHelds.value(p.at(1)));
     if (verb == QLatin1String("hint")) {
         const QStringList kind = p.at(1).split(QLatin1Char('@'));
-        qint64 serverTime = clock;
+        qint64 serverTime = serverNow;
         if (kind.value(1) == QLatin1String("old"))
-            serverTime = clock - 5000; // sent before his latest request
+            serverTime = serverNow - 5000; // sent before his latest request
         if (kind.value(1) == QLatin1String("lapsed"))
-            serverTime = clock - ClassSeat::kInvitationLifeMs - 1;
+            serverTime = serverNow - ClassSeat::kInvitationLifeMs - 1;
         return seat.hint(kRoom, kHints.value(kind.first()), serverTime, clock);
     }
     qFatal("unknown step %s", qPrintable(text));
@@ -125,8 +139,8 @@ private slots:
         QTest::addColumn<QString>("actions");
         QTest::addColumn<bool>("publishing");
 
-        const QStringList opened{QStringLiteral("open")};
-        const QStringList asked{QStringLiteral("open"), QStringLiteral("raise")};
+        const QStringList opened{QStringLiteral("open"), QStringLiteral("heard")};
+        const QStringList asked = opened + QStringList{QStringLiteral("raise")};
         const QStringList waiting = asked + QStringList{QStringLiteral("ok:raise:waiting")};
         const QStringList agreed = waiting + QStringList{QStringLiteral("hint:agreed")};
         const QStringList invited = opened + QStringList{QStringLiteral("hint:invited")};
@@ -209,6 +223,22 @@ private slots:
         QTest::newRow("invitation the school let lapse") << opened << "hint:invited@lapsed"
                                                          << "nothing"
                                                          << "" << false;
+        QTest::newRow("invitation, the server's clock an hour behind")
+            << QStringList{"skew:-3600000", "open", "heard"} << "hint:invited"
+            << "invited"
+            << "dialog" << false;
+        QTest::newRow("invitation lapsed, the server's clock an hour ahead")
+            << QStringList{"skew:3600000", "open", "heard"} << "hint:invited@lapsed"
+            << "nothing"
+            << "" << false;
+        QTest::newRow("late kick, the server's clock an hour behind")
+            << QStringList{"skew:-3600000", "open", "heard", "raise"} << "hint:ended@old"
+            << "asked"
+            << "" << false;
+        QTest::newRow("the first event heard is taken as new")
+            << QStringList{"open", "raise", "ok:raise:waiting"} << "hint:agreed@old"
+            << "agreed"
+            << "publish" << true;
         QTest::newRow("invitation while his hand is up") << waiting << "hint:invited"
                                                          << "waiting"
                                                          << "" << false;
@@ -220,7 +250,7 @@ private slots:
                                                  << "stop handDown" << false;
         QTest::newRow("class over while invited") << invited << "hint:classOver"
                                                   << "nothing"
-                                                  << "closeDialog" << false;
+                                                  << "stop closeDialog" << false;
 
         // Leaving, in the student's order.
         QTest::newRow("leave with the raise-hand out: the out-channel waits for its answer") << asked << "leave"
@@ -263,6 +293,7 @@ private slots:
         QFETCH(bool, publishing);
         ClassSeat seat;
         qint64 clock = kNow;
+        serverSkew = 0;
         for (const QString &s : before)
             step(seat, s, clock);
         const SeatActions after = step(seat, input, clock);
@@ -275,6 +306,7 @@ private slots:
     // a request asked while another is out waits for that one's answer.
     void requestsGoOneAtATime()
     {
+        serverSkew = 0;
         ClassSeat seat;
         qint64 clock = kNow;
         seat.openClass(kRoom, kClass);

@@ -131,8 +131,10 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
     SeatActions actions;
     if (!m_classOpen || m_leaving || room == 0 || room != m_room)
         return actions;
+    observeRoomTime(serverTimeMs, nowMs);
+    const qint64 sentAtMs = serverTimeMs > 0 && m_clockGapMs ? serverTimeMs + *m_clockGapMs : 0;
     // Sent before his latest request: that request answered it already.
-    if (hint != Hint::ClassOver && serverTimeMs > 0 && serverTimeMs < m_latestRequestAtMs)
+    if (hint != Hint::ClassOver && sentAtMs > 0 && sentAtMs < m_latestRequestAtMs)
         return actions;
     switch (hint) {
     case Hint::Agreed:
@@ -153,9 +155,12 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
     case Hint::Ended:
         m_held = Held::None;
         forgetWant(actions);
+        // Off at the school: no microphone of his stays open, whatever the
+        // client thought of it.
+        actions.stopPublish = true;
         break;
     case Hint::Invited:
-        if (serverTimeMs > 0 && nowMs - serverTimeMs >= kInvitationLifeMs)
+        if (sentAtMs > 0 && nowMs - sentAtMs >= kInvitationLifeMs)
             return actions; // the school let it lapse already
         if (onMicAtSchool() || m_publishing || m_want == Want::Hand)
             return actions; // on the mic, or his hand stands for the answer
@@ -165,6 +170,7 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
     case Hint::ClassOver:
         m_held = Held::None;
         forgetWant(actions);
+        actions.stopPublish = true;
         if (m_invitationOpen) {
             m_invitationOpen = false;
             actions.closeInvitation = true;
@@ -174,6 +180,37 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
     actions.hintTaken = true;
     settle(actions);
     return actions;
+}
+
+void ClassSeat::observeRoomTime(qint64 serverTimeMs, qint64 nowMs)
+{
+    if (serverTimeMs <= 0)
+        return;
+    const qint64 gap = nowMs - serverTimeMs;
+    if (!m_clockGapMs || gap < *m_clockGapMs)
+        m_clockGapMs = gap;
+}
+
+SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids)
+{
+    SeatActions actions;
+    enqueue(Request::RejectInvite, ids);
+    enqueue(Request::OutChannel, ids);
+    if (answersTheOpenClass(ids.classId))
+        m_outChannelQueued = true;
+    else
+        m_outChannelQueued = std::any_of(m_line.begin(), m_line.end(), [this](const Outgoing &o) {
+            return o.ids.classId == m_ids.classId && o.request == Request::OutChannel;
+        });
+    sendNext(actions);
+    return actions;
+}
+
+void ClassSeat::assumeAskedForTesting(qint64 room, const ClassIds &ids, bool invitation)
+{
+    openClass(room, ids);
+    m_want = invitation ? Want::Invitation : Want::Hand;
+    m_wantSent = true;
 }
 
 void ClassSeat::queueRead()

@@ -84,6 +84,14 @@ public:
     // A room event about him, with the room message's server time (0 when
     // unknown, taken as new).
     SeatActions hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 nowMs);
+    // Any room message's server time as it arrives. The server's clock is
+    // not the client's: the smallest gap seen between arrival and server time
+    // bounds their difference, so a time turned into the client's clock is
+    // never later than it really was (an event is taken as new, an
+    // invitation as alive, when in doubt).
+    void observeRoomTime(qint64 serverTimeMs, qint64 nowMs);
+    // An invitation of a class being left: refused, with that class's ids.
+    SeatActions refuseInvitationOf(const ClassIds &ids);
 
     // A read of the queue goes out now.
     void queueRead();
@@ -95,6 +103,10 @@ public:
     Place place() const;
     bool publishing() const { return m_publishing; }
     qint64 room() const { return m_room; }
+    int classId() const { return m_ids.classId; }
+    // Tests: the student asked (a raised hand, or an accepted invitation)
+    // in this class, and the request was answered.
+    void assumeAskedForTesting(qint64 room, const ClassIds &ids, bool invitation);
     bool hasRequest() const { return m_want != Want::None; }
     bool busy() const { return m_inFlight.has_value() || !m_line.empty(); }
 
@@ -125,6 +137,8 @@ private:
     Held m_held = Held::None;
     bool m_publishing = false;
     bool m_invitationOpen = false;
+
+    std::optional<qint64> m_clockGapMs;
 
     std::deque<Outgoing> m_line;
     std::optional<Outgoing> m_inFlight;
