@@ -3,7 +3,7 @@
 // its state before, then one input, and compares the place and the actions.
 //
 // Steps: "open" (the class's answer named room 70), "raise", "leaveMic",
-// "accept", "refuse", "leave", "failed" (the class's answer failed),
+// "accept", "refuse", "leave[:shownOnMic]", "failed" (the class's answer failed),
 // "started" (the publish started), "ok:<request>[:<held>]" and
 // "fail:<request>" (the answer of the request in flight), "read" then
 // "queue:<held>", "heard" (a room message arrives at once), "skew:<ms>" (the
@@ -58,8 +58,6 @@ QString describe(const SeatActions &a)
         parts << QStringLiteral("dialog");
     if (a.closeInvitation)
         parts << QStringLiteral("closeDialog");
-    if (a.readQueue)
-        parts << QStringLiteral("readQueue");
     if (a.send)
         parts << QStringLiteral("send:") + kRequests.key(a.send->request);
     return parts.join(QLatin1Char(' '));
@@ -86,7 +84,7 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
     if (verb == QLatin1String("accept") || verb == QLatin1String("refuse"))
         return seat.answerInvitation(verb == QLatin1String("accept"), kClass, clock);
     if (verb == QLatin1String("leave"))
-        return seat.leaveClass();
+        return seat.leaveClass(p.value(1) == QLatin1String("shownOnMic"));
     if (verb == QLatin1String("failed"))
         return seat.classFailed();
     if (verb == QLatin1String("started"))
@@ -176,9 +174,21 @@ private slots:
         QTest::newRow("raise failed: the hand is down") << asked << "fail:raise"
                                                         << "nothing"
                                                         << "" << false;
-        QTest::newRow("accept answered: the queue is read") << invited + QStringList{"accept"} << "ok:accept"
-                                                            << "asked"
-                                                            << "readQueue" << false;
+        QTest::newRow("accept answered: on the mic when the school says so")
+            << invited + QStringList{"accept"} << "ok:accept"
+            << "asked"
+            << "" << false;
+        QTest::newRow("raise answered after a newer agreement: the agreement stands")
+            << asked + QStringList{"hint:agreed"} << "ok:raise:waiting"
+            << "agreed"
+            << "" << true;
+        QTest::newRow("queue read before a newer agreement: the agreement stands")
+            << waiting + QStringList{"read", "hint:agreed"} << "queue:waiting"
+            << "agreed"
+            << "" << true;
+        QTest::newRow("the echo of his in-channel report starts nothing") << waiting << "hint:talking"
+                                                                          << "waiting"
+                                                                          << "" << false;
         QTest::newRow("publish started: the in-channel report goes") << agreed << "started"
                                                                      << "agreed"
                                                                      << "send:in" << true;
@@ -250,7 +260,7 @@ private slots:
                                                  << "stop handDown" << false;
         QTest::newRow("class over while invited") << invited << "hint:classOver"
                                                   << "nothing"
-                                                  << "stop closeDialog" << false;
+                                                  << "closeDialog" << false;
 
         // Leaving, in the student's order.
         QTest::newRow("leave with the raise-hand out: the out-channel waits for its answer") << asked << "leave"
@@ -263,6 +273,9 @@ private slots:
         QTest::newRow("leave while agreed") << agreed << "leave"
                                             << "leaving"
                                             << "stop send:out" << false;
+        QTest::newRow("leave while the classroom shows him on the mic") << opened << "leave:shownOnMic"
+                                                                        << "leaving"
+                                                                        << "send:out" << false;
         QTest::newRow("leave with nothing asked") << opened << "leave"
                                                   << "leaving"
                                                   << "" << false;

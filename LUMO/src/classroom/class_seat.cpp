@@ -8,30 +8,33 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
 {
     // A hand raised before the answer, for this very class, stays; anything
     // of another class does not.
-    const bool sameClass =
-        m_classOpen && m_room == 0 && !m_leaving && m_ids.classId == ids.classId && m_ids.courseId == ids.courseId;
+    const bool sameClass = m_classOpen && (m_room == 0 || m_room == room) && !m_leaving &&
+                           m_ids.classId == ids.classId && m_ids.courseId == ids.courseId;
     if (!sameClass) {
         m_want = Want::None;
         m_wantSent = false;
         m_outChannelQueued = false;
         m_latestRequestAtMs = 0;
     }
+    const bool again = sameClass && m_room == room;
     m_room = room;
     m_ids = ids;
     m_classOpen = true;
     m_leaving = false;
+    if (again)
+        return;
     m_held = Held::None;
     m_invitationOpen = false;
 }
 
 SeatActions ClassSeat::classFailed()
 {
-    SeatActions actions = leaveClass();
+    SeatActions actions = leaveClass(false);
     m_classOpen = false;
     return actions;
 }
 
-SeatActions ClassSeat::leaveClass()
+SeatActions ClassSeat::leaveClass(bool shownOnMic)
 {
     SeatActions actions;
     if (!m_classOpen && m_want == Want::None && !m_publishing)
@@ -42,7 +45,7 @@ SeatActions ClassSeat::leaveClass()
     const bool inFlightAsk =
         m_inFlight && m_inFlight->ids.classId == m_ids.classId &&
         (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite);
-    const bool schoolMayHoldHim = m_held != Held::None || m_publishing || m_wantSent || inFlightAsk;
+    const bool schoolMayHoldHim = shownOnMic || m_held != Held::None || m_publishing || m_wantSent || inFlightAsk;
     if (m_invitationOpen) {
         // The school holds him invited until it hears the refusal.
         m_invitationOpen = false;
@@ -121,6 +124,13 @@ SeatActions ClassSeat::reportPublish(bool started, const ClassIds &ids)
     return actions;
 }
 
+std::vector<Outgoing> ClassSeat::takeUnsent()
+{
+    std::vector<Outgoing> unsent(m_line.begin(), m_line.end());
+    m_line.clear();
+    return unsent;
+}
+
 void ClassSeat::publishStopped()
 {
     m_publishing = false;
@@ -138,17 +148,17 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
         return actions;
     switch (hint) {
     case Hint::Agreed:
-        if (m_want != Want::Hand)
-            return actions;
-        m_held = Held::Agreed;
-        break;
     case Hint::AcceptEcho:
-        if (m_want != Want::Invitation)
+        // Either answers what he asked in this class: the school has him
+        // agreed.
+        if (m_want == Want::None)
             return actions;
         m_held = Held::Agreed;
         break;
     case Hint::Talking:
-        if (m_want == Want::None)
+        // The echo of his own in-channel report: it confirms a publish, it
+        // does not start one.
+        if (m_want == Want::None || !(m_publishing || onMicAtSchool()))
             return actions;
         m_held = Held::Talking;
         break;
@@ -170,7 +180,6 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
     case Hint::ClassOver:
         m_held = Held::None;
         forgetWant(actions);
-        actions.stopPublish = true;
         if (m_invitationOpen) {
             m_invitationOpen = false;
             actions.closeInvitation = true;
@@ -178,6 +187,7 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
         break;
     }
     actions.hintTaken = true;
+    ++m_takenHints;
     settle(actions);
     return actions;
 }
@@ -217,12 +227,15 @@ void ClassSeat::queueRead()
 {
     m_queryOut = true;
     m_sentCountAtQuery = m_sentCount;
+    m_hintsAtQuery = m_takenHints;
 }
 
 SeatActions ClassSeat::queueAnswer(Held own)
 {
     SeatActions actions;
-    const bool current = m_queryOut && m_sentCountAtQuery == m_sentCount && !busy();
+    // Older than a request of his sent since, or than an event taken since:
+    // not the truth any more.
+    const bool current = m_queryOut && m_sentCountAtQuery == m_sentCount && m_hintsAtQuery == m_takenHints && !busy();
     m_queryOut = false;
     if (current && m_classOpen && !m_leaving && m_room != 0)
         takeTruth(own, actions);
@@ -233,19 +246,21 @@ SeatActions ClassSeat::queueAnswer(Held own)
 SeatActions ClassSeat::answered(Request request, bool ok, std::optional<Held> own)
 {
     SeatActions actions;
-    if (!m_inFlight || m_inFlight->request != request)
-        return actions; // not the seat's own request
-    const Outgoing done = *m_inFlight;
-    m_inFlight.reset();
+    // An answer the seat did not wait for is the open class's, and moves
+    // nothing in the line.
+    const bool awaited = m_inFlight && m_inFlight->request == request;
+    const Outgoing done = awaited ? *m_inFlight : Outgoing{request, m_ids, m_takenHints};
+    if (awaited)
+        m_inFlight.reset();
     const bool thisClass = answersTheOpenClass(done.ids.classId);
     if (thisClass && !ok && (request == Request::RaiseHand || request == Request::AcceptInvite) && m_line.empty()) {
         // It did not go up: nothing can answer it.
         m_want = Want::None;
         settle(actions);
     }
-    if (thisClass && ok && request == Request::AcceptInvite)
-        actions.readQueue = true; // its answer carries no queue
-    if (thisClass && ok && own && m_line.empty())
+    // The queue after his request, unless a later one is on its way or an
+    // event taken since is newer.
+    if (awaited && thisClass && ok && own && m_line.empty() && done.hintsAtSend == m_takenHints)
         takeTruth(*own, actions);
     sendNext(actions);
     return actions;
@@ -280,7 +295,7 @@ void ClassSeat::enqueue(Request request, const ClassIds &ids)
         m_outChannelQueued = false;
     if (request == Request::OutChannel)
         m_outChannelQueued = true;
-    m_line.push_back({request, ids});
+    m_line.push_back({request, ids, 0});
 }
 
 void ClassSeat::sendNext(SeatActions &actions)
@@ -288,6 +303,7 @@ void ClassSeat::sendNext(SeatActions &actions)
     if (m_inFlight || m_line.empty())
         return;
     m_inFlight = m_line.front();
+    m_inFlight->hintsAtSend = m_takenHints;
     m_line.pop_front();
     ++m_sentCount;
     const Request request = m_inFlight->request;

@@ -16,6 +16,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace class_seat {
 
@@ -41,6 +42,8 @@ struct Outgoing
 {
     Request request;
     ClassIds ids;
+    // The room events the seat had taken when it went out.
+    quint64 hintsAtSend = 0;
 };
 
 struct SeatActions
@@ -50,8 +53,6 @@ struct SeatActions
     bool handDown = false;
     bool openInvitation = false;
     bool closeInvitation = false;
-    // The school's queue is to be read again (an answer that carries none).
-    bool readQueue = false;
     // The event was taken: the adapter shows the student's entry as it says.
     bool hintTaken = false;
     // The answer's queue is this class's truth: the list is drawn from it.
@@ -70,14 +71,18 @@ public:
     void openClass(qint64 room, const ClassIds &ids);
     // The class's answer failed: whatever he asked for it is taken back.
     SeatActions classFailed();
-    // Every road that leaves the class.
-    SeatActions leaveClass();
+    // Every road that leaves the class; `shownOnMic` when the classroom shows
+    // him on the mic.
+    SeatActions leaveClass(bool shownOnMic);
 
     SeatActions raiseHand(const ClassIds &ids, qint64 nowMs);
     SeatActions leaveMic(const ClassIds &ids, qint64 nowMs);
     SeatActions answerInvitation(bool accept, const ClassIds &ids, qint64 nowMs);
     // The video layer reports the publish started or failed.
     SeatActions reportPublish(bool started, const ClassIds &ids);
+    // The requests still waiting, taken out of the line: the client is
+    // going, and they go now or never.
+    std::vector<Outgoing> takeUnsent();
     // The adapter stopped the publish on a road of its own.
     void publishStopped();
 
@@ -145,6 +150,8 @@ private:
     quint64 m_sentCount = 0;
     quint64 m_sentCountAtQuery = 0;
     bool m_queryOut = false;
+    quint64 m_takenHints = 0;
+    quint64 m_hintsAtQuery = 0;
 };
 
 } // namespace class_seat
