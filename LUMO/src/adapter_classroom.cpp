@@ -551,8 +551,9 @@ void MainApapter::leaveChatRoom()
     if (m_pImAdapter == nullptr)
         return;
     m_pImAdapter->ChatRoom_Exit();
-    // The next class names its own teacher and managers.
-    m_pImAdapter->ChatRoom_SetPrivilegedAccounts({});
+    // The teacher and managers named for the class left stay until the next
+    // class's answer names its own: until the exit is answered their events
+    // (an invitation to refuse) still come from this room.
 }
 
 void MainApapter::StudentOutClassRoom()

@@ -905,16 +905,21 @@ private slots:
         QTest::addColumn<QString>("road");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("whileTheBoxIsShown");
+        // The teacher the school names for the class invites, not the room's
+        // creator.
+        QTest::addColumn<bool>("byTheTeacher");
         const QStringList removal{QStringLiteral("您已被踢出聊天室，请退出重进!！！")};
         QTest::newRow("removed from the chat room, invited while its box is shown")
-            << QStringLiteral("removed from the chat room") << removal << true;
+            << QStringLiteral("removed from the chat room") << removal << true << false;
         QTest::newRow("removed from the chat room, invited after 确定, before the exit answer")
-            << QStringLiteral("removed from the chat room") << removal << false;
+            << QStringLiteral("removed from the chat room") << removal << false << false;
         QTest::newRow("lost room, invited after 确定, before the exit answer")
-            << QStringLiteral("lost room") << QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")}
+            << QStringLiteral("lost room") << QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")} << false
             << false;
         QTest::newRow("closes the window, invited before the exit answer")
-            << QStringLiteral("closes the window") << QStringList() << false;
+            << QStringLiteral("closes the window") << QStringList() << false << false;
+        QTest::newRow("closes the window, the class's teacher invites before the exit answer")
+            << QStringLiteral("closes the window") << QStringList() << false << true;
     }
 
     void invitationFromTheRoomBeingLeft()
@@ -922,6 +927,7 @@ private slots:
         QFETCH(QString, road);
         QFETCH(QStringList, boxes);
         QFETCH(bool, whileTheBoxIsShown);
+        QFETCH(bool, byTheTeacher);
         enterTheRoomOnTheTestBackend();
         if (QTest::currentTestFailed())
             return;
@@ -929,8 +935,9 @@ private slots:
         static int sequence = 0;
         // The room's creator invites the student, through the IM backend's
         // thread as the server's messages come.
-        const auto invite = [] {
-            return im().receiveRoomMessage(kRoom, onMicMessage(kCreator, "inviteJoinInChannel", kMe, ++sequence));
+        const std::string inviter = byTheTeacher ? kTeacher : kCreator;
+        const auto invite = [&inviter] {
+            return im().receiveRoomMessage(kRoom, onMicMessage(inviter, "inviteJoinInChannel", kMe, ++sequence));
         };
         bool sent = true;
         bool shownOverTheBox = false;
@@ -1175,6 +1182,19 @@ private slots:
         // next request.
         QCOMPARE(answered,
                  (QStringList{QStringLiteral("slot_http_RaiseHandSucc"), QStringLiteral("slot_http_OutChannelSucc")}));
+    }
+
+    // 举手 pressed before the class's answer, then the class left before that
+    // answer came: the school heard the hand for that class, and hears it
+    // taken down.
+    void aLeaveBetweenTheHandAndTheClassAnswer()
+    {
+        buildNet();
+        MainApapterTestAccess::wireClassroom(*adapter);
+        classroom()->setClassRoomId(0);
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        adapter->slot_classRoom_close();
+        QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList{QStringLiteral("501/7")});
     }
 };
 
