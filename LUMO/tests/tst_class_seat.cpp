@@ -7,8 +7,10 @@
 // "started" (the publish started), "ok:<request>[:<held>]" and
 // "fail:<request>" (the answer of the request in flight), "read" then
 // "queue:<held>", "heard" (a room message arrives at once), "skew:<ms>" (the
-// server's clock from now on that far from the client's),
-// "hint:<kind>[@old|@lapsed]".
+// server's clock from now on that far from the client's), "counter" (the
+// server stamps a counter, one a step, where the client's clock goes on a
+// second a step),
+// "hint:<kind>[@old|@justBefore|@lapsed]".
 
 #include "classroom/class_seat.h"
 
@@ -63,14 +65,16 @@ QString describe(const SeatActions &a)
     return parts.join(QLatin1Char(' '));
 }
 
-// How far the server's clock is from the client's in this row.
+// How far the server's clock is from the client's in this row; or, for a
+// server that stamps a counter instead of its clock, the counter.
 qint64 serverSkew = 0;
+qint64 serverCounter = 0;
 
 // One step; its actions.
 SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
 {
     clock += 1000;
-    const qint64 serverNow = clock + serverSkew;
+    const qint64 serverNow = serverCounter > 0 ? ++serverCounter : clock + serverSkew;
     const QStringList p = text.split(QLatin1Char(':'));
     const QString &verb = p.first();
     if (verb == QLatin1String("open")) {
@@ -99,6 +103,10 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
         seat.observeRoomTime(serverNow, clock);
         return {};
     }
+    if (verb == QLatin1String("counter")) {
+        serverCounter = 1700000000000;
+        return {};
+    }
     if (verb == QLatin1String("skew")) {
         serverSkew = p.at(1).toLongLong();
         return {};
@@ -114,6 +122,8 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
         qint64 serverTime = serverNow;
         if (kind.value(1) == QLatin1String("old"))
             serverTime = serverNow - 5000; // sent before his latest request
+        if (kind.value(1) == QLatin1String("justBefore"))
+            serverTime = serverNow - 1500; // after the room's last message, before his request
         if (kind.value(1) == QLatin1String("lapsed"))
             serverTime = serverNow - ClassSeat::kInvitationLifeMs - 1;
         return seat.hint(kRoom, kHints.value(kind.first()), serverTime, clock);
@@ -137,7 +147,8 @@ private slots:
         QTest::addColumn<QString>("actions");
         QTest::addColumn<bool>("publishing");
 
-        const QStringList opened{QStringLiteral("open"), QStringLiteral("heard")};
+        // The room heard for a while: its server's times are a clock.
+        const QStringList opened{QStringLiteral("open"), QStringLiteral("heard"), QStringLiteral("heard")};
         const QStringList asked = opened + QStringList{QStringLiteral("raise")};
         const QStringList waiting = asked + QStringList{QStringLiteral("ok:raise:waiting")};
         const QStringList agreed = waiting + QStringList{QStringLiteral("hint:agreed")};
@@ -221,6 +232,10 @@ private slots:
         QTest::newRow("kick") << agreed << "hint:ended"
                               << "nothing"
                               << "stop handDown" << false;
+        QTest::newRow("kick sent just before his newer hand, read by the server's clock")
+            << opened + QStringList{"raise"} << "hint:ended@justBefore"
+            << "asked"
+            << "" << false;
         QTest::newRow("late kick after a newer hand") << waiting << "hint:ended@old"
                                                       << "waiting"
                                                       << "" << false;
@@ -234,21 +249,39 @@ private slots:
                                                          << "nothing"
                                                          << "" << false;
         QTest::newRow("invitation, the server's clock an hour behind")
-            << QStringList{"skew:-3600000", "open", "heard"} << "hint:invited"
+            << QStringList{"skew:-3600000", "open", "heard", "heard"} << "hint:invited"
             << "invited"
             << "dialog" << false;
         QTest::newRow("invitation lapsed, the server's clock an hour ahead")
-            << QStringList{"skew:3600000", "open", "heard"} << "hint:invited@lapsed"
+            << QStringList{"skew:3600000", "open", "heard", "heard"} << "hint:invited@lapsed"
             << "nothing"
             << "" << false;
         QTest::newRow("late kick, the server's clock an hour behind")
-            << QStringList{"skew:-3600000", "open", "heard", "raise"} << "hint:ended@old"
+            << QStringList{"skew:-3600000", "open", "heard", "heard", "raise"} << "hint:ended@old"
             << "asked"
             << "" << false;
         QTest::newRow("the first event heard is taken as new")
             << QStringList{"open", "raise", "ok:raise:waiting"} << "hint:agreed@old"
             << "agreed"
             << "publish" << true;
+        QStringList counterRoom{"counter", "open"};
+        for (int i = 0; i < 17; ++i)
+            counterRoom << "heard";
+        QTest::newRow("a server stamping a counter: the agreement after his hand")
+            << counterRoom + QStringList{"raise"} << "hint:agreed"
+            << "agreed"
+            << "publish" << true;
+        QTest::newRow("a server stamping a counter: an event older than one seen before his hand")
+            << counterRoom + QStringList{"raise"} << "hint:ended@old"
+            << "asked"
+            << "" << false;
+        QTest::newRow("a server stamping a counter: an invitation is alive") << counterRoom << "hint:invited"
+                                                                             << "invited"
+                                                                             << "dialog" << false;
+        QTest::newRow("a server stamping a counter: an invitation 15 s behind the room is lapsed")
+            << counterRoom << "hint:invited@lapsed"
+            << "nothing"
+            << "" << false;
         QTest::newRow("invitation while his hand is up") << waiting << "hint:invited"
                                                          << "waiting"
                                                          << "" << false;
@@ -307,6 +340,7 @@ private slots:
         ClassSeat seat;
         qint64 clock = kNow;
         serverSkew = 0;
+        serverCounter = 0;
         for (const QString &s : before)
             step(seat, s, clock);
         const SeatActions after = step(seat, input, clock);

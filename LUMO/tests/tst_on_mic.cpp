@@ -1100,6 +1100,9 @@ private slots:
             return;
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
         QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
+        // The room's messages for a while: its server stamps its clock.
+        roomEvent("startRaiseHand");
+        QTest::qWait(1100);
         roomEvent("startRaiseHand");
         QTest::qWait(50);
         // Sent by the teacher 30 ms ago, before his new hand below.

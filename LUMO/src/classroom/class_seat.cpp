@@ -15,6 +15,7 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
         m_wantSent = false;
         m_outChannelQueued = false;
         m_latestRequestAtMs = 0;
+        m_newestSeenAtRequest = 0;
     }
     const bool again = sameClass && m_room == room;
     m_room = room;
@@ -69,7 +70,7 @@ SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 nowMs)
     if (!m_classOpen || m_leaving || m_ids.classId != ids.classId || m_ids.courseId != ids.courseId)
         openClass(0, ids);
     m_want = Want::Hand;
-    m_latestRequestAtMs = nowMs;
+    noteRequest(nowMs);
     // The school takes his raised hand in place of an invitation.
     if (m_invitationOpen) {
         m_invitationOpen = false;
@@ -84,7 +85,7 @@ SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 nowMs)
 SeatActions ClassSeat::leaveMic(const ClassIds &ids, qint64 nowMs)
 {
     SeatActions actions;
-    m_latestRequestAtMs = nowMs;
+    noteRequest(nowMs);
     m_want = Want::None;
     dropUnsentRequestsOf(ids.classId);
     enqueue(Request::OutChannel, ids);
@@ -100,7 +101,7 @@ SeatActions ClassSeat::answerInvitation(bool accept, const ClassIds &ids, qint64
 {
     SeatActions actions;
     m_invitationOpen = false;
-    m_latestRequestAtMs = nowMs;
+    noteRequest(nowMs);
     if (accept) {
         m_want = Want::Invitation;
         enqueue(Request::AcceptInvite, ids);
@@ -142,9 +143,8 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
     if (!m_classOpen || m_leaving || room == 0 || room != m_room)
         return actions;
     observeRoomTime(serverTimeMs, nowMs);
-    const qint64 sentAtMs = serverTimeMs > 0 && m_clockGapMs ? serverTimeMs + *m_clockGapMs : 0;
     // Sent before his latest request: that request answered it already.
-    if (hint != Hint::ClassOver && sentAtMs > 0 && sentAtMs < m_latestRequestAtMs)
+    if (hint != Hint::ClassOver && sentBeforeLatestRequest(serverTimeMs))
         return actions;
     switch (hint) {
     case Hint::Agreed:
@@ -170,7 +170,7 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
         actions.stopPublish = true;
         break;
     case Hint::Invited:
-        if (sentAtMs > 0 && nowMs - sentAtMs >= kInvitationLifeMs)
+        if (ageOf(serverTimeMs, nowMs) >= kInvitationLifeMs)
             return actions; // the school let it lapse already
         if (onMicAtSchool() || m_publishing || m_want == Want::Hand)
             return actions; // on the mic, or his hand stands for the answer
@@ -199,6 +199,52 @@ void ClassSeat::observeRoomTime(qint64 serverTimeMs, qint64 nowMs)
     const qint64 gap = nowMs - serverTimeMs;
     if (!m_clockGapMs || gap < *m_clockGapMs)
         m_clockGapMs = gap;
+    if (m_firstSeen == 0) {
+        m_firstSeen = serverTimeMs;
+        m_firstSeenAtMs = nowMs;
+    }
+    // The newest message so far came live; an older one may have been held
+    // on the way.
+    if (serverTimeMs > m_newestSeen) {
+        m_newestSeen = serverTimeMs;
+        m_newestSeenAtMs = nowMs;
+    }
+}
+
+bool ClassSeat::serverTimeIsAClock() const
+{
+    // Proven by its live messages: over a second or more of the client's
+    // clock, the server's times went on at least half as fast. A server that
+    // stamps a counter does not.
+    const qint64 clientSpan = m_newestSeenAtMs - m_firstSeenAtMs;
+    const qint64 serverSpan = m_newestSeen - m_firstSeen;
+    return m_clockGapMs && clientSpan >= kClockProofMs && 2 * serverSpan >= clientSpan;
+}
+
+void ClassSeat::noteRequest(qint64 nowMs)
+{
+    m_latestRequestAtMs = nowMs;
+    m_newestSeenAtRequest = m_newestSeen;
+}
+
+bool ClassSeat::sentBeforeLatestRequest(qint64 serverTimeMs) const
+{
+    if (serverTimeMs <= 0)
+        return false;
+    // Not newer than a message seen before the request: sent before it.
+    if (serverTimeMs <= m_newestSeenAtRequest)
+        return true;
+    return serverTimeIsAClock() && serverTimeMs + *m_clockGapMs < m_latestRequestAtMs;
+}
+
+qint64 ClassSeat::ageOf(qint64 serverTimeMs, qint64 nowMs) const
+{
+    if (serverTimeMs <= 0)
+        return 0;
+    qint64 age = m_newestSeen - serverTimeMs; // the room has gone on that far since
+    if (serverTimeIsAClock())
+        age = std::max(age, nowMs - (serverTimeMs + *m_clockGapMs));
+    return age;
 }
 
 SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids)

@@ -89,11 +89,14 @@ public:
     // A room event about him, with the room message's server time (0 when
     // unknown, taken as new).
     SeatActions hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 nowMs);
-    // Any room message's server time as it arrives. The server's clock is
-    // not the client's: the smallest gap seen between arrival and server time
-    // bounds their difference, so a time turned into the client's clock is
-    // never later than it really was (an event is taken as new, an
-    // invitation as alive, when in doubt).
+    // Any room message's server time as it arrives. An event is older than
+    // his request when it is not newer than a message seen before it; and,
+    // where the server stamps its clock, when its time turned into the
+    // client's clock is earlier. The server's clock is not the client's: the
+    // smallest gap seen between arrival and server time bounds their
+    // difference, so a time turned into the client's clock is never later
+    // than it really was (an event is taken as new, an invitation as alive,
+    // when in doubt).
     void observeRoomTime(qint64 serverTimeMs, qint64 nowMs);
     // An invitation of a class being left: refused, with that class's ids.
     SeatActions refuseInvitationOf(const ClassIds &ids);
@@ -143,7 +146,20 @@ private:
     bool m_publishing = false;
     bool m_invitationOpen = false;
 
+    // How long the server's times must be seen going on with the client's
+    // clock before they are read as a clock.
+    static constexpr qint64 kClockProofMs = 1000;
+    void noteRequest(qint64 nowMs);
+    bool serverTimeIsAClock() const;
+    bool sentBeforeLatestRequest(qint64 serverTimeMs) const;
+    // How long ago the server sent it, as far as can be told (0: unknown).
+    qint64 ageOf(qint64 serverTimeMs, qint64 nowMs) const;
     std::optional<qint64> m_clockGapMs;
+    qint64 m_firstSeen = 0;
+    qint64 m_firstSeenAtMs = 0;
+    qint64 m_newestSeen = 0;
+    qint64 m_newestSeenAtMs = 0;
+    qint64 m_newestSeenAtRequest = 0;
 
     std::deque<Outgoing> m_line;
     std::optional<Outgoing> m_inFlight;
