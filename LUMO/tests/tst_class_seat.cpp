@@ -282,6 +282,10 @@ private slots:
             << counterRoom << "hint:invited@lapsed"
             << "nothing"
             << "" << false;
+        QTest::newRow("invited again while the refusal's out-channel waits: it is not sent")
+            << invited + QStringList{"refuse", "hint:invited"} << "ok:reject"
+            << "invited"
+            << "" << false;
         QTest::newRow("invitation while his hand is up") << waiting << "hint:invited"
                                                          << "waiting"
                                                          << "" << false;

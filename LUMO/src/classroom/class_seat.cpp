@@ -176,6 +176,14 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 
             return actions; // on the mic, or his hand stands for the answer
         m_invitationOpen = true;
         actions.openInvitation = true;
+        // A refusal's out-channel still waiting would take back this newer
+        // invitation at the school: it is no longer needed.
+        m_line.erase(std::remove_if(m_line.begin(), m_line.end(),
+                                    [this](const Outgoing &o) {
+                                        return o.ids.classId == m_ids.classId && o.request == Request::OutChannel;
+                                    }),
+                     m_line.end());
+        m_outChannelQueued = false;
         break;
     case Hint::ClassOver:
         m_held = Held::None;
