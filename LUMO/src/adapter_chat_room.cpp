@@ -178,8 +178,9 @@ void MainApapter::slot_IM_ChatRoomMemberKicked(std::string /*operate_id*/, std::
     // The publish stops before the box, whose event loop runs the statuses
     // and the room's events that come in while it is open; the classroom
     // closes after it.
+    markClassBeingLeft();
+    const auto leaving = markOpenClassLeftUntilBoxCloses();
     leaveMicrophoneAndRefuseInvitation();
-    const auto leaving = markRoomUntilExitAnswerAndOpenClassUntilBoxCloses();
     showTipWindow(tr("您已被踢出聊天室，请退出重进!！！"), 1);
     if (m_tornDown)
         return;

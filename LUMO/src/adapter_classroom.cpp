@@ -2,6 +2,7 @@
 
 #include <lumo_shell/main_apapter.h>
 
+#include "classroom/class_seat.h"
 #include "classroom/classroom_records.h"
 
 #include <core_kit/system_information.h>
@@ -172,6 +173,9 @@ void MainApapter::slot_http_GetLiveClassroomChatroomIdFail(int errCode, std::str
     if (!takeAwaitedEntryResult(requestSerial))
         return;
     m_pHomeFrame->setLessonWidgetErrorMsg(QString::fromStdString(errMsg));
+    // A hand raised before this answer belongs to the class that failed: the
+    // school hears it taken down, and no later class inherits it.
+    applySeat(seat().classFailed());
     classroom()->Reset();
 }
 
@@ -187,6 +191,7 @@ void MainApapter::slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_L
     const qint64 roomId = classroom_records::chatRoomIdFromText(data.roomInfo.chatroomId);
     if (classroom_records::accessExpired(data.permission)) {
         m_pHomeFrame->setLessonWidgetErrorMsg(tr("您的上课权限已到期，请联系班级老师"));
+        applySeat(seat().classFailed());
         classroom()->Reset();
         return;
     }
@@ -194,8 +199,8 @@ void MainApapter::slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_L
     classMediaSet(classroom_records::isSpectator(data.permission), data.mute);
     ClassRoomManager *room = classroom();
     room->setClassRoomId(roomId);
-    if (std::exchange(m_raisedHandAwaitsRoom, false))
-        m_raisedHandRoom = roomId;
+    // A hand raised before this answer is this class's.
+    seat().openClass(roomId, seatClass(classroomRequestIds()));
     for (const NetGateHelper::TeachQuality_Info &supervisor : data.teachQualityInfo)
         room->addChatRoomManager(QString::fromStdString(supervisor.userId), YBClassRoomHelp::ROLE_SUPERVISOR);
     showLessonState(data);
@@ -355,6 +360,9 @@ void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
         classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
         requestMemberPages();
         m_IMResEnterSuccess = true;
+        // The room's events of the time before (not yet in, or the link
+        // lost) are gone: the school's queue says where the student is.
+        readOwnQueue();
     } else if (code == kBannedFromRoom) {
         closeClassroomBanned();
     } else {
@@ -505,13 +513,14 @@ void MainApapter::slot_classRoom_close()
 
 void MainApapter::leaveClass()
 {
+    const QScopedValueRollback<bool> leaving(m_leavingClass, true);
     markClassBeingLeft();
     // An invitation still open is answered while its class is open.
     classroom()->refuseOpenInvitation();
-    leaveMicrophone();
-    // A raised hand or an accepted invitation belongs to the class left: an
-    // agreement that arrives after a later entry must not open the microphone.
-    forgetOwnOnMicRequests();
+    // A raised hand or an accepted invitation belongs to the class left: the
+    // school hears him off, and an agreement that arrives after a later entry
+    // must not open the microphone.
+    applySeat(seat().leaveClass(classroom()->isLinkWheat()));
     // The classroom left takes no entry result, not even when the same course
     // is entered again: that entry waits for its own request's.
     m_awaitedEntryRequest = 0;
@@ -524,10 +533,10 @@ void MainApapter::slot_classRoom_wantClose()
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_wantClose Being Called...");
+    const QScopedValueRollback<bool> leaving(m_leavingClass, true);
     markClassBeingLeft();
     classroom()->refuseOpenInvitation();
-    leaveMicrophone();
-    forgetOwnOnMicRequests();
+    applySeat(seat().leaveClass(classroom()->isLinkWheat()));
     JLOG_TRACE("MainApapter::slot_classRoom_wantClose stopPublish and resetParam Being Called...");
     requestStopPublish();
     if (m_pStreamResAdapter != nullptr)
@@ -537,23 +546,14 @@ void MainApapter::slot_classRoom_wantClose()
     classroom()->Reset();
 }
 
-void MainApapter::leaveMicrophone()
-{
-    // On the mic, or asked for it (now, or before a road's box): the school
-    // may have agreed meanwhile, and keeps him in its channel or its queue
-    // until told.
-    const bool asked = std::exchange(m_micAskedBeforeBox, false) || hasOwnOnMicRequest();
-    if (classroom()->isLinkWheat() || asked)
-        leaveMicChannel();
-}
-
 void MainApapter::leaveChatRoom()
 {
     if (m_pImAdapter == nullptr)
         return;
     m_pImAdapter->ChatRoom_Exit();
-    // The next class names its own teacher and managers.
-    m_pImAdapter->ChatRoom_SetPrivilegedAccounts({});
+    // The teacher and managers named for the class left stay until the next
+    // class's answer names its own: until the exit is answered their events
+    // (an invitation to refuse) still come from this room.
 }
 
 void MainApapter::StudentOutClassRoom()
@@ -590,9 +590,8 @@ void MainApapter::markClassBeingLeft()
         m_classesBeingLeft.insert(room, classroomRequestIds());
 }
 
-QScopedValueRollback<bool> MainApapter::markRoomUntilExitAnswerAndOpenClassUntilBoxCloses()
+QScopedValueRollback<bool> MainApapter::markOpenClassLeftUntilBoxCloses()
 {
-    markClassBeingLeft();
     return QScopedValueRollback<bool>(m_openClassBeingLeft, true);
 }
 
@@ -616,8 +615,8 @@ void MainApapter::leaveMicrophoneAndRefuseInvitation()
     // An open invitation is answered now, while its ids are the class's, and
     // no dialog stays over the box.
     classroom()->refuseOpenInvitation();
-    m_micAskedBeforeBox = m_micAskedBeforeBox || hasOwnOnMicRequest();
-    forgetOwnOnMicRequests();
+    // The school hears him off now, with the class's ids, before the box.
+    applySeat(seat().leaveClass(classroom()->isLinkWheat()));
 }
 
 bool MainApapter::stopPublishOnLeave()

@@ -7,6 +7,7 @@
 #include <lumo_shell/built_in_version.h>
 #include <lumo_shell/program_files.h>
 
+#include "classroom/class_seat.h"
 #include "dialling_code_cache.h"
 #include "sign_in/account_lock.h"
 #include "version_file.h"

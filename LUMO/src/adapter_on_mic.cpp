@@ -1,20 +1,27 @@
 // Raising the hand, invitations to the microphone and push reports.
 //
 // The on-mic list lives in the classroom window; every chat-room event becomes
-// one entry there. The microphone is published only for what this student
-// asked for in the room he is in: the teacher's agreement to his pending
-// raised hand, or the echo of an invitation he accepted.
+// one entry there, and every queue the school hands back redraws it. The
+// student's own place is the seat's: his actions, the room's events about him
+// (when newer than his latest request) and the school's queue go to it, and
+// what it says is carried out here. The class's requests of the student go
+// out one at a time, in his order.
 
 #include <lumo_shell/main_apapter.h>
 
 #include <lecture_hall/class_room_manager.h>
+#include <msg_bridge/msg_bridge.h>
 #include <net_gate/net_gate.h>
 
 #include <journal_core/journal_core.h>
 
+#include "classroom/class_seat.h"
+
+#include <QDateTime>
 #include <QList>
 
 using namespace YBClassRoomHelp;
+using namespace class_seat;
 
 namespace {
 
@@ -41,6 +48,11 @@ constexpr ServerStatusRow kServerStatuses[] = {
     {2, kTalking},
     {3, kFailed},
 };
+
+ClassRoomManager *classroom()
+{
+    return ClassRoomManager::GetInstance();
+}
 
 } // namespace
 
@@ -80,50 +92,157 @@ void MainApapter::showOnMicEntry(const OnMicPerson &person, int status)
     ClassRoomManager::GetInstance()->updateChatRoomOneRaiseHand(entry);
 }
 
-// The entry ends; the student's own end also ends what he had asked for and
-// his microphone: off the mic, nothing of his may reach the class.
-void MainApapter::endOnMic(const OnMicPerson &person, const char *slotName)
-{
-    showOnMicEntry(person, kEnded);
-    if (!isOwnAccount(person.accid))
-        return;
-    forgetOwnOnMicRequests();
-    stopOwnPublish(slotName);
-}
-
 void MainApapter::stopOwnPublish(const char *slotName)
 {
     JLOG_TRACE("MainApapter::{}--StreamResStopPublish Being Called...", slotName);
     StreamResStopPublish();
 }
 
-// An agreement for a classmate is only his entry. For the student it counts
-// only as the answer to what he asked in this room (`askedRoom`), once.
-void MainApapter::agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName)
+// ---- the seat ------------------------------------------------------------------
+
+ClassSeat &MainApapter::seat()
 {
-    const bool own = isOwnAccount(person.accid);
-    if (own && askedRoom != roomId) {
-        JLOG_TRACE("{}: the student asked for nothing this answers in this room; ignored", slotName);
-        return;
+    if (!m_seat)
+        m_seat = std::make_unique<ClassSeat>();
+    // The classroom opened on a road that named no class to the seat (a class
+    // entered again after one was left, a classroom set up directly): the seat
+    // follows the classroom's open class. A class behind a leaving road's box
+    // stays left.
+    const qint64 room = classroom()->getClassRoomId();
+    const ClassroomRequestIds ids = classroomRequestIds();
+    const bool anotherClass = m_seat->room() != room || m_seat->classId() != ids.classId;
+    const bool enteredAgain = m_seat->place() == Place::Leaving && !m_openClassBeingLeft && !m_leavingClass;
+    if (room != 0 && (anotherClass || enteredAgain))
+        m_seat->openClass(room, seatClass(ids));
+    return *m_seat;
+}
+
+ClassIds MainApapter::seatClass(const ClassroomRequestIds &ids)
+{
+    return ClassIds{ids.token, ids.courseId, ids.classId};
+}
+
+bool MainApapter::sendSeatRequest(const Outgoing &out)
+{
+    if (m_pUserCenterAdapter == nullptr)
+        return false;
+    const ClassIds &ids = out.ids;
+    switch (out.request) {
+    case Request::RaiseHand:
+        return m_pUserCenterAdapter->DoRaiseHand(ids.token, ids.courseId, ids.classId);
+    case Request::OutChannel:
+        return m_pUserCenterAdapter->DoOutChannel(ids.token, ids.courseId, ids.classId);
+    case Request::InChannel:
+        return m_pUserCenterAdapter->DoStudentSendPushSuc(ids.token, ids.courseId, ids.classId);
+    case Request::PushFail:
+        return m_pUserCenterAdapter->DoStudentSendPushFail(ids.token, ids.courseId, ids.classId);
+    case Request::AcceptInvite:
+        return m_pUserCenterAdapter->DoStudentAgreeWheatInvite(ids.token, ids.courseId, ids.classId);
+    case Request::RejectInvite:
+        return m_pUserCenterAdapter->DoStudentRefuseWheatInvite(ids.token, ids.courseId, ids.classId);
     }
-    showOnMicEntry(person, kAgreed);
-    if (!own)
+    return false;
+}
+
+void MainApapter::applySeat(SeatActions actions)
+{
+    const OnMicPerson self{m_pUserSelf->uidText.toUtf8().toStdString(), std::string(), std::string()};
+    for (;;) {
+        if (actions.closeInvitation)
+            classroom()->closeOpenInvitation();
+        if (actions.stopPublish)
+            stopOwnPublish(__func__);
+        if (actions.handDown)
+            showOnMicEntry(self, kEnded);
+        if (actions.startPublish) {
+            // Agreed at the school (its queue said so, not the room): the
+            // classroom shows him on the mic as the agreement does.
+            if (!classroom()->isLinkWheat())
+                showOnMicEntry({self.accid, m_pUserSelf->nickname.toUtf8().toStdString(), std::string()}, kAgreed);
+            JLOG_TRACE("MainApapter::applySeat--StreamResStartPublish Being Called...");
+            StreamResStartPublish();
+        }
+        if (actions.openInvitation)
+            classroom()->setClassRoomInviteOnWheat(QString::fromStdString(self.accid));
+        if (!actions.send || m_seat == nullptr)
+            return;
+        const Outgoing out = *actions.send;
+        if (sendSeatRequest(out))
+            return;
+        // Refused before it left: failed at once, and the next one goes.
+        JLOG_ERROR("MainApapter::applySeat the class's request {} was refused", int(out.request));
+        actions = m_seat->answered(out.request, false, std::nullopt);
+    }
+}
+
+bool MainApapter::hintSeat(qint64 roomId, Hint hint)
+{
+    const qint64 serverTime = m_pImAdapter != nullptr ? m_pImAdapter->ChatRoom_EventServerTime() : 0;
+    const SeatActions actions = seat().hint(roomId, hint, serverTime, QDateTime::currentMSecsSinceEpoch());
+    if (!actions.hintTaken)
+        JLOG_TRACE("MainApapter::hintSeat the room's event {} is not the student's place now; ignored", int(hint));
+    const bool taken = actions.hintTaken;
+    applySeat(actions);
+    return taken;
+}
+
+void MainApapter::observeRoomTime()
+{
+    if (m_pImAdapter == nullptr)
         return;
-    askedRoom = 0;
-    JLOG_TRACE("MainApapter::{}--StreamResStartPublish Being Called...", slotName);
-    StreamResStartPublish();
+    seat().observeRoomTime(m_pImAdapter->ChatRoom_EventServerTime(), QDateTime::currentMSecsSinceEpoch());
 }
 
-void MainApapter::forgetOwnOnMicRequests()
+void MainApapter::readOwnQueue()
 {
-    m_raisedHandRoom = 0;
-    m_raisedHandAwaitsRoom = false;
-    m_acceptedInviteRoom = 0;
+    if (m_pUserCenterAdapter == nullptr)
+        return;
+    const ClassroomRequestIds ids = classroomRequestIds();
+    if (m_pUserCenterAdapter->DoQueryRaiseHandList(ids.token, ids.courseId, ids.classId))
+        seat().queueRead();
 }
 
-bool MainApapter::hasOwnOnMicRequest() const
+void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue)
 {
-    return m_raisedHandRoom != 0 || m_raisedHandAwaitsRoom || m_acceptedInviteRoom != 0;
+    QList<WheatListStruct> entries;
+    for (const NetGateHelper::Raise_Hand_Info &info : queue) {
+        WheatListStruct entry;
+        toWheatListStruct({info.accid, info.nickname, info.headIcon}, onMicStatusFromServer(info.status), entry);
+        entries << entry;
+    }
+    ClassRoomManager::GetInstance()->updateChatRoomRaiseHandList(entries);
+}
+
+Held MainApapter::ownEntryIn(const std::vector<NetGateHelper::Raise_Hand_Info> &queue) const
+{
+    for (const NetGateHelper::Raise_Hand_Info &info : queue) {
+        if (!isOwnAccount(info.accid))
+            continue;
+        switch (onMicStatusFromServer(info.status)) {
+        case kWaiting:
+            return Held::Waiting;
+        case kAgreed:
+            return Held::Agreed;
+        case kTalking:
+            return Held::Talking;
+        default:
+            return Held::Failed;
+        }
+    }
+    return Held::None;
+}
+
+void MainApapter::takeAnswerInSeat(Request request, bool ok, const std::vector<NetGateHelper::Raise_Hand_Info> *queue)
+{
+    // The answer's reader gives an empty list for an answer that carries
+    // none: only a list with entries says where the student is.
+    std::optional<Held> own;
+    if (queue != nullptr && !queue->empty())
+        own = ownEntryIn(*queue);
+    const SeatActions actions = seat().answered(request, ok, own);
+    if (actions.queueTaken && queue != nullptr)
+        redrawQueue(*queue);
+    applySeat(actions);
 }
 
 // ---- the classroom's requests --------------------------------------------------
@@ -133,10 +252,7 @@ void MainApapter::slot_classRoom_ReqWheatData()
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_ReqWheatData Being Called...");
-    if (m_pUserCenterAdapter == nullptr)
-        return;
-    const ClassroomRequestIds ids = classroomRequestIds();
-    m_pUserCenterAdapter->DoQueryRaiseHandList(ids.token, ids.courseId, ids.classId);
+    readOwnQueue();
 }
 
 void MainApapter::slot_classRoom_Flower(QString /*accid*/)
@@ -158,18 +274,13 @@ void MainApapter::slot_classRoom_RaiseHand(QString /*accid*/)
     JLOG_TRACE(" Student Active RaiseHand");
     if (m_pUserCenterAdapter == nullptr)
         return;
-    ClassRoomManager *classroom = ClassRoomManager::GetInstance();
-    m_raisedHandRoom = classroom->getClassRoomId();
-    // Pressed before the class's answer named its room (the button keeps
-    // its state from the class before): the hand is this class's all the
-    // same, and the room comes with that answer.
-    m_raisedHandAwaitsRoom = m_raisedHandRoom == 0;
     // The school takes his raised hand in place of an invitation: the
     // invitation is answered, and its countdown's refusal would take the
     // hand down.
-    classroom->closeOpenInvitation();
-    const ClassroomRequestIds ids = classroomRequestIds();
-    m_pUserCenterAdapter->DoRaiseHand(ids.token, ids.courseId, ids.classId);
+    classroom()->closeOpenInvitation();
+    // Pressed before the class's answer named its room (the button keeps its
+    // state from the class before), the hand is this class's all the same.
+    applySeat(seat().raiseHand(seatClass(classroomRequestIds()), QDateTime::currentMSecsSinceEpoch()));
 }
 
 void MainApapter::slot_classRoom_StudentDelOnWheat(QString accid)
@@ -177,13 +288,7 @@ void MainApapter::slot_classRoom_StudentDelOnWheat(QString accid)
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("Student Active DownWheat accid={}", accid.toUtf8().toStdString());
-    forgetOwnOnMicRequests();
-    if (m_pUserCenterAdapter != nullptr) {
-        const ClassroomRequestIds ids = classroomRequestIds();
-        m_pUserCenterAdapter->DoOutChannel(ids.token, ids.courseId, ids.classId);
-    }
-    JLOG_TRACE("MainApapter::slot_classRoom_StudentDelOnWheat--StreamResStopPublish Being Called...");
-    StreamResStopPublish();
+    applySeat(seat().leaveMic(seatClass(classroomRequestIds()), QDateTime::currentMSecsSinceEpoch()));
 }
 
 void MainApapter::slot_classRoom_StuOnWheatInvite(QString accid, bool bAgree)
@@ -191,26 +296,9 @@ void MainApapter::slot_classRoom_StuOnWheatInvite(QString accid, bool bAgree)
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("Student Response Wheat Invite accid={} bAgree={}", accid.toUtf8().toStdString(), bAgree);
-    m_acceptedInviteRoom = bAgree ? ClassRoomManager::GetInstance()->getClassRoomId() : 0;
     if (m_pUserCenterAdapter == nullptr)
         return;
-    // One reading of the ids serves both requests of a refusal.
-    const ClassroomRequestIds ids = classroomRequestIds();
-    if (bAgree) {
-        m_pUserCenterAdapter->DoStudentAgreeWheatInvite(ids.token, ids.courseId, ids.classId);
-        return;
-    }
-    sendInvitationRefusal(ids);
-    // Refused: off the mic, so no microphone of his stays open.
-    stopOwnPublish(__func__);
-}
-
-void MainApapter::sendInvitationRefusal(const ClassroomRequestIds &ids)
-{
-    if (m_pUserCenterAdapter == nullptr)
-        return;
-    m_pUserCenterAdapter->DoStudentRefuseWheatInvite(ids.token, ids.courseId, ids.classId);
-    m_pUserCenterAdapter->DoOutChannel(ids.token, ids.courseId, ids.classId);
+    applySeat(seat().answerInvitation(bAgree, seatClass(classroomRequestIds()), QDateTime::currentMSecsSinceEpoch()));
 }
 
 // ---- the chat room's on-mic events -------------------------------------------------
@@ -221,18 +309,41 @@ void MainApapter::slot_IM_ChatRoomRaiseHand(qint64 room_id, std::string accid, s
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomRaiseHand {} accid={}", room_id, accid);
+    observeRoomTime();
     if (isCurrentRoom(room_id, __func__))
         showOnMicEntry({accid, nickname, headIcon}, kWaiting);
 }
 
+// An agreement for a classmate is only his entry. For the student it counts
+// only while he asked for the mic in this class, and only when newer than his
+// latest request.
 void MainApapter::slot_IM_ChatRoomAgreeRaiseHand(qint64 room_id, std::string accid, std::string nickname,
                                                  std::string headIcon)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomAgreeRaiseHand {} accid={}", room_id, accid);
-    if (isCurrentRoom(room_id, __func__))
-        agreeOnMic(room_id, {accid, nickname, headIcon}, m_raisedHandRoom, __func__);
+    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kAgreed, Hint::Agreed, __func__);
+}
+
+void MainApapter::showOwnOrOtherEntry(qint64 roomId, const OnMicPerson &person, int status, Hint hint,
+                                      const char *slotName)
+{
+    observeRoomTime();
+    if (!isCurrentRoom(roomId, slotName))
+        return;
+    if (!isOwnAccount(person.accid)) {
+        showOnMicEntry(person, status);
+        return;
+    }
+    const qint64 serverTime = m_pImAdapter != nullptr ? m_pImAdapter->ChatRoom_EventServerTime() : 0;
+    SeatActions actions = seat().hint(roomId, hint, serverTime, QDateTime::currentMSecsSinceEpoch());
+    if (!actions.hintTaken) {
+        JLOG_TRACE("{}: not the student's place now (asked nothing, or an older event); ignored", slotName);
+        return;
+    }
+    showOnMicEntry(person, status);
+    applySeat(actions);
 }
 
 void MainApapter::slot_IM_ChatRoomEndRaiseHand(qint64 room_id, std::string accid, std::string nickname,
@@ -241,8 +352,7 @@ void MainApapter::slot_IM_ChatRoomEndRaiseHand(qint64 room_id, std::string accid
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomEndRaiseHand {} accid={}", room_id, accid);
-    if (isCurrentRoom(room_id, __func__))
-        endOnMic({accid, nickname, headIcon}, __func__);
+    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kEnded, Hint::Ended, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string accid, std::string nickname,
@@ -251,8 +361,7 @@ void MainApapter::slot_IM_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string a
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeaKickRaiseHand {} accid={}", room_id, accid);
-    if (isCurrentRoom(room_id, __func__))
-        endOnMic({accid, nickname, headIcon}, __func__);
+    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kEnded, Hint::Ended, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::string accid, std::string /*nickname*/,
@@ -261,6 +370,7 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat {} accid={}", room_id, accid);
+    observeRoomTime();
     if (!isOwnAccount(accid))
         return;
     // From a class being left (behind a road's box, or after the road until
@@ -269,7 +379,7 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
     // student invited.
     if (const std::optional<ClassroomRequestIds> left = classBeingLeft(room_id)) {
         JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the class is being left; refused");
-        sendInvitationRefusal(*left);
+        applySeat(seat().refuseInvitationOf(seatClass(*left)));
         return;
     }
     if (!isCurrentRoom(room_id, __func__))
@@ -280,13 +390,9 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
         JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the student is on the mic already; no dialog");
         return;
     }
-    // His hand is raised: the school holds that in place of the invitation,
-    // and a refusal would take the hand down.
-    if (m_raisedHandRoom == room_id || m_raisedHandAwaitsRoom) {
-        JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the student's hand is raised; no dialog");
-        return;
-    }
-    ClassRoomManager::GetInstance()->setClassRoomInviteOnWheat(QString::fromStdString(accid));
+    // His raised hand stands for the answer, and an invitation the school let
+    // lapse is not shown: the seat says.
+    hintSeat(room_id, Hint::Invited);
 }
 
 void MainApapter::slot_IM_ChatRoomStuAcceptWheat(qint64 room_id, std::string accid, std::string nickname,
@@ -295,8 +401,7 @@ void MainApapter::slot_IM_ChatRoomStuAcceptWheat(qint64 room_id, std::string acc
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomStuAcceptWheat {} accid={}", room_id, accid);
-    if (isCurrentRoom(room_id, __func__))
-        agreeOnMic(room_id, {accid, nickname, headIcon}, m_acceptedInviteRoom, __func__);
+    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kAgreed, Hint::AcceptEcho, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomStuRejectWheat(qint64 room_id, std::string accid, std::string /*nickname*/,
@@ -305,6 +410,7 @@ void MainApapter::slot_IM_ChatRoomStuRejectWheat(qint64 room_id, std::string acc
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomStuRejectWheat {} accid={}", room_id, accid);
+    observeRoomTime();
 }
 
 void MainApapter::slot_IM_ChatRoomStuConnectWheat(qint64 room_id, std::string accid, std::string nickname,
@@ -313,8 +419,12 @@ void MainApapter::slot_IM_ChatRoomStuConnectWheat(qint64 room_id, std::string ac
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomStuConnectWheat {} accid={}", room_id, accid);
-    if (isCurrentRoom(room_id, __func__))
-        showOnMicEntry({accid, nickname, headIcon}, kTalking);
+    observeRoomTime();
+    if (!isCurrentRoom(room_id, __func__))
+        return;
+    showOnMicEntry({accid, nickname, headIcon}, kTalking);
+    if (isOwnAccount(accid))
+        hintSeat(room_id, Hint::Talking);
 }
 
 void MainApapter::slot_IM_ChatRoomMixStreamFail(qint64 room_id, std::string accid)
@@ -348,13 +458,10 @@ void MainApapter::slot_http_QueryRaiseHandListSucc(std::vector<NetGateHelper::Ra
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE(" Sucess...");
-    QList<WheatListStruct> entries;
-    for (const NetGateHelper::Raise_Hand_Info &info : stRaiseHandInfo) {
-        WheatListStruct entry;
-        toWheatListStruct({info.accid, info.nickname, info.headIcon}, onMicStatusFromServer(info.status), entry);
-        entries << entry;
-    }
-    ClassRoomManager::GetInstance()->updateChatRoomRaiseHandList(entries);
+    redrawQueue(stRaiseHandInfo);
+    // The school's truth for his own entry, unless a request of his went out
+    // after the read.
+    applySeat(seat().queueAnswer(ownEntryIn(stRaiseHandInfo)));
 }
 
 void MainApapter::slot_http_QueryRaiseHandListFailed(int errCode, std::string errMsg, std::string errMsgId)
@@ -371,6 +478,7 @@ void MainApapter::slot_http_RaiseHandSucc(std::vector<NetGateHelper::Raise_Hand_
         return;
     JLOG_TRACE("MainAdapter::slot_http_RaiseHandSucc Student RaiseHand successful Classroom Raise_Hand_Info.size={}",
                stRaiseHandInfo.size());
+    takeAnswerInSeat(Request::RaiseHand, true, &stRaiseHandInfo);
 }
 
 void MainApapter::slot_http_RaiseHandFailed(int errCode, std::string errMsg, std::string errMsgId)
@@ -378,10 +486,9 @@ void MainApapter::slot_http_RaiseHandFailed(int errCode, std::string errMsg, std
     if (!enterSlot(__func__))
         return;
     JLOG_ERROR("errCode={},errMsg={} msg_id={}", errCode, errMsg, errMsgId);
-    // The hand did not go up, so no agreement can answer it.
-    m_raisedHandRoom = 0;
-    m_raisedHandAwaitsRoom = false;
     ClassRoomManager::GetInstance()->setClassRoomRecError(QString::fromStdString(errMsg), EXIT_REQUEST_RESULT);
+    // The hand did not go up, so no agreement can answer it.
+    takeAnswerInSeat(Request::RaiseHand, false, nullptr);
 }
 
 void MainApapter::slot_http_OutChannelSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
@@ -391,6 +498,7 @@ void MainApapter::slot_http_OutChannelSucc(std::vector<NetGateHelper::Raise_Hand
     JLOG_TRACE("MainAdapter::slot_http_OutChannelSucc Student DownRaiseHand successful Classroom "
                "Raise_Hand_Info.size={}",
                stRaiseHandInfo.size());
+    takeAnswerInSeat(Request::OutChannel, true, &stRaiseHandInfo);
 }
 
 void MainApapter::slot_http_OutChannelFailed(int errCode, std::string errMsg, std::string errMsgId)
@@ -401,10 +509,13 @@ void MainApapter::slot_http_OutChannelFailed(int errCode, std::string errMsg, st
     // 4001: the server no longer has the student in its queue; his own entry
     // ends as if the room had said so.
     if (errCode == 4001) {
-        endOnMic({m_pUserSelf->uidText.toUtf8().toStdString(), std::string(), std::string()}, __func__);
+        showOnMicEntry({m_pUserSelf->uidText.toUtf8().toStdString(), std::string(), std::string()}, kEnded);
+        stopOwnPublish(__func__);
+        applySeat(seat().answered(Request::OutChannel, true, Held::None));
         return;
     }
     ClassRoomManager::GetInstance()->setClassRoomRecError(tr("主动下麦失败"), EXIT_REQUEST_RESULT);
+    takeAnswerInSeat(Request::OutChannel, false, nullptr);
 }
 
 void MainApapter::slot_http_StudentSendPushSucResponseSuc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
@@ -413,6 +524,7 @@ void MainApapter::slot_http_StudentSendPushSucResponseSuc(std::vector<NetGateHel
         return;
     JLOG_TRACE("MainAdapter::slot_http_InChannelSucc Student InChannel successful Classroom Raise_Hand_Info.size={}",
                stRaiseHandInfo.size());
+    takeAnswerInSeat(Request::InChannel, true, &stRaiseHandInfo);
 }
 
 void MainApapter::slot_http_StudentSendPushSucResponseFailed(int errCode, std::string errMsg, std::string errMsgId)
@@ -425,11 +537,11 @@ void MainApapter::slot_http_StudentSendPushSucResponseFailed(int errCode, std::s
     // back after the stop (the teacher ends the class right after agreeing,
     // and the school refuses a publish in a class it has closed). The
     // student, off the mic by then, is told nothing.
-    if (!m_publishWanted) {
+    if (!m_publishWanted)
         JLOG_TRACE("MainAdapter::slot_http_InChannelFailed the publish is no longer wanted; nothing shown");
-        return;
-    }
-    ClassRoomManager::GetInstance()->setClassRoomRecError(tr("连麦失败"), EXIT_REQUEST_RESULT);
+    else
+        ClassRoomManager::GetInstance()->setClassRoomRecError(tr("连麦失败"), EXIT_REQUEST_RESULT);
+    takeAnswerInSeat(Request::InChannel, false, nullptr);
 }
 
 void MainApapter::slot_http_StudentSendPushFailSucc(NetGateHelper::StudentWheat_Result /*result*/)
@@ -437,6 +549,7 @@ void MainApapter::slot_http_StudentSendPushFailSucc(NetGateHelper::StudentWheat_
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainAdapter::slot_http_StudentSendPushFailSucc StudentSendPushFail  from Usercenter Sucess...");
+    takeAnswerInSeat(Request::PushFail, true, nullptr);
 }
 
 void MainApapter::slot_http_StudentSendPushFailFailed(NetGateHelper::StudentWheat_Result result)
@@ -446,6 +559,7 @@ void MainApapter::slot_http_StudentSendPushFailFailed(NetGateHelper::StudentWhea
     JLOG_ERROR("MainAdapter::slot_http_StudentSendPushFailFailed StudentSendPushFail Faild from Usercenter "
                "errCode={},errMsg={} msg_id={}",
                result.code, result.msg, result.messageId);
+    takeAnswerInSeat(Request::PushFail, false, nullptr);
 }
 
 void MainApapter::slot_http_StudentAgreeWheatInviteSucc(NetGateHelper::StudentWheat_Result /*result*/)
@@ -453,6 +567,7 @@ void MainApapter::slot_http_StudentAgreeWheatInviteSucc(NetGateHelper::StudentWh
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainAdapter::slot_http_StudentAgreeWheatInviteSucc StudentAgreeWheatInvite  from Usercenter Sucess...");
+    takeAnswerInSeat(Request::AcceptInvite, true, nullptr);
 }
 
 void MainApapter::slot_http_StudentAgreeWheatInviteFailed(NetGateHelper::StudentWheat_Result result)
@@ -462,6 +577,7 @@ void MainApapter::slot_http_StudentAgreeWheatInviteFailed(NetGateHelper::Student
     JLOG_ERROR("MainAdapter::slot_http_StudentAgreeWheatInviteFailed StudentAgreeWheatInvite Faild from Usercenter "
                "errCode={},errMsg={} msg_id={}",
                result.code, result.msg, result.messageId);
+    takeAnswerInSeat(Request::AcceptInvite, false, nullptr);
 }
 
 void MainApapter::slot_http_StudentRefuseWheatInviteSucc(NetGateHelper::StudentWheat_Result /*result*/)
@@ -469,6 +585,7 @@ void MainApapter::slot_http_StudentRefuseWheatInviteSucc(NetGateHelper::StudentW
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainAdapter::slot_http_StudentRefuseWheatInviteSucc StudentRefuseWheatInvite  from Usercenter Succ");
+    takeAnswerInSeat(Request::RejectInvite, true, nullptr);
 }
 
 void MainApapter::slot_http_StudentRefuseWheatInviteFailed(NetGateHelper::StudentWheat_Result result)
@@ -478,6 +595,7 @@ void MainApapter::slot_http_StudentRefuseWheatInviteFailed(NetGateHelper::Studen
     JLOG_ERROR("MainAdapter::slot_http_StudentRefuseWheatInviteFailed StudentRefuseWheatInvite Faild from Usercenter "
                "errCode={},errMsg={} msg_id={}",
                result.code, result.msg, result.messageId);
+    takeAnswerInSeat(Request::RejectInvite, false, nullptr);
 }
 
 void MainApapter::slot_http_SendFlowerImSucc()

@@ -4,11 +4,15 @@
 
 #include <lumo_shell/start_up.h>
 
+#include "classroom/class_seat.h"
+
 #include <core_kit/system_information.h>
 #include <journal_core/journal_core.h>
 #include <lecture_hall/class_room_manager.h>
 #include <net_gate/net_gate.h>
 #include <stream_resi/stream_resident.h>
+
+#include <QDateTime>
 
 #include <cstdint>
 
@@ -179,7 +183,7 @@ bool MainApapter::StreamResStartPublish()
 void MainApapter::leaveMicChannel()
 {
     if (m_pUserCenterAdapter != nullptr)
-        m_pUserCenterAdapter->DoOutChannel(ownToken(), classroomCourseId(), classroomClassId());
+        applySeat(seat().leaveMic(seatClass(classroomRequestIds()), QDateTime::currentMSecsSinceEpoch()));
 }
 
 bool MainApapter::requestStopPublish()
@@ -187,6 +191,8 @@ bool MainApapter::requestStopPublish()
     // Whether or not the layer takes the stop, the student no longer wants
     // this publish.
     m_publishWanted = false;
+    if (m_seat != nullptr)
+        m_seat->publishStopped();
     return m_pStreamResAdapter != nullptr && m_pStreamResAdapter->stopPublish();
 }
 
@@ -301,12 +307,14 @@ void MainApapter::slot_StreamResident_StartPublishStatus(int publishType, qulong
                    m_pUserSelf->uid);
         return;
     }
-    if (bSuccess) {
+    if (bSuccess)
         m_publishStartReported = true;
-        m_pUserCenterAdapter->DoStudentSendPushSuc(ownToken(), classroomCourseId(), classroomClassId());
-    } else {
-        m_pUserCenterAdapter->DoStudentSendPushFail(ownToken(), classroomCourseId(), classroomClassId());
-    }
+    // In the student's order with the class's other requests.
+    ClassroomRequestIds ids;
+    ids.token = ownToken();
+    ids.courseId = classroomCourseId();
+    ids.classId = classroomClassId();
+    applySeat(seat().reportPublish(bSuccess, seatClass(ids)));
 }
 
 void MainApapter::slot_StreamResident_StopPublishStatus(int publishType, qulonglong nUserId, int nClassId,
@@ -376,8 +384,9 @@ void MainApapter::slot_StreamResident_RoomDisconnect()
     // statuses that come in while it is open, and a start report among them
     // must find the publish no longer wanted; nor may the teacher's answer
     // to a raised hand open the microphone again behind the box.
+    markClassBeingLeft();
+    const auto leaving = markOpenClassLeftUntilBoxCloses();
     leaveMicrophoneAndRefuseInvitation();
-    const auto leaving = markRoomUntilExitAnswerAndOpenClassUntilBoxCloses();
     showTipWindow(tr("您当前网络状态不佳，请重新进入教室"), 1);
     m_retryCounters.insert(kRoomDisconnectShown, 0);
     if (m_tornDown)
@@ -385,7 +394,6 @@ void MainApapter::slot_StreamResident_RoomDisconnect()
     StudentDisconnectFromAVRoom();
     if (m_tornDown)
         return;
-    leaveMicrophone();
     classroom()->Reset();
 }
 
@@ -514,10 +522,10 @@ void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, boo
     // class's ids are there.
     classroom()->refuseOpenInvitation();
     stopMediaAtClassOver();
-    classroom()->setClassRoomOverCLass();
     // Class over ends every mic session: nothing of one is left to act on.
+    applySeat(seat().hint(room_id, class_seat::Hint::ClassOver, 0, QDateTime::currentMSecsSinceEpoch()));
+    classroom()->setClassRoomOverCLass();
     classroom()->setLinkWheat(false);
-    forgetOwnOnMicRequests();
 }
 
 // Whatever the classroom's on-mic flag says (an ended entry clears it while

@@ -6,6 +6,8 @@
 
 #include <lumo_shell/built_in_version.h>
 
+#include "classroom/class_seat.h"
+
 #include <home_frame/home_frame.h>
 #include <journal_core/journal_core.h>
 #include <msg_bridge/msg_bridge.h>
@@ -294,6 +296,12 @@ void MainApapter::UserCenterAdaDestruction()
     JLOG_TRACE("***START***");
     if (m_pUserCenterAdapter == nullptr)
         return;
+    // The class's requests still waiting their turn go now: nothing the
+    // student asked for or the school must hear is dropped with the client.
+    if (m_seat != nullptr) {
+        for (const class_seat::Outgoing &out : m_seat->takeUnsent())
+            sendSeatRequest(out);
+    }
     disconnectAll(m_pUserCenterAdapter);
     delete m_pUserCenterAdapter;
     m_pUserCenterAdapter = nullptr;

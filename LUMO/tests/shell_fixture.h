@@ -7,6 +7,8 @@
 
 #include <lumo_shell/main_apapter.h>
 
+#include "classroom/class_seat.h"
+
 #include <core_kit/system_information.h>
 #include <test_support/fixture_server.h>
 #include <test_support/temp_program_folder.h>
@@ -57,8 +59,19 @@ public:
     static ProfilePane *profilePane(MainApapter &a) { return a.m_pProfilePane; }
     // Chat-room events and the on-mic road.
     static NetGateHelper::RspMsgFilterConfig &msgFilter(MainApapter &a) { return a.m_msgFilterConfig; }
-    static qint64 &raisedHandRoom(MainApapter &a) { return a.m_raisedHandRoom; }
-    static qint64 &acceptedInviteRoom(MainApapter &a) { return a.m_acceptedInviteRoom; }
+    // The student asked for the mic in `room` (0: he asked nothing in the open
+    // class), by a raised hand or an accepted invitation, and the school
+    // answered the request.
+    static void askInRoom(MainApapter &a, qint64 room, bool invitation = false)
+    {
+        const class_seat::ClassIds ids = MainApapter::seatClass(a.classroomRequestIds());
+        class_seat::ClassSeat &seat = a.seat();
+        if (room == 0)
+            seat.openClass(seat.room(), ids);
+        else
+            seat.assumeAskedForTesting(room, ids, invitation);
+    }
+    static bool asksForTheMic(MainApapter &a) { return a.seat().hasRequest(); }
     static QPair<QString, QString> pictureOfAttachment(const std::string &attachment)
     {
         const MainApapter::ChatPicture picture = MainApapter::pictureOfAttachment(attachment);

@@ -17,6 +17,7 @@
 #include <test_support/log_capture.h>
 #include <test_support/wait_for.h>
 
+#include <QDateTime>
 #include <QSet>
 #include <QTimer>
 #include <QUrlQuery>
@@ -102,7 +103,7 @@ nim_chatroom::ChatRoomMessage onMicMessage(const std::string &from, const char *
     nim_chatroom::ChatRoomMessage message;
     message.room_id_ = kRoom;
     message.from_id_ = from;
-    message.timetag_ = 1700000000000 + sequence;
+    message.timetag_ = QDateTime::currentMSecsSinceEpoch(); // as the server stamps it: when sent
     message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
     message.msg_attach_ = onMicAttachment(type, accid);
     message.client_msg_id_ = "on-mic-" + std::to_string(sequence);
@@ -218,6 +219,13 @@ class OnMicTest : public QObject
     void enterTheRoomOnTheTestBackend()
     {
         buildNet();
+        enterTheRoom();
+    }
+
+    // The IM bridge on the test backend, logged in and in the class's chat
+    // room, with the web API client built already.
+    void enterTheRoom()
+    {
         im().reset();
         MainApapterTestAccess::buildIm(*adapter);
         MsgBridge *bridge = MainApapterTestAccess::im(*adapter);
@@ -328,8 +336,7 @@ private slots:
             classroom()->updateChatRoomOneRaiseHand(entryOf(accid, before));
         // Asked for the mic in this room; an invitation comes to a student
         // whose hand is down (a raised hand answers it).
-        MainApapterTestAccess::raisedHandRoom(*adapter) = event == Invite ? 0 : kRoom;
-        MainApapterTestAccess::acceptedInviteRoom(*adapter) = kRoom;
+        MainApapterTestAccess::askInRoom(*adapter, event == Invite ? 0 : kRoom);
         log->clear();
 
         deliver(*adapter, Event(event), kRoom, accid);
@@ -356,8 +363,7 @@ private slots:
         QFETCH(int, event);
         // "Other": a status no event of the table sets.
         classroom()->updateChatRoomOneRaiseHand(entryOf(kMe, 5));
-        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
-        MainApapterTestAccess::acceptedInviteRoom(*adapter) = kRoom;
+        MainApapterTestAccess::askInRoom(*adapter, kRoom);
         log->clear();
         deliver(*adapter, Event(event), kOtherRoom, kMe);
         QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 5}}));
@@ -378,11 +384,11 @@ private slots:
         QCOMPARE(published(), 0);
 
         // Raised in an earlier class: stale here.
-        MainApapterTestAccess::raisedHandRoom(*adapter) = kOtherRoom;
+        MainApapterTestAccess::askInRoom(*adapter, kOtherRoom);
         deliver(*adapter, Agree, kRoom, kMe);
         QCOMPARE(published(), 0);
 
-        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
+        MainApapterTestAccess::askInRoom(*adapter, kRoom);
         deliver(*adapter, Agree, kRoom, kMe);
         QCOMPARE(published(), 1);
         QVERIFY(classroom()->isLinkWheat());
@@ -408,15 +414,14 @@ private slots:
     void askedForIsForgotten()
     {
         QFETCH(int, way);
-        MainApapterTestAccess::raisedHandRoom(*adapter) = way == 4 ? 0 : kRoom;
-        MainApapterTestAccess::acceptedInviteRoom(*adapter) = kRoom;
+        // Rows 4 and 7 accepted an invitation; the others raised the hand.
+        MainApapterTestAccess::askInRoom(*adapter, kRoom, way == 4 || way == 7);
         switch (way) {
         case 0:
             adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
             break;
         case 1:
             adapter->slot_http_RaiseHandFailed(8403055, "网络出了小状况，请重新申请上麦！", "id-1");
-            MainApapterTestAccess::acceptedInviteRoom(*adapter) = 0;
             break;
         case 2:
             deliver(*adapter, End, kRoom, kMe);
@@ -432,11 +437,9 @@ private slots:
             openClass();
             break;
         case 6:
-            MainApapterTestAccess::acceptedInviteRoom(*adapter) = 0;
             adapter->slot_IM_ChatRoomClassOver(kRoom, kCourse, false);
             break;
         case 7:
-            MainApapterTestAccess::raisedHandRoom(*adapter) = 0;
             adapter->slot_IM_ChatRoomClassOver(kRoom, kCourse, false);
             break;
         }
@@ -450,7 +453,7 @@ private slots:
     void pushFailureKnowsTheNumericId()
     {
         MainApapterTestAccess::userSelf(*adapter)->uidText = QStringLiteral("u1001");
-        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
+        MainApapterTestAccess::askInRoom(*adapter, kRoom);
         deliver(*adapter, Agree, kRoom, kMe);
         QCOMPARE(published(), 0); // "1001" is not the account text here
         deliver(*adapter, PushFail, kRoom, kMe);
@@ -587,7 +590,7 @@ private slots:
         buildNet();
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
         LUMO_WAIT_COMPARE(chatLines(), QStringList{QStringLiteral("老师暂未开启举手")}, lumo_test::kWaitMs);
-        QCOMPARE(MainApapterTestAccess::raisedHandRoom(*adapter), qint64(0));
+        QVERIFY(!MainApapterTestAccess::asksForTheMic(*adapter));
     }
 
     void resultTexts_data()
@@ -653,7 +656,7 @@ private slots:
             nim_chatroom::ChatRoomMessage message;
             message.room_id_ = kRoom;
             message.from_id_ = from;
-            message.timetag_ = 1700000000000 + sequence;
+            message.timetag_ = QDateTime::currentMSecsSinceEpoch(); // as the server stamps it: when sent
             message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
             message.msg_attach_ = onMicAttachment(type, accid);
             message.client_msg_id_ = "msg-" + std::to_string(++sequence);
@@ -741,7 +744,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // Raised, agreed, talking.
-        MainApapterTestAccess::raisedHandRoom(*adapter) = kRoom;
+        MainApapterTestAccess::askInRoom(*adapter, kRoom);
         deliver(*adapter, Agree, kRoom, kMe);
         deliver(*adapter, Connect, kRoom, kMe);
         QVERIFY(classroom()->isLinkWheat());
@@ -902,16 +905,21 @@ private slots:
         QTest::addColumn<QString>("road");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("whileTheBoxIsShown");
+        // The teacher the school names for the class invites, not the room's
+        // creator.
+        QTest::addColumn<bool>("byTheTeacher");
         const QStringList removal{QStringLiteral("您已被踢出聊天室，请退出重进!！！")};
         QTest::newRow("removed from the chat room, invited while its box is shown")
-            << QStringLiteral("removed from the chat room") << removal << true;
+            << QStringLiteral("removed from the chat room") << removal << true << false;
         QTest::newRow("removed from the chat room, invited after 确定, before the exit answer")
-            << QStringLiteral("removed from the chat room") << removal << false;
+            << QStringLiteral("removed from the chat room") << removal << false << false;
         QTest::newRow("lost room, invited after 确定, before the exit answer")
-            << QStringLiteral("lost room") << QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")}
+            << QStringLiteral("lost room") << QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")} << false
             << false;
         QTest::newRow("closes the window, invited before the exit answer")
-            << QStringLiteral("closes the window") << QStringList() << false;
+            << QStringLiteral("closes the window") << QStringList() << false << false;
+        QTest::newRow("closes the window, the class's teacher invites before the exit answer")
+            << QStringLiteral("closes the window") << QStringList() << false << true;
     }
 
     void invitationFromTheRoomBeingLeft()
@@ -919,6 +927,7 @@ private slots:
         QFETCH(QString, road);
         QFETCH(QStringList, boxes);
         QFETCH(bool, whileTheBoxIsShown);
+        QFETCH(bool, byTheTeacher);
         enterTheRoomOnTheTestBackend();
         if (QTest::currentTestFailed())
             return;
@@ -926,8 +935,9 @@ private slots:
         static int sequence = 0;
         // The room's creator invites the student, through the IM backend's
         // thread as the server's messages come.
-        const auto invite = [] {
-            return im().receiveRoomMessage(kRoom, onMicMessage(kCreator, "inviteJoinInChannel", kMe, ++sequence));
+        const std::string inviter = byTheTeacher ? kTeacher : kCreator;
+        const auto invite = [&inviter] {
+            return im().receiveRoomMessage(kRoom, onMicMessage(inviter, "inviteJoinInChannel", kMe, ++sequence));
         };
         bool sent = true;
         bool shownOverTheBox = false;
@@ -992,6 +1002,202 @@ private slots:
             interactions += request.path.startsWith("/api/interaction/") ? 1 : 0;
         QCOMPARE(interactions, 2);
         QVERIFY(!invitationShown());
+    }
+
+    // ---- the school's queue is the truth --------------------------------------
+
+    // Lets the chat room's entry reports reach the adapter from now on (the
+    // other tests keep them away), still counting the web results.
+    void letEntryReportsRun()
+    {
+        adapter->setSlotWatcherForTesting([](const char *slot) {
+            const QByteArray name(slot);
+            webResults += name.startsWith("slot_http_");
+            return name != "slot_IM_LoginCallback" && name != "slot_IM_EnterChatRoomErrCode";
+        });
+    }
+
+    // The queue as the school hands it back: a classmate waiting, and the
+    // student's own entry with the school's status (0 waiting, 1 agreed, 2
+    // talking), or none (-1).
+    static CannedAnswer queueWith(int ownStatus)
+    {
+        QByteArray list = R"([{"accid":1002,"nickname":"小王","status":0})";
+        if (ownStatus >= 0)
+            list += R"(,{"accid":1001,"nickname":"小林","status":)" + QByteArray::number(ownStatus) + "}";
+        return CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":)" + list + "]}}");
+    }
+
+    // A room event about the student, from the teacher (or from the student
+    // himself, for his own events), stamped by the server `ageMs` ago.
+    static void roomEvent(const char *type, qint64 ageMs = 0)
+    {
+        static int sequence = 0;
+        const bool own = qstrcmp(type, "startRaiseHand") == 0;
+        nim_chatroom::ChatRoomMessage message = onMicMessage(own ? kMe : kTeacher, type, kMe, ++sequence);
+        message.client_msg_id_ = "truth-" + std::to_string(sequence);
+        message.timetag_ = QDateTime::currentMSecsSinceEpoch() - ageMs;
+        QVERIFY(im().receiveRoomMessage(kRoom, message));
+        settle();
+    }
+
+    // What the teacher did while the student's side of the link was down
+    // (or before he was in the room) never reaches him as a room event; the
+    // queue read once the room is entered again says where he is, and the
+    // client follows it.
+    void theQueueReadAfterEntryTellsTheTruth_data()
+    {
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<bool>("onMicAfter");
+        QTest::newRow("the agreement before the room's entry") << QStringLiteral("agreement before entry") << true;
+        QTest::newRow("the agreement during his one-sided loss") << QStringLiteral("agreement") << true;
+        QTest::newRow("the kick during his one-sided loss") << QStringLiteral("kick") << false;
+    }
+    void theQueueReadAfterEntryTellsTheTruth()
+    {
+        QFETCH(QString, lost);
+        QFETCH(bool, onMicAfter);
+        const bool beforeEntry = lost == QLatin1String("agreement before entry");
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        if (beforeEntry) {
+            adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+            QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
+        }
+        enterTheRoom();
+        if (QTest::currentTestFailed())
+            return;
+        if (!beforeEntry) {
+            adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+            QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
+        }
+        if (lost == QLatin1String("kick")) {
+            roomEvent("agreeRaiseHand");
+            QCOMPARE(published(), 1);
+        }
+        // The school holds him agreed, or off the mic; the room's event is
+        // lost. The room is entered (again).
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(onMicAfter ? 1 : -1));
+        letEntryReportsRun();
+        adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+        QCOMPARE(classroomPaths(2).last(), QByteArray("/api/interaction/query-raiseHandList"));
+        settle();
+
+        QCOMPARE(classroom()->isLinkWheat(), onMicAfter);
+        QCOMPARE(published(), 1);
+        QCOMPARE(stopped(), onMicAfter ? 0 : 1);
+        QCOMPARE(onMicEntries().contains(QString::fromStdString(kMe)), onMicAfter);
+    }
+
+    // An event held by a dead link or sent before his newer 举手 arrives late:
+    // it answered the hand before, not this one.
+    void aLateEventAfterANewerHand()
+    {
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        enterTheRoom();
+        if (QTest::currentTestFailed())
+            return;
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
+        // The room's messages for a while: its server stamps its clock.
+        roomEvent("startRaiseHand");
+        QTest::qWait(1100);
+        roomEvent("startRaiseHand");
+        QTest::qWait(50);
+        // Sent by the teacher 30 ms ago, before his new hand below.
+        const qint64 kickedAt = QDateTime::currentMSecsSinceEpoch() - 30;
+        adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        QCOMPARE(classroomPaths(3).last(), QByteArray("/api/interaction/raise-hand"));
+        roomEvent("kickOutOfChannel", QDateTime::currentMSecsSinceEpoch() - kickedAt);
+        // The agreement to the new hand.
+        roomEvent("agreeRaiseHand");
+        QVERIFY(classroom()->isLinkWheat());
+        QCOMPARE(published(), 1);
+    }
+
+    // An invitation the school let lapse (its countdown ran out while the
+    // student's side was dead) opens no dialog whose 确定 would fail.
+    void aStaleInvitationOpensNoDialog()
+    {
+        enterTheRoomOnTheTestBackend();
+        if (QTest::currentTestFailed())
+            return;
+        roomEvent("startRaiseHand"); // the room's clock, as it is now
+        roomEvent("inviteJoinInChannel", 20000);
+        QVERIFY(!invitationShown());
+        // A fresh one does.
+        roomEvent("inviteJoinInChannel");
+        QVERIFY(invitationShown());
+    }
+
+    // 举手 before the class's answer, and the answer fails: the hand was the
+    // failed class's. The school hears it taken down, and the next class
+    // does not inherit it.
+    void aFailedClassAnswerAfterTheHand()
+    {
+        buildNet();
+        MainApapterTestAccess::buildHome(*adapter);
+        MainApapterTestAccess::wireClassroom(*adapter);
+        classroom()->setClassRoomId(0);
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        MainApapterTestAccess::awaitEntryRequest(*adapter, 41);
+        adapter->slot_http_GetLiveClassroomChatroomIdFail(8403001, "课程信息获取失败", "m-1", 41);
+        QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList{QStringLiteral("501/7")});
+
+        // The next class, in its room: the agreement is not his.
+        YBClassRoomHelp::MyClassInfo lesson;
+        lesson.classId = 502;
+        lesson.scheduleId = 8;
+        lesson.chatRoomId = kRoom;
+        classroom()->setClassRoomClassInfo(lesson);
+        MainApapterTestAccess::awaitEntryRequest(*adapter, 42);
+        NetGateHelper::User_Live_Classroom_Data answer;
+        answer.roomInfo.chatroomId = std::to_string(kRoom);
+        answer.requestSerial = 42;
+        adapter->slot_http_GetLiveClassroomChatroomIdSucc(answer);
+        deliver(*adapter, Agree, kRoom, kMe);
+        QCOMPARE(published(), 0);
+        QVERIFY(!classroom()->isLinkWheat());
+    }
+
+    // The class's requests reach the school in the student's order: 举手,
+    // then at once 下麦, with the school slow to answer the hand. Each goes
+    // after the previous one's answer, so the out-channel cannot overtake it
+    // and leave his hand up at the school.
+    void theClassRequestsGoInTheStudentsOrder()
+    {
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0).delayed(400));
+        QStringList answered;
+        adapter->setSlotWatcherForTesting([&answered](const char *slot) {
+            const QByteArray name(slot);
+            webResults += name.startsWith("slot_http_");
+            if (name.startsWith("slot_http_"))
+                answered << QString::fromLatin1(slot);
+            return true;
+        });
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
+        QCOMPARE(classroomPaths(2), (QList<QByteArray>{"/api/interaction/raise-hand", "/api/interaction/out-channel"}));
+        // The school dealt with them in that order: each answer before the
+        // next request.
+        QCOMPARE(answered,
+                 (QStringList{QStringLiteral("slot_http_RaiseHandSucc"), QStringLiteral("slot_http_OutChannelSucc")}));
+    }
+
+    // 举手 pressed before the class's answer, then the class left before that
+    // answer came: the school heard the hand for that class, and hears it
+    // taken down.
+    void aLeaveBetweenTheHandAndTheClassAnswer()
+    {
+        buildNet();
+        MainApapterTestAccess::wireClassroom(*adapter);
+        classroom()->setClassRoomId(0);
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        adapter->slot_classRoom_close();
+        QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList{QStringLiteral("501/7")});
     }
 };
 

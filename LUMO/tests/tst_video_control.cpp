@@ -634,7 +634,7 @@ private slots:
         // The teacher agrees to the raised hand; the road stops the publish
         // before any of its reports has come in.
         const std::string own = std::to_string(kVideoUser);
-        MainApapterTestAccess::raisedHandRoom(*adapter) = kChatRoomId;
+        MainApapterTestAccess::askInRoom(*adapter, kChatRoomId);
         adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, own, "小林", "");
         QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
         if (duringTheBox)
@@ -995,7 +995,7 @@ private slots:
         const QStringList linesBefore = chat_room_test::chatLines();
 
         const std::string own = std::to_string(kVideoUser);
-        MainApapterTestAccess::raisedHandRoom(*adapter) = kChatRoomId;
+        MainApapterTestAccess::askInRoom(*adapter, kChatRoomId);
         adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, own, "小林", "");
         QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
         // The start report handled while the publish is wanted, as its queued

@@ -214,6 +214,11 @@ void MsgBridge::ChatRoom_SetPrivilegedAccounts(const std::list<std::string> &acc
     classroom_msg::processSenderCheck().setNamedAccounts(std::vector<std::string>(accounts.begin(), accounts.end()));
 }
 
+qint64 MsgBridge::ChatRoom_EventServerTime() const
+{
+    return ChatRoomCallback::DeliveredEventServerTime();
+}
+
 // ---- members, notifications and room settings ---------------------------------
 
 int MsgBridge::ChatRoom_GetMembersOnlineAsync(qint64 time_offset, int type)

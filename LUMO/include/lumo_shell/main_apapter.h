@@ -32,6 +32,16 @@
 #include <string>
 #include <vector>
 
+namespace class_seat {
+class ClassSeat;
+struct ClassIds;
+struct Outgoing;
+struct SeatActions;
+enum class Held;
+enum class Hint;
+enum class Request;
+} // namespace class_seat
+
 class Cupdateskin;
 class HomeFrame;
 class MsgBridge;
@@ -481,13 +491,8 @@ private:
     // room's exit sent. Every road out of a class ends in it, the restart
     // and the quit included.
     void leaveClass();
-    void leaveMicrophone();
     void leaveChatRoom();
     bool stopPublishOnLeave();
-    // Set when such a road forgot a raised hand or an accepted invitation
-    // before its box: the school may have agreed meanwhile, so leaving takes
-    // the student out of its channel as if he were on the mic.
-    bool m_micAskedBeforeBox = false;
     // The wait between a refused chat-room entry (banned) and its notice.
     int m_bannedNoticeDelayMs = 1000;
     // The web API's number for the student's last classroom-entry request
@@ -568,35 +573,47 @@ private:
     bool m_openClassBeingLeft = false;
     // Marks the open class (if any) as being left, with its ids.
     void markClassBeingLeft();
-    // A road leaves the open class behind its box. Two marks: its room is
-    // marked as being left, and that mark stays until the room's exit answer
-    // (markClassBeingLeft); the class counts as being left although it is
-    // still the classroom's only until the returned guard goes with the box
-    // (the road then resets the classroom).
-    [[nodiscard]] QScopedValueRollback<bool> markRoomUntilExitAnswerAndOpenClassUntilBoxCloses();
+    // A road leaves the open class behind its box: while the box is open,
+    // the class counts as being left although it is still the classroom's
+    // (the road then resets the classroom). Ends with the returned guard.
+    [[nodiscard]] QScopedValueRollback<bool> markOpenClassLeftUntilBoxCloses();
     // The ids of the class being left in `roomId`, if one is.
     std::optional<ClassroomRequestIds> classBeingLeft(qint64 roomId) const;
     // A road that shows its box before it leaves the classroom: nothing of
     // the box's events may open the microphone, nor leave an invitation open,
     // in a class being left. Refuses an open invitation (while its ids are
-    // the class's), stops the publish and forgets what the student asked for.
+    // the class's), stops the publish and leaves the seat.
     void leaveMicrophoneAndRefuseInvitation();
-    // The answer that refuses an invitation: the refusal and the way out of
-    // the school's channel.
-    void sendInvitationRefusal(const ClassroomRequestIds &ids);
     void showOnMicEntry(const OnMicPerson &person, int status);
-    void endOnMic(const OnMicPerson &person, const char *slotName);
-    void agreeOnMic(qint64 roomId, const OnMicPerson &person, qint64 &askedRoom, const char *slotName);
-    void forgetOwnOnMicRequests();
-    bool hasOwnOnMicRequest() const;
-    // The microphone opens only for what the student asked in this room: a
-    // raised hand the teacher has not answered yet, or an invitation the
-    // student accepted. 0 while nothing is pending.
-    qint64 m_raisedHandRoom = 0;
-    qint64 m_acceptedInviteRoom = 0;
-    // A hand raised before the class's answer named its chat room: the room
-    // that answer names is his raised hand's.
-    bool m_raisedHandAwaitsRoom = false;
+    // The student's own place in the open class, and the class's requests
+    // in his order.
+    std::unique_ptr<class_seat::ClassSeat> m_seat;
+    class_seat::ClassSeat &seat();
+    // Carries out what a step of the seat says, and the steps that follow
+    // (a request refused at once counts as failed).
+    void applySeat(class_seat::SeatActions actions);
+    // A room event about the student, taken by the seat only when newer than
+    // his latest request; true when taken.
+    bool hintSeat(qint64 roomId, class_seat::Hint hint);
+    // An own event shown and handed to the seat (only when it takes it); a
+    // classmate's only shown.
+    void showOwnOrOtherEntry(qint64 roomId, const OnMicPerson &person, int status, class_seat::Hint hint,
+                             const char *slotName);
+    // The server time of the room event being delivered, for the seat's
+    // reading of the server's clock.
+    void observeRoomTime();
+    bool sendSeatRequest(const class_seat::Outgoing &out);
+    // Reads the school's queue again; the seat takes its answer when no
+    // request of his went out after it.
+    void readOwnQueue();
+    void redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue);
+    class_seat::Held ownEntryIn(const std::vector<NetGateHelper::Raise_Hand_Info> &queue) const;
+    void takeAnswerInSeat(class_seat::Request request, bool ok,
+                          const std::vector<NetGateHelper::Raise_Hand_Info> *queue);
+    static class_seat::ClassIds seatClass(const ClassroomRequestIds &ids);
+    // Set while a road leaves the open class and before it resets the
+    // classroom: the seat does not take the class as entered again.
+    bool m_leavingClass = false;
     // Stops the student's own publish when his entry leaves the mic.
     void stopOwnPublish(const char *slotName);
     // Live video and tray (adapter_video.cpp, adapter_tray.cpp)

@@ -66,6 +66,9 @@ public:
     // creator and managers: the teacher's IM account and the classroom's
     // managers (replaces the previous list).
     void ChatRoom_SetPrivilegedAccounts(const std::list<std::string> &accounts);
+    // Inside a slot of a chat-room classroom event: the server time (ms) of
+    // the room message that carried it; 0 elsewhere.
+    qint64 ChatRoom_EventServerTime() const;
     void ChatRoom_MessageFilter(const std::string &text, const std::string &replace_str, const std::string &lib_name);
     std::string ChatRoom_GetUUid();
 

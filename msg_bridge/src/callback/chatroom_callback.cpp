@@ -415,6 +415,8 @@ void raiseClassroomEvent(ChatRoomCallback *self, qint64 room_id, const nim_chatr
     }
 }
 
+std::atomic<qint64> deliveredEventServerTime{0};
+
 void readCustomMessage(ChatRoomCallback *self, qint64 room_id, const nim_chatroom::ChatRoomMessage &message)
 {
     const classroom_msg::ClassroomEvent event = classroom_msg::readClassroomMessage(message.msg_attach_);
@@ -427,7 +429,9 @@ void readCustomMessage(ChatRoomCallback *self, qint64 room_id, const nim_chatroo
                    classroom_msg::verdictText(verdict));
         return;
     }
+    deliveredEventServerTime = message.timetag_;
     raiseClassroomEvent(self, room_id, message, event);
+    deliveredEventServerTime = 0;
 }
 
 // A teacher-side classroom event from a sender privileged to raise it: the
@@ -519,6 +523,11 @@ void ChatRoomCallback::OnUploadRoomImageCallBack(nim::NIMResCode res_code, const
                                                                        nim::Tool::GetUuid(),
                                                                        nim_json::imageToJson(uploaded), "", setting));
     });
+}
+
+qint64 ChatRoomCallback::DeliveredEventServerTime()
+{
+    return deliveredEventServerTime;
 }
 
 } // namespace nim_lumoraedu

@@ -36,6 +36,10 @@ public:
     static int RetryDelayMs();
     // The pause between request-enter queries (1000 ms); tests shorten it.
     static void SetRetryPauseMs(int ms);
+    // The server time (ms) of the room message whose classroom event is being
+    // delivered now; 0 outside such a delivery. Its signals reach the GUI
+    // thread blocking, so the value holds while their slots run.
+    static qint64 DeliveredEventServerTime();
 
     // entry and exit
     static void OnChatRoomRequestEnterCallBack(int error_code, const std::string &result, qint64 room_id);
