@@ -434,6 +434,66 @@ private slots:
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
     }
 
+    // A leave asked while the entry's request was out, then another class:
+    // the request's failure ends the leave, the room left is not asked for
+    // again (not even on 10001), and the class asked for next is entered.
+    void requestFailureWhileALeaveWaits_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("anotherClass");
+        QTest::newRow("404, another class") << 404 << true;
+        QTest::newRow("10001, another class") << 10001 << true;
+        QTest::newRow("10001, no other class") << 10001 << false;
+    }
+    void requestFailureWhileALeaveWaits()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, anotherClass);
+        constexpr qint64 kNextRoom = kRoom + 1;
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        if (anotherClass)
+            QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
+        QVERIFY(sdk().answer("nim_plugin_chatroom_request_enter_async", nim_api::RequestEnterResult{code, ""}));
+        idle();
+        QCoreApplication::processEvents();
+        idle();
+        QStringList asked;
+        for (const nim_backend::TestBackend::RecordedCall &call : sdk().calls()) {
+            if (call.function == "nim_plugin_chatroom_request_enter_async")
+                asked << QString::number(std::any_cast<nim_api::RoomArgs>(call.args).room_id);
+        }
+        QStringList expected{QString::number(kRoom)};
+        if (anotherClass)
+            expected << QString::number(kNextRoom);
+        QCOMPARE(asked, expected);
+    }
+
+    // Signing out while an entry waits for the exit of the room left ends
+    // that class: once the exit is answered and the student signs in again,
+    // nothing enters it.
+    void signOutWithAnEntryWaitingThenSignIn()
+    {
+        constexpr qint64 kNextRoom = kRoom + 1;
+        QVERIFY(enterRoom(*bridge));
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        QCOMPARE(bridge->Login_DoLogout(nim::kNIMLogoutChangeAccout), 200);
+        idle();
+        nim_api::ExitResult answer;
+        answer.room_id = kRoom;
+        answer.error_code = 200;
+        answer.exit_reason = nim_chatroom::kNIMChatRoomExitReasonExit;
+        QVERIFY(sdk().exitRoom(answer));
+        idle();
+        QVERIFY(bridge_test::logIn(*bridge));
+        idle();
+        QCoreApplication::processEvents();
+        idle();
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+    }
+
     void exitOutsideAnyRoom()
     {
         QCOMPARE(bridge->ChatRoom_Exit(), 13008);
