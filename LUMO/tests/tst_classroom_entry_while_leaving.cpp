@@ -150,6 +150,45 @@ private slots:
         im().reset();
     }
 
+    // The classroom says that its chat room is connecting once per entry,
+    // from the moment it asks for the room until the room is entered, also
+    // when the entry waits for the exit of the room left.
+    void connectingSaidOnce_data()
+    {
+        QTest::addColumn<bool>("enteredAgain");
+        QTest::newRow("first entry") << false;
+        QTest::newRow("entered again before the exit's answer") << true;
+    }
+    void connectingSaidOnce()
+    {
+        QFETCH(bool, enteredAgain);
+        if (enteredAgain) {
+            const QString first = enterChatRoom(kRoom);
+            QVERIFY2(first.isEmpty(), qPrintable(first));
+            adapter->slot_classRoom_close();
+            settle();
+            im().clearCalls();
+            openClass();
+            classroom()->setClassRoomId(kRoom);
+        }
+        const int before = chatLines().size();
+        bridge()->ChatRoom_SetPrivilegedAccounts({kTeacher});
+        MainApapterTestAccess::enterChatRoom(*adapter, kRoom, false);
+        settle();
+        if (enteredAgain) {
+            nim_api::ExitResult left;
+            left.room_id = kRoom;
+            left.error_code = 200;
+            left.exit_reason = nim_chatroom::kNIMChatRoomExitReasonExit;
+            QVERIFY(im().exitRoom(left));
+            settle();
+        }
+        const QString entered = enteredWithTeacher(kRoom);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+        const QStringList lines = chatLines().mid(before);
+        QCOMPARE(lines.filter(kConnecting).size(), 1);
+    }
+
     void enteredAgainBeforeTheExitAnswer_data()
     {
         QTest::addColumn<QString>("road");       // how the class is left: "box" or "close"
