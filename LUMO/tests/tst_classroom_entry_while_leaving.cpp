@@ -189,6 +189,36 @@ private slots:
         QCOMPARE(lines.filter(kConnecting).size(), 1);
     }
 
+    // A text typed while the classroom says its chat room is connecting (the
+    // room left still reading as entered, as with a backend that takes the
+    // exit on its own thread) is neither sent nor shown as sent: the
+    // classroom says that its chat room is not entered.
+    void textWhileConnecting()
+    {
+        const QString first = enterChatRoom(kRoom);
+        QVERIFY2(first.isEmpty(), qPrintable(first));
+        im().setHandler("nim_chatroom_exit", [](nim_backend::Call &) {});
+        adapter->slot_classRoom_close();
+        settle();
+        im().clearCalls();
+        openClass();
+        classroom()->setClassRoomId(kRoom);
+        MainApapterTestAccess::enterChatRoom(*adapter, kRoom, false);
+        settle();
+        QVERIFY(chatLines().value(chatLines().size() - 1).contains(kConnecting));
+        const QString text = QStringLiteral("老师我听不到");
+        QString extension;
+        adapter->slot_classRoom_SendTextMsg(QString(), text, extension);
+        QMap<QString, QString> mentions{{QString::fromStdString(kTeacher), QStringLiteral("王老师")}};
+        QString uuid;
+        adapter->slot_classRoom_SendSpecialTextMsg(QString(), QStringLiteral("@王老师 ") + text, mentions, uuid, true);
+        settle();
+        QCOMPARE(im().callCount("nim_chatroom_send_msg"), 0);
+        QVERIFY2(!chatLines().join(QLatin1Char('\n')).contains(text),
+                 qPrintable(chatLines().join(QLatin1String(" | "))));
+        QCOMPARE(dropOutText(), QStringLiteral("很抱歉您已掉出聊天室，请尝试重连呦~"));
+    }
+
     void enteredAgainBeforeTheExitAnswer_data()
     {
         QTest::addColumn<QString>("road");       // how the class is left: "box" or "close"
