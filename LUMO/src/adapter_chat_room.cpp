@@ -430,7 +430,7 @@ void MainApapter::slot_IM_DisconnectCallback()
     if (!enterSlot(__func__))
         return;
     JLOG_ERROR("IM DisconnectCallback");
-    ClassRoomManager::GetInstance()->setChatRoomDisconnectHint(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
+    showChatRoomDropOut(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
 }
 
 void MainApapter::slot_IM_ChatRoomMoreThanTwoHours(qint64 room_id, qint64 courseId)

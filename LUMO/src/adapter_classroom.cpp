@@ -28,6 +28,7 @@ constexpr int kImNotLoggedIn = 20001;
 constexpr int kRoomLeft = 13008;
 constexpr int kRoomConnected = 10;
 constexpr int kBannedFromRoom = 13003;
+constexpr int kEnterRetried = 10001; // the bridge asks again after its pause
 constexpr int kRegularMembers = 1;
 constexpr int kTemporaryMembers = 2;
 
@@ -286,19 +287,22 @@ bool MainApapter::IMEnterClassRoom(qint64 roomId, int, bool showStatus)
     const int code = m_pImAdapter->ChatRoom_Enter(roomId);
     switch (code) {
     case kEnterStarted:
-        if (m_pImAdapter->roomAwaitingExit() == roomId) {
+        if (m_pImAdapter->roomToEnterAfterExit() == roomId) {
             // The room left last has not answered its exit yet; the bridge
             // enters this one once it has, and until then the classroom says
             // that its chat room is connecting.
             JLOG_INFO("MainApapter::IMEnterClassRoom chatroomID={} waits for the exit of the room left", roomId);
-            classroom()->setClassRoomReloginChatRoomStatus(true, false, tr("聊天室正在连接中..."));
+            showChatRoomConnecting();
             return true;
         }
-        if (showStatus)
+        if (showStatus) {
+            m_chatRoomConnectingShown = false;
             classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
+        }
         JLOG_INFO("MainApapter::IMEnterClassRoom Execute ChatRoom_Enter Success");
         return true;
     case kAlreadyInRoom:
+        m_chatRoomConnectingShown = false;
         classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
         return true;
     case kImNotLoggedIn:
@@ -306,7 +310,7 @@ bool MainApapter::IMEnterClassRoom(qint64 roomId, int, bool showStatus)
         // then the classroom says that its chat room is connecting.
         JLOG_ERROR("MainApapter::IMEnterClassRoom UnLogin");
         m_roomAwaitingImLogin = roomId;
-        classroom()->setClassRoomReloginChatRoomStatus(true, false, tr("聊天室正在连接中..."));
+        showChatRoomConnecting();
         m_pImAdapter->Login_DoLogin(std::to_string(m_pUserSelf->uid), m_pUserSelf->imPassword.toStdString());
         return false;
     default:
@@ -345,7 +349,7 @@ void MainApapter::enterRoomAwaitingImLogin()
 void MainApapter::showRoomAwaitingImLoginLost()
 {
     if (takeRoomAwaitingImLogin() != 0)
-        classroom()->setChatRoomDisconnectHint(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
+        showChatRoomDropOut(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
 }
 
 void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
@@ -355,8 +359,9 @@ void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomBackCodeInfo error_code={} error={}", code, text);
     m_IMResEnterSuccess = false;
     if (code == kEnterStarted) {
-        classroom()->setClassRoomReloginChatRoomStatus(true, false, tr("聊天室正在连接中..."));
+        showChatRoomConnecting();
     } else if (code == kRoomConnected) {
+        m_chatRoomConnectingShown = false;
         classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
         requestMemberPages();
         m_IMResEnterSuccess = true;
@@ -366,9 +371,7 @@ void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
     } else if (code == kBannedFromRoom) {
         closeClassroomBanned();
     } else {
-        const QString hint = dropOutHint(code);
-        if (!hint.isEmpty())
-            classroom()->setChatRoomDisconnectHint(hint);
+        showChatRoomEntryFailed(code);
     }
 }
 
@@ -378,6 +381,40 @@ void MainApapter::slot_IM_EnterChatRoomErrCode(int error_code)
         return;
     if (error_code == kBannedFromRoom)
         QTimer::singleShot(m_bannedNoticeDelayMs, this, &MainApapter::slot_STimeOut_EnterChatRoomErrCode);
+    else if (error_code != kEnterRetried)
+        showChatRoomEntryFailed(error_code);
+}
+
+void MainApapter::showChatRoomConnecting()
+{
+    if (std::exchange(m_chatRoomConnectingShown, true))
+        return;
+    classroom()->setClassRoomReloginChatRoomStatus(true, false, tr("聊天室正在连接中..."));
+}
+
+void MainApapter::showChatRoomDropOut(const QString &hint)
+{
+    m_chatRoomConnectingShown = false;
+    classroom()->setChatRoomDisconnectHint(hint);
+}
+
+void MainApapter::showChatRoomEntryFailed(int code)
+{
+    const QString hint = dropOutHint(code);
+    if (!hint.isEmpty()) {
+        showChatRoomDropOut(hint);
+        return;
+    }
+    // A code without a text of its own ends the open class's entry, unless
+    // it was the entry of a room being left while the bridge goes on to the
+    // room this class wants. Not logged in (20001) does end it for now: the
+    // room cannot be entered until the IM login is back, which the bridge
+    // then does; meanwhile the reconnect may ask.
+    if (classroom()->getClassRoomClassId() == 0)
+        return;
+    if (code != kImNotLoggedIn && m_pImAdapter->wantedRoom().has_value())
+        return;
+    showChatRoomDropOut(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
 }
 
 void MainApapter::slot_STimeOut_EnterChatRoomErrCode()
@@ -413,7 +450,7 @@ void MainApapter::slot_http_ReqMsgFilterConfig(const NetGateHelper::RspMsgFilter
 
 void MainApapter::slot_classRoom_SendTextMsg(QString /*myuid*/, QString msg, QString &ex)
 {
-    if (!enterSlot(__func__))
+    if (!enterSlot(__func__) || !inChatRoomToSend())
         return;
     m_lastOutgoingMessageId = m_pImAdapter->ChatRoom_GetUUid();
     showOwnText(msg);
@@ -430,12 +467,24 @@ void MainApapter::slot_classRoom_SendTextMsg(QString /*myuid*/, QString msg, QSt
 void MainApapter::slot_classRoom_SendSpecialTextMsg(QString /*myuid*/, QString msg, QMap<QString, QString> &extend,
                                                     QString &uuid, bool isAta)
 {
-    if (!enterSlot(__func__))
+    if (!enterSlot(__func__) || !inChatRoomToSend())
         return;
     m_lastOutgoingMessageId = m_pImAdapter->ChatRoom_GetUUid();
     uuid = QString::fromStdString(m_lastOutgoingMessageId);
     showOwnText(msg);
     m_pImAdapter->ChatRoom_SendSpecialTextMsg(msg.toStdString(), extend, isAta, 0, m_lastOutgoingMessageId);
+}
+
+bool MainApapter::inChatRoomToSend()
+{
+    // Outside the room the class wants (connecting, or dropped out) a text
+    // would go nowhere, or into the room being left: it is neither sent nor
+    // shown as sent.
+    if (m_pImAdapter->wantedRoomEntered())
+        return true;
+    JLOG_ERROR("ClassRoomApapter: ChatRoom Not Enter...");
+    showChatRoomDropOut(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
+    return false;
 }
 
 void MainApapter::showOwnText(const QString &text)
@@ -476,7 +525,7 @@ void MainApapter::slot_classRoom_ReflashMember()
     if (m_IMResEnterSuccess)
         requestMemberPages();
     else
-        classroom()->setChatRoomDisconnectHint(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
+        showChatRoomDropOut(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
 }
 
 void MainApapter::slot_classRoom_TeacherAddFriend(QString uid)
@@ -551,6 +600,7 @@ void MainApapter::leaveChatRoom()
     if (m_pImAdapter == nullptr)
         return;
     m_pImAdapter->ChatRoom_Exit();
+    m_chatRoomConnectingShown = false; // the next class says it anew
     // The teacher and managers named for the class left stay until the next
     // class's answer names its own: until the exit is answered their events
     // (an invitation to refuse) still come from this room.

@@ -144,7 +144,7 @@ void MainApapter::slot_IM_LoginCallback(nim::NIMResCode login_res)
     case 10010: {
         const QString hint = tr("网络情况不佳，请检查您的网络情况~");
         m_pHomeFrame->setLessonWidgetErrorMsg(hint);
-        ClassRoomManager::GetInstance()->setChatRoomDisconnectHint(hint);
+        showChatRoomDropOut(hint);
         m_roomAwaitingImLogin = 0; // its classroom shows the drop-out page now
         return;
     }

@@ -150,6 +150,75 @@ private slots:
         im().reset();
     }
 
+    // The classroom says that its chat room is connecting once per entry,
+    // from the moment it asks for the room until the room is entered, also
+    // when the entry waits for the exit of the room left.
+    void connectingSaidOnce_data()
+    {
+        QTest::addColumn<bool>("enteredAgain");
+        QTest::newRow("first entry") << false;
+        QTest::newRow("entered again before the exit's answer") << true;
+    }
+    void connectingSaidOnce()
+    {
+        QFETCH(bool, enteredAgain);
+        if (enteredAgain) {
+            const QString first = enterChatRoom(kRoom);
+            QVERIFY2(first.isEmpty(), qPrintable(first));
+            adapter->slot_classRoom_close();
+            settle();
+            im().clearCalls();
+            openClass();
+            classroom()->setClassRoomId(kRoom);
+        }
+        const int before = chatLines().size();
+        bridge()->ChatRoom_SetPrivilegedAccounts({kTeacher});
+        MainApapterTestAccess::enterChatRoom(*adapter, kRoom, false);
+        settle();
+        if (enteredAgain) {
+            nim_api::ExitResult left;
+            left.room_id = kRoom;
+            left.error_code = 200;
+            left.exit_reason = nim_chatroom::kNIMChatRoomExitReasonExit;
+            QVERIFY(im().exitRoom(left));
+            settle();
+        }
+        const QString entered = enteredWithTeacher(kRoom);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+        const QStringList lines = chatLines().mid(before);
+        QCOMPARE(lines.filter(kConnecting).size(), 1);
+    }
+
+    // A text typed while the classroom says its chat room is connecting (the
+    // room left still reading as entered, as with a backend that takes the
+    // exit on its own thread) is neither sent nor shown as sent: the
+    // classroom says that its chat room is not entered.
+    void textWhileConnecting()
+    {
+        const QString first = enterChatRoom(kRoom);
+        QVERIFY2(first.isEmpty(), qPrintable(first));
+        im().setHandler("nim_chatroom_exit", [](nim_backend::Call &) {});
+        adapter->slot_classRoom_close();
+        settle();
+        im().clearCalls();
+        openClass();
+        classroom()->setClassRoomId(kRoom);
+        MainApapterTestAccess::enterChatRoom(*adapter, kRoom, false);
+        settle();
+        QVERIFY(chatLines().value(chatLines().size() - 1).contains(kConnecting));
+        const QString text = QStringLiteral("老师我听不到");
+        QString extension;
+        adapter->slot_classRoom_SendTextMsg(QString(), text, extension);
+        QMap<QString, QString> mentions{{QString::fromStdString(kTeacher), QStringLiteral("王老师")}};
+        QString uuid;
+        adapter->slot_classRoom_SendSpecialTextMsg(QString(), QStringLiteral("@王老师 ") + text, mentions, uuid, true);
+        settle();
+        QCOMPARE(im().callCount("nim_chatroom_send_msg"), 0);
+        QVERIFY2(!chatLines().join(QLatin1Char('\n')).contains(text),
+                 qPrintable(chatLines().join(QLatin1String(" | "))));
+        QCOMPARE(dropOutText(), QStringLiteral("很抱歉您已掉出聊天室，请尝试重连呦~"));
+    }
+
     void enteredAgainBeforeTheExitAnswer_data()
     {
         QTest::addColumn<QString>("road");       // how the class is left: "box" or "close"

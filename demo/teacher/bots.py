@@ -106,6 +106,7 @@ class TeacherBot(Bot):
                 ("announce", self.announce, True), ("agree", self.agree_first, False),
                 ("mute", self.mute, False), ("unmute", self.unmute, False), ("end", self.end, False),
                 ("talking", self.talking, True), ("push-failed", self.push_failed, True),
+                ("accepted", self.accepted, True),
                 ("left", self.left, True), ("kick", self.kick, True), ("hands", self.hands, False),
                 ("forge-agree", self.forge_agree, True), ("status", self.status, False)):
             self.command(name, handler, takes_text)
@@ -226,6 +227,19 @@ class TeacherBot(Bot):
         self.on_mic[uid] = (nickname, head_icon)
         self.announced.pop(uid, None)
         return "agreed %s" % uid
+
+    async def accepted(self, uid):
+        """The student accepted the invitation (the web API says so): the
+        room hears it, which puts him on the mic."""
+        _check_uid(uid)
+        if self.web:
+            await self.refresh_raised_hands()
+        found = self.on_mic.get(uid)
+        if found is None:
+            raise CommandError("the queue does not hold %s on the mic" % uid)
+        await self.im.send_room(events.CUSTOM, attach=events.accept_invite(uid, *found))
+        self.announced.pop(uid, None)
+        return "announced %s accepted" % uid
 
     async def talking(self, uid):
         """The student's push is in (the web API says so): the room hears

@@ -60,6 +60,12 @@ def _member_event(name, student_uid, nickname, head_icon):
     return _compact({"msgType": name, "accid": str(student_uid), "nickname": nickname, "headIcon": head_icon})
 
 
+def accept_invite(student_uid, nickname, head_icon=""):
+    """The student accepted the teacher's invitation: his own client goes on
+    the mic, and every on-mic list shows him agreed."""
+    return _member_event("acceptInvite", student_uid, nickname, head_icon)
+
+
 def new_in_channel(student_uid, nickname, head_icon=""):
     """The student's stream is in: his on-mic entry shows him talking."""
     return _member_event("newInChannel", student_uid, nickname, head_icon)

@@ -11,14 +11,14 @@ it (the room's event or word from the web API; otherwise it looks at the
 queue every few seconds), answers every private message by quoting it and
 ends the class after --class-minutes (0: never) or on the "end" command.
 Whenever the web API says a student's push is in or failed ("talking <uid>",
-"push-failed <uid>") or that he left the mic ("left <uid>"), also with
---manual, the room hears it.
+"push-failed <uid>"), that he accepted an invitation ("accepted <uid>") or
+that he left the mic ("left <uid>"), also with --manual, the room hears it.
 With --manual it does only what it is told (it still answers private
 messages). Commands come one per line on the control socket named by
 "teacherControl" in school.json (mode 600), and with --console from the
 standard input too: start, say <text>, picture, announce <text>, agree,
-kick <uid>, mute, unmute, end, talking <uid>, push-failed <uid>, left <uid>,
-hands, forge-agree <uid>, status. Each gets one answer line, "ok ..." or
+kick <uid>, mute, unmute, end, talking <uid>, push-failed <uid>, accepted <uid>,
+left <uid>, hands, forge-agree <uid>, status. Each gets one answer line, "ok ..." or
 "error ...".
 
 The classmate joins the room as "classmate1" and listens on "classmate.sock"

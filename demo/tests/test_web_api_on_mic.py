@@ -166,6 +166,18 @@ class OnMicTest(unittest.IsolatedAsyncioTestCase):
         self.clock.now += server.INVITATION_LAPSE_S - 1
         self.assertEqual(await self.accept("student"), 0)
 
+    async def test_an_accepted_invitation_is_announced_to_the_room(self):
+        """The student's client goes on the mic on the room's word that he
+        accepted: the teacher hears it from the school, as he hears an
+        agreement; a refused or lapsed acceptance says nothing."""
+        await self.room_holds("teacher", "student")
+        self.assertEqual(await self.accept("student"), server.NOT_FOUND)
+        self.assertEqual(await self.invite("student"), (0, "ok"))
+        self.assertEqual(await self.accept("student"), 0)
+        self.assertEqual(self.queue(), {self.uid["student"]: store.HAND_AGREED})
+        self.assertEqual(await self.heard(), "accepted %d" % self.uid["student"])
+        self.assertTrue(self.told.empty())
+
     async def test_an_invited_students_raised_hand_reaches_the_teacher(self):
         await self.room_holds("teacher", "student")
         self.assertEqual(await self.invite("student"), (0, "ok"))

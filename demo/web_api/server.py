@@ -669,6 +669,9 @@ def accept_invite(call):
     if call.store.hand_status(course["id"], uid) != HAND_INVITED:
         raise ApiError(NOT_FOUND, "没有上麦邀请")
     call.store.set_hand(course["id"], uid, HAND_AGREED)
+    # His client goes on the mic on the room's word, as on an agreement: the
+    # teacher says it to the room.
+    call.school.tell_teacher("accepted %d" % uid)
     return _ok()
 
 

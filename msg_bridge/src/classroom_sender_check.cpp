@@ -50,20 +50,25 @@ SenderCheck::Verdict SenderCheck::check(int64_t roomId, const ClassroomEvent &ev
     case EventSide::NamedStudent:
         if (!sender.empty() && event.accid == sender)
             return Verdict::Raise;
-        // That a student's stream is in is the school's to say too: a
-        // client never receives its own room messages, so only the teacher's
-        // side can tell the student himself that he is talking.
+        // That a student's stream is in, or that he accepted an invitation,
+        // is the school's to say too: a client never receives its own room
+        // messages, so only the teacher's side can tell the student himself
+        // that he is talking, or that he goes on the mic.
+        if (event.kind == EventKind::AcceptInvite)
+            return isPrivileged(sender) ? Verdict::Raise : Verdict::NotTheNamedStudent;
         if (event.kind != EventKind::NewInChannel)
             return Verdict::NotTheNamedStudent;
         break;
     case EventSide::Teacher:
         break;
     }
-    if (sender.empty())
-        return Verdict::NotPrivileged;
-    const bool privileged =
-        sender == m_creator || m_privilegedMembers.count(sender) != 0 || m_namedAccounts.count(sender) != 0;
-    return privileged ? Verdict::Raise : Verdict::NotPrivileged;
+    return isPrivileged(sender) ? Verdict::Raise : Verdict::NotPrivileged;
+}
+
+bool SenderCheck::isPrivileged(const std::string &sender) const
+{
+    return !sender.empty() &&
+           (sender == m_creator || m_privilegedMembers.count(sender) != 0 || m_namedAccounts.count(sender) != 0);
 }
 
 SenderCheck &processSenderCheck()

@@ -40,6 +40,9 @@ public:
     Verdict check(int64_t roomId, const ClassroomEvent &event, const std::string &sender) const;
 
 private:
+    // The room's creator, a member listed as creator or manager, or a named
+    // account; never the empty sender. Called with the lock held.
+    bool isPrivileged(const std::string &sender) const;
     mutable QMutex m_lock;
     int64_t m_roomId = 0;
     std::string m_creator;

@@ -29,6 +29,13 @@ MsgBridge::MsgBridge()
     : QObject(nullptr)
 {
     m_bProxyOff = ClientConfig::instance().value(QStringLiteral("im/proxyOff")) != QLatin1String("false");
+    m_retryPause.setSingleShot(true);
+    connect(&m_retryPause, &QTimer::timeout, this, &MsgBridge::moveTowardWantedRoom);
+    m_exitAnswerWait.setSingleShot(true);
+    connect(&m_exitAnswerWait, &QTimer::timeout, this, [this] {
+        JLOG_DEBUG("MsgBridge: the exit of room {} got no answer; it counts as answered", m_roomInfo.id_);
+        exitDone();
+    });
     connectSignals();
 }
 

@@ -59,27 +59,21 @@ int MsgBridge::ChatRoom_Enter(qint64 room_id)
     const int clientState = LoginOps::GetLoginState();
     if (clientState == nim::kNIMLoginStateUnLogin)
         return 20001;
-    if (m_nChatRoomState == 2) {
-        // The room being left has not answered its exit yet: a new entry now
-        // would be lost behind it, so this one is carried out once the answer
-        // has come. Asked before the room's own state: the backend takes the
-        // exit on its own thread, so the room may still read as entered.
+    if (m_roomPlace == RoomPlace::Leaving) {
+        // The room being left has not answered its exit yet: this room is
+        // entered once it has. Asked before the room's own state: the backend
+        // takes the exit on its own thread, so the room may still read as
+        // entered.
         JLOG_DEBUG("ChatRoom_Enter: room_id={} waits for the exit of room {}", room_id, m_roomInfo.id_);
-        m_roomAwaitingExit = room_id;
+        m_wantedRoom = room_id;
         return 200;
     }
+    m_wantedRoom = room_id;
     if (ChatRoomOps::GetLoginState(room_id) == kInRoom)
         return 13009;
-    if (clientState != nim::kNIMLoginStateLogin)
-        return 200;
-    if (m_nChatRoomState != -1 && m_nChatRoomState != 3)
-        return 200;
-    // Only an enter that really starts moves the bridge to another room.
-    m_roomAwaitingExit = 0;
-    m_roomInfo.id_ = room_id;
-    classroom_msg::processSenderCheck().enterRoom(room_id);
-    ChatRoomCallback::RequestEnter(room_id);
-    m_nChatRoomState = 0;
+    // Not logged in yet: the login's answer takes the step.
+    if (clientState == nim::kNIMLoginStateLogin)
+        moveTowardWantedRoom();
     return 200;
 }
 
@@ -87,96 +81,159 @@ int MsgBridge::ChatRoom_Exit()
 {
     const qint64 roomId = m_roomInfo.id_;
     JLOG_DEBUG("ChatRoom_Exit: room_id={}", roomId);
-    // The student leaves: an entry still waiting for an earlier exit is no
-    // longer wanted.
-    m_roomAwaitingExit = 0;
+    // The student wants no room now: an entry waiting for an earlier exit, or
+    // for its retry pause, goes with it.
+    m_wantedRoom.reset();
     const int roomState = ChatRoomOps::GetLoginState(roomId);
-    if (roomState == kNotInRoom && m_nChatRoomState != 0) {
+    if (m_roomPlace == RoomPlace::Leaving)
+        return roomState == kNotInRoom ? 13008 : 200;
+    if (roomState == kNotInRoom && m_roomPlace != RoomPlace::Entering) {
         // Nothing to leave. A bridge that still believes it is in the room
-        // (the room went away without an exit answer) is not in one either;
-        // a leave already waiting for an enter to complete stays waiting.
-        if (m_nChatRoomState == 1)
-            m_nChatRoomState = -1;
+        // (the room went away without an exit answer) is not in one either.
+        m_roomPlace = RoomPlace::None;
         return 13008;
     }
-    // While the request-enter query is out the room is not entered yet: the
-    // leave waits for the enter to complete (the state-2 branch of the enter
-    // answer).
-    m_nChatRoomState = 2;
-    resetRoomFlags();
-    if (roomState == kInRoom)
-        ChatRoomOps::Exit(roomId);
+    if (m_roomPlace == RoomPlace::Entering && roomState != kInRoom) {
+        // The entry's request or answer is still out: the room is left once
+        // it has come (slot_ChatRoomInfoCallBack).
+        m_roomPlace = RoomPlace::Leaving;
+        resetRoomFlags();
+        return 200;
+    }
+    startExit();
     return 200;
+}
+
+bool MsgBridge::wantedRoomEntered() const
+{
+    return m_roomPlace == RoomPlace::Entered && m_wantedRoom == m_roomInfo.id_;
+}
+
+std::optional<qint64> MsgBridge::roomToEnterAfterExit() const
+{
+    return m_roomPlace == RoomPlace::Leaving ? m_wantedRoom : std::nullopt;
+}
+
+void MsgBridge::moveTowardWantedRoom()
+{
+    if (m_roomPlace == RoomPlace::Entering || m_roomPlace == RoomPlace::Leaving || m_retryPause.isActive())
+        return; // the answer on its way, or the pause's end, takes the next step
+    if (m_roomPlace == RoomPlace::Entered) {
+        if (m_roomInfo.id_ != m_wantedRoom)
+            startExit();
+        return;
+    }
+    if (!m_wantedRoom)
+        return;
+    if (LoginOps::GetLoginState() != nim::kNIMLoginStateLogin) {
+        // The exit was answered by the link's loss: the room is entered when
+        // the client is logged in again (the login's answer takes the step).
+        // Meanwhile the classroom hears that the entry could not start.
+        JLOG_DEBUG("MsgBridge: room {} is entered once the IM client is logged in again", *m_wantedRoom);
+        emit signal_EnterChatRoomErrCode(20001);
+        return;
+    }
+    startEntry(*m_wantedRoom);
+}
+
+void MsgBridge::startEntry(qint64 roomId)
+{
+    JLOG_DEBUG("MsgBridge: entering room {}", roomId);
+    m_roomInfo.id_ = roomId;
+    classroom_msg::processSenderCheck().enterRoom(roomId);
+    m_roomPlace = RoomPlace::Entering;
+    ChatRoomCallback::RequestEnter(roomId);
+}
+
+void MsgBridge::startExit()
+{
+    const qint64 roomId = m_roomInfo.id_;
+    m_roomPlace = RoomPlace::Leaving;
+    resetRoomFlags();
+    if (ChatRoomOps::GetLoginState(roomId) != kInRoom) {
+        // Gone already (the link took it): nothing to answer.
+        exitDone();
+        return;
+    }
+    ChatRoomOps::Exit(roomId);
+    m_exitAnswerWait.start(m_exitAnswerWaitMs);
+}
+
+void MsgBridge::exitDone()
+{
+    m_exitAnswerWait.stop();
+    m_roomPlace = RoomPlace::None;
+    moveTowardWantedRoom();
+}
+
+void MsgBridge::forgetFailedEntry()
+{
+    if (m_wantedRoom == m_roomInfo.id_)
+        m_wantedRoom.reset();
 }
 
 void MsgBridge::slot_EnterChatRoomTimeout()
 {
     JLOG_DEBUG("EnterChatRoomTimeout::SetProxy {}", proxyDescription());
-    m_nChatRoomState = -1;
+    m_roomPlace = RoomPlace::None;
     if (!m_bEnterRetried) {
-        ChatRoom_Enter(m_roomInfo.id_);
         m_bEnterRetried = true;
+        ChatRoom_Enter(m_roomInfo.id_);
     }
-}
-
-void MsgBridge::enterRoomAwaitingExit()
-{
-    if (m_roomAwaitingExit == 0 || m_nChatRoomState != -1)
-        return;
-    // An exit answered by the link's loss: the room is entered when the
-    // client is logged in again (the login answer calls here once more).
-    if (LoginOps::GetLoginState() != nim::kNIMLoginStateLogin)
-        return;
-    const qint64 roomId = std::exchange(m_roomAwaitingExit, 0);
-    JLOG_DEBUG("MsgBridge: entering room {}, which waited for the exit", roomId);
-    ChatRoom_Enter(roomId);
 }
 
 void MsgBridge::slot_ChatRoomEnterErrorCode(int error_code, QString text)
 {
     JLOG_DEBUG("MsgBridge::slot_ChatRoomEnterErrorCode   {} {}", error_code, text.toStdString());
     // A leave asked while this entry was under way ends with it: no exit
-    // answer follows, and the room left is not tried again.
-    const bool leaving = m_nChatRoomState == 2;
-    m_nChatRoomState = -1;
-    if (error_code == 10001 && !leaving) {
-        // Enter again, but not sooner than the pause after the last try.
+    // answer follows.
+    const bool leaving = m_roomPlace == RoomPlace::Leaving;
+    m_roomPlace = RoomPlace::None;
+    if (error_code == 10001 && m_wantedRoom == m_roomInfo.id_) {
+        // Asked again for a room still wanted, but not sooner than the pause
+        // after the last try.
         const int delay = ChatRoomCallback::RetryDelayMs();
         if (delay == 0)
-            ChatRoom_Enter(m_roomInfo.id_);
+            moveTowardWantedRoom();
         else
-            QTimer::singleShot(delay, this, [this] { ChatRoom_Enter(m_roomInfo.id_); });
+            m_retryPause.start(delay);
+    } else if (error_code != 10001 && !leaving) {
+        forgetFailedEntry();
     }
     emit signal_EnterChatRoomErrCode(error_code);
-    enterRoomAwaitingExit();
+    moveTowardWantedRoom();
 }
 
 void MsgBridge::slot_ChatRoomErrorCode(int error_code)
 {
     JLOG_DEBUG("slot_ChatRoomErrorCode: error_code={}", error_code);
     // Only 200 (the enter call went out) and 10 (in the room) are progress;
-    // every other code ends the entry without a room, so the next
-    // ChatRoom_Enter must start a new one. Set before the signal: the main
-    // program may close the classroom (and call ChatRoom_Exit) from its slot.
-    if (error_code != kEnterCallAccepted && error_code != kEnteredRoom)
-        m_nChatRoomState = -1;
+    // every other code ends the entry without a room. Set before the signal:
+    // the main program may close the classroom (and call ChatRoom_Exit) from
+    // its slot.
+    const bool ended = error_code != kEnterCallAccepted && error_code != kEnteredRoom;
+    if (ended) {
+        if (m_roomPlace != RoomPlace::Leaving)
+            forgetFailedEntry();
+        m_roomPlace = RoomPlace::None;
+    }
     emit signal_ChatRoomBackCodeInfo(error_code, room_texts::backCodeTextGbk(error_code));
-    enterRoomAwaitingExit();
+    if (ended)
+        moveTowardWantedRoom();
 }
 
 void MsgBridge::slot_ChatRoomInfoCallBack(int error_code, const nim_chatroom::ChatRoomInfo &info,
                                           const nim_chatroom::ChatRoomMemberInfo &my_info)
 {
     JLOG_DEBUG("MsgBridge: slot_ChatRoomInfoCallBack error_code:{} , info: {}", error_code, info.ext_);
-    if (m_nChatRoomState == 2) {
-        // The leave asked while entering goes out now; an entry asked after
-        // that leave still waits for its answer.
-        const qint64 waiting = m_roomAwaitingExit;
-        ChatRoom_Exit();
-        m_roomAwaitingExit = waiting;
+    if (m_roomPlace == RoomPlace::Leaving || info.id_ != m_wantedRoom) {
+        // Entered a room no longer wanted (left while entering): it is left
+        // at once, unannounced.
+        m_roomInfo.id_ = info.id_;
+        startExit();
         return;
     }
-    m_nChatRoomState = 1;
+    m_roomPlace = RoomPlace::Entered;
     resetRoomFlags();
     {
         QMutexLocker guard(&m_roomMutex);
@@ -194,12 +251,24 @@ void MsgBridge::slot_ChatRoomExitCallBack(qint64 room_id, int error_code,
                                           nim_chatroom::NIMChatRoomExitReason exit_reason)
 {
     JLOG_DEBUG("MsgBridge::ChatRoomExitCallBack {}  {} {}", room_id, error_code, int(exit_reason));
-    if (error_code == 200)
-        m_nChatRoomState = -1;
+    // An answer for the room of the bridge's place; an exit counted as
+    // answered already, or another room's, changes nothing here.
+    const bool ours =
+        room_id == m_roomInfo.id_ && (m_roomPlace == RoomPlace::Entered || m_roomPlace == RoomPlace::Leaving);
+    if (ours && exit_reason != nim_chatroom::kNIMChatRoomExitReasonExit && m_wantedRoom == room_id) {
+        // The server took him out: the classroom decides whether to come back.
+        m_wantedRoom.reset();
+    }
+    const bool done = ours && error_code == 200;
+    if (done) {
+        m_exitAnswerWait.stop();
+        m_roomPlace = RoomPlace::None;
+    }
     emit signal_ChatRoomExit(room_id, exit_reason);
     // After the main program has heard of the exit: its slot may leave the
-    // class again, which forgets the waiting entry.
-    enterRoomAwaitingExit();
+    // class again, which forgets the wanted room.
+    if (done)
+        moveTowardWantedRoom();
 }
 
 void MsgBridge::slot_LinkConditionCallBack(qint64 room_id, int condition)
@@ -401,10 +470,17 @@ void MsgBridge::slot_RecivceRoomAllMemberMute(qint64 room_id, bool isMute)
 
 // ---- sending -------------------------------------------------------------------
 
+bool MsgBridge::inWantedRoom() const
+{
+    // Both: the room being left may still read as entered, and a room the
+    // bridge entered may have gone with the link.
+    return wantedRoomEntered() && ChatRoomOps::GetLoginState(m_roomInfo.id_) != kNotInRoom;
+}
+
 int MsgBridge::ChatRoom_SendTextMsg(const std::string &text, int roleType, std::string &clientMsgId)
 {
     JLOG_DEBUG("ChatRoom_SendTextMsg: roleType={} ", roleType);
-    if (ChatRoomOps::GetLoginState(m_roomInfo.id_) == kNotInRoom)
+    if (!inWantedRoom())
         return 13008;
     SendRoomTextMsg(m_roomInfo.id_, text, classroom_msg::writeTextExtension(roleType), clientMsgId);
     return 200;
@@ -430,7 +506,7 @@ void MsgBridge::ChatRoom_SendFllowOneText(const std::string &text, std::string &
 int MsgBridge::ChatRoom_SendImageMsg(QString filePath)
 {
     JLOG_DEBUG("ChatRoom_SendImageMsg: filePath={} ", filePath.toStdString());
-    if (ChatRoomOps::GetLoginState(m_roomInfo.id_) == kNotInRoom)
+    if (!inWantedRoom())
         return 13008;
     if (!m_bAllowSendPicture && m_myMemberInfo.type_ == 0)
         return 13007;
@@ -440,7 +516,7 @@ int MsgBridge::ChatRoom_SendImageMsg(QString filePath)
 
 int MsgBridge::ChatRoom_SendCustomMsg(std::string attachment)
 {
-    if (ChatRoomOps::GetLoginState(m_roomInfo.id_) == kNotInRoom)
+    if (!inWantedRoom())
         return 13008;
     const std::string clientMsgId = QUuid::createUuid().toString().toStdString();
     SendRoomMsg(m_roomInfo.id_, ChatRoom_CreateRoomMessage(nim_chatroom::kNIMChatRoomMsgTypeCustom, clientMsgId,

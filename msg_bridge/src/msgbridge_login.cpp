@@ -27,7 +27,9 @@ int MsgBridge::Login_DoLogin(std::string account, std::string password)
 int MsgBridge::Login_DoLogout(nim::NIMLogoutType type)
 {
     JLOG_DEBUG("Login_DoLogin: type={}", static_cast<int>(type));
-    m_roomAwaitingExit = 0; // the sign-out ends the class that waited
+    // The sign-out ends the class: its room is no longer wanted, and an
+    // entry waiting for an exit or a retry pause is not carried out.
+    m_wantedRoom.reset();
     if (LoginOps::GetLoginState() == nim::kNIMLoginStateLogin && m_nLoginState == 1) {
         LoginOps::Logout(type);
         m_nLoginState = 2;
@@ -47,7 +49,7 @@ void MsgBridge::slot_LoginCallback(nim::NIMResCode login_res)
     m_nLoginState = login_res == nim::kNIMResSuccess ? 1 : 3;
     emit signal_LoginCallback(login_res);
     if (login_res == nim::kNIMResSuccess)
-        enterRoomAwaitingExit();
+        moveTowardWantedRoom();
 }
 
 void MsgBridge::slot_LogoutCallback(nim::NIMResCode res_code)

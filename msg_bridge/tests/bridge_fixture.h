@@ -28,10 +28,11 @@ public:
     static std::string password(const MsgBridge &b) { return b.m_strPassword; }
     static bool proxyOff(const MsgBridge &b) { return b.m_bProxyOff; }
     static void setProxyOff(MsgBridge &b, bool off) { b.m_bProxyOff = off; }
-    static int chatRoomState(const MsgBridge &b) { return b.m_nChatRoomState; }
+    static int chatRoomState(const MsgBridge &b) { return static_cast<int>(b.m_roomPlace); }
     static int ownMemberType(const MsgBridge &b) { return b.m_myMemberInfo.type_; }
     static void setOwnNick(MsgBridge &b, const std::string &nick) { b.m_myMemberInfo.nick_ = nick; }
     static qint64 roomId(const MsgBridge &b) { return b.m_roomInfo.id_; }
+    static void setExitAnswerWaitMs(MsgBridge &b, int ms) { b.m_exitAnswerWaitMs = ms; }
     static bool allMemberMute(const MsgBridge &b) { return b.m_bAllMemberMute; }
     static bool allowSendPicture(const MsgBridge &b) { return b.m_bAllowSendPicture; }
     static bool allowJoinQQGroup(const MsgBridge &b) { return b.m_bAllowJoinQQGroup; }

@@ -45,6 +45,17 @@ struct EntryLog
     }
 };
 
+// The rooms the bridge asked to enter (request-enter queries), in order.
+QStringList requestedRooms()
+{
+    QStringList rooms;
+    for (const nim_backend::TestBackend::RecordedCall &call : sdk().calls()) {
+        if (call.function == "nim_plugin_chatroom_request_enter_async")
+            rooms << QString::number(std::any_cast<nim_api::RoomArgs>(call.args).room_id);
+    }
+    return rooms;
+}
+
 } // namespace
 
 class TestChatRoomEntry : public QObject
@@ -432,6 +443,136 @@ private slots:
         QCOMPARE(qint64(sdk().lastArgs<nim_api::RoomArgs>("nim_plugin_chatroom_request_enter_async").room_id),
                  kNextRoom);
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
+    }
+
+    // A leave asked while the entry's request was out, then another class:
+    // the request's failure ends the leave, the room left is not asked for
+    // again (not even on 10001), and the class asked for next is entered.
+    void requestFailureWhileALeaveWaits_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("anotherClass");
+        QTest::newRow("404, another class") << 404 << true;
+        QTest::newRow("10001, another class") << 10001 << true;
+        QTest::newRow("10001, no other class") << 10001 << false;
+    }
+    void requestFailureWhileALeaveWaits()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, anotherClass);
+        constexpr qint64 kNextRoom = kRoom + 1;
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        if (anotherClass)
+            QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 1);
+        QVERIFY(sdk().answer("nim_plugin_chatroom_request_enter_async", nim_api::RequestEnterResult{code, ""}));
+        idle();
+        QCoreApplication::processEvents();
+        idle();
+        QStringList expected{QString::number(kRoom)};
+        if (anotherClass)
+            expected << QString::number(kNextRoom);
+        QCOMPARE(requestedRooms(), expected);
+    }
+
+    // Signing out while an entry waits for the exit of the room left ends
+    // that class: once the exit is answered and the student signs in again,
+    // nothing enters it.
+    void signOutWithAnEntryWaitingThenSignIn()
+    {
+        constexpr qint64 kNextRoom = kRoom + 1;
+        QVERIFY(enterRoom(*bridge));
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        QCOMPARE(bridge->Login_DoLogout(nim::kNIMLogoutChangeAccout), 200);
+        idle();
+        nim_api::ExitResult answer;
+        answer.room_id = kRoom;
+        answer.error_code = 200;
+        answer.exit_reason = nim_chatroom::kNIMChatRoomExitReasonExit;
+        QVERIFY(sdk().exitRoom(answer));
+        idle();
+        QVERIFY(bridge_test::logIn(*bridge));
+        idle();
+        QCoreApplication::processEvents();
+        idle();
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+    }
+
+    // A 10001 answer pauses before the room is asked for again; a student
+    // who leaves meanwhile is not entered, and the class he enters next is
+    // the one entered once the pause is over.
+    void leaveDuringTheRetryPause_data()
+    {
+        QTest::addColumn<QString>("anotherClass"); // "", "during the pause" or "after the pause"
+        QTest::newRow("left") << QString();
+        QTest::newRow("left, another class during the pause") << "during the pause";
+        QTest::newRow("left, another class after the pause") << "after the pause";
+    }
+    void leaveDuringTheRetryPause()
+    {
+        QFETCH(QString, anotherClass);
+        constexpr qint64 kNextRoom = kRoom + 1;
+        constexpr int kPauseMs = 200;
+        nim_lumoraedu::ChatRoomCallback::SetRetryPauseMs(kPauseMs);
+        EntryLog log(*bridge);
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        QVERIFY(sdk().answer("nim_plugin_chatroom_request_enter_async", nim_api::RequestEnterResult{10001, ""}));
+        LUMO_WAIT_COMPARE(log.events, QStringList{QStringLiteral("refused 10001")}, lumo_test::kWaitMs);
+        bridge->ChatRoom_Exit();
+        if (anotherClass == QLatin1String("during the pause"))
+            QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        QTest::qWait(2 * kPauseMs);
+        idle();
+        if (anotherClass == QLatin1String("after the pause"))
+            QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        idle();
+        QStringList expected{QString::number(kRoom)};
+        if (!anotherClass.isEmpty())
+            expected << QString::number(kNextRoom);
+        QCOMPARE(requestedRooms(), expected);
+    }
+
+    // The exit of the room left gets no answer (a link dead without its loss
+    // noticed): after the entry's own time-out it counts as answered, and
+    // the class asked for meanwhile is entered.
+    void exitNeverAnswered()
+    {
+        constexpr qint64 kNextRoom = kRoom + 1;
+        MsgBridgeTestAccess::setExitAnswerWaitMs(*bridge, 100);
+        QVERIFY(enterRoom(*bridge));
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        idle();
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+        LUMO_WAIT_COMPARE(requestedRooms(), QStringList{QString::number(kNextRoom)}, lumo_test::kWaitMs);
+        QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
+    }
+
+    // The exit's answer comes with the link's loss, so the entry that waited
+    // for it cannot start until the IM login is back: the classroom is told
+    // (20001, not logged in) instead of being left connecting, and the
+    // login's return enters the room all the same.
+    void entryThatCannotStart()
+    {
+        constexpr qint64 kNextRoom = kRoom + 1;
+        QVERIFY(enterRoom(*bridge));
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        EntryLog log(*bridge);
+        sdk().setClientLoginState(2);
+        nim_api::ExitResult answer;
+        answer.room_id = kRoom;
+        answer.error_code = 200;
+        answer.exit_reason = nim_chatroom::kNIMChatRoomExitReasonExit;
+        QVERIFY(sdk().exitRoom(answer));
+        LUMO_WAIT_COMPARE(log.events.filter(QStringLiteral("refused")), QStringList{QStringLiteral("refused 20001")},
+                          lumo_test::kWaitMs);
+        idle();
+        QCOMPARE(sdk().callCount("nim_plugin_chatroom_request_enter_async"), 0);
+        QVERIFY(sdk().relogin(nim::kNIMResSuccess));
+        LUMO_WAIT_COMPARE(requestedRooms(), QStringList{QString::number(kNextRoom)}, lumo_test::kWaitMs);
     }
 
     void exitOutsideAnyRoom()

@@ -102,6 +102,41 @@ private slots:
         QCOMPARE(sent[0].msg_setting_.ext_, std::string("{\"AtaMsg\":null,\"roleType\":2}\n"));
     }
 
+    // While the room the student wants is not the room he is in, a text or a
+    // picture is refused as outside the room, also while the room being left
+    // still reads as entered (the backend takes the exit on its own thread).
+    void refusedWhileTheWantedRoomIsNotEntered_data()
+    {
+        QTest::addColumn<bool>("anotherClass");
+        QTest::addColumn<bool>("exitAnswered");
+        QTest::newRow("leaving") << false << false;
+        QTest::newRow("leaving, another class asked") << true << false;
+        QTest::newRow("left, entering another class") << true << true;
+    }
+    void refusedWhileTheWantedRoomIsNotEntered()
+    {
+        QFETCH(bool, anotherClass);
+        QFETCH(bool, exitAnswered);
+        sdk().setHandler("nim_chatroom_exit", [](nim_backend::Call &) {});
+        QCOMPARE(bridge->ChatRoom_Exit(), 200);
+        if (exitAnswered) {
+            nim_api::ExitResult answer;
+            answer.room_id = kRoom;
+            answer.error_code = 200;
+            QVERIFY(sdk().exitRoom(answer));
+            idle();
+        }
+        if (anotherClass)
+            QCOMPARE(bridge->ChatRoom_Enter(kRoom + 1), 200);
+        idle();
+        std::string id = "cid";
+        QCOMPARE(bridge->ChatRoom_SendTextMsg("t", 0, id), 13008);
+        QCOMPARE(bridge->ChatRoom_SendImageMsg(QStringLiteral("/nonexistent.png")), 13008);
+        idle();
+        QCOMPARE(sdk().callCount("nim_chatroom_send_msg"), 0);
+        QCOMPARE(sdk().callCount("nim_nos_upload"), 0);
+    }
+
     void customMessageAndHeartbeat()
     {
         QCOMPARE(bridge->ChatRoom_SendCustomMsg("{\"x\":1}"), 200);

@@ -70,6 +70,10 @@ private slots:
         row("another's stream", 7, EventKind::NewInChannel, "other", "student", Verdict::NotPrivileged);
         row("flower", 7, EventKind::SendFlower, "student", "student", Verdict::Raise);
         row("accept for another", 7, EventKind::AcceptInvite, "other", "student", Verdict::NotTheNamedStudent);
+        // The same for his acceptance of an invitation, on which he goes on
+        // the mic: the school's side announces it.
+        row("acceptance announced by teacher", 7, EventKind::AcceptInvite, "student", "teacher", Verdict::Raise);
+        row("acceptance announced by manager", 7, EventKind::AcceptInvite, "student", "manager", Verdict::Raise);
         row("plain custom text", 7, EventKind::NormalText, "", "student", Verdict::Raise);
         row("other room teacher", 8, EventKind::ClassOver, "", "teacher", Verdict::OtherRoom);
         row("other room student", 8, EventKind::StartRaiseHand, "student", "student", Verdict::OtherRoom);

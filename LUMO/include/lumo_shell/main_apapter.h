@@ -484,7 +484,18 @@ private:
     void applyRoomSettings(const NetGateHelper::User_Live_Classroom_Data &data);
     void closeClassroomBanned();
     void requestMemberPages();
+    // The classroom's chat-room status: "connecting" said once until the room
+    // is entered, the entry fails or the class is left.
+    void showChatRoomConnecting();
+    void showChatRoomDropOut(const QString &hint);
+    // The entry of the class's own chat room ended without a room: the
+    // classroom says so (the code's own text, else the drop-out text) and
+    // offers its reconnect, unless the bridge is still on its way to a room.
+    void showChatRoomEntryFailed(int code);
+    bool m_chatRoomConnectingShown = false;
     void showOwnText(const QString &text);
+    // True when a chat text can go out; otherwise says the room is not entered.
+    bool inChatRoomToSend();
     // Leaves the open class as the student's own close does: an open
     // invitation refused, the school's channel left when he is on the mic or
     // asked for it, the classroom reset, the media stopped and the chat

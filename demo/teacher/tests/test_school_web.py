@@ -189,6 +189,22 @@ class LeavingTheMicTest(RecordingTestCase):
         self.assertEqual(self.paths(), [self.QUEUE, "/api/interaction/get-others-info"])
         self.assertEqual(dict(self.school.requests[-1][2])["userId"], "100001")
 
+    async def test_an_accepted_invitation_is_announced_as_the_queue_holds_it(self):
+        cases = [
+            ("agreed", [(100001, "小明", school_web.HAND_AGREED)], "ok announced 100001 accepted",
+             [{"msgType": "acceptInvite", "accid": "100001", "nickname": "小明",
+               "headIcon": "https://pic/100001.png"}]),
+            ("waiting", [(100001, "小明", school_web.HAND_WAITING)],
+             "error the queue does not hold 100001 on the mic", []),
+            ("not listed", [], "error the queue does not hold 100001 on the mic", []),
+        ]
+        for name, entries, answer, sent in cases:
+            with self.subTest(name):
+                self.room.sent.clear()
+                self.queue_lists(*entries)
+                self.assertEqual(await self.teacher.dispatch("accepted 100001"), answer)
+                self.assertEqual(self.sent_events(), sent)
+
     async def test_a_student_the_queue_still_lists_is_not_announced(self):
         self.queue_lists((100001, "小明", school_web.HAND_TALKING))
         answer = await self.teacher.dispatch("left 100001")

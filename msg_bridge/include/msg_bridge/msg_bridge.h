@@ -24,6 +24,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <list>
 #include <optional>
@@ -56,10 +57,16 @@ public:
     int ChatRoom_Enter(qint64 room_id);
     int ChatRoom_Exit();
     void ChatRoom_setChatRoomEnterInfo(QString nick, QString headIcon, int role);
-    // The room asked for while the room being left had not answered its exit
-    // (0: none). It is entered once that answer has come and the IM client is
-    // logged in; leaving or logging out forgets it.
-    qint64 roomAwaitingExit() const { return m_roomAwaitingExit; }
+    // The room the student wants: the last one ChatRoom_Enter asked for, until
+    // ChatRoom_Exit, the sign-out, a failed entry of it or the server's
+    // removal from it (none then). The bridge enters it, and leaves any
+    // other, one step at a time.
+    std::optional<qint64> wantedRoom() const { return m_wantedRoom; }
+    // True while the student is in the room he wants (texts can go there).
+    bool wantedRoomEntered() const;
+    // The room entered once the exit of the room being left is answered
+    // (none while nothing is being left).
+    std::optional<qint64> roomToEnterAfterExit() const;
     int ChatRoom_GetMembersOnlineAsync(qint64 time_offset, int type);
     int ChatRoom_SetMemberMuteList(std::string account, bool mute);
     // The accounts whose classroom control events count besides the room's
@@ -335,12 +342,31 @@ private:
     bool m_bAllowJoinQQGroup = true;
     bool m_bAllowRaiseHand = false;
     bool m_bAllowShowSysNotice = false;
-    int m_nChatRoomState = -1;
+    // Where the server has the student: the room of m_roomInfo, being
+    // entered, entered or being left, or none.
+    enum class RoomPlace { None = -1, Entering = 0, Entered = 1, Leaving = 2 };
+    RoomPlace m_roomPlace = RoomPlace::None;
+    std::optional<qint64> m_wantedRoom;
     bool m_bEnterRetried = false;
-    qint64 m_roomAwaitingExit = 0;
-    // Enters the room awaiting the exit, once the bridge is idle and the
-    // client logged in; until then it keeps waiting.
-    void enterRoomAwaitingExit();
+    // Runs while a 10001 answer waits out the pause before the next request.
+    QTimer m_retryPause;
+    // Runs while an exit waits for its answer; at its end the exit counts as
+    // answered (by the link, which lost it). The longest an entry's own
+    // request waits for its answer.
+    QTimer m_exitAnswerWait;
+    int m_exitAnswerWaitMs = 15000;
+    // One step of the place toward the wanted room, when nothing is on its
+    // way: the exit of a room not wanted, or the entry of the wanted room.
+    void moveTowardWantedRoom();
+    void startEntry(qint64 roomId);
+    void startExit();
+    // The exit is over (answered, or its wait ran out): in no room.
+    void exitDone();
+    // The entry of the wanted room ended without a room: the classroom has
+    // been told, and its reconnect asks again.
+    void forgetFailedEntry();
+    // The room check of the sends: in the wanted room, and the SDK agrees.
+    bool inWantedRoom() const;
     QMutex m_roomMutex;
 
     static MsgBridge *m_pImAdapter;
