@@ -5,12 +5,11 @@
 // anything the partner writes after; counted unread as any received message.
 
 #include "link_relay.h"
+#include "received_talk.h"
 #include "xmpp_peer.h"
 
 #include <test_support/wait_for.h>
 
-#include <memory>
-#include <mutex>
 #include <string>
 
 using namespace xmpp_test;
@@ -20,54 +19,6 @@ namespace {
 const std::string kPassword = "pw";
 const char *kDisconnected = "nim_client_reg_disconnect_cb";
 const char *kRelogin = "nim_client_reg_auto_relogin_cb";
-
-// Whether the server took every message `peer` sent so far (`count` of them).
-bool taken(const Peer &peer, size_t count)
-{
-    return QTest::qWaitFor(
-        [&] {
-            size_t ok = 0;
-            for (const auto &ack : peer.events<nim::SendMessageArc>("nim_talk_reg_ack_cb"))
-                ok += ack.rescode_ == nim::kNIMResSuccess ? 1 : 0;
-            return ok >= count;
-        },
-        lumo_test::kWaitMs);
-}
-
-// What the student's client is handed, one message at a time or in a batch,
-// in the order it is handed.
-class Received
-{
-public:
-    explicit Received(Peer &student)
-    {
-        student.callThen<nim_api::NoArgs, nim::IMMessage>("nim_talk_reg_receive_cb", nim_api::NoArgs(),
-                                                          [this](const nim::IMMessage &m) { add(m); });
-        student.callThen<nim_api::NoArgs, nim_api::IMMessageListResult>(
-            "nim_talk_reg_receive_msgs_cb", nim_api::NoArgs(), [this](const nim_api::IMMessageListResult &batch) {
-                for (const nim::IMMessage &m : batch.messages)
-                    add(m);
-            });
-    }
-    QStringList ids() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_ids;
-    }
-    bool waitFor(const QString &id) const
-    {
-        return QTest::qWaitFor([&] { return ids().contains(id); }, lumo_test::kWaitMs);
-    }
-
-private:
-    void add(const nim::IMMessage &m)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ids << QString::fromStdString(m.client_msg_id_);
-    }
-    mutable std::mutex m_mutex;
-    QStringList m_ids;
-};
 
 } // namespace
 
@@ -118,7 +69,7 @@ private slots:
         through.keepAliveIntervalS = 10;
         through.keepAliveTimeoutS = 8;
         Peer student(through);
-        Received received(student);
+        ReceivedTalk received(student);
         QVERIFY(student.login(studentAccount, kPassword));
         Peer mate(server.settings());
         QVERIFY(mate.login(mateAccount, kPassword));
