@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <string>
 
@@ -32,6 +33,19 @@ QStringList numbered(const QString &prefix, int from, int to)
     return ids;
 }
 
+// The ids that occur more than once, in the order they recur.
+QString recurring(const QStringList &ids)
+{
+    QSet<QString> seen;
+    QStringList again;
+    for (const QString &id : ids) {
+        if (seen.contains(id))
+            again << id;
+        seen.insert(id);
+    }
+    return again.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TstXmppCatchUpWithAMisbehavingArchive : public QObject
@@ -48,44 +62,58 @@ private slots:
         QVERIFY(QFile::copy(sourceRoot() + QStringLiteral("/platform/nim/im_server/tests/mod_misbehaving_archive.lua"),
                             plugins + QStringLiteral("/mod_misbehaving_archive.lua")));
         QVERIFY(server.start());
-        QVERIFY(
-            server.addUsers({"afterless0", "stucklast0", "heldread0", "heldread1", "mate0", "mate1", "mate2", "mate3"},
-                            QString::fromStdString(kPassword)));
+        QVERIFY(server.addUsers({"afterless0", "afterless1", "stucklast0", "heldread0", "heldread1", "heldread2",
+                                 "mate0", "mate1", "mate2", "mate3", "mate4", "mate5"},
+                                QString::fromStdString(kPassword)));
     }
 
     void readEndsAndLiveMessagesFollow_data()
     {
         QTest::addColumn<QString>("student");
         QTest::addColumn<QString>("mate");
+        QTest::addColumn<int>("received");       // before the loss: k0, k1, ...
         QTest::addColumn<int>("missed");         // written while his link is down: Z0, Z1, ...
+        QTest::addColumn<int>("live");           // written once he is back: N0, N1, ...
         QTest::addColumn<int>("answerAfterMs");  // -1: the archive answers at once
         QTest::addColumn<QStringList>("handed"); // what he must be handed, in order
 
-        const QStringList before = {"k0", "k1", "k2"};
-        const QStringList after = {"N0", "N1", "N2"};
+        const QStringList k = numbered("k", 0, 2);
+        const QStringList n = numbered("N", 0, 2);
         // The first page is the archive's first 50 items, k0 k1 k2 Z0..Z46,
         // each time it is asked.
         QTest::newRow("<after> ignored") << "afterless0"
-                                         << "mate0" << 60 << -1 << before + numbered("Z", 0, 46) + after;
+                                         << "mate0" << 3 << 60 << 3 << -1 << k + numbered("Z", 0, 46) + n;
         QTest::newRow("a <last> that does not move") << "stucklast0"
-                                                     << "mate1" << 2 << -1 << before + after;
+                                                     << "mate1" << 3 << 2 << 3 << -1 << k + n;
         // N0..N2 reach him live before the archive answers (with them too).
         QTest::newRow("the archive answers after the live messages")
             << "heldread0"
-            << "mate2" << 2 << 0 << before + numbered("Z", 0, 1) + after;
+            << "mate2" << 3 << 2 << 3 << 0 << k + numbered("Z", 0, 1) + n;
         // The first answer comes after the backend stopped waiting for it.
         QTest::newRow("a page whose answer is lost is asked again")
             << "heldread1"
-            << "mate3" << 2 << 17000 << before + numbered("Z", 0, 1) + after;
+            << "mate3" << 3 << 2 << 3 << 17000 << k + numbered("Z", 0, 1) + n;
+        // More than a conversation nobody opened keeps of its messages: the
+        // read brings again k0..k49, which he was handed live, long ago.
+        QTest::newRow("<after> ignored, after a long chat")
+            << "afterless1"
+            << "mate4" << 131 << 2 << 3 << -1 << numbered("k", 0, 130) + n;
+        // The read brings N0..N129 before they are let go live: the
+        // conversation keeps only its newest ones.
+        QTest::newRow("the archive answers after many live messages")
+            << "heldread2"
+            << "mate5" << 3 << 2 << 130 << 0 << k + numbered("Z", 0, 1) + numbered("N", 0, 129);
     }
 
-    // He receives k0 k1 k2 live; his link alone is cut; the partner writes
-    // what he misses; he comes back and the partner writes N0 N1 N2.
+    // He receives k0.. live; his link alone is cut; the partner writes what
+    // he misses; he comes back and the partner writes N0...
     void readEndsAndLiveMessagesFollow()
     {
         QFETCH(QString, student);
         QFETCH(QString, mate);
+        QFETCH(int, received);
         QFETCH(int, missed);
+        QFETCH(int, live);
         QFETCH(int, answerAfterMs);
         QFETCH(QStringList, handed);
         const std::string studentAccount = student.toStdString();
@@ -96,7 +124,7 @@ private slots:
         through.port = relay.port();
         through.reconnectDelayMs = 10 * 60 * 1000; // he comes back when the test says so
         Peer studentPeer(through);
-        ReceivedTalk received(studentPeer);
+        ReceivedTalk handedOut(studentPeer);
         QVERIFY(studentPeer.login(studentAccount, kPassword));
         Peer matePeer(server.settings());
         QVERIFY(matePeer.login(mate.toStdString(), kPassword));
@@ -108,8 +136,8 @@ private slots:
                 ++sent;
             }
         };
-        write({"k0", "k1", "k2"});
-        QVERIFY(received.waitFor(QStringLiteral("k2")));
+        write(numbered("k", 0, received - 1));
+        QVERIFY(handedOut.waitFor(QStringLiteral("k%1").arg(received - 1)));
 
         const size_t losses = studentPeer.count(kDisconnected);
         relay.cut();
@@ -127,16 +155,17 @@ private slots:
                  "the student did not come back");
         if (answerAfterMs > 0)
             QTest::qWait(answerAfterMs);
-        write({"N0", "N1", "N2"});
-        QVERIFY2(taken(matePeer, sent), "the server did not take N0 N1 N2");
+        write(numbered("N", 0, live - 1));
+        QVERIFY2(taken(matePeer, sent), "the server did not take N0...");
         if (answerAfterMs >= 0) {
             // The server lets the held archive answers go.
             sendText(matePeer, "archive-release", "release");
         }
-        QVERIFY2(received.waitFor(QStringLiteral("N2")), qPrintable(received.ids().join(QLatin1Char(' '))));
+        QVERIFY2(handedOut.waitFor(handed.last()), qPrintable(handedOut.ids().join(QLatin1Char(' '))));
         // Nothing more comes late.
         QTest::qWait(500);
-        QCOMPARE(received.ids().join(QLatin1Char(' ')), handed.join(QLatin1Char(' ')));
+        QCOMPARE(recurring(handedOut.ids()), QString());
+        QCOMPARE(handedOut.ids().join(QLatin1Char(' ')), handed.join(QLatin1Char(' ')));
     }
 
     void cleanupTestCase() { server.stop(); }
