@@ -35,6 +35,9 @@ private slots:
         QStringList accounts;
         for (int i = 0; i < 3; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
+        for (int i = 0; i < 2; ++i)
+            accounts << QStringLiteral("first%1").arg(i) << QStringLiteral("second%1").arg(i)
+                     << QStringLiteral("writer%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
 
@@ -138,6 +141,63 @@ private slots:
         }
         QCOMPARE(unread, 8);
         QCOMPARE(QString::fromStdString(last), QStringLiteral("N2"));
+    }
+
+    void anotherAccountStartsAnew_data()
+    {
+        QTest::addColumn<int>("number");     // the accounts of the row
+        QTest::addColumn<bool>("signedOut"); // else the first account's link was lost
+        QTest::newRow("after the first account's lost link") << 0 << false;
+        QTest::newRow("after the first account's sign-out") << 1 << true;
+    }
+
+    // One backend signs in as "first", an account with an empty archive,
+    // then as "second", whose archive holds what "writer" wrote to it long
+    // ago. Nothing of the first account's connections counts for the second:
+    // it is handed what is written to it from then on, not its old archive.
+    void anotherAccountStartsAnew()
+    {
+        QFETCH(int, number);
+        QFETCH(bool, signedOut);
+        const std::string first = "first" + std::to_string(number);
+        const std::string second = "second" + std::to_string(number);
+
+        Peer writer(server.settings());
+        QVERIFY(writer.login("writer" + std::to_string(number), kPassword));
+        sendText(writer, second, "old0");
+        sendText(writer, second, "old1");
+        QVERIFY(taken(writer, 2));
+
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        nim_backend::XmppSettings through = server.settings();
+        through.port = relay.port();
+        through.reconnectDelayMs = 10 * 60 * 1000; // no relogin of the first account
+        Peer student(through);
+        ReceivedTalk received(student);
+        QVERIFY(student.login(first, kPassword));
+        // The first account's archive is known empty once its sessions came.
+        nim_api::SessionListResult sessions;
+        QVERIFY(student.callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), sessions));
+
+        if (signedOut) {
+            nim_api::LogoutResult res;
+            QVERIFY(student.callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, res));
+            QCOMPARE(res.res_code, int(nim::kNIMResSuccess));
+        } else {
+            const size_t losses = student.count(kDisconnected);
+            relay.cut();
+            QVERIFY2(student.waitEvent<nim_api::NoResult>(kDisconnected, losses,
+                                                          [](const nim_api::NoResult &) { return true; }),
+                     "the first account's link was not found lost");
+        }
+        QVERIFY(student.login(second, kPassword));
+        sendText(writer, second, "new0");
+        QVERIFY(taken(writer, 3));
+        QVERIFY(received.waitFor(QStringLiteral("new0")));
+        // Nothing more comes late.
+        QTest::qWait(500);
+        QCOMPARE(received.ids().join(QLatin1Char(' ')), QStringLiteral("new0"));
     }
 
     void cleanupTestCase() { server.stop(); }
