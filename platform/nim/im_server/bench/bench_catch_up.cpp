@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 using namespace xmpp_test;
@@ -58,6 +59,12 @@ bool writeBacklog(const nim_backend::XmppSettings &settings, int count)
     return QTest::qWaitFor([&] { return answered; }, 120000);
 }
 
+int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -77,13 +84,21 @@ int main(int argc, char **argv)
     Peer student(through);
     std::atomic<int> handed{0};
     std::atomic<int> batches{0};
+    // Read on the backend's thread, as the handing out goes on there.
+    std::atomic<int64_t> reloginCalledNs{0};
+    std::atomic<qint64> lastHandedMs{0}; // since the relogin call
+    auto noteHanded = [&](int count) {
+        handed += count;
+        if (const int64_t since = reloginCalledNs.load())
+            lastHandedMs = (nowNs() - since) / 1000000;
+    };
     student.callThen<nim_api::NoArgs, nim_api::IMMessageListResult>("nim_talk_reg_receive_msgs_cb", nim_api::NoArgs(),
                                                                     [&](const nim_api::IMMessageListResult &batch) {
-                                                                        handed += int(batch.messages.size());
+                                                                        noteHanded(int(batch.messages.size()));
                                                                         ++batches;
                                                                     });
     student.callThen<nim_api::NoArgs, nim::IMMessage>("nim_talk_reg_receive_cb", nim_api::NoArgs(),
-                                                      [&](const nim::IMMessage &) { ++handed; });
+                                                      [&](const nim::IMMessage &) { noteHanded(1); });
     if (!student.login("student", kPassword.toStdString())) {
         std::fprintf(stderr, "the student did not sign in\n");
         return 1;
@@ -117,6 +132,7 @@ int main(int argc, char **argv)
     const size_t relogins = student.count("nim_client_reg_auto_relogin_cb");
     QElapsedTimer catchingUp;
     catchingUp.start();
+    reloginCalledNs = nowNs();
     sinceTick.start();
     tick.start();
     student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
@@ -124,8 +140,9 @@ int main(int argc, char **argv)
         student.waitEvent<nim::LoginRes>("nim_client_reg_auto_relogin_cb", relogins,
                                          [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; });
     const qint64 relogin = catchingUp.elapsed();
+    // The read ends by itself; what it did not hand out by then never comes.
     const bool whole = QTest::qWaitFor([&] { return handed.load() >= backlog; }, 120000);
-    const qint64 total = catchingUp.elapsed();
+    const qint64 total = lastHandedMs.load();
     tick.stop();
     if (!back) {
         std::fprintf(stderr, "the student did not come back\n");
