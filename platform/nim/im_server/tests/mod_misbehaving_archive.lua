@@ -5,8 +5,9 @@
 --                of the range, with the same <last>;
 --   "stucklast": a read with <after> gets an incomplete page with nothing in
 --                it whose <last> is the id it asked after;
---   "heldread":  reads with <after> wait until a message is sent to "archive-release",
---                then are answered as asked.
+--   "heldread":  reads with <after> wait until a message is sent to
+--                "archive-release", then are answered as asked, as are the
+--                account's later reads.
 -- scripts/prosody-test.sh loads it when a test puts it in the server's
 -- "plugins" folder.
 
@@ -18,6 +19,7 @@ local xmlns_rsm = "http://jabber.org/protocol/rsm";
 local query_event = "iq-set/self/" .. xmlns_mam .. ":query";
 
 local held = {};
+local released = {}; -- the accounts whose reads pass since a release
 
 local function misbehaviour(username)
 	for _, kind in ipairs({ "afterless", "stucklast", "heldread" }) do
@@ -50,7 +52,7 @@ module:hook(query_event, function(event)
 			:text_tag("first", after)
 			:text_tag("last", after));
 		return true;
-	elseif kind == "heldread" and after then
+	elseif kind == "heldread" and after and not released[origin.username] then
 		table.insert(held, event);
 		return true;
 	end
@@ -63,6 +65,7 @@ module:hook("message/bare", function(event)
 	local waiting = held;
 	held = {};
 	for _, query in ipairs(waiting) do
+		released[query.origin.username] = true;
 		query.released = true;
 		module:fire_event(query_event, query);
 	end
