@@ -20,12 +20,14 @@ namespace nim_backend {
 class NIM_BACKEND_EXPORT ForwardArchiveRead
 {
 public:
-    // 50 messages a page, 100 pages: 5,000 messages. A backlog of 2,000
-    // (a partner writing through a long outage) is read whole, well inside
-    // the bound, in about 6 s; the rules above end a misbehaving server's
-    // read long before, so the bound only stops a server that keeps making
-    // up new ids, after some 15 s at the measured pace. What lies beyond it
-    // stays in the archive, where the conversation's pages read it.
+    // 50 messages a page, 100 pages: 5,000 messages. A view shows a few
+    // hundred messages and pages back for the rest, but a read-back that
+    // stopped short gives no notice of the rest (no unread count): a backlog of
+    // 2,000 (partners writing through a long outage) is read whole, well
+    // inside the bound, in 4 to 6 s (bench_catch_up). The rules above end a
+    // misbehaving server's read long before, so the bound only stops a
+    // server that keeps making up new ids, after some 15 s at that pace.
+    // What lies beyond it stays in the archive, where the pages read it.
     static constexpr int kPageSize = 50;
     static constexpr int kPageBound = 100;
 
