@@ -125,10 +125,15 @@ start)
     -e "s|@CERT@|$root/tests/data/xmpp-server.pem|g" -e "s|@KEY@|$root/tests/data/xmpp-server.key|g" \
     -e "s|@RUN_AS_ROOT@|$run_as_root|g" "$root/scripts/prosody/lumo-im.cfg.lua" >"$config"
   # Modules a test put in <folder>/plugins (mod_<name>.lua) run on the host
-  # besides the configuration's own.
+  # and the chat room service besides the configuration's own.
   plugins="$(find "$folder/plugins" -maxdepth 1 -name 'mod_*.lua' -printf '"%f"; ' 2>/dev/null | sed 's/mod_\([^"]*\)\.lua/\1/g' || true)"
   if [ -n "$plugins" ]; then
-    { echo "plugin_paths = { \"$folder/plugins\" }"; cat "$config"; echo "VirtualHost \"$domain\""; echo "  modules_enabled = { $plugins}"; } >"$config.new"
+    {
+      echo "plugin_paths = { \"$folder/plugins\" }"
+      sed "s|^\(  modules_enabled = { \"muc_mam\"\) }|\1; $plugins}|" "$config"
+      echo "VirtualHost \"$domain\""
+      echo "  modules_enabled = { $plugins}"
+    } >"$config.new"
     mv "$config.new" "$config"
   fi
   err_start="$(size_of "$folder/prosody.err")"

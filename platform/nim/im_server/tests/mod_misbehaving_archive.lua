@@ -8,15 +8,29 @@
 --   "heldread":  reads with <after> wait until a message is sent to
 --                "archive-release", then are answered as asked, as are the
 --                account's later reads.
--- scripts/prosody-test.sh loads it when a test puts it in the server's
--- "plugins" folder.
+-- On the chat room service it does the same to the rooms' archives, as asked
+-- by these accounts, and counts each account's room reads in the file
+-- "room-archive-reads.<account>" of the server's data folder.
+-- scripts/prosody-test.sh loads it on the host and the chat room service
+-- when a test puts it in the server's "plugins" folder.
 
 local jid_split = require "util.jid".split;
 local st = require "util.stanza";
 
 local xmlns_mam = "urn:xmpp:mam:2";
 local xmlns_rsm = "http://jabber.org/protocol/rsm";
-local query_event = "iq-set/self/" .. xmlns_mam .. ":query";
+local on_rooms = module:get_host_type() == "component";
+local query_event = (on_rooms and "iq-set/bare/" or "iq-set/self/") .. xmlns_mam .. ":query";
+local room_reads = {};
+
+local function count_room_read(username)
+	room_reads[username] = (room_reads[username] or 0) + 1;
+	local file = io.open(prosody.paths.data .. "/room-archive-reads." .. username, "w");
+	if file then
+		file:write(tostring(room_reads[username]));
+		file:close();
+	end
+end
 
 local held = {};
 local released = {}; -- the accounts whose reads pass since a release
@@ -35,6 +49,9 @@ module:hook(query_event, function(event)
 	end
 	local origin, stanza = event.origin, event.stanza;
 	local kind = misbehaviour(origin.username);
+	if on_rooms and kind then
+		count_room_read(origin.username);
+	end
 	local query = stanza.tags[1];
 	local set = query:get_child("set", xmlns_rsm);
 	local after = set and set:get_child_text("after");

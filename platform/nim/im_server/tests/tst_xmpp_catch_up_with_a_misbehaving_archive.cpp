@@ -9,6 +9,7 @@
 #include "received_talk.h"
 #include "xmpp_peer.h"
 
+#include <nim/nim_json.h>
 #include <test_support/wait_for.h>
 
 #include <QDir>
@@ -24,6 +25,39 @@ namespace {
 const std::string kPassword = "pw";
 const char *kDisconnected = "nim_client_reg_disconnect_cb";
 const char *kRelogin = "nim_client_reg_auto_relogin_cb";
+const char *kEntered = "nim_chatroom_reg_enter_cb";
+const char *kRoomReceived = "nim_chatroom_reg_receive_msg_cb";
+constexpr qint64 kRoom = 4101;
+
+void say(Peer &peer, const std::string &text)
+{
+    nim_chatroom::ChatRoomMessage m;
+    m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeText;
+    m.client_msg_id_ = "cid-" + text;
+    m.msg_attach_ = text;
+    peer.call<nim_api::ChatRoomSendArgs, nim_api::NoResult>(
+        "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{kRoom, nim_json::chatRoomMessageToJson(m)});
+}
+
+bool heard(const Peer &peer, const std::string &text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (const auto &r : peer.events<nim_api::ReceiveMsgResult>(kRoomReceived)) {
+                if (r.message.msg_attach_ == text)
+                    return true;
+            }
+            return false;
+        },
+        lumo_test::kWaitMs);
+}
+
+// How many times the room archive was read for `account` (the module counts).
+int roomReads(const ProsodyServer &server, const QString &account)
+{
+    QFile file(server.folder() + QStringLiteral("/data/room-archive-reads.") + account);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+}
 
 QStringList numbered(const QString &prefix, int from, int to)
 {
@@ -62,9 +96,10 @@ private slots:
         QVERIFY(QFile::copy(sourceRoot() + QStringLiteral("/platform/nim/im_server/tests/mod_misbehaving_archive.lua"),
                             plugins + QStringLiteral("/mod_misbehaving_archive.lua")));
         QVERIFY(server.start());
-        QVERIFY(server.addUsers({"afterless0", "afterless1", "stucklast0", "heldread0", "heldread1", "heldread2",
-                                 "mate0", "mate1", "mate2", "mate3", "mate4", "mate5"},
+        QVERIFY(server.addUsers({"afterless0", "afterless1", "stucklast0", "stucklast1", "heldread0", "heldread1",
+                                 "heldread2", "mate0", "mate1", "mate2", "mate3", "mate4", "mate5", "teacher"},
                                 QString::fromStdString(kPassword)));
+        QVERIFY(server.makeRoom(kRoom, QStringLiteral("teacher")));
     }
 
     void readEndsAndLiveMessagesFollow_data()
@@ -166,6 +201,43 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(recurring(handedOut.ids()), QString());
         QCOMPARE(handedOut.ids().join(QLatin1Char(' ')), handed.join(QLatin1Char(' ')));
+    }
+
+    // Back in the class after a lost link, the room's archive answers his
+    // read-back with a <last> that does not move: the read-back ends, and
+    // the room goes on reaching him.
+    void roomReadBackEnds()
+    {
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        nim_backend::XmppSettings through = server.settings();
+        through.port = relay.port();
+        through.reconnectDelayMs = 10 * 60 * 1000;
+        Peer teacher(server.settings());
+        Peer student(through);
+        QVERIFY(teacher.login("teacher", kPassword) && teacher.enter(kRoom));
+        QVERIFY(student.login("stucklast1", kPassword) && student.enter(kRoom));
+        say(teacher, "before");
+        QVERIFY(heard(student, "before"));
+
+        const size_t losses = student.count(kDisconnected);
+        const size_t entries = student.count(kEntered);
+        relay.cut();
+        QVERIFY(student.waitEvent<nim_api::NoResult>(kDisconnected, losses,
+                                                     [](const nim_api::NoResult &) { return true; }));
+        say(teacher, "during");
+        student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
+        QVERIFY(student.waitEvent<nim_api::EnterResult>(kEntered, entries, [](const nim_api::EnterResult &r) {
+            return r.step == nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver && r.error_code == 200;
+        }));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return roomReads(server, QStringLiteral("stucklast1")) > 0; }, lumo_test::kWaitMs),
+            "the room's archive was not read back");
+        // A read that goes on asks page after page meanwhile.
+        QTest::qWait(2000);
+        QCOMPARE(roomReads(server, QStringLiteral("stucklast1")), 1);
+        say(teacher, "after");
+        QVERIFY(heard(student, "after"));
     }
 
     void cleanupTestCase() { server.stop(); }
