@@ -315,6 +315,10 @@ private:
     // live messages wait meanwhile and follow (see TalkCatchUp).
     void catchUpTalk();
     void readMissedTalkPage(uint64_t read);
+    // A page of the read `read` answered: hands out what it brought and
+    // asks the next page, the same one again, or ends the catch-up.
+    void missedTalkPageAnswered(uint64_t read, const QDomElement &answer, const std::vector<ArchivedMessage> &collected,
+                                const std::vector<QString> &itemIds);
     void handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst);
     void endTalkCatchUp(bool whole);
     // The newest `limit` messages of the own archive (with one address when

@@ -687,41 +687,46 @@ void XmppSession::readMissedTalkPage(uint64_t read)
         m_iqs->forgetArchive(queryId);
         if (!m_talkCatchUp.runs(read))
             return; // a catch-up that a newer one or a sign-out replaced
-        ForwardArchiveRead &pages = m_talkCatchUp.pages();
-        const int code = xmpp_stanza::answerCode(answer);
-        if (code == nim::kNIMResSuccess) {
-            for (const QString &id : *itemIds)
-                pages.itemRead(id);
-            handMissedTalk(*collected);
-        }
-        const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
-        const QString last =
-            fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
-        const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true");
-        switch (pages.pageAnswered(code, m_client->isAuthenticated(), last, complete)) {
-        case ForwardArchiveRead::Step::NextPage:
-            m_talkCatchUp.readUpTo(pages.after());
-            return readMissedTalkPage(read);
-        case ForwardArchiveRead::Step::SamePageAgain:
-            JLOG_WARN("xmpp: a page of the private messages missed while the link was down did not come; asked "
-                      "again");
-            return readMissedTalkPage(read);
-        case ForwardArchiveRead::Step::Done:
-            m_talkCatchUp.readUpTo(pages.after());
-            return endTalkCatchUp(true);
-        case ForwardArchiveRead::Step::Stopped:
-            m_talkCatchUp.readUpTo(pages.after());
-            JLOG_WARN("xmpp: the archive's pages of missed private messages went on without bringing anything new "
-                      "(or past {} pages); the read ends after {} pages",
-                      ForwardArchiveRead::kPageBound, pages.pagesRead());
-            return endTalkCatchUp(false);
-        case ForwardArchiveRead::Step::GaveUp:
-            JLOG_WARN("xmpp: the private messages missed while the link was down could not be read ({})", code);
-            return endTalkCatchUp(false);
-        case ForwardArchiveRead::Step::LinkLost:
-            return; // the next connection reads on from here
-        }
+        missedTalkPageAnswered(read, answer, *collected, *itemIds);
     });
+}
+
+void XmppSession::missedTalkPageAnswered(uint64_t read, const QDomElement &answer,
+                                         const std::vector<ArchivedMessage> &collected,
+                                         const std::vector<QString> &itemIds)
+{
+    ForwardArchiveRead &pages = m_talkCatchUp.pages();
+    const int code = xmpp_stanza::answerCode(answer);
+    if (code == nim::kNIMResSuccess) {
+        for (const QString &id : itemIds)
+            pages.itemRead(id);
+        handMissedTalk(collected);
+    }
+    const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
+    const QString last = fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
+    const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true");
+    switch (pages.pageAnswered(code, m_client->isAuthenticated(), last, complete)) {
+    case ForwardArchiveRead::Step::NextPage:
+        m_talkCatchUp.readUpTo(pages.after());
+        return readMissedTalkPage(read);
+    case ForwardArchiveRead::Step::SamePageAgain:
+        JLOG_WARN("xmpp: a page of the private messages missed while the link was down did not come; asked again");
+        return readMissedTalkPage(read);
+    case ForwardArchiveRead::Step::Done:
+        m_talkCatchUp.readUpTo(pages.after());
+        return endTalkCatchUp(true);
+    case ForwardArchiveRead::Step::Stopped:
+        m_talkCatchUp.readUpTo(pages.after());
+        JLOG_WARN("xmpp: the archive's pages of missed private messages went on without bringing anything new "
+                  "(or past {} pages); the read ends after {} pages",
+                  ForwardArchiveRead::kPageBound, pages.pagesRead());
+        return endTalkCatchUp(false);
+    case ForwardArchiveRead::Step::GaveUp:
+        JLOG_WARN("xmpp: the private messages missed while the link was down could not be read ({})", code);
+        return endTalkCatchUp(false);
+    case ForwardArchiveRead::Step::LinkLost:
+        return; // the next connection reads on from here
+    }
 }
 
 // One page of the archive, oldest first: the partners' messages not handed
