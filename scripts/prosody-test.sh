@@ -7,7 +7,8 @@
 #   scripts/prosody-test.sh mkroom <folder> <room id> [owner account]
 #   scripts/prosody-test.sh hidejids <folder> <room id>
 #   scripts/prosody-test.sh stop   <folder>
-# "start" writes <folder>/prosody.cfg.lua, starts the server in the
+# "start" writes <folder>/prosody.cfg.lua (with the modules a test put in
+# <folder>/plugins enabled on the host), starts the server in the
 # background (its process id in <folder>/server.pid) and returns once the
 # server listens on both ports. A port another program listens on, or that
 # the server could not open, stops the server again and exits with 3, so that
@@ -23,7 +24,7 @@ domain="im.lumo.test"
 muc="conference.$domain"
 command="${1:-}"
 folder="${2:-}"
-[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,18p' "$0"; exit 2; }
+[ -n "$command" ] && [ -n "$folder" ] || { sed -n '2,19p' "$0"; exit 2; }
 config="$folder/prosody.cfg.lua"
 
 ctl() { prosodyctl --config "$config" "$@"; }
@@ -123,6 +124,18 @@ start)
   sed -e "s|@DATA@|$folder|g" -e "s|@C2S_PORT@|$c2s_port|g" -e "s|@HTTP_PORT@|$https_port|g" \
     -e "s|@CERT@|$root/tests/data/xmpp-server.pem|g" -e "s|@KEY@|$root/tests/data/xmpp-server.key|g" \
     -e "s|@RUN_AS_ROOT@|$run_as_root|g" "$root/scripts/prosody/lumo-im.cfg.lua" >"$config"
+  # Modules a test put in <folder>/plugins (mod_<name>.lua) run on the host
+  # and the chat room service besides the configuration's own.
+  plugins="$(find "$folder/plugins" -maxdepth 1 -name 'mod_*.lua' -printf '"%f"; ' 2>/dev/null | sed 's/mod_\([^"]*\)\.lua/\1/g' || true)"
+  if [ -n "$plugins" ]; then
+    {
+      echo "plugin_paths = { \"$folder/plugins\" }"
+      sed "s|^\(  modules_enabled = { \"muc_mam\"\) }|\1; $plugins}|" "$config"
+      echo "VirtualHost \"$domain\""
+      echo "  modules_enabled = { $plugins}"
+    } >"$config.new"
+    mv "$config.new" "$config"
+  fi
   err_start="$(size_of "$folder/prosody.err")"
   log_start="$(size_of "$folder/prosody.log")"
   prosody --config "$config" -F >"$folder/stdout.log" 2>&1 &
@@ -195,7 +208,7 @@ stop)
   stop_server
   ;;
 *)
-  sed -n '2,18p' "$0"
+  sed -n '2,19p' "$0"
   exit 2
   ;;
 esac

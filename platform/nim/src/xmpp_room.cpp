@@ -4,6 +4,8 @@
 #include "xmpp_session.h"
 #include "xmpp_stanza.h"
 
+#include <journal_core/journal_core.h>
+
 #include <QXmppDiscoveryIq.h>
 #include <QXmppUtils.h>
 
@@ -13,6 +15,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace nim_backend {
@@ -21,10 +24,8 @@ namespace {
 
 const QString kRoomNs = QStringLiteral("urn:lumo:im:room:0");
 // Reading back what a room said during a lost link, when no message gave
-// the place in the archive: from this long before the loss was noticed; in
-// pages of this size.
+// the place in the archive: from this long before the loss was noticed.
 constexpr int64_t kMissedMarginMs = 10000;
-constexpr int kMissedPageSize = 50;
 
 QXmppElement ownElement(const QXmppMessage &message)
 {
@@ -368,7 +369,7 @@ void XmppSession::reportEntered(Room &room)
         // What arrives live meanwhile is not delivered twice.
         const int64_t since = room.linkLostMs - kMissedMarginMs;
         room.linkLostMs = 0;
-        readMissedRoomMessages(room.id, room.lastArchiveId, since);
+        readMissedRoomMessages(room.id, std::make_shared<ForwardArchiveRead>(room.lastArchiveId), since);
     }
 }
 
@@ -548,31 +549,56 @@ bool XmppSession::toRoomMessage(const Room &room, const QXmppMessage &message, c
     return true;
 }
 
-void XmppSession::readMissedRoomMessages(int64_t roomId, const QString &afterId, int64_t sinceMs)
+void XmppSession::readMissedRoomMessages(int64_t roomId, std::shared_ptr<ForwardArchiveRead> read, int64_t sinceMs)
 {
     auto it = m_rooms.find(roomId);
     if (it == m_rooms.end() || !it->second.reported)
         return;
     const QString queryId = QXmppUtils::generateStanzaUuid();
+    auto itemIds = std::make_shared<std::vector<QString>>();
     m_iqs->watchArchive(
         queryId,
-        [this, roomId](const QDomElement &forwarded, const QString &) { archivedRoomMessage(roomId, forwarded); },
+        [this, roomId, itemIds](const QDomElement &forwarded, const QString &archiveId) {
+            itemIds->push_back(archiveId);
+            archivedRoomMessage(roomId, forwarded);
+        },
         it->second.jid);
     xmpp_stanza::PayloadIq iq;
     iq.setType(QXmppIq::Set);
     iq.setTo(it->second.jid);
+    const QString &afterId = read->after();
     const QString start =
         afterId.isEmpty() ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(sinceMs, Qt::UTC)) : QString();
-    iq.payload = xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, kMissedPageSize,
+    iq.payload = xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, ForwardArchiveRead::kPageSize,
                                            afterId.isEmpty() ? QString() : QStringLiteral("after"), afterId);
-    m_iqs->send(iq, [this, queryId, roomId, sinceMs](const QDomElement &answer) {
+    m_iqs->send(iq, [this, queryId, roomId, read, itemIds, sinceMs](const QDomElement &answer) {
         m_iqs->forgetArchive(queryId);
+        const int code = xmpp_stanza::answerCode(answer);
+        if (code == nim::kNIMResSuccess) {
+            for (const QString &id : *itemIds)
+                read->itemRead(id);
+        }
         const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
         const QString last =
             fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
-        // The server pages at its own limit; go on until it says the end.
-        if (!fin.isNull() && fin.attribute(QStringLiteral("complete")) != QLatin1String("true") && !last.isEmpty())
-            readMissedRoomMessages(roomId, last, sinceMs);
+        const bool complete = fin.isNull() || fin.attribute(QStringLiteral("complete")) == QLatin1String("true");
+        switch (read->pageAnswered(code, m_client->isAuthenticated(), last, complete)) {
+        case ForwardArchiveRead::Step::NextPage:
+        case ForwardArchiveRead::Step::SamePageAgain:
+            return readMissedRoomMessages(roomId, read, sinceMs);
+        case ForwardArchiveRead::Step::Stopped:
+            JLOG_WARN("xmpp: the room {}'s archive pages went on without bringing anything new (or past {} pages); "
+                      "its read-back ends after {} pages",
+                      roomId, ForwardArchiveRead::kPageBound, read->pagesRead());
+            return;
+        case ForwardArchiveRead::Step::GaveUp:
+            JLOG_WARN("xmpp: the messages the room {} had while the link was down could not be read ({})", roomId,
+                      code);
+            return;
+        case ForwardArchiveRead::Step::Done:
+        case ForwardArchiveRead::Step::LinkLost:
+            return;
+        }
     });
 }
 

@@ -97,18 +97,6 @@ bool IqTracker::handleStanza(const QDomElement &element)
     return false;
 }
 
-bool RecentMessageIds::note(const std::string &id)
-{
-    if (!m_ids.insert(id).second)
-        return false;
-    m_order.push_back(id);
-    if (m_order.size() > m_capacity) {
-        m_ids.erase(m_order.front());
-        m_order.pop_front();
-    }
-    return true;
-}
-
 // ---- room subjects ----------------------------------------------------------
 
 bool RoomSubjectReader::handleStanza(const QDomElement &element)
@@ -270,7 +258,7 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
     // what another account's views held is nothing to this one.
     if (args.account != m_account) {
         m_conversations.clear();
-        forgetTalkReception();
+        m_talkCatchUp.forget();
         forgetSessions();
     }
     m_account = args.account;
@@ -314,7 +302,7 @@ void XmppSession::logout(const Reply &reply)
     loginListsLost();
     // The conversations' views close with the sign-out.
     m_conversations.clear();
-    forgetTalkReception();
+    m_talkCatchUp.forget();
     forgetSessions();
     // The rooms go with the sign-out; an exit still waiting for its answer
     // is answered now.
@@ -356,14 +344,8 @@ void XmppSession::onConnected()
     }
     // Another connection of the same account, after a lost link (relogin or
     // a sign-in again): what was written to it meanwhile is read back.
-    TalkReception &reception = m_talkReception;
-    if (reception.connectedBefore) {
+    if (m_talkCatchUp.connectionUp(m_connections, QDateTime::currentMSecsSinceEpoch()))
         catchUpTalk();
-    } else {
-        reception.connectedBefore = true;
-        reception.firstConnection = m_connections;
-        reception.sinceMs = QDateTime::currentMSecsSinceEpoch() - 1000;
-    }
     loadRecentSessions();
     // Rooms the client was in are entered again; a room left is gone.
     for (auto &entry : m_rooms) {

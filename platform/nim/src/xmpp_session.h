@@ -8,6 +8,9 @@
 #include "nim/xmpp_backend.h"
 #include "xmpp_conversation_line.h"
 #include "xmpp_local_records.h"
+#include "xmpp_forward_archive_read.h"
+#include "xmpp_recent_message_ids.h"
+#include "xmpp_talk_catch_up.h"
 
 #include <QXmppClient.h>
 #include <QXmppClientExtension.h>
@@ -28,6 +31,7 @@ class QXmppRosterManager;
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -99,24 +103,6 @@ private:
         ArchiveItem item;
     };
     std::map<QString, ArchiveWatch> m_archive;
-};
-
-// The ids of the messages a room delivered lately, so that a message read
-// back from the room's archive is delivered only when it was missed.
-class RecentMessageIds
-{
-public:
-    explicit RecentMessageIds(size_t capacity = 4096)
-        : m_capacity(capacity)
-    {}
-    // False when the id was noted already.
-    bool note(const std::string &id);
-    bool contains(const std::string &id) const { return m_ids.count(id) != 0; }
-
-private:
-    size_t m_capacity;
-    std::deque<std::string> m_order;
-    std::unordered_set<std::string> m_ids;
 };
 
 // Picks the room subject changes out of the incoming stanzas. A groupchat
@@ -261,10 +247,10 @@ private:
     // not one the SDK delivers (a type it does not know).
     bool toRoomMessage(const Room &room, const QXmppMessage &message, const QString &account,
                        nim_chatroom::ChatRoomMessage &received) const;
-    // After a lost link: the messages the room archived after `afterId`
-    // (when empty: from `sinceMs` on), page by page, each delivered unless
-    // it was already.
-    void readMissedRoomMessages(int64_t roomId, const QString &afterId, int64_t sinceMs);
+    // After a lost link: the messages the room archived after the read's
+    // start (when it has none: from `sinceMs` on), page by page within the
+    // read's bound, each delivered unless it was already.
+    void readMissedRoomMessages(int64_t roomId, std::shared_ptr<ForwardArchiveRead> read, int64_t sinceMs);
     void archivedRoomMessage(int64_t roomId, const QDomElement &forwarded);
     void roomSubject(const QString &from, const QString &subject);
     // Answers our message with this client id, when it waits for an answer.
@@ -330,13 +316,15 @@ private:
     // Once signed in again after a lost link: the private messages archived
     // after the newest one this account was handed (what the link lost), page
     // by page and oldest first, handed to the caller as one batch per page;
-    // live messages wait meanwhile and follow.
+    // live messages wait meanwhile and follow (see TalkCatchUp).
     void catchUpTalk();
-    void readMissedTalk(const QString &afterId, int64_t sinceMs, uint64_t run);
+    void readMissedTalkPage(uint64_t read);
+    // A page of the read `read` answered: hands out what it brought and
+    // asks the next page, the same one again, or ends the catch-up.
+    void missedTalkPageAnswered(uint64_t read, const QDomElement &answer, const std::vector<ArchivedMessage> &collected,
+                                const std::vector<QString> &itemIds);
     void handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst);
     void endTalkCatchUp(bool whole);
-    // Another account, or none: nothing of what this one was handed counts.
-    void forgetTalkReception();
     // The newest `limit` messages of the own archive (with one address when
     // `with` is set) in the time range, and before the archive item
     // `beforeId` when that is set.
@@ -357,7 +345,7 @@ private:
         int64_t anchorMs = 0; // 0: the newest page of a view that opens
         uint64_t askedAt = 0; // the call's place in the caller's order
         Reply reply;
-        bool rowsGone = false; // a newest page was asked after it
+        bool askingViewClosed = false; // a newest page was asked after it: its view opened anew
     };
     ConversationLine &conversation(const std::string &peer);
     void startPage(const std::string &peer);
@@ -441,24 +429,7 @@ private:
     std::map<std::string, ConversationLine> m_conversations;
     std::map<std::string, std::deque<PageAsk>> m_pagesAsked;
     uint64_t m_unarchivedReceived = 0; // numbers the received messages the archive did not name
-    // The private messages received on this account's connections, by
-    // archive id, and where in the own archive the next catch-up begins.
-    struct TalkReception
-    {
-        RecentMessageIds handedOut;
-        bool connectedBefore = false; // a connection of this account was up before
-        // The archive id of the newest item taken (received live, read back,
-        // or the newest one at the account's first connection); with `known`
-        // and an empty id, the archive was empty then.
-        QString afterId;
-        bool known = false;
-        int firstConnection = 0;
-        int64_t sinceMs = 0; // the first connection's time: where to begin when `known` never came
-        bool catchingUp = false;
-        uint64_t run = 0;               // numbers the catch-ups, so that an answer to an old one is let go
-        std::vector<QXmppMessage> held; // live messages that came during the catch-up
-    };
-    TalkReception m_talkReception;
+    TalkCatchUp m_talkCatchUp;
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

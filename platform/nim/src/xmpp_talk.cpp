@@ -29,8 +29,6 @@ namespace {
 const QString kChatNs = QStringLiteral("urn:lumo:im:chat:0");
 // The identity of a received message the server did not archive.
 const std::string kUnarchivedPrefix = "unarchived:";
-// Archive items asked at a time while reading back what the link lost.
-constexpr int kMissedTalkPageSize = 50;
 
 bool isKnownMessageType(int type)
 {
@@ -159,7 +157,7 @@ void XmppSession::queryHistoryBefore(const nim_api::MsgLogQueryArgs &args, const
     // for the newest view's own page.
     if (args.anchor_time == 0) {
         for (PageAsk &earlier : asked)
-            earlier.rowsGone = true;
+            earlier.askingViewClosed = true;
     }
     asked.push_back(PageAsk{args.limit > 0 ? args.limit : 100, args.anchor_time, m_callMadeAt, reply});
     if (asked.size() == 1)
@@ -174,7 +172,7 @@ ConversationLine &XmppSession::conversation(const std::string &peer)
 void XmppSession::startPage(const std::string &peer)
 {
     const PageAsk &ask = m_pagesAsked[peer].front();
-    if (ask.rowsGone)
+    if (ask.askingViewClosed)
         return finishPage(peer, nim::kNIMResNotExist, {});
     ConversationLine &line = conversation(peer);
     if (ask.anchorMs == 0) {
@@ -198,7 +196,7 @@ void XmppSession::readPageOn(const std::string &peer, std::list<nim::IMMessage> 
 {
     const int limit = m_pagesAsked[peer].front().limit;
     const ConversationLine &line = conversation(peer);
-    if (int(page.size()) >= limit || line.archiveEnded() || m_pagesAsked[peer].front().rowsGone)
+    if (int(page.size()) >= limit || line.archiveEnded() || m_pagesAsked[peer].front().askingViewClosed)
         return finishPage(peer, nim::kNIMResSuccess, page);
     const ConversationLine::ArchiveCursor cursor = line.archiveCursor();
     queryArchivePage(
@@ -226,7 +224,7 @@ void XmppSession::finishPage(const std::string &peer, int code, const std::list<
     std::deque<PageAsk> &asked = m_pagesAsked[peer];
     const PageAsk ask = std::move(asked.front());
     asked.pop_front();
-    if (ask.rowsGone)
+    if (ask.askingViewClosed)
         answerHistory(ask.reply, peer, nim::kNIMResNotExist, {});
     else
         answerHistory(ask.reply, peer, code, page);
@@ -619,10 +617,8 @@ void XmppSession::chatMessage(const QXmppMessage &stanza)
     if (stanza.body().isEmpty())
         return; // chat states, receipts and the like
     // What the link lost comes first: a live message waits for the catch-up.
-    if (m_talkReception.catchingUp) {
-        m_talkReception.held.push_back(stanza);
+    if (m_talkCatchUp.holdDuringRead(stanza))
         return;
-    }
     deliverReceived(stanza);
 }
 
@@ -633,9 +629,8 @@ void XmppSession::deliverReceived(const QXmppMessage &stanza)
         return; // foreign domain, unknown type, or our own copy
     const std::string identity = receivedIdentity(stanza);
     if (identity.rfind(kUnarchivedPrefix, 0) != 0) {
-        m_talkReception.afterId = QString::fromStdString(identity);
-        m_talkReception.known = true;
-        if (!m_talkReception.handedOut.note(identity))
+        m_talkCatchUp.takenLive(QString::fromStdString(identity));
+        if (!m_talkCatchUp.handOut(identity))
             return; // the catch-up handed it out already
     }
     ConversationLine &line = conversation(message.sender_accid_);
@@ -664,22 +659,16 @@ std::string XmppSession::receivedIdentity(const QXmppMessage &stanza)
 
 void XmppSession::catchUpTalk()
 {
-    TalkReception &reception = m_talkReception;
-    reception.catchingUp = true;
-    const uint64_t run = ++reception.run;
-    // Known and empty: the archive was empty at the first connection, so all
-    // of it is new.
-    if (reception.known)
-        readMissedTalk(reception.afterId, 0, run);
-    else
-        readMissedTalk(QString(), reception.sinceMs, run);
+    readMissedTalkPage(m_talkCatchUp.beginRead());
 }
 
-void XmppSession::readMissedTalk(const QString &afterId, int64_t sinceMs, uint64_t run)
+void XmppSession::readMissedTalkPage(uint64_t read)
 {
     const QString queryId = QXmppUtils::generateStanzaUuid();
     auto collected = std::make_shared<std::vector<ArchivedMessage>>();
-    m_iqs->watchArchive(queryId, [this, collected](const QDomElement &forwarded, const QString &archiveId) {
+    auto itemIds = std::make_shared<std::vector<QString>>(); // every item of the page, of any kind
+    m_iqs->watchArchive(queryId, [this, collected, itemIds](const QDomElement &forwarded, const QString &archiveId) {
+        itemIds->push_back(archiveId);
         QXmppMessage stanza;
         stanza.parse(forwarded.firstChildElement(QStringLiteral("message")));
         if (stanza.body().isEmpty() || (stanza.type() != QXmppMessage::Chat && stanza.type() != QXmppMessage::Normal))
@@ -690,37 +679,60 @@ void XmppSession::readMissedTalk(const QString &afterId, int64_t sinceMs, uint64
         if (!message.sender_accid_.empty())
             collected->push_back({message, archiveId}); // oldest first, as the archive pages forwards
     });
+    const ForwardArchiveRead &pages = m_talkCatchUp.pages();
+    const int64_t sinceMs = m_talkCatchUp.readSinceMs();
     xmpp_stanza::PayloadIq iq;
     iq.setType(QXmppIq::Set);
-    const QString start = afterId.isEmpty() && sinceMs > 0
+    const QString start = pages.after().isEmpty() && sinceMs > 0
                               ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(sinceMs, Qt::UTC))
                               : QString();
-    iq.payload = xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, kMissedTalkPageSize,
-                                           afterId.isEmpty() ? QString() : QStringLiteral("after"), afterId);
-    m_iqs->send(iq, [this, queryId, collected, sinceMs, run](const QDomElement &answer) {
+    iq.payload =
+        xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, ForwardArchiveRead::kPageSize,
+                                  pages.after().isEmpty() ? QString() : QStringLiteral("after"), pages.after());
+    m_iqs->send(iq, [this, queryId, collected, itemIds, read](const QDomElement &answer) {
         m_iqs->forgetArchive(queryId);
-        if (run != m_talkReception.run)
+        if (!m_talkCatchUp.runs(read))
             return; // a catch-up that a newer one or a sign-out replaced
-        const int code = xmpp_stanza::answerCode(answer);
-        if (code != nim::kNIMResSuccess) {
-            if (!m_client->isAuthenticated())
-                return; // the link went again: the next connection reads on from here
-            JLOG_WARN("xmpp: the private messages missed while the link was down could not be read ({})", code);
-            return endTalkCatchUp(false);
-        }
-        handMissedTalk(*collected);
-        const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
-        const QString last =
-            fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
-        if (!last.isEmpty()) {
-            m_talkReception.afterId = last;
-            m_talkReception.known = true;
-        }
-        // The server pages at its own limit; go on until it says the end.
-        if (fin.attribute(QStringLiteral("complete")) != QLatin1String("true") && !last.isEmpty())
-            return readMissedTalk(last, sinceMs, run);
-        endTalkCatchUp(true);
+        missedTalkPageAnswered(read, answer, *collected, *itemIds);
     });
+}
+
+void XmppSession::missedTalkPageAnswered(uint64_t read, const QDomElement &answer,
+                                         const std::vector<ArchivedMessage> &collected,
+                                         const std::vector<QString> &itemIds)
+{
+    ForwardArchiveRead &pages = m_talkCatchUp.pages();
+    const int code = xmpp_stanza::answerCode(answer);
+    if (code == nim::kNIMResSuccess) {
+        for (const QString &id : itemIds)
+            pages.itemRead(id);
+        handMissedTalk(collected);
+    }
+    const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
+    const QString last = fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
+    const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true");
+    switch (pages.pageAnswered(code, m_client->isAuthenticated(), last, complete)) {
+    case ForwardArchiveRead::Step::NextPage:
+        m_talkCatchUp.readUpTo(pages.after());
+        return readMissedTalkPage(read);
+    case ForwardArchiveRead::Step::SamePageAgain:
+        JLOG_WARN("xmpp: a page of the private messages missed while the link was down did not come; asked again");
+        return readMissedTalkPage(read);
+    case ForwardArchiveRead::Step::Done:
+        m_talkCatchUp.readUpTo(pages.after());
+        return endTalkCatchUp(true);
+    case ForwardArchiveRead::Step::Stopped:
+        m_talkCatchUp.readUpTo(pages.after());
+        JLOG_WARN("xmpp: the archive's pages of missed private messages went on without bringing anything new "
+                  "(or past {} pages); the read ends after {} pages",
+                  ForwardArchiveRead::kPageBound, pages.pagesRead());
+        return endTalkCatchUp(false);
+    case ForwardArchiveRead::Step::GaveUp:
+        JLOG_WARN("xmpp: the private messages missed while the link was down could not be read ({})", code);
+        return endTalkCatchUp(false);
+    case ForwardArchiveRead::Step::LinkLost:
+        return; // the next connection reads on from here
+    }
 }
 
 // One page of the archive, oldest first: the partners' messages not handed
@@ -735,7 +747,7 @@ void XmppSession::handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst
         if (item.message.sender_accid_ == m_account)
             continue;
         const std::string identity = item.archiveId.toStdString();
-        if (identity.empty() || !m_talkReception.handedOut.note(identity))
+        if (identity.empty() || !m_talkCatchUp.handOut(identity))
             continue;
         ConversationLine &line = conversation(item.message.sender_accid_);
         if (line.holds(identity))
@@ -753,31 +765,10 @@ void XmppSession::handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst
         conversation(entry.first).receivedEnded(entry.second, ++m_shared->viewOrder);
 }
 
-// The live messages that waited follow. After a catch-up that could not be
-// read whole, the next one still begins where this one ended: what the
-// waiting messages would have moved it past is read again, and what was
-// handed out already is left out then.
+// The live messages that waited follow.
 void XmppSession::endTalkCatchUp(bool whole)
 {
-    TalkReception &reception = m_talkReception;
-    reception.catchingUp = false;
-    std::vector<QXmppMessage> held;
-    held.swap(reception.held);
-    const QString readTo = reception.afterId;
-    const bool known = reception.known;
-    for (const QXmppMessage &stanza : held)
-        deliverReceived(stanza);
-    if (!whole) {
-        reception.afterId = readTo;
-        reception.known = known;
-    }
-}
-
-void XmppSession::forgetTalkReception()
-{
-    const uint64_t run = m_talkReception.run;
-    m_talkReception = TalkReception();
-    m_talkReception.run = run + 1;
+    m_talkCatchUp.endRead(whole, [this](const QXmppMessage &stanza) { deliverReceived(stanza); });
 }
 
 void XmppSession::noteSession(const nim::IMMessage &message, bool incoming, const std::string &identity)
@@ -854,11 +845,10 @@ void XmppSession::loadRecentSessions()
     queryArchive(QString(), 100, 0, 0, QString(), [this, connection](int code, std::list<ArchivedMessage> newestFirst) {
         if (connection != m_connections)
             return; // a page asked on an earlier connection
-        if (code == nim::kNIMResSuccess && !m_talkReception.known && connection == m_talkReception.firstConnection) {
-            // The account's first connection: what the archive holds now was
-            // there before it, and a catch-up begins after its newest item.
-            m_talkReception.known = true;
-            m_talkReception.afterId = newestFirst.empty() ? QString() : newestFirst.front().archiveId;
+        if (code == nim::kNIMResSuccess) {
+            // On the account's first connection, what the archive holds now
+            // was there before it, and a catch-up begins after its newest item.
+            m_talkCatchUp.archiveNewestAt(connection, newestFirst.empty() ? QString() : newestFirst.front().archiveId);
         }
         if (code != nim::kNIMResSuccess) {
             JLOG_WARN("xmpp: the archive page of recent sessions failed ({}); {} waiting queries answered with "

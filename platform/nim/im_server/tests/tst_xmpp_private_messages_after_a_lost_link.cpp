@@ -5,12 +5,11 @@
 // anything the partner writes after; counted unread as any received message.
 
 #include "link_relay.h"
+#include "received_talk.h"
 #include "xmpp_peer.h"
 
 #include <test_support/wait_for.h>
 
-#include <memory>
-#include <mutex>
 #include <string>
 
 using namespace xmpp_test;
@@ -20,54 +19,6 @@ namespace {
 const std::string kPassword = "pw";
 const char *kDisconnected = "nim_client_reg_disconnect_cb";
 const char *kRelogin = "nim_client_reg_auto_relogin_cb";
-
-// Whether the server took every message `peer` sent so far (`count` of them).
-bool taken(const Peer &peer, size_t count)
-{
-    return QTest::qWaitFor(
-        [&] {
-            size_t ok = 0;
-            for (const auto &ack : peer.events<nim::SendMessageArc>("nim_talk_reg_ack_cb"))
-                ok += ack.rescode_ == nim::kNIMResSuccess ? 1 : 0;
-            return ok >= count;
-        },
-        lumo_test::kWaitMs);
-}
-
-// What the student's client is handed, one message at a time or in a batch,
-// in the order it is handed.
-class Received
-{
-public:
-    explicit Received(Peer &student)
-    {
-        student.callThen<nim_api::NoArgs, nim::IMMessage>("nim_talk_reg_receive_cb", nim_api::NoArgs(),
-                                                          [this](const nim::IMMessage &m) { add(m); });
-        student.callThen<nim_api::NoArgs, nim_api::IMMessageListResult>(
-            "nim_talk_reg_receive_msgs_cb", nim_api::NoArgs(), [this](const nim_api::IMMessageListResult &batch) {
-                for (const nim::IMMessage &m : batch.messages)
-                    add(m);
-            });
-    }
-    QStringList ids() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_ids;
-    }
-    bool waitFor(const QString &id) const
-    {
-        return QTest::qWaitFor([&] { return ids().contains(id); }, lumo_test::kWaitMs);
-    }
-
-private:
-    void add(const nim::IMMessage &m)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ids << QString::fromStdString(m.client_msg_id_);
-    }
-    mutable std::mutex m_mutex;
-    QStringList m_ids;
-};
 
 } // namespace
 
@@ -84,6 +35,9 @@ private slots:
         QStringList accounts;
         for (int i = 0; i < 3; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
+        for (int i = 0; i < 2; ++i)
+            accounts << QStringLiteral("first%1").arg(i) << QStringLiteral("second%1").arg(i)
+                     << QStringLiteral("writer%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
 
@@ -118,7 +72,7 @@ private slots:
         through.keepAliveIntervalS = 10;
         through.keepAliveTimeoutS = 8;
         Peer student(through);
-        Received received(student);
+        ReceivedTalk received(student);
         QVERIFY(student.login(studentAccount, kPassword));
         Peer mate(server.settings());
         QVERIFY(mate.login(mateAccount, kPassword));
@@ -187,6 +141,63 @@ private slots:
         }
         QCOMPARE(unread, 8);
         QCOMPARE(QString::fromStdString(last), QStringLiteral("N2"));
+    }
+
+    void anotherAccountStartsAnew_data()
+    {
+        QTest::addColumn<int>("number");     // the accounts of the row
+        QTest::addColumn<bool>("signedOut"); // else the first account's link was lost
+        QTest::newRow("after the first account's lost link") << 0 << false;
+        QTest::newRow("after the first account's sign-out") << 1 << true;
+    }
+
+    // One backend signs in as "first", an account with an empty archive,
+    // then as "second", whose archive holds what "writer" wrote to it long
+    // ago. Nothing of the first account's connections counts for the second:
+    // it is handed what is written to it from then on, not its old archive.
+    void anotherAccountStartsAnew()
+    {
+        QFETCH(int, number);
+        QFETCH(bool, signedOut);
+        const std::string first = "first" + std::to_string(number);
+        const std::string second = "second" + std::to_string(number);
+
+        Peer writer(server.settings());
+        QVERIFY(writer.login("writer" + std::to_string(number), kPassword));
+        sendText(writer, second, "old0");
+        sendText(writer, second, "old1");
+        QVERIFY(taken(writer, 2));
+
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        nim_backend::XmppSettings through = server.settings();
+        through.port = relay.port();
+        through.reconnectDelayMs = 10 * 60 * 1000; // no relogin of the first account
+        Peer student(through);
+        ReceivedTalk received(student);
+        QVERIFY(student.login(first, kPassword));
+        // The first account's archive is known empty once its sessions came.
+        nim_api::SessionListResult sessions;
+        QVERIFY(student.callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), sessions));
+
+        if (signedOut) {
+            nim_api::LogoutResult res;
+            QVERIFY(student.callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, res));
+            QCOMPARE(res.res_code, int(nim::kNIMResSuccess));
+        } else {
+            const size_t losses = student.count(kDisconnected);
+            relay.cut();
+            QVERIFY2(student.waitEvent<nim_api::NoResult>(kDisconnected, losses,
+                                                          [](const nim_api::NoResult &) { return true; }),
+                     "the first account's link was not found lost");
+        }
+        QVERIFY(student.login(second, kPassword));
+        sendText(writer, second, "new0");
+        QVERIFY(taken(writer, 3));
+        QVERIFY(received.waitFor(QStringLiteral("new0")));
+        // Nothing more comes late.
+        QTest::qWait(500);
+        QCOMPARE(received.ids().join(QLatin1Char(' ')), QStringLiteral("new0"));
     }
 
     void cleanupTestCase() { server.stop(); }

@@ -1,0 +1,65 @@
+#pragma once
+
+// Where a read of an archive forwards, oldest first and page by page, goes
+// next, and when it ends. It reads back what a lost link missed, and a
+// server's page may say "more" forever: its <last> may stay where it was
+// (a server that ignores <after> gives the same page again), or its pages
+// may bring nothing this read has not had. So a read ends at the archive's
+// end, when a page brings nothing new or its <last> does not move, and after
+// a bound of pages; whatever the pages brought is handed over as they come.
+// A page whose answer does not come while the link stays up is asked again
+// once before the read gives up.
+
+#include "nim/nim_backend_export.h"
+
+#include <QSet>
+#include <QString>
+
+namespace nim_backend {
+
+class NIM_BACKEND_EXPORT ForwardArchiveRead
+{
+public:
+    // 50 messages a page, 100 pages: 5,000 messages. A view shows a few
+    // hundred messages and pages back for the rest, but a read-back that
+    // stopped short gives no notice of the rest (no unread count): a backlog of
+    // 2,000 (partners writing through a long outage) is read whole, well
+    // inside the bound, in 4 to 6 s (bench_catch_up). The rules above end a
+    // misbehaving server's read long before, so the bound only stops a
+    // server that keeps making up new ids, after some 15 s at that pace.
+    // What lies beyond it stays in the archive, where the pages read it.
+    static constexpr int kPageSize = 50;
+    static constexpr int kPageBound = 100;
+
+    enum class Step {
+        NextPage,      // ask the page after after()
+        SamePageAgain, // the page's answer did not come: ask it again
+        Done,          // the archive's end
+        Stopped,       // a page that brought nothing new, a <last> that did not move, or the bound
+        GaveUp,        // the server refused the page, or its answer never came twice
+        LinkLost,      // the link went down: a read on the next connection goes on
+    };
+
+    // `afterId` empty: the read begins at the range's start.
+    explicit ForwardArchiveRead(const QString &afterId = QString(), int pageBound = kPageBound);
+
+    // The archive id the next page begins after (empty: the range's start).
+    const QString &after() const { return m_after; }
+    int pagesRead() const { return m_pages; }
+
+    // An item of the page being read; false when this read had it already.
+    bool itemRead(const QString &archiveId);
+    // The page's answer: its result code (408: none came), whether the link
+    // is up, and the page's <last> and "complete".
+    Step pageAnswered(int code, bool linkUp, const QString &last, bool complete);
+
+private:
+    QString m_after;
+    int m_pageBound;
+    int m_pages = 0;
+    int m_newInPage = 0;
+    bool m_askedAgain = false; // the current page was asked again after a missing answer
+    QSet<QString> m_seen;
+};
+
+} // namespace nim_backend

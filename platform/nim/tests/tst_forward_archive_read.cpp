@@ -1,0 +1,132 @@
+// When a forward read of an archive goes on, asks a page again, or ends,
+// whatever the server answers.
+
+#include "xmpp_forward_archive_read.h"
+
+#include <QtTest>
+
+using nim_backend::ForwardArchiveRead;
+using Step = ForwardArchiveRead::Step;
+
+Q_DECLARE_METATYPE(Step)
+
+namespace {
+
+// One page's answer, as "<code> <up|down> <last|-> <complete|more> [ids,...]".
+Step answer(ForwardArchiveRead &read, const QString &page)
+{
+    const QStringList parts = page.split(QLatin1Char(' '));
+    const QString last = parts.at(2) == QLatin1String("-") ? QString() : parts.at(2);
+    if (parts.size() > 4) {
+        for (const QString &id : parts.at(4).split(QLatin1Char(',')))
+            read.itemRead(id);
+    }
+    return read.pageAnswered(parts.at(0).toInt(), parts.at(1) == QLatin1String("up"), last,
+                             parts.at(3) == QLatin1String("complete"));
+}
+
+QString nameOf(Step step)
+{
+    switch (step) {
+    case Step::NextPage:
+        return QStringLiteral("next");
+    case Step::SamePageAgain:
+        return QStringLiteral("again");
+    case Step::Done:
+        return QStringLiteral("done");
+    case Step::Stopped:
+        return QStringLiteral("stopped");
+    case Step::GaveUp:
+        return QStringLiteral("gave up");
+    case Step::LinkLost:
+        return QStringLiteral("link lost");
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestForwardArchiveRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stepsAfterEachPage_data()
+    {
+        QTest::addColumn<int>("pageBound");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("after"); // where a next read would begin
+
+        QTest::newRow("pages to the archive's end")
+            << 100 << QStringList{"200 up b more a,b", "200 up d more c,d", "200 up e complete e"} << "next next done"
+            << "e";
+        QTest::newRow("an empty archive") << 100 << QStringList{"200 up - complete"} << "done"
+                                          << "x";
+        QTest::newRow("<last> does not move")
+            << 100 << QStringList{"200 up b more a,b", "200 up b more"} << "next stopped"
+            << "b";
+        QTest::newRow("<after> ignored: the same page again")
+            << 100 << QStringList{"200 up b more a,b", "200 up b more a,b"} << "next stopped"
+            << "b";
+        QTest::newRow("a page of items read before, under a new <last>")
+            << 100 << QStringList{"200 up b more a,b", "200 up c more a,b"} << "next stopped"
+            << "c";
+        QTest::newRow("the bound of pages")
+            << 2 << QStringList{"200 up b more a,b", "200 up d more c,d"} << "next stopped"
+            << "d";
+        QTest::newRow("no answer on a live link: asked again once")
+            << 100 << QStringList{"200 up b more a,b", "408 up - more", "200 up c complete c"} << "next again done"
+            << "c";
+        QTest::newRow("a page asked again brings what the lost answer held")
+            << 100 << QStringList{"408 up - more", "200 up b more a,b", "200 up c complete c"} << "again next done"
+            << "c";
+        QTest::newRow("no answer twice: the read gives up")
+            << 100 << QStringList{"200 up b more a,b", "408 up - more", "408 up - more"} << "next again gave up"
+            << "b";
+        QTest::newRow("each page may be asked again once")
+            << 100 << QStringList{"408 up - more", "200 up b more a,b", "408 up - more", "200 up c complete c"}
+            << "again next again done"
+            << "c";
+        QTest::newRow("a refused page is not asked again") << 100 << QStringList{"403 up - more"} << "gave up"
+                                                           << "x";
+        QTest::newRow("the link lost") << 100 << QStringList{"200 up b more a,b", "408 down - more"} << "next link lost"
+                                       << "b";
+    }
+
+    void stepsAfterEachPage()
+    {
+        QFETCH(int, pageBound);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, steps);
+        QFETCH(QString, after);
+
+        ForwardArchiveRead read(QStringLiteral("x"), pageBound);
+        QStringList taken;
+        for (const QString &page : pages)
+            taken << nameOf(answer(read, page));
+        QCOMPARE(taken.join(QLatin1Char(' ')), steps);
+        QCOMPARE(read.after(), after);
+    }
+
+    // A backlog of 2,000 messages is read whole within the bound.
+    void aLongBacklogIsReadWhole()
+    {
+        ForwardArchiveRead read;
+        const int pages = 2000 / ForwardArchiveRead::kPageSize;
+        Step step = Step::NextPage;
+        for (int page = 0; page < pages && step == Step::NextPage; ++page) {
+            QString last;
+            for (int i = 0; i < ForwardArchiveRead::kPageSize; ++i) {
+                last = QString::number(page * ForwardArchiveRead::kPageSize + i);
+                read.itemRead(last);
+            }
+            step = read.pageAnswered(200, true, last, page == pages - 1);
+        }
+        QCOMPARE(nameOf(step), QStringLiteral("done"));
+        QCOMPARE(read.pagesRead(), pages);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestForwardArchiveRead)
+#include "tst_forward_archive_read.moc"
