@@ -869,7 +869,7 @@ void XmppSession::loadRecentSessions()
             data.id_ = peer;
             showLastMessage(data, message);
         }
-        if (connection == m_talkReception.firstConnection)
+        if (m_talkCatchUp.isFirstConnection(connection))
             restoreSessionMarks(newestFirst);
         listReady(m_sessionList);
     });

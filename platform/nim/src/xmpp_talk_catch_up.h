@@ -59,6 +59,11 @@ public:
     bool handOut(const std::string &archiveId);
     // A live message the archive named: the next read begins after it.
     void takenLive(const QString &archiveId);
+    // Whether the message the archive names `archiveId` was handed out
+    // already (live, or read back).
+    bool handedOut(const std::string &archiveId) const { return m_handedOut.contains(archiveId); }
+    // Whether `connection` was the account's first connection in this process.
+    bool isFirstConnection(int connection) const { return m_connectedBefore && connection == m_firstConnection; }
 
     // Another account, or none: nothing of what this one was handed counts,
     // and no read that ran answers any more.

@@ -100,7 +100,7 @@ void XmppSession::restoreSessionMarks(const std::list<ArchivedMessage> &newestFi
                 continue;
             }
         }
-        if (m_talkReception.handedOut.contains(id))
+        if (m_talkCatchUp.handedOut(id))
             continue; // counted when it came live
         if (!known) {
             // What came before the account was first signed in here counts
