@@ -29,6 +29,8 @@ bool IqTracker::send(QXmppIq &iq, Answer answer, int timeoutMs)
         return false;
     }
     m_pending[id] = std::move(answer);
+    if (timeoutMs <= 0)
+        return true;
     QTimer::singleShot(timeoutMs, this, [this, id] {
         auto it = m_pending.find(id);
         if (it == m_pending.end())
@@ -269,6 +271,7 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
     // again (its link lost meanwhile) keeps them, since its views stay open;
     // what another account's views held is nothing to this one.
     if (args.account != m_account) {
+        giveUpOwnSendsInDoubt();
         m_conversations.clear();
         forgetTalkReception();
     }
@@ -310,6 +313,7 @@ void XmppSession::logout(const Reply &reply)
 {
     m_wantOnline = false;
     m_reconnect->stop();
+    giveUpOwnSendsInDoubt();
     loginListsLost();
     // The conversations' views close with the sign-out.
     m_conversations.clear();
@@ -356,6 +360,7 @@ void XmppSession::onConnected()
     // a sign-in again): what was written to it meanwhile is read back.
     TalkReception &reception = m_talkReception;
     if (reception.connectedBefore) {
+        lookForOwnSendsInDoubt();
         catchUpTalk();
     } else {
         reception.connectedBefore = true;

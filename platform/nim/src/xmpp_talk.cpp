@@ -9,6 +9,7 @@
 #include <journal_core/journal_core.h>
 
 #include <QXmppHttpUploadIq.h>
+#include <QXmppPingIq.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
 #include <QXmppVCardIq.h>
@@ -31,6 +32,9 @@ const QString kChatNs = QStringLiteral("urn:lumo:im:chat:0");
 const std::string kUnarchivedPrefix = "unarchived:";
 // Archive items asked at a time while reading back what the link lost.
 constexpr int kMissedTalkPageSize = 50;
+// How many of a conversation's newest archived messages are looked through
+// for an own message whose send was in doubt (the server's page bound).
+constexpr int kDoubtLookupLimit = 50;
 
 bool isKnownMessageType(int type)
 {
@@ -531,7 +535,127 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
     if (!talk)
         return ack(message.session_type_ != nim::kNIMSessionTypeP2P ? nim::kNIMResParameterError
                                                                     : nim::kNIMResConnectionError);
+    if (answerResend(message.client_msg_id_, ack))
+        return;
     deliverTalk(std::move(message), identity, std::move(ack));
+}
+
+bool XmppSession::answerResend(const std::string &clientId, const std::function<void(int code)> &ack)
+{
+    if (clientId.empty())
+        return false;
+    if (m_ownHeld.contains(clientId)) {
+        ack(nim::kNIMResSuccess);
+        return true;
+    }
+    auto open = m_ownSends.find(clientId);
+    if (open == m_ownSends.end())
+        return false;
+    // The first send may still reach the server: this one waits for its
+    // fate, and goes out only when it did not.
+    open->second.acks.push_back(ack);
+    return true;
+}
+
+void XmppSession::awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
+                                    std::function<void(int code)> ack)
+{
+    const std::string clientId = message.client_msg_id_;
+    if (clientId.empty())
+        return pingThen(std::move(ack));
+    OwnSend &open = m_ownSends[clientId];
+    open.message = message;
+    open.identity = identity;
+    open.acks.push_back(std::move(ack));
+    open.inDoubt = false;
+    QXmppPingIq ping;
+    ping.setTo(m_settings.domain);
+    // No time-out of its own: a stalled link either recovers, and the answer
+    // proves the message taken, or the keep-alive ends the stream.
+    m_iqs->send(
+        ping,
+        [this, clientId](const QDomElement &answer) {
+            if (answer.isNull())
+                ownSendInDoubt(clientId);
+            else
+                ownSendSettled(clientId, true); // an error answer also proves what came before was read
+        },
+        0);
+}
+
+void XmppSession::ownSendInDoubt(const std::string &clientId)
+{
+    auto open = m_ownSends.find(clientId);
+    if (open == m_ownSends.end())
+        return;
+    if (!m_wantOnline)
+        return ownSendSettled(clientId, false);
+    open->second.inDoubt = true;
+}
+
+void XmppSession::lookForOwnSendsInDoubt()
+{
+    const int connection = m_connections;
+    for (const auto &entry : m_ownSends) {
+        if (!entry.second.inDoubt)
+            continue;
+        const std::string clientId = entry.first;
+        const nim::IMMessage &message = entry.second.message;
+        // The archive stamps a message when the server takes it, which may be
+        // long after the press; a minute before it allows for the clocks.
+        queryArchive(jidOf(message.receiver_accid_), kDoubtLookupLimit, message.timetag_ - 60 * 1000, 0, QString(),
+                     [this, clientId, connection](int code, std::list<ArchivedMessage> newestFirst) {
+                         auto open = m_ownSends.find(clientId);
+                         if (open == m_ownSends.end() || !open->second.inDoubt)
+                             return;
+                         // An archive that does not answer proves nothing:
+                         // the next connection looks again.
+                         if (code != nim::kNIMResSuccess || connection != m_connections)
+                             return;
+                         bool held = false;
+                         for (const ArchivedMessage &archived : newestFirst)
+                             held = held || (archived.message.client_msg_id_ == clientId &&
+                                             archived.message.sender_accid_ == m_account);
+                         ownSendSettled(clientId, held);
+                     });
+    }
+}
+
+void XmppSession::ownSendSettled(const std::string &clientId, bool held)
+{
+    auto open = m_ownSends.find(clientId);
+    if (open == m_ownSends.end())
+        return;
+    OwnSend settled = std::move(open->second);
+    m_ownSends.erase(open);
+    if (held) {
+        m_ownHeld.note(clientId);
+        for (const auto &ack : settled.acks)
+            ack(nim::kNIMResSuccess);
+        return;
+    }
+    settled.acks.front()(nim::kNIMResConnectionError);
+    if (settled.acks.size() == 1)
+        return;
+    // Resent while its fate was open, and it never reached the server: the
+    // resend goes out now, once, and answers every press.
+    std::vector<std::function<void(int code)>> resends(settled.acks.begin() + 1, settled.acks.end());
+    deliverTalk(settled.message, settled.identity, [resends](int code) {
+        for (const auto &ack : resends)
+            ack(code);
+    });
+}
+
+void XmppSession::giveUpOwnSendsInDoubt()
+{
+    std::vector<std::string> inDoubt;
+    for (const auto &entry : m_ownSends) {
+        if (entry.second.inDoubt)
+            inDoubt.push_back(entry.first);
+    }
+    for (const std::string &clientId : inDoubt)
+        ownSendSettled(clientId, false);
+    m_ownHeld = RecentMessageIds();
 }
 
 void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack)
@@ -572,7 +696,7 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
     noteSession(message, false);
     // The server handles one stream's stanzas in order: once it answers the
     // ping, it has taken the message.
-    pingThen(ack);
+    awaitOwnSendProof(message, identity, std::move(ack));
 }
 
 nim::IMMessage XmppSession::toIMMessage(const QXmppMessage &stanza, const QDateTime &stamp) const
