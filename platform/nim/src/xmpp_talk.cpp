@@ -634,6 +634,12 @@ void XmppSession::ownSendSettled(const std::string &clientId, bool held)
             ack(nim::kNIMResSuccess);
         return;
     }
+    // Signed out meanwhile: the resends fail with it.
+    if (!m_wantOnline) {
+        for (const auto &ack : settled.acks)
+            ack(nim::kNIMResConnectionError);
+        return;
+    }
     settled.acks.front()(nim::kNIMResConnectionError);
     if (settled.acks.size() == 1)
         return;

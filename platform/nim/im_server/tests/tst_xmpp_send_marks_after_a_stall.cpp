@@ -157,6 +157,14 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(timesReceived(mate, "S"), 1);
         QCOMPARE(resultsFor(student, "after"), QStringLiteral("0"));
+        // And the student's own chat holds it once, as one row.
+        nim_api::MsgLogQueryResult page;
+        QVERIFY(student.callAndWait("nim_msglog_query_msg_async",
+                                    nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 10, 0}, page));
+        QStringList shown;
+        for (const nim::IMMessage &m : page.result.msglogs_)
+            shown.prepend(QString::fromStdString(m.client_msg_id_));
+        QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("hello before S after"));
     }
 
     void cleanupTestCase() { server.stop(); }
