@@ -317,9 +317,13 @@ private:
     void pingThenAnswer(const Reply &reply);
     int totalUnread() const;
     void sendTalk(const nim::IMMessage &message, uint64_t madeAt);
+    // What makes a send a resend of an earlier one: the same client id with
+    // the same type and content (a caller may use a client id again for
+    // another message). Empty without a client id.
+    static std::string resendKey(const nim::IMMessage &message);
     // A resend of an own message whose fate is known or still awaited is
     // not sent again; true when `ack` was taken care of so.
-    bool answerResend(const std::string &clientId, const std::function<void(int code)> &ack);
+    bool answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack);
     // The message went into the stream: it is taken for sent once the server
     // answers a ping sent after it on the same stream, however late.
     void awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
@@ -327,9 +331,9 @@ private:
     // The stream ended before that answer: the message may or may not have
     // reached the server. The next connection looks for its id in the
     // archive; until then its send has no result.
-    void ownSendInDoubt(const std::string &clientId);
+    void ownSendInDoubt(const std::string &key);
     void lookForOwnSendsInDoubt();
-    void ownSendSettled(const std::string &clientId, bool held);
+    void ownSendSettled(const std::string &key, bool held);
     // Signed out or another account: what is still in doubt stays unproven.
     void giveUpOwnSendsInDoubt();
     // Uploads a picture without an address, then sends the message placed
@@ -445,7 +449,7 @@ private:
     };
     TalkReception m_talkReception;
     // Own private messages sent and not yet proven taken by the server, by
-    // client id, with the results owed to the send and to resends pressed
+    // resend key, with the results owed to the send and to resends pressed
     // meanwhile.
     struct OwnSend
     {
@@ -455,7 +459,7 @@ private:
         bool inDoubt = false;                            // its stream ended before the proof
     };
     std::map<std::string, OwnSend> m_ownSends;
-    RecentMessageIds m_ownHeld; // client ids of own messages the server is known to hold
+    RecentMessageIds m_ownHeld; // resend keys of own messages the server is known to hold
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

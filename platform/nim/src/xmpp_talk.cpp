@@ -535,20 +535,28 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
     if (!talk)
         return ack(message.session_type_ != nim::kNIMSessionTypeP2P ? nim::kNIMResParameterError
                                                                     : nim::kNIMResConnectionError);
-    if (answerResend(message.client_msg_id_, ack))
+    if (answerResend(message, ack))
         return;
     deliverTalk(std::move(message), identity, std::move(ack));
 }
 
-bool XmppSession::answerResend(const std::string &clientId, const std::function<void(int code)> &ack)
+std::string XmppSession::resendKey(const nim::IMMessage &message)
 {
-    if (clientId.empty())
+    if (message.client_msg_id_.empty())
+        return std::string();
+    return message.client_msg_id_ + '\n' + std::to_string(message.type_) + '\n' + message.content_;
+}
+
+bool XmppSession::answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack)
+{
+    const std::string key = resendKey(message);
+    if (key.empty())
         return false;
-    if (m_ownHeld.contains(clientId)) {
+    if (m_ownHeld.contains(key)) {
         ack(nim::kNIMResSuccess);
         return true;
     }
-    auto open = m_ownSends.find(clientId);
+    auto open = m_ownSends.find(key);
     if (open == m_ownSends.end())
         return false;
     // The first send may still reach the server: this one waits for its
@@ -560,10 +568,10 @@ bool XmppSession::answerResend(const std::string &clientId, const std::function<
 void XmppSession::awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
                                     std::function<void(int code)> ack)
 {
-    const std::string clientId = message.client_msg_id_;
-    if (clientId.empty())
+    const std::string key = resendKey(message);
+    if (key.empty())
         return pingThen(std::move(ack));
-    OwnSend &open = m_ownSends[clientId];
+    OwnSend &open = m_ownSends[key];
     open.message = message;
     open.identity = identity;
     open.acks.push_back(std::move(ack));
@@ -574,22 +582,22 @@ void XmppSession::awaitOwnSendProof(const nim::IMMessage &message, const std::st
     // proves the message taken, or the keep-alive ends the stream.
     m_iqs->send(
         ping,
-        [this, clientId](const QDomElement &answer) {
+        [this, key](const QDomElement &answer) {
             if (answer.isNull())
-                ownSendInDoubt(clientId);
+                ownSendInDoubt(key);
             else
-                ownSendSettled(clientId, true); // an error answer also proves what came before was read
+                ownSendSettled(key, true); // an error answer also proves what came before was read
         },
         0);
 }
 
-void XmppSession::ownSendInDoubt(const std::string &clientId)
+void XmppSession::ownSendInDoubt(const std::string &key)
 {
-    auto open = m_ownSends.find(clientId);
+    auto open = m_ownSends.find(key);
     if (open == m_ownSends.end())
         return;
     if (!m_wantOnline)
-        return ownSendSettled(clientId, false);
+        return ownSendSettled(key, false);
     open->second.inDoubt = true;
 }
 
@@ -599,13 +607,13 @@ void XmppSession::lookForOwnSendsInDoubt()
     for (const auto &entry : m_ownSends) {
         if (!entry.second.inDoubt)
             continue;
-        const std::string clientId = entry.first;
+        const std::string key = entry.first;
         const nim::IMMessage &message = entry.second.message;
         // The archive stamps a message when the server takes it, which may be
         // long after the press; a minute before it allows for the clocks.
         queryArchive(jidOf(message.receiver_accid_), kDoubtLookupLimit, message.timetag_ - 60 * 1000, 0, QString(),
-                     [this, clientId, connection](int code, std::list<ArchivedMessage> newestFirst) {
-                         auto open = m_ownSends.find(clientId);
+                     [this, key, connection](int code, std::list<ArchivedMessage> newestFirst) {
+                         auto open = m_ownSends.find(key);
                          if (open == m_ownSends.end() || !open->second.inDoubt)
                              return;
                          // An archive that does not answer proves nothing:
@@ -614,22 +622,22 @@ void XmppSession::lookForOwnSendsInDoubt()
                              return;
                          bool held = false;
                          for (const ArchivedMessage &archived : newestFirst)
-                             held = held || (archived.message.client_msg_id_ == clientId &&
-                                             archived.message.sender_accid_ == m_account);
-                         ownSendSettled(clientId, held);
+                             held = held ||
+                                    (archived.message.sender_accid_ == m_account && resendKey(archived.message) == key);
+                         ownSendSettled(key, held);
                      });
     }
 }
 
-void XmppSession::ownSendSettled(const std::string &clientId, bool held)
+void XmppSession::ownSendSettled(const std::string &key, bool held)
 {
-    auto open = m_ownSends.find(clientId);
+    auto open = m_ownSends.find(key);
     if (open == m_ownSends.end())
         return;
     OwnSend settled = std::move(open->second);
     m_ownSends.erase(open);
     if (held) {
-        m_ownHeld.note(clientId);
+        m_ownHeld.note(key);
         for (const auto &ack : settled.acks)
             ack(nim::kNIMResSuccess);
         return;
@@ -659,8 +667,8 @@ void XmppSession::giveUpOwnSendsInDoubt()
         if (entry.second.inDoubt)
             inDoubt.push_back(entry.first);
     }
-    for (const std::string &clientId : inDoubt)
-        ownSendSettled(clientId, false);
+    for (const std::string &key : inDoubt)
+        ownSendSettled(key, false);
     m_ownHeld = RecentMessageIds();
 }
 
