@@ -78,7 +78,7 @@
 //     first leaves the message in doubt, without a result: the next
 //     connection looks for its client id among the conversation's newest
 //     archived messages and answers 200 when it is there, else failure. A
-//     resend (the same client id) of a message the server holds is answered
+//     resend (the same client id, type and content) of a message the server holds is answered
 //     200 and not sent; one pressed while the first is awaited or in doubt
 //     goes out only when the first did not reach the server. History, local or online, is read from the server archive
 //     (MAM; archive results that do not come from the own archive are
