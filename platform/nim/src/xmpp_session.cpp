@@ -29,6 +29,8 @@ bool IqTracker::send(QXmppIq &iq, Answer answer, int timeoutMs)
         return false;
     }
     m_pending[id] = std::move(answer);
+    if (timeoutMs <= 0)
+        return true;
     QTimer::singleShot(timeoutMs, this, [this, id] {
         auto it = m_pending.find(id);
         if (it == m_pending.end())
@@ -257,6 +259,7 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
     // again (its link lost meanwhile) keeps them, since its views stay open;
     // what another account's views held is nothing to this one.
     if (args.account != m_account) {
+        giveUpOwnSendsInDoubt();
         m_conversations.clear();
         m_talkCatchUp.forget();
         forgetSessions();
@@ -299,6 +302,7 @@ void XmppSession::logout(const Reply &reply)
 {
     m_wantOnline = false;
     m_reconnect->stop();
+    giveUpOwnSendsInDoubt();
     loginListsLost();
     // The conversations' views close with the sign-out.
     m_conversations.clear();
@@ -344,8 +348,10 @@ void XmppSession::onConnected()
     }
     // Another connection of the same account, after a lost link (relogin or
     // a sign-in again): what was written to it meanwhile is read back.
-    if (m_talkCatchUp.connectionUp(m_connections, QDateTime::currentMSecsSinceEpoch()))
+    if (m_talkCatchUp.connectionUp(m_connections, QDateTime::currentMSecsSinceEpoch())) {
+        lookForOwnSendsInDoubt();
         catchUpTalk();
+    }
     loadRecentSessions();
     // Rooms the client was in are entered again; a room left is gone.
     for (auto &entry : m_rooms) {

@@ -86,7 +86,8 @@ public:
     // `archiveId` is the archive's own id of the item.
     using ArchiveItem = std::function<void(const QDomElement &forwarded, const QString &archiveId)>;
 
-    // Sets the IQ's id when it has none.
+    // Sets the IQ's id when it has none. With `timeoutMs` 0 the answer is
+    // waited for as long as the stream lasts.
     bool send(QXmppIq &iq, Answer answer, int timeoutMs = kAnswerWaitMs);
     // Results of the query `queryId` from the archive of `archive` (a room's
     // address; empty: the own archive).
@@ -306,6 +307,25 @@ private:
     void pingThenAnswer(const Reply &reply);
     int totalUnread() const;
     void sendTalk(const nim::IMMessage &message, uint64_t madeAt);
+    // What makes a send a resend of an earlier one: the same client id with
+    // the same type and content (a caller may use a client id again for
+    // another message). Empty without a client id.
+    static std::string resendKey(const nim::IMMessage &message);
+    // A resend of an own message whose fate is known or still awaited is
+    // not sent again; true when `ack` was taken care of so.
+    bool answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack);
+    // The message went into the stream: it is taken for sent once the server
+    // answers a ping sent after it on the same stream, however late.
+    void awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
+                           std::function<void(int code)> ack);
+    // The stream ended before that answer: the message may or may not have
+    // reached the server. The next connection looks for its id in the
+    // archive; until then its send has no result.
+    void ownSendInDoubt(const std::string &key);
+    void lookForOwnSendsInDoubt();
+    void ownSendSettled(const std::string &key, bool held);
+    // Signed out or another account: what is still in doubt stays unproven.
+    void giveUpOwnSendsInDoubt();
     // Uploads a picture without an address, then sends the message placed
     // in its conversation as `identity`; `ack` answers the send.
     void deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack);
@@ -430,6 +450,18 @@ private:
     std::map<std::string, std::deque<PageAsk>> m_pagesAsked;
     uint64_t m_unarchivedReceived = 0; // numbers the received messages the archive did not name
     TalkCatchUp m_talkCatchUp;
+    // Own private messages sent and not yet proven taken by the server, by
+    // resend key, with the results owed to the send and to resends pressed
+    // meanwhile.
+    struct OwnSend
+    {
+        nim::IMMessage message;
+        std::string identity;
+        std::vector<std::function<void(int code)>> acks; // the first one is the send's own
+        bool inDoubt = false;                            // its stream ended before the proof
+    };
+    std::map<std::string, OwnSend> m_ownSends;
+    RecentMessageIds m_ownHeld; // resend keys of own messages the server is known to hold
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

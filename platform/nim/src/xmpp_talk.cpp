@@ -9,6 +9,7 @@
 #include <journal_core/journal_core.h>
 
 #include <QXmppHttpUploadIq.h>
+#include <QXmppPingIq.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
 #include <QXmppVCardIq.h>
@@ -29,6 +30,9 @@ namespace {
 const QString kChatNs = QStringLiteral("urn:lumo:im:chat:0");
 // The identity of a received message the server did not archive.
 const std::string kUnarchivedPrefix = "unarchived:";
+// How many of a conversation's newest archived messages are looked through
+// for an own message whose send was in doubt (the server's page bound).
+constexpr int kDoubtLookupLimit = 50;
 
 bool isKnownMessageType(int type)
 {
@@ -534,7 +538,141 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
     if (!talk)
         return ack(message.session_type_ != nim::kNIMSessionTypeP2P ? nim::kNIMResParameterError
                                                                     : nim::kNIMResConnectionError);
+    if (answerResend(message, ack))
+        return;
     deliverTalk(std::move(message), identity, std::move(ack));
+}
+
+std::string XmppSession::resendKey(const nim::IMMessage &message)
+{
+    if (message.client_msg_id_.empty())
+        return std::string();
+    return message.client_msg_id_ + '\n' + std::to_string(message.type_) + '\n' + message.content_;
+}
+
+bool XmppSession::answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack)
+{
+    const std::string key = resendKey(message);
+    if (key.empty())
+        return false;
+    if (m_ownHeld.contains(key)) {
+        ack(nim::kNIMResSuccess);
+        return true;
+    }
+    auto open = m_ownSends.find(key);
+    if (open == m_ownSends.end())
+        return false;
+    // The first send may still reach the server: this one waits for its
+    // fate, and goes out only when it did not.
+    open->second.acks.push_back(ack);
+    return true;
+}
+
+void XmppSession::awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
+                                    std::function<void(int code)> ack)
+{
+    const std::string key = resendKey(message);
+    if (key.empty())
+        return pingThen(std::move(ack));
+    OwnSend &open = m_ownSends[key];
+    open.message = message;
+    open.identity = identity;
+    open.acks.push_back(std::move(ack));
+    open.inDoubt = false;
+    QXmppPingIq ping;
+    ping.setTo(m_settings.domain);
+    // No time-out of its own: a stalled link either recovers, and the answer
+    // proves the message taken, or the keep-alive ends the stream.
+    m_iqs->send(
+        ping,
+        [this, key](const QDomElement &answer) {
+            if (answer.isNull())
+                ownSendInDoubt(key);
+            else
+                ownSendSettled(key, true); // an error answer also proves what came before was read
+        },
+        0);
+}
+
+void XmppSession::ownSendInDoubt(const std::string &key)
+{
+    auto open = m_ownSends.find(key);
+    if (open == m_ownSends.end())
+        return;
+    if (!m_wantOnline)
+        return ownSendSettled(key, false);
+    open->second.inDoubt = true;
+}
+
+void XmppSession::lookForOwnSendsInDoubt()
+{
+    const int connection = m_connections;
+    for (const auto &entry : m_ownSends) {
+        if (!entry.second.inDoubt)
+            continue;
+        const std::string key = entry.first;
+        const nim::IMMessage &message = entry.second.message;
+        // The archive stamps a message when the server takes it, which may be
+        // long after the press; a minute before it allows for the clocks.
+        queryArchive(jidOf(message.receiver_accid_), kDoubtLookupLimit, message.timetag_ - 60 * 1000, 0, QString(),
+                     [this, key, connection](int code, std::list<ArchivedMessage> newestFirst) {
+                         auto open = m_ownSends.find(key);
+                         if (open == m_ownSends.end() || !open->second.inDoubt)
+                             return;
+                         // An archive that does not answer proves nothing:
+                         // the next connection looks again.
+                         if (code != nim::kNIMResSuccess || connection != m_connections)
+                             return;
+                         bool held = false;
+                         for (const ArchivedMessage &archived : newestFirst)
+                             held = held ||
+                                    (archived.message.sender_accid_ == m_account && resendKey(archived.message) == key);
+                         ownSendSettled(key, held);
+                     });
+    }
+}
+
+void XmppSession::ownSendSettled(const std::string &key, bool held)
+{
+    auto open = m_ownSends.find(key);
+    if (open == m_ownSends.end())
+        return;
+    OwnSend settled = std::move(open->second);
+    m_ownSends.erase(open);
+    if (held) {
+        m_ownHeld.note(key);
+        for (const auto &ack : settled.acks)
+            ack(nim::kNIMResSuccess);
+        return;
+    }
+    // Signed out meanwhile: the resends fail with it.
+    if (!m_wantOnline) {
+        for (const auto &ack : settled.acks)
+            ack(nim::kNIMResConnectionError);
+        return;
+    }
+    settled.acks.front()(nim::kNIMResConnectionError);
+    if (settled.acks.size() == 1)
+        return;
+    // Resent while its fate was open, and it never reached the server: the
+    // resend goes out now, once, and answers every press.
+    std::vector<std::function<void(int code)>> resends(settled.acks.begin() + 1, settled.acks.end());
+    deliverTalk(settled.message, settled.identity, [resends](int code) {
+        for (const auto &ack : resends)
+            ack(code);
+    });
+}
+
+void XmppSession::giveUpOwnSendsInDoubt()
+{
+    std::vector<std::string> inDoubt;
+    for (const auto &entry : m_ownSends) {
+        if (entry.second.inDoubt)
+            inDoubt.push_back(entry.first);
+    }
+    for (const std::string &key : inDoubt)
+        ownSendSettled(key, false);
+    m_ownHeld = RecentMessageIds();
 }
 
 void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack)
@@ -576,7 +714,7 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
     noteSession(message, false);
     // The server handles one stream's stanzas in order: once it answers the
     // ping, it has taken the message.
-    pingThen(ack);
+    awaitOwnSendProof(message, identity, std::move(ack));
 }
 
 nim::IMMessage XmppSession::toIMMessage(const QXmppMessage &stanza, const QDateTime &stamp) const

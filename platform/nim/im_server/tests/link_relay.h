@@ -4,7 +4,9 @@
 // own, so that one client's link can be lost alone while the server and the
 // other clients go on: cut (both ends closed, as when the connection is
 // killed) or silenced (nothing passes either way and nothing is closed, as
-// when a network drops without a word). Connections made afterwards pass.
+// when a network drops without a word), or stalled (nothing passes for a
+// while, then what was held passes in order, as a network that recovers).
+// Connections made afterwards pass.
 
 #include <QHostAddress>
 #include <QMetaObject>
@@ -55,6 +57,21 @@ public:
             m_worker, [this] { m_worker->silence(); }, Qt::BlockingQueuedConnection);
     }
 
+    // Every connection through the relay holds what it gets, both ways or
+    // only what goes to the client...
+    void stall(bool towardServerToo = true)
+    {
+        QMetaObject::invokeMethod(
+            m_worker, [this, towardServerToo] { m_worker->stall(true, towardServerToo); },
+            Qt::BlockingQueuedConnection);
+    }
+    // ...and passes it on once the stall ends.
+    void endStall()
+    {
+        QMetaObject::invokeMethod(
+            m_worker, [this] { m_worker->stall(false, false); }, Qt::BlockingQueuedConnection);
+    }
+
 private:
     class Worker : public QObject
     {
@@ -91,6 +108,21 @@ private:
             for (Link &link : m_links)
                 link.silent = true;
         }
+        void stall(bool on, bool towardServer)
+        {
+            for (Link &link : m_links) {
+                link.stalledToClient = on;
+                link.stalledToServer = on && towardServer;
+                if (on)
+                    continue;
+                if (link.server && link.server->state() == QAbstractSocket::ConnectedState)
+                    link.server->write(link.heldToServer);
+                if (link.client)
+                    link.client->write(link.heldToClient);
+                link.heldToServer.clear();
+                link.heldToClient.clear();
+            }
+        }
 
     private:
         struct Link
@@ -99,6 +131,8 @@ private:
             QPointer<QTcpSocket> server;
             QByteArray toServer; // what the client sent before the server's side was up
             bool silent = false;
+            bool stalledToServer = false, stalledToClient = false;
+            QByteArray heldToServer, heldToClient; // what came during a stall
         };
 
         void accept()
@@ -106,12 +140,18 @@ private:
             while (QTcpSocket *client = m_listener->nextPendingConnection()) {
                 client->setParent(this);
                 auto *server = new QTcpSocket(this);
-                m_links.push_back(Link{client, server, QByteArray(), false});
+                m_links.emplace_back();
                 Link *link = &m_links.back();
+                link->client = client;
+                link->server = server;
                 QObject::connect(client, &QTcpSocket::readyRead, this, [link] {
                     const QByteArray data = link->client->readAll();
                     if (link->silent || !link->server)
                         return;
+                    if (link->stalledToServer) {
+                        link->heldToServer += data;
+                        return;
+                    }
                     if (link->server->state() == QAbstractSocket::ConnectedState)
                         link->server->write(data);
                     else
@@ -124,6 +164,10 @@ private:
                 });
                 QObject::connect(server, &QTcpSocket::readyRead, this, [link] {
                     const QByteArray data = link->server->readAll();
+                    if (link->stalledToClient) {
+                        link->heldToClient += data;
+                        return;
+                    }
                     if (!link->silent && link->client)
                         link->client->write(data);
                 });

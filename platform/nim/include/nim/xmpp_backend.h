@@ -74,7 +74,13 @@
 //     <m xmlns="urn:lumo:im:chat:0"> for type, client message id, attachment
 //     and server ext. The acknowledgement is sent after the server answered a
 //     ping sent behind the message (stanzas of one stream are handled in
-//     order). History, local or online, is read from the server archive
+//     order), however late, as long as the stream lasts. A stream that ends
+//     first leaves the message in doubt, without a result: the next
+//     connection looks for its client id among the conversation's newest
+//     archived messages and answers 200 when it is there, else failure. A
+//     resend (the same client id, type and content) of a message the server holds is answered
+//     200 and not sent; one pressed while the first is awaited or in doubt
+//     goes out only when the first did not reach the server. History, local or online, is read from the server archive
 //     (MAM; archive results that do not come from the own archive are
 //     dropped); recent sessions are built from the newest archived messages at
 //     login and kept up to date locally, with unread counts: at the account's

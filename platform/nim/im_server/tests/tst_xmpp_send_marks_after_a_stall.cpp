@@ -1,0 +1,174 @@
+// An own private message sent while the student's link has stalled (nothing
+// passes either way for a while, then the link recovers or is given up): its
+// send result must end as sent once the server has it, and pressing resend
+// while the result is in doubt must not bring the partner the message twice.
+// Against a private Prosody.
+
+#include "link_relay.h"
+#include "xmpp_peer.h"
+
+#include <test_support/wait_for.h>
+
+#include <QXmppLogger.h>
+
+#include <any>
+#include <string>
+
+using namespace xmpp_test;
+
+namespace {
+
+const std::string kPassword = "pw";
+const char *kAck = "nim_talk_reg_ack_cb";
+
+// The send results the student was given for `clientId`, in order ("0 0").
+QString resultsFor(const Peer &student, const std::string &clientId)
+{
+    QStringList codes;
+    for (const auto &ack : student.events<nim::SendMessageArc>(kAck)) {
+        if (ack.msg_id_ == clientId)
+            codes << QString::number(ack.rescode_ == nim::kNIMResSuccess ? 0 : 1);
+    }
+    return codes.join(QLatin1Char(' '));
+}
+
+bool signedIn(Peer &peer)
+{
+    const std::any state =
+        peer.call<nim_api::NoArgs, nim_api::NoResult, int>("nim_client_get_login_state", nim_api::NoArgs());
+    return std::any_cast<int>(state) == nim::kNIMLoginStateLogin;
+}
+
+// A press of send (or resend) of the text `clientId`; false when the SDK
+// refused it (signed out).
+bool press(Peer &student, const std::string &to, const std::string &clientId)
+{
+    nim::IMMessage text;
+    text.receiver_accid_ = to;
+    text.content_ = clientId;
+    text.client_msg_id_ = clientId;
+    const std::any taken =
+        student.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{text});
+    return std::any_cast<bool>(taken);
+}
+
+int timesReceived(const Peer &mate, const std::string &clientId)
+{
+    int n = 0;
+    for (const auto &m : mate.events<nim::IMMessage>("nim_talk_reg_receive_cb"))
+        n += m.client_msg_id_ == clientId;
+    return n;
+}
+
+} // namespace
+
+class TstXmppSendMarksAfterAStall : public QObject
+{
+    Q_OBJECT
+
+    ProsodyServer server;
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsSet("LUMO_XMPP_TRACE"))
+            QXmppLogger::getLogger()->setLoggingType(QXmppLogger::StdoutLogging);
+        QVERIFY(server.start());
+        QStringList accounts;
+        for (int i = 0; i < 4; ++i)
+            accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
+        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+    }
+
+    void theMarkEndsSentAndTheResendSendsNothingTwice_data()
+    {
+        QTest::addColumn<int>("number");         // the accounts of the row
+        QTest::addColumn<int>("stallMs");        // how long nothing passes
+        QTest::addColumn<int>("keepAliveS");     // the keep-alive's interval; its time-out is one less
+        QTest::addColumn<bool>("reachesServer"); // only what the server sends is held
+        QTest::newRow("a short stall") << 0 << 2000 << 60 << false;
+        // Longer than the worker waits for any answer, shorter than the
+        // keep-alive: the same connection carries the message on.
+        QTest::newRow("a stall past the answer wait") << 1 << 17000 << 60 << false;
+        // The keep-alive gives the link up before the message passed; the
+        // student comes back on a new connection.
+        QTest::newRow("the link given up before the message passed") << 2 << 8000 << 3 << false;
+        // The message reached the server, its answer did not come back.
+        QTest::newRow("the link given up after the message passed") << 3 << 8000 << 3 << true;
+    }
+
+    // The student sends S while the link stalls, presses resend once the
+    // chat shows it failed (4.6 s), and the link comes back.
+    void theMarkEndsSentAndTheResendSendsNothingTwice()
+    {
+        QFETCH(int, number);
+        QFETCH(int, stallMs);
+        QFETCH(int, keepAliveS);
+        QFETCH(bool, reachesServer);
+        const std::string studentAccount = "student" + std::to_string(number);
+        const std::string mateAccount = "mate" + std::to_string(number);
+
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        nim_backend::XmppSettings through = server.settings();
+        through.port = relay.port();
+        through.keepAliveIntervalS = keepAliveS;
+        through.keepAliveTimeoutS = keepAliveS - 1;
+        Peer student(through);
+        QVERIFY(student.login(studentAccount, kPassword));
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        // The mate's word comes after its presence: once the student has it,
+        // the server delivers to the mate.
+        sendText(mate, studentAccount, "hello");
+        LUMO_WAIT_COMPARE(timesReceived(student, "hello"), 1, lumo_test::kWaitMs);
+
+        sendText(student, mateAccount, "before");
+        LUMO_WAIT_COMPARE(timesReceived(mate, "before"), 1, lumo_test::kWaitMs);
+
+        relay.stall(!reachesServer);
+        QVERIFY(press(student, mateAccount, "S"));
+        QTest::qWait(4600);
+        // The resend, with the same client id; refused while the student is
+        // signed out by the lost link.
+        int presses = 1 + press(student, mateAccount, "S");
+        QTest::qWait(stallMs - 4600 > 0 ? stallMs - 4600 : 0);
+        relay.endStall();
+
+        // Every press taken is answered once the link is back; a message
+        // that did not reach the server is marked failed, and he presses
+        // resend again.
+        auto answered = [&] { return resultsFor(student, "S").split(QLatin1Char(' ')).size() == presses; };
+        QVERIFY2(QTest::qWaitFor(answered, lumo_test::kWaitMs),
+                 qPrintable(QStringLiteral("send results for S: ") + resultsFor(student, "S")));
+        if (resultsFor(student, "S").endsWith(QLatin1Char('1'))) {
+            QVERIFY(QTest::qWaitFor([&] { return signedIn(student); }, lumo_test::kWaitMs));
+            QVERIFY(press(student, mateAccount, "S"));
+            ++presses;
+            QVERIFY(QTest::qWaitFor(answered, lumo_test::kWaitMs));
+        }
+        // The mark after the link's return: sent.
+        QVERIFY2(resultsFor(student, "S").endsWith(QLatin1Char('0')),
+                 qPrintable(QStringLiteral("send results for S: ") + resultsFor(student, "S")));
+        LUMO_WAIT_COMPARE(timesReceived(mate, "S"), 1, lumo_test::kWaitMs);
+        // Nothing comes twice, however late: a last message passes after it.
+        sendText(student, mateAccount, "after");
+        LUMO_WAIT_COMPARE(timesReceived(mate, "after"), 1, lumo_test::kWaitMs);
+        QTest::qWait(300);
+        QCOMPARE(timesReceived(mate, "S"), 1);
+        QCOMPARE(resultsFor(student, "after"), QStringLiteral("0"));
+        // And the student's own chat holds it once, as one row.
+        nim_api::MsgLogQueryResult page;
+        QVERIFY(student.callAndWait("nim_msglog_query_msg_async",
+                                    nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 10, 0}, page));
+        QStringList shown;
+        for (const nim::IMMessage &m : page.result.msglogs_)
+            shown.prepend(QString::fromStdString(m.client_msg_id_));
+        QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("hello before S after"));
+    }
+
+    void cleanupTestCase() { server.stop(); }
+};
+
+QTEST_MAIN(TstXmppSendMarksAfterAStall)
+#include "tst_xmpp_send_marks_after_a_stall.moc"
