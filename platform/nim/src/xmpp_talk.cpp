@@ -602,6 +602,13 @@ void XmppSession::ownSendInDoubt(const std::string &key)
     if (!m_wantOnline)
         return ownSendSettled(key, false);
     open->second.inDoubt = true;
+    // Its answer waits for the next connection, which may never come in this
+    // process: the message is kept as failed meanwhile, and the proof that
+    // the server took it (here or in the archive at the next start) drops
+    // the copy.
+    m_records.keepFailed(recordsKey(),
+                         LocalRecords::FailedSend{open->second.message.receiver_accid_, open->second.identity,
+                                                  open->second.message});
 }
 
 void XmppSession::lookForOwnSendsInDoubt()

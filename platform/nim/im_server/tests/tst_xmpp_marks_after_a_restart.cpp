@@ -203,9 +203,8 @@ private slots:
         sendText(*student, mateAccount, "F1");
         QVERIFY(student->waitEvent<nim_api::NoResult>(
             kDisconnected, losses, [](const nim_api::NoResult &) { return true; }, 30000));
-        QVERIFY(QTest::qWaitFor([&] { return ackOf(*student, "F1").has_value(); }, lumo_test::kWaitMs));
-        QVERIFY(*ackOf(*student, "F1") != nim::kNIMResSuccess);
-
+        // Whether F1 reached the server is known only once a connection can
+        // look: the client started again never hears its answer.
         if (restart) {
             student = std::make_unique<Peer>(studentSettings(server, records));
             QVERIFY(student->login(studentAccount, kPassword));
@@ -215,6 +214,8 @@ private slots:
                                                                                  nim_api::NoArgs());
             QVERIFY(student->waitEvent<nim::LoginRes>(
                 kRelogin, relogins, [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; }));
+            QVERIFY(QTest::qWaitFor([&] { return ackOf(*student, "F1").has_value(); }, lumo_test::kWaitMs));
+            QVERIFY(*ackOf(*student, "F1") != nim::kNIMResSuccess);
         }
         QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("F1! s0 m0"));
         // A page below the cap takes the failed message as one of its rows.
@@ -261,9 +262,11 @@ private slots:
         QVERIFY(row);
         QCOMPARE(int(row->msg_status_), int(nim::kNIMMsgLogStatusSending));
 
-        QVERIFY(QTest::qWaitFor([&] { return ackOf(student, "S1").has_value(); }, 30000));
+        // The silent link is found lost, the next connection finds S1 not in
+        // the archive, and the send is answered failed.
+        QVERIFY(QTest::qWaitFor([&] { return ackOf(student, "S1").has_value(); }, 60000));
         QVERIFY(*ackOf(student, "S1") != nim::kNIMResSuccess);
-        // The link is down: the row's change tells it.
+        // The row's change tells it.
         QCOMPARE(int(changes.lastStatusOf("S1").value_or(nim::kNIMMsgLogStatusNone)),
                  int(nim::kNIMMsgLogStatusSendFailed));
     }
