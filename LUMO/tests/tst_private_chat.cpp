@@ -195,6 +195,44 @@ private slots:
         QCOMPARE(SignedInShell::rowValue(s->sessions(), row.accid, role::LastMsgState).toInt(), 1);
     }
 
+    void refusedSendIsKeptAsFailed_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("text") << false;
+        QTest::newRow("picture") << true;
+    }
+
+    // A send pressed while the IM service reads not logged in (the link is
+    // lost) still reaches the IM service, to be kept as a failed message of
+    // the conversation: what the student wrote, under the window's uuid.
+    void refusedSendIsKeptAsFailed()
+    {
+        QFETCH(bool, picture);
+        const QString partner = QStringLiteral("2106");
+        QTemporaryDir dir;
+        QString content = QStringLiteral("新消息");
+        if (picture) {
+            content = dir.filePath(QStringLiteral("shot.png"));
+            QImage image(8, 6, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            QVERIFY(image.save(content));
+        }
+        backend().setClientLoginState(2);
+        emit s->home()->signal_HomeFrame_StartChat(partner, QStringLiteral("李同学"), QString(), QString());
+        const Six send = picture
+                             ? static_cast<Six>(&ChatInterfaceAdapter::signal_ChatInterfaceAdapter_SecretlySendImage)
+                             : static_cast<Six>(&ChatInterfaceAdapter::signal_ChatInterfaceAdapter_SecretlySendText);
+        emit(chat()->*send)(partner, QStringLiteral("李同学"), QString(), content, QStringLiteral("uuid-down"),
+                            QString());
+        QCOMPARE(backend().callCount("nim_talk_send_msg"), 0);
+        QCOMPARE(backend().callCount("nim_talk_keep_unsent_msg"), 1);
+        const nim::IMMessage kept = backend().lastArgs<nim_api::TalkSendArgs>("nim_talk_keep_unsent_msg").message;
+        QCOMPARE(QString::fromStdString(kept.receiver_accid_), partner);
+        QCOMPARE(kept.client_msg_id_, std::string("uuid-down"));
+        QCOMPARE(kept.type_, picture ? nim::kNIMMessageTypeImage : nim::kNIMMessageTypeText);
+        QCOMPARE(QString::fromStdString(picture ? kept.local_res_path_ : kept.content_), content);
+    }
+
     // The acknowledgement's code: 200 shows the bubble sent and the row sent;
     // any other code the bubble's failed mark and the row's failed state.
     void acknowledgementCodes_data()

@@ -69,32 +69,45 @@ nim::MessageSetting senderSetting(const std::string &icon, const std::string &ni
     return setting;
 }
 
+// A send while the IM layer reports not logged in (a lost link among other
+// causes) is refused: nothing goes out and no acknowledgement comes. The
+// message is still kept as a failed send, so that the conversation and its
+// session row show it after the chat is closed or the client restarted.
+bool sendOrKeepUnsent(const nim::IMMessage &message, bool loggedIn)
+{
+    if (!loggedIn) {
+        TalkOps::KeepUnsentMsg(message);
+        return false;
+    }
+    TalkOps::SendMsg(message);
+    return true;
+}
+
 } // namespace
 
 bool MsgBridge::Talk_SendTextMsg(std::string receiver, std::string, std::string icon, std::string &text,
                                  std::string clientMsgId)
 {
-    if (!LoginOps::IsLoggedIn())
-        return false;
     const nim::MessageSetting setting = senderSetting(icon, m_myMemberInfo.nick_);
-    TalkOps::SendMsg(TalkOps::CreateTextMessage(receiver, nim::kNIMSessionTypeP2P, clientMsgId, text, setting, 0));
-    return true;
+    return sendOrKeepUnsent(
+        TalkOps::CreateTextMessage(receiver, nim::kNIMSessionTypeP2P, clientMsgId, text, setting, 0),
+        LoginOps::IsLoggedIn());
 }
 
 bool MsgBridge::Talk_SendImageMsg(std::string receiver, std::string, std::string icon, std::string &path,
                                   std::string clientMsgId)
 {
-    if (!LoginOps::IsLoggedIn())
-        return false;
+    const bool loggedIn = LoginOps::IsLoggedIn();
     const std::optional<nim::IMImage> image = describePicture(QString::fromStdString(path));
     if (!image) {
-        JLOG_DEBUG("Talk_SendImageMsg: not a readable picture: {}", path);
+        if (loggedIn)
+            JLOG_DEBUG("Talk_SendImageMsg: not a readable picture: {}", path);
         return false;
     }
     const nim::MessageSetting setting = senderSetting(icon, m_myMemberInfo.nick_);
-    TalkOps::SendMsg(
-        TalkOps::CreateImageMessage(receiver, nim::kNIMSessionTypeP2P, clientMsgId, *image, path, setting, 0));
-    return true;
+    return sendOrKeepUnsent(
+        TalkOps::CreateImageMessage(receiver, nim::kNIMSessionTypeP2P, clientMsgId, *image, path, setting, 0),
+        loggedIn);
 }
 
 bool MsgBridge::MsgLog_QueryMsgAsync(const std::string &id, nim::NIMSessionType type, int limit, qint64 time)

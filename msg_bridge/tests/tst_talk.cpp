@@ -63,6 +63,53 @@ private slots:
         QCOMPARE(backend().callCount("nim_msglog_query_msg_async"), 0);
     }
 
+    void aRefusedSendIsKeptAsFailed_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("text") << false;
+        QTest::newRow("picture") << true;
+    }
+
+    // A send pressed while the IM layer reports not logged in (a lost link)
+    // is refused as before, yet handed to the IM layer to keep as failed, so
+    // that the conversation and its session row still show it after the chat
+    // is closed or the client restarted.
+    void aRefusedSendIsKeptAsFailed()
+    {
+        QFETCH(bool, picture);
+        auto bridge = makeBridge();
+        int acks = 0;
+        connect(bridge.get(), &MsgBridge::signal_SendMsgBack, this, [&acks](const nim::SendMessageArc &) { ++acks; });
+        MsgBridgeTestAccess::setOwnNick(*bridge, "小明");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("shot.png"));
+        QImage image(5, 4, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(file, "PNG"));
+        std::string body = picture ? file.toStdString() : std::string("你好");
+        const bool taken = picture ? bridge->Talk_SendImageMsg("t1", "me", "icon", body, "c1")
+                                   : bridge->Talk_SendTextMsg("t1", "me", "icon", body, "c1");
+        QVERIFY(!taken);
+        QVERIFY(settle());
+        QCOMPARE(backend().callCount("nim_talk_send_msg"), 0);
+        QCOMPARE(acks, 0);
+        QCOMPARE(backend().callCount("nim_talk_keep_unsent_msg"), 1);
+        const nim::IMMessage kept = backend().lastArgs<nim_api::TalkSendArgs>("nim_talk_keep_unsent_msg").message;
+        QCOMPARE(kept.receiver_accid_, std::string("t1"));
+        QCOMPARE(kept.session_type_, nim::kNIMSessionTypeP2P);
+        QCOMPARE(kept.client_msg_id_, std::string("c1"));
+        QCOMPARE(kept.type_, picture ? nim::kNIMMessageTypeImage : nim::kNIMMessageTypeText);
+        if (picture) {
+            QCOMPARE(kept.local_res_path_, body);
+            QCOMPARE(parse(kept.attach_)["w"].asInt(), 5);
+        } else {
+            QCOMPARE(kept.content_, body);
+        }
+        const Json::Value ext = parse(kept.msg_setting_.server_ext_);
+        QCOMPARE(ext["icon"].asString(), std::string("icon"));
+        QCOMPARE(ext["nick"].asString(), std::string("小明"));
+    }
+
     void textCarriesTheSenderExtension()
     {
         auto bridge = makeBridge();

@@ -42,6 +42,11 @@ void SendMsg(const nim::IMMessage &msg)
     nim::Talk::SendMsg(msg);
 }
 
+void KeepUnsentMsg(const nim::IMMessage &msg)
+{
+    nim::Talk::KeepUnsentMsg(msg);
+}
+
 void StopSendMsg(const std::string &clientMsgId, nim::NIMMessageType type)
 {
     nim::Talk::StopSendMsg(clientMsgId, type);

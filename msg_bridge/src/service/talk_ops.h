@@ -18,6 +18,7 @@ void RegReceiveMsgsCallback();
 void UnregCallbacks();
 void SendMsg(const nim::IMMessage &msg);
 void StopSendMsg(const std::string &clientMsgId, nim::NIMMessageType type);
+void KeepUnsentMsg(const nim::IMMessage &msg);
 nim::IMMessage CreateTextMessage(const std::string &receiver, nim::NIMSessionType type, const std::string &clientMsgId,
                                  const std::string &content, const nim::MessageSetting &setting, qint64 timetag = 0);
 nim::IMMessage CreateImageMessage(const std::string &receiver, nim::NIMSessionType type, const std::string &clientMsgId,

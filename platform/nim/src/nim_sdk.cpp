@@ -505,6 +505,11 @@ void Talk::SendMsg(const IMMessage &msg)
     detail::callPlain(lib(), "nim_talk_send_msg", nim_api::TalkSendArgs{msg});
 }
 
+void Talk::KeepUnsentMsg(const IMMessage &msg)
+{
+    detail::callPlain(lib(), "nim_talk_keep_unsent_msg", nim_api::TalkSendArgs{msg});
+}
+
 void Talk::StopSendMsg(const std::string &client_msg_id, NIMMessageType type)
 {
     detail::callPlain(lib(), "nim_talk_stop_send_msg", nim_api::TalkStopArgs{client_msg_id, type});

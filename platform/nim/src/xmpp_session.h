@@ -391,6 +391,10 @@ private:
     // failure is kept until a resend succeeds, and the session row shows
     // the message with its mark.
     void ownSendEnded(const nim::IMMessage &message, const std::string &identity, int code);
+    // A message the caller could not send (the client reads not logged in
+    // while the link is lost) is kept as a failed send, as one whose send
+    // failed on the wire: nothing goes out and no acknowledgement comes.
+    void keepUnsentTalk(const Call &call);
     // One archive page of the conversation with `peer` (newest first) with
     // the failed sends the line does not hold yet that fall within it, in
     // time order; a failed send the page shows as archived reached the

@@ -75,6 +75,7 @@ const std::unordered_map<std::string, XmppSession::TalkHandler> &XmppSession::ta
 {
     static const std::unordered_map<std::string, TalkHandler> handlers{
         {"nim_talk_send_msg", &XmppSession::sendPrivateMessage},
+        {"nim_talk_keep_unsent_msg", &XmppSession::keepUnsentTalk},
         {"nim_msglog_query_msg_async", &XmppSession::queryHistory},
         {"nim_msglog_query_msg_online_async", &XmppSession::queryHistory},
         {"nim_msglog_batch_status_read_async", &XmppSession::markTalkRead},

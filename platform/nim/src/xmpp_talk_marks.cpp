@@ -6,6 +6,8 @@
 
 #include "xmpp_session.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -37,6 +39,23 @@ void XmppSession::ownSendEnded(const nim::IMMessage &message, const std::string 
         it->second.data.msg_timetag_ > message.timetag_)
         return;
     noteSession(shown, false);
+}
+
+void XmppSession::keepUnsentTalk(const Call &call)
+{
+    nim::IMMessage message = call.argsAs<nim_api::TalkSendArgs>().message;
+    // After a sign-out there is no account to keep it for.
+    if (m_account.empty() || !m_wantOnline || message.receiver_accid_.empty() ||
+        message.session_type_ != nim::kNIMSessionTypeP2P)
+        return;
+    message.sender_accid_ = m_account;
+    if (message.timetag_ == 0)
+        message.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    ConversationLine &line = conversation(message.receiver_accid_);
+    const ConversationLine::Placed placed = line.placeOwn(message, m_callMadeAt);
+    message.timetag_ = placed.time;
+    line.ownSendEnded(placed.identity, false);
+    ownSendEnded(message, placed.identity, nim::kNIMResConnectionError);
 }
 
 std::list<ConversationLine::Archived>

@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <any>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,6 +59,37 @@ bool received(const Peer &peer, const std::string &clientId)
 {
     return peer.waitEvent<nim::IMMessage>("nim_talk_reg_receive_cb", 0,
                                           [&](const nim::IMMessage &m) { return m.client_msg_id_ == clientId; });
+}
+
+int receivedCount(const Peer &peer, const std::string &clientId)
+{
+    int count = 0;
+    for (const nim::IMMessage &m : peer.events<nim::IMMessage>("nim_talk_reg_receive_cb"))
+        count += m.client_msg_id_ == clientId ? 1 : 0;
+    return count;
+}
+
+// A text the client could not send, as it hands it over to be kept as failed.
+void keepUnsentText(Peer &from, const std::string &to, const std::string &clientId)
+{
+    nim::IMMessage text;
+    text.receiver_accid_ = to;
+    text.session_type_ = nim::kNIMSessionTypeP2P;
+    text.content_ = clientId;
+    text.client_msg_id_ = clientId;
+    from.call<nim_api::TalkSendArgs, nim_api::NoResult, nim_api::NoReturn>("nim_talk_keep_unsent_msg",
+                                                                           nim_api::TalkSendArgs{text});
+}
+
+// The backend has handled what was asked before: a call it answers also
+// while the link is down has been answered.
+bool caughtUp(Peer &peer)
+{
+    auto answered = std::make_shared<std::atomic_bool>(false);
+    peer.callThen<nim_api::NoArgs, nim_api::SysMsgUnreadResult>(
+        "nim_sysmsg_query_unread_count", nim_api::NoArgs(),
+        [answered](const nim_api::SysMsgUnreadResult &) { *answered = true; });
+    return QTest::qWaitFor([&] { return answered->load(); }, lumo_test::kWaitMs);
 }
 
 bool answered(const Peer &peer, const std::string &clientId, nim::NIMResCode code)
@@ -160,26 +193,31 @@ private slots:
     {
         QVERIFY(server.start());
         QStringList accounts;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 8; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
 
     void aFailedSendKeepsItsMark_data()
     {
-        QTest::addColumn<int>("number");   // the accounts of the row
-        QTest::addColumn<bool>("restart"); // else the chat is opened again in the same client
-        QTest::newRow("the chat opened again") << 0 << false;
-        QTest::newRow("the client started again") << 1 << true;
+        QTest::addColumn<int>("number");     // the accounts of the row
+        QTest::addColumn<bool>("restart");   // else the chat is opened again in the same client
+        QTest::addColumn<bool>("whileDown"); // F1 pressed once the link was found lost
+        QTest::newRow("the chat opened again") << 0 << false << false;
+        QTest::newRow("the client started again") << 1 << true << false;
+        QTest::newRow("pressed while the link is down, the chat opened again") << 6 << false << true;
+        QTest::newRow("pressed while the link is down, the client started again") << 7 << true << true;
     }
 
-    // The student writes s0 and, into a link gone silent, F1, which fails. The
-    // next opening of the chat and the session row show F1 failed, until it
-    // is sent again with success: then it is there once, as sent.
+    // The student writes s0 and F1, into a link gone silent or once it was
+    // found lost; F1 fails. The next opening of the chat and the session row
+    // show F1 failed, until it is sent again with success: then it is there
+    // once, as sent.
     void aFailedSendKeepsItsMark()
     {
         QFETCH(int, number);
         QFETCH(bool, restart);
+        QFETCH(bool, whileDown);
         const std::string studentAccount = "student" + std::to_string(number);
         const std::string mateAccount = "mate" + std::to_string(number);
         QTemporaryDir records;
@@ -200,11 +238,23 @@ private slots:
         // F1 goes into a link gone silent; the backend finds it lost.
         const size_t losses = student->count(kDisconnected);
         relay.silence();
-        sendText(*student, mateAccount, "F1");
+        if (!whileDown)
+            sendText(*student, mateAccount, "F1");
         QVERIFY(student->waitEvent<nim_api::NoResult>(
             kDisconnected, losses, [](const nim_api::NoResult &) { return true; }, 30000));
-        // Whether F1 reached the server is known only once a connection can
-        // look: the client started again never hears its answer.
+        if (whileDown) {
+            // The client reads not logged in and refuses the send, handing
+            // the message over to be kept instead, with no answer to come.
+            QCOMPARE(std::any_cast<int>(student->call<nim_api::NoArgs, nim_api::NoResult, int>(
+                         "nim_client_get_login_state", nim_api::NoArgs())),
+                     int(nim::kNIMLoginStateUnLogin));
+            keepUnsentText(*student, mateAccount, "F1");
+            QVERIFY(caughtUp(*student));
+            QVERIFY(!ackOf(*student, "F1"));
+        }
+        // Whether a sent F1 reached the server is known only once a
+        // connection can look: the client started again never hears its
+        // answer.
         if (restart) {
             student = std::make_unique<Peer>(studentSettings(server, records));
             QVERIFY(student->login(studentAccount, kPassword));
@@ -214,8 +264,10 @@ private slots:
                                                                                  nim_api::NoArgs());
             QVERIFY(student->waitEvent<nim::LoginRes>(
                 kRelogin, relogins, [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; }));
-            QVERIFY(QTest::qWaitFor([&] { return ackOf(*student, "F1").has_value(); }, lumo_test::kWaitMs));
-            QVERIFY(*ackOf(*student, "F1") != nim::kNIMResSuccess);
+            if (!whileDown) {
+                QVERIFY(QTest::qWaitFor([&] { return ackOf(*student, "F1").has_value(); }, lumo_test::kWaitMs));
+                QVERIFY(*ackOf(*student, "F1") != nim::kNIMResSuccess);
+            }
         }
         QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("F1! s0 m0"));
         // A page below the cap takes the failed message as one of its rows.
@@ -235,6 +287,11 @@ private slots:
         QVERIFY(row);
         QCOMPARE(QString::fromStdString(row->msg_content_), QStringLiteral("F1"));
         QCOMPARE(int(row->msg_status_), int(nim::kNIMMsgLogStatusSent));
+        if (whileDown) {
+            // Never sent before the resend: the partner has it once.
+            QVERIFY(received(mate, "F1"));
+            QCOMPARE(receivedCount(mate, "F1"), 1);
+        }
     }
 
     // A send into a link that has gone silent: the session row shows it

@@ -479,6 +479,7 @@ struct MsgHistoryResult
     X(nim_talk_reg_receive_msgs_cb, NoArgs, IMMessageListResult, NoReturn)                                             \
     X(nim_talk_send_msg, TalkSendArgs, NoResult, NoReturn)                                                             \
     X(nim_talk_stop_send_msg, TalkStopArgs, NoResult, NoReturn)                                                        \
+    X(nim_talk_keep_unsent_msg, TalkSendArgs, NoResult, NoReturn)                                                      \
     X(nim_msglog_query_msg_async, MsgLogQueryArgs, MsgLogQueryResult, bool)                                            \
     X(nim_msglog_query_msg_online_async, MsgLogQueryOnlineArgs, MsgLogQueryResult, bool)                               \
     X(nim_msglog_batch_status_read_async, MsgLogBatchArgs, MsgLogBatchResult, NoReturn)                                \

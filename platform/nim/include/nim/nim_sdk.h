@@ -245,6 +245,11 @@ public:
     static void UnregTalkCb();
     static void SendMsg(const IMMessage &msg);
     static void StopSendMsg(const std::string &client_msg_id, NIMMessageType type);
+    // Keeps a message that could not be sent (the client is not logged in)
+    // among the conversation's failed sends, without sending it and without
+    // an acknowledgement: its history and session show it failed until it
+    // is sent again with success.
+    static void KeepUnsentMsg(const IMMessage &msg);
     static IMMessage CreateTextMessage(const std::string &receiver_id, NIMSessionType session_type,
                                        const std::string &client_msg_id, const std::string &content,
                                        const MessageSetting &setting, int64_t timetag = 0);
