@@ -310,6 +310,7 @@ private slots:
         nim_api::SessionListResult before; // the login's list has come
         QVERIFY(student.callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), before));
 
+        const size_t losses = student.count(kDisconnected);
         relay.silence();
         sendText(student, mateAccount, "S1");
         QVERIFY(QTest::qWaitFor([&] { return changes.firstStatusOf("S1").has_value(); }, lumo_test::kWaitMs));
@@ -321,7 +322,13 @@ private slots:
 
         // The silent link is found lost, the next connection finds S1 not in
         // the archive, and the send is answered failed.
-        QVERIFY(QTest::qWaitFor([&] { return ackOf(student, "S1").has_value(); }, 60000));
+        QVERIFY(student.waitEvent<nim_api::NoResult>(
+            kDisconnected, losses, [](const nim_api::NoResult &) { return true; }, 30000));
+        const size_t relogins = student.count(kRelogin);
+        student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
+        QVERIFY(student.waitEvent<nim::LoginRes>(
+            kRelogin, relogins, [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; }));
+        QVERIFY(QTest::qWaitFor([&] { return ackOf(student, "S1").has_value(); }, lumo_test::kWaitMs));
         QVERIFY(*ackOf(student, "S1") != nim::kNIMResSuccess);
         // The row's change tells it.
         QCOMPARE(int(changes.lastStatusOf("S1").value_or(nim::kNIMMsgLogStatusNone)),
