@@ -367,6 +367,7 @@ void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
         classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
         requestMemberPages();
         m_IMResEnterSuccess = true;
+        applySeat(seat().roomEntered());
         // The room's events of the time before (not yet in, or the link
         // lost) are gone: the school's queue says where the student is.
         readOwnQueue();
