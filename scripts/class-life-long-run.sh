@@ -56,10 +56,12 @@ for entry in "${pids[@]}"; do
   rc=0
   wait "$pid" || rc=$?
   file="$out/range-$seed.txt"
-  passed=$(grep -c '^PASS   : ClassLifeTest::randomSessions' "$file" || true)
-  failed=$(grep -c '^FAIL!  : ClassLifeTest::randomSessions' "$file" || true)
+  # Not anchored: a library's own print without a line end may stand
+  # before a result on its line.
+  passed=$(grep -c 'PASS   : ClassLifeTest::randomSessions' "$file" || true)
+  failed=$(grep -c 'FAIL!  : ClassLifeTest::randomSessions' "$file" || true)
   echo "range $seed..$((seed + n - 1)): $passed passed, $failed failed (exit $rc)"
-  grep '^FAIL!  : ClassLifeTest::randomSessions' "$file" | sed 's/^FAIL!  : ClassLifeTest::randomSessions/    /' || true
+  grep 'FAIL!  : ClassLifeTest::randomSessions' "$file" | sed 's/^.*FAIL!  : ClassLifeTest::randomSessions/    /' || true
   [ "$rc" -eq 0 ] || status=1
 done
 exit $status

@@ -204,6 +204,7 @@ void MainApapter::slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_L
     seat().openClass(roomId, seatClass(classroomRequestIds()));
     for (const NetGateHelper::TeachQuality_Info &supervisor : data.teachQualityInfo)
         room->addChatRoomManager(QString::fromStdString(supervisor.userId), YBClassRoomHelp::ROLE_SUPERVISOR);
+    m_liveRoom = 0;
     showLessonState(data);
     if (m_tornDown) // the play's error box may have run the teardown
         return;
@@ -226,6 +227,7 @@ void MainApapter::showLessonState(const NetGateHelper::User_Live_Classroom_Data 
             return;
         YBClassRoomHelp::MyClassTeacherData teacher = classroom_records::teacherData(data.teacherInfo);
         classroom()->setClassRoomStartClass(QString::number(data.publishUser), teacher);
+        m_liveRoom = classroom()->getClassRoomId();
         return;
     }
     if (data.chapterTime == 1)
@@ -365,9 +367,11 @@ void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
         classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
         requestMemberPages();
         m_IMResEnterSuccess = true;
+        applySeat(seat().roomEntered());
         // The room's events of the time before (not yet in, or the link
         // lost) are gone: the school's queue says where the student is.
         readOwnQueue();
+        readClassState();
     } else if (code == kBannedFromRoom) {
         closeClassroomBanned();
     } else {

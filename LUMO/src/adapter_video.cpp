@@ -15,6 +15,7 @@
 #include <QDateTime>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -475,6 +476,13 @@ void MainApapter::slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishT
         return;
     const int type = static_cast<int>(publishType);
     JLOG_TRACE("Success publishType={}", type);
+    if (std::exchange(m_classStateReadOut, false)) {
+        // The read after a re-entry: a begun class the school no longer
+        // publishes ended while the link was lost.
+        if (type == 0 && m_liveRoom != 0 && m_liveRoom == classroom()->getClassRoomId())
+            showClassOver(m_liveRoom);
+        return;
+    }
     if (type > 0 && StreamResStartPlay(type))
         return;
     JLOG_ERROR(" Get PublishType less than 0");
@@ -488,6 +496,10 @@ void MainApapter::slot_http_GetPublishTypeFromServerFail(int errCode, std::strin
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE(" errCode={},errMsg={} msg_id={}", errCode, errMsg, errMsgId);
+    // The read after a re-entry failing leaves the class as the room's
+    // events showed it.
+    if (std::exchange(m_classStateReadOut, false))
+        return;
     if (requestStopPlay())
         JLOG_TRACE("--stopPlay Sucess");
     showTipWindow(QString::fromStdString(errMsg), 1);
@@ -507,6 +519,7 @@ void MainApapter::slot_IM_ChatRoomClassStart(qint64 room_id, qint64 id, int publ
     teacher.teacherNick = QString::fromStdString(nickname);
     teacher.teacherHeadIcon = QString::fromStdString(headIcon);
     classroom()->setClassRoomStartClass(QString::number(id), teacher);
+    m_liveRoom = room_id;
     if (publishType > 0 && StreamResStartPlay(publishType))
         return;
     JLOG_ERROR("MainApapter::slot_IM_ChatRoomClassStartGet--showBaseTipWindow PublishType less than 0");
@@ -518,14 +531,30 @@ void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, boo
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver room_id={} courseId={} outRoom={}", room_id, courseId, outRoom);
+    showClassOver(room_id);
+}
+
+void MainApapter::showClassOver(qint64 roomId)
+{
+    m_liveRoom = 0;
     // No invitation outlives the class: one still open is refused while the
     // class's ids are there.
     classroom()->refuseOpenInvitation();
     stopMediaAtClassOver();
     // Class over ends every mic session: nothing of one is left to act on.
-    applySeat(seat().hint(room_id, class_seat::Hint::ClassOver, 0, QDateTime::currentMSecsSinceEpoch()));
+    applySeat(seat().hint(roomId, class_seat::Hint::ClassOver, 0, QDateTime::currentMSecsSinceEpoch()));
     classroom()->setClassRoomOverCLass();
     classroom()->setLinkWheat(false);
+}
+
+// Whether the begun class still goes on: the room's class-over event does
+// not reach a student whose side of the link was dead when it was sent.
+void MainApapter::readClassState()
+{
+    if (m_pUserCenterAdapter == nullptr || m_liveRoom == 0 || m_liveRoom != classroom()->getClassRoomId())
+        return;
+    if (m_pUserCenterAdapter->DoGetPublishTypeFromServer(classroomCourseId(), classroomClassId()))
+        m_classStateReadOut = true;
 }
 
 // Whatever the classroom's on-mic flag says (an ended entry clears it while

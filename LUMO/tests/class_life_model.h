@@ -471,7 +471,9 @@ inline const char *handName(Hand hand)
 struct Invitation
 {
     int klass = 0;
-    enum State { Open, Lapsed, Answered, RaisedInstead } state = Open;
+    // LeftRoom: the school let it go when he left its room; nobody can
+    // answer it then, and his client must not show it.
+    enum State { Open, Lapsed, LeftRoom, Answered, RaisedInstead } state = Open;
     FateMark fate = std::make_shared<std::atomic<Fate>>(Fate::OnTheWay);
     bool reached() const { return *fate == Fate::Delivered; }
     int answers = 0;
@@ -696,7 +698,8 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         const int k = classOfRoom(room);
         if (k >= 0 && m_hand[k] == Hand::Invited) {
-            lapseLocked(k);
+            if (Invitation *invitation = openInvitation(k))
+                invitation->state = Invitation::LeftRoom;
             m_hand[k] = Hand::None;
         }
     }
@@ -718,14 +721,16 @@ public:
     }
 
     // Invitations that reached him and were answered neither by a request
-    // nor by the hand he raised instead.
+    // nor by the hand he raised instead, save those the school let go when
+    // he left their room (no answer of his can reach one then).
     QStringList unanswered() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         QStringList found;
         for (size_t i = 0; i < m_invitations.size(); ++i) {
             const Invitation &invitation = m_invitations[i];
-            if (invitation.reached() && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead)
+            if (invitation.reached() && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead &&
+                invitation.state != Invitation::LeftRoom)
                 found << QStringLiteral("invitation %1 of %2")
                              .arg(i)
                              .arg(QString::fromUtf8(kClasses[invitation.klass].title));

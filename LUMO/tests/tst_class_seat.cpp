@@ -6,11 +6,9 @@
 // "accept", "refuse", "leave[:shownOnMic]", "failed" (the class's answer failed),
 // "started" (the publish started), "ok:<request>[:<held>]" and
 // "fail:<request>" (the answer of the request in flight), "read" then
-// "queue:<held>", "heard" (a room message arrives at once), "skew:<ms>" (the
-// server's clock from now on that far from the client's), "counter" (the
-// server stamps a counter, one a step, where the client's clock goes on a
-// second a step),
-// "hint:<kind>[@old|@justBefore|@lapsed]".
+// "queue:<held>", "entered" (the class's chat room entered again), "heard" (a room message arrives at once),
+// "skew:<ms>" (the server's clock from now on that far from the client's), "counter" (the server stamps a counter, one
+// a step, where the client's clock goes on a second a step), "hint:<kind>[@old|@justBefore|@lapsed]".
 
 #include "classroom/class_seat.h"
 
@@ -111,6 +109,8 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
         serverSkew = p.at(1).toLongLong();
         return {};
     }
+    if (verb == QLatin1String("entered"))
+        return seat.roomEntered();
     if (verb == QLatin1String("read")) {
         seat.queueRead();
         return {};
@@ -242,6 +242,13 @@ private slots:
         QTest::newRow("echo of his acceptance") << invited + QStringList{"accept", "ok:accept"} << "hint:echo"
                                                 << "agreed"
                                                 << "publish" << true;
+        // Out of the room, he could not answer: the school let it go.
+        QTest::newRow("the room entered again: the invitation is gone") << invited << "entered"
+                                                                        << "nothing"
+                                                                        << "closeDialog" << false;
+        QTest::newRow("the room entered again with his hand up: the hand stays") << waiting << "entered"
+                                                                                 << "waiting"
+                                                                                 << "" << false;
         QTest::newRow("invitation") << opened << "hint:invited"
                                     << "invited"
                                     << "dialog" << false;

@@ -1089,6 +1089,51 @@ private slots:
         QCOMPARE(onMicEntries().contains(QString::fromStdString(kMe)), onMicAfter);
     }
 
+    // A class over sent while his side of the link was dead never reaches him
+    // as the room's event: once the room is entered again the school says
+    // whether the begun class still goes on, and a class it no longer
+    // publishes ends as the room's event ends it.
+    void theClassStateReadAfterEntryTellsTheTruth_data()
+    {
+        QTest::addColumn<int>("publishType");
+        QTest::addColumn<bool>("over");
+        QTest::newRow("class over during his one-sided loss") << 0 << true;
+        QTest::newRow("the class goes on after his one-sided loss") << 1 << false;
+    }
+    void theClassStateReadAfterEntryTellsTheTruth()
+    {
+        QFETCH(int, publishType);
+        QFETCH(bool, over);
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        enterTheRoom();
+        if (QTest::currentTestFailed())
+            return;
+        adapter->slot_IM_ChatRoomClassStart(kRoom, 2001, 1, kCourse, "老师", "");
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
+        roomEvent("agreeRaiseHand");
+        QCOMPARE(published(), 1);
+
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(over ? -1 : 1));
+        t->shell->api.setAnswer(
+            "POST", "/api/live/qcloud/get-publish-type",
+            CannedAnswer::json(R"({"status":0,"data":{"publishType":)" + QByteArray::number(publishType) + "}}"));
+        letEntryReportsRun();
+        const int resultsBefore = webResults;
+        adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+        // The queue's answer, and the class's state where the client asks it.
+        (void)QTest::qWaitFor([resultsBefore] { return webResults >= resultsBefore + 2; }, lumo_test::kWaitMs);
+        settle();
+
+        QCOMPARE(chatLines().contains(QStringLiteral("老师下课了")), over);
+        QCOMPARE(classroom()->isLinkWheat(), !over);
+        // Class over stops the publish on its own road, past the seat's.
+        const QString publishStopAsked = QStringLiteral("StreamResStopPublish operation student has stopped");
+        QCOMPARE(count(*log, publishStopAsked) > 0, over);
+        QCOMPARE(onMicEntries().contains(QString::fromStdString(kMe)), !over);
+    }
+
     // An event held by a dead link or sent before his newer 举手 arrives late:
     // it answered the hand before, not this one.
     void aLateEventAfterANewerHand()

@@ -493,6 +493,12 @@ private:
     // offers its reconnect, unless the bridge is still on its way to a room.
     void showChatRoomEntryFailed(int code);
     bool m_chatRoomConnectingShown = false;
+    // The room whose class the classroom shows as begun (0: none). A class
+    // over sent while the link was lost is known only by asking the school.
+    qint64 m_liveRoom = 0;
+    bool m_classStateReadOut = false;
+    void readClassState();
+    void showClassOver(qint64 roomId);
     void showOwnText(const QString &text);
     // True when a chat text can go out; otherwise says the room is not entered.
     bool inChatRoomToSend();

@@ -64,6 +64,16 @@ SeatActions ClassSeat::leaveClass(bool shownOnMic)
     return actions;
 }
 
+SeatActions ClassSeat::roomEntered()
+{
+    SeatActions actions;
+    if (m_invitationOpen) {
+        m_invitationOpen = false;
+        actions.closeInvitation = true;
+    }
+    return actions;
+}
+
 SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 nowMs)
 {
     SeatActions actions;

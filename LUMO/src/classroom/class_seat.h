@@ -101,6 +101,11 @@ public:
     // An invitation of a class being left: refused, with that class's ids.
     SeatActions refuseInvitationOf(const ClassIds &ids);
 
+    // The class's chat room was entered again after he was out of it: an
+    // invitation is answered only by a member of its room, and the school
+    // let his go when he left it.
+    SeatActions roomEntered();
+
     // A read of the queue goes out now.
     void queueRead();
     // Its answer, with his own entry (Held::None when he is not in it).
