@@ -106,7 +106,7 @@ class TeacherBot(Bot):
                 ("announce", self.announce, True), ("agree", self.agree_first, False),
                 ("mute", self.mute, False), ("unmute", self.unmute, False), ("end", self.end, False),
                 ("talking", self.talking, True), ("push-failed", self.push_failed, True),
-                ("accepted", self.accepted, True),
+                ("invite", self.invite, True), ("accepted", self.accepted, True),
                 ("left", self.left, True), ("kick", self.kick, True), ("hands", self.hands, False),
                 ("forge-agree", self.forge_agree, True), ("status", self.status, False)):
             self.command(name, handler, takes_text)
@@ -227,6 +227,17 @@ class TeacherBot(Bot):
         self.on_mic[uid] = (nickname, head_icon)
         self.announced.pop(uid, None)
         return "agreed %s" % uid
+
+    async def invite(self, uid):
+        """The teacher invites the student to the mic: the school decides
+        whether he may be invited, then the room asks him by name."""
+        _check_uid(uid)
+        if not self.web:
+            raise CommandError("only the school's web API can hold an invitation")
+        await self.web.invite(uid)
+        nickname, head_icon = await self.web.name_and_picture(uid)
+        await self.im.send_room(events.CUSTOM, attach=events.invite_join_in_channel(uid, nickname, head_icon))
+        return "invited %s" % uid
 
     async def accepted(self, uid):
         """The student accepted the invitation (the web API says so): the

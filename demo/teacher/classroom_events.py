@@ -60,6 +60,11 @@ def _member_event(name, student_uid, nickname, head_icon):
     return _compact({"msgType": name, "accid": str(student_uid), "nickname": nickname, "headIcon": head_icon})
 
 
+def invite_join_in_channel(student_uid, nickname, head_icon=""):
+    """The teacher invites the student to the mic: his own client asks him."""
+    return _member_event("inviteJoinInChannel", student_uid, nickname, head_icon)
+
+
 def accept_invite(student_uid, nickname, head_icon=""):
     """The student accepted the teacher's invitation: his own client goes on
     the mic, and every on-mic list shows him agreed."""

@@ -146,6 +146,11 @@ class SchoolWebApi:
                                lambda: self._token_and_terminal() + self._room() +
                                [("studentId", student_uid), ("clientType", 1), ("terminalType", 1)])
 
+    async def invite(self, student_uid):
+        await self._authorised("GET", "/api/interaction/invite-student",
+                               lambda: self._token_and_terminal() + self._room() +
+                               [("studentId", student_uid), ("clientType", 1), ("terminalType", 1)])
+
     async def kick(self, student_uid):
         await self._authorised("GET", "/api/interaction/kick-student",
                                lambda: self._token_and_terminal() + self._room() +

@@ -17,8 +17,8 @@ With --manual it does only what it is told (it still answers private
 messages). Commands come one per line on the control socket named by
 "teacherControl" in school.json (mode 600), and with --console from the
 standard input too: start, say <text>, picture, announce <text>, agree,
-kick <uid>, mute, unmute, end, talking <uid>, push-failed <uid>, accepted <uid>,
-left <uid>, hands, forge-agree <uid>, status. Each gets one answer line, "ok ..." or
+invite <uid>, kick <uid>, mute, unmute, end, talking <uid>, push-failed <uid>,
+accepted <uid>, left <uid>, hands, forge-agree <uid>, status. Each gets one answer line, "ok ..." or
 "error ...".
 
 The classmate joins the room as "classmate1" and listens on "classmate.sock"

@@ -205,6 +205,32 @@ class LeavingTheMicTest(RecordingTestCase):
                 self.assertEqual(await self.teacher.dispatch("accepted 100001"), answer)
                 self.assertEqual(self.sent_events(), sent)
 
+    async def test_an_invitation_reaches_the_room_only_when_the_school_accepts_it(self):
+        invite = "/api/interaction/invite-student"
+        cases = [
+            ("accepted", {"status": 0, "data": {}}, "ok invited 100001",
+             [invite, "/api/interaction/get-others-info"],
+             [{"msgType": "inviteJoinInChannel", "accid": "100001", "nickname": "小明",
+               "headIcon": "https://pic/100001.png"}]),
+            ("on the mic", {"status": 1004, "msg": "该学生已在麦上"},
+             "error %s: status 1004 该学生已在麦上" % invite, [invite], []),
+            ("not in the room", {"status": 1005, "msg": "该学生不在聊天室里"},
+             "error %s: status 1005 该学生不在聊天室里" % invite, [invite], []),
+        ]
+        self.school.answers["/api/interaction/get-others-info"] = {
+            "status": 0, "data": {"nickname": "小明", "headImg": "https://pic/100001.png"}}
+        for name, answer_of_school, answer, paths, sent in cases:
+            with self.subTest(name):
+                self.school.requests.clear()
+                self.room.sent.clear()
+                self.school.answers[invite] = answer_of_school
+                self.assertEqual(await self.teacher.dispatch("invite 100001"), answer)
+                self.assertEqual(self.paths(), paths)
+                asked = dict(self.school.requests[-len(paths)][2])
+                self.assertEqual((asked["token"], asked["courseId"], asked["classId"], asked["studentId"]),
+                                 ("tok-1", "7", "70", "100001"))
+                self.assertEqual(self.sent_events(), sent)
+
     async def test_a_student_the_queue_still_lists_is_not_announced(self):
         self.queue_lists((100001, "小明", school_web.HAND_TALKING))
         answer = await self.teacher.dispatch("left 100001")
