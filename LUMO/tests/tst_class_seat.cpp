@@ -8,7 +8,8 @@
 // "fail:<request>" (the answer of the request in flight), "read" then
 // "queue:<held>", "entered" (the class's chat room entered again), "heard" (a room message arrives at once),
 // "skew:<ms>" (the server's clock from now on that far from the client's), "counter" (the server stamps a counter, one
-// a step, where the client's clock goes on a second a step), "hint:<kind>[@old|@justBefore|@lapsed]".
+// a step, where the client's clock goes on a second a step), "hint:<kind>[@old|@justBefore|@lapsed]",
+// "refuseLeft" (an invitation of the class being left).
 
 #include "classroom/class_seat.h"
 
@@ -117,6 +118,8 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
     }
     if (verb == QLatin1String("queue"))
         return seat.queueAnswer(kHelds.value(p.at(1)));
+    if (verb == QLatin1String("refuseLeft")) // an invitation of the class being left
+        return seat.refuseInvitationOf(kClass);
     if (verb == QLatin1String("hint")) {
         const QStringList kind = p.at(1).split(QLatin1Char('@'));
         qint64 serverTime = serverNow;
@@ -329,6 +332,14 @@ private slots:
         QTest::newRow("an invitation from the class being left") << agreed + QStringList{"leave"} << "hint:invited"
                                                                  << "leaving"
                                                                  << "" << false;
+        QTest::newRow("an invitation of the class being left, sent after his hand: refused")
+            << waiting + QStringList{"leave", "ok:out"} << "refuseLeft"
+            << "leaving"
+            << "send:reject" << false;
+        QTest::newRow("an invitation of the class being left while his raise-hand is out: the hand answers it")
+            << asked + QStringList{"leave", "refuseLeft", "ok:raise:waiting"} << "ok:out"
+            << "leaving"
+            << "" << false;
         QTest::newRow("an agreement from the class being left") << asked + QStringList{"leave"} << "hint:agreed"
                                                                 << "leaving"
                                                                 << "" << false;

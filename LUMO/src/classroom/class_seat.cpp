@@ -268,6 +268,13 @@ qint64 ClassSeat::ageOf(qint64 serverTimeMs, qint64 nowMs) const
 SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids)
 {
     SeatActions actions;
+    // His raise-hand for that class is on its way: the school invites only a
+    // student out of its queue, so it sent this before it took the hand, and
+    // the hand takes its place there. The leave's out-channel after it takes
+    // the hand back; a refusal would name an invitation no longer held.
+    if (m_inFlight && m_inFlight->request == Request::RaiseHand && m_inFlight->ids.classId == ids.classId &&
+        m_inFlight->ids.courseId == ids.courseId)
+        return actions;
     enqueue(Request::RejectInvite, ids);
     enqueue(Request::OutChannel, ids);
     if (answersTheOpenClass(ids.classId))

@@ -98,7 +98,9 @@ public:
     // than it really was (an event is taken as new, an invitation as alive,
     // when in doubt).
     void observeRoomTime(qint64 serverTimeMs, qint64 nowMs);
-    // An invitation of a class being left: refused, with that class's ids.
+    // An invitation of a class being left: refused, with that class's ids,
+    // unless his raise-hand for that class is still on its way, which the
+    // school takes in its place.
     SeatActions refuseInvitationOf(const ClassIds &ids);
 
     // The class's chat room was entered again after he was out of it: an
