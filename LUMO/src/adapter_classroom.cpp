@@ -13,6 +13,7 @@
 #include <stream_resi/stream_resident.h>
 
 #include <QScopedValueRollback>
+#include <QTextCodec>
 
 #include <journal_core/journal_core.h>
 
@@ -54,6 +55,12 @@ QString dropOutHint(int code)
     default:
         return QString();
     }
+}
+
+std::string textFromGbk(const std::string &gbk)
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("GBK");
+    return codec->toUnicode(gbk.data(), int(gbk.size())).toStdString();
 }
 
 } // namespace
@@ -358,7 +365,8 @@ void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
 {
     if (!enterSlot(__func__))
         return;
-    JLOG_TRACE("MainApapter::slot_IM_ChatRoomBackCodeInfo error_code={} error={}", code, text);
+    // The bridge hands the code's text over in GBK; the log is UTF-8.
+    JLOG_TRACE("MainApapter::slot_IM_ChatRoomBackCodeInfo error_code={} error={}", code, textFromGbk(text));
     m_IMResEnterSuccess = false;
     if (code == kEnterStarted) {
         showChatRoomConnecting();

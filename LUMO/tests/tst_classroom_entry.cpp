@@ -16,11 +16,13 @@
 #include <ilive/test_backend.h>
 #include <nim/test_backend.h>
 
+#include <test_support/log_capture.h>
 #include <test_support/wait_for.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTextCodec>
 #include <QTextEdit>
 #include <QUrlQuery>
 #include <QtTest>
@@ -798,6 +800,22 @@ private slots:
         QCOMPARE(im().callCount("nim_chatroom_get_members_online_async"), membersAsked ? 2 : 0);
         if (!membersAsked)
             QVERIFY(onScreen(QStringLiteral("很抱歉您已掉出聊天室，请尝试重连呦~")));
+    }
+
+    // The code's text comes from the bridge in GBK; the log is read as UTF-8,
+    // so its line shows the text itself, not the GBK bytes.
+    void backCodeTextLoggedReadable()
+    {
+        QVERIFY(logIn());
+        enter(7);
+        QVERIFY(answerEntry(answer("4242"), 4242, entryRequest(1)));
+        const QString text = QStringLiteral("网络连接出错，请立即重连!!！");
+        const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(text);
+        lumo_test::LogCapture log;
+        emit bridge()->signal_ChatRoomBackCodeInfo(13001, gbk.toStdString());
+        const QString line = log.find(QStringLiteral("slot_IM_ChatRoomBackCodeInfo error_code=13001"));
+        QVERIFY2(line.contains(QStringLiteral("error=") + text), qPrintable(line));
+        QVERIFY(!line.contains(QChar::ReplacementCharacter));
     }
 
     // Banned (13003): the classroom closes, then the student is told; at once
