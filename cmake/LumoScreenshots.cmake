@@ -43,6 +43,14 @@ set(LUMO_PROGRAM_SCALED_LAPTOP_SCREENS
   "125scale_1366x768 1366x768 96 QT_FONT_DPI=96 QT_SCALE_FACTOR=1.25"
   "125scale_1280x800 1280x800 96 QT_FONT_DPI=96 QT_SCALE_FACTOR=1.25")
 
+# Screens too small for a window's sizes at their interface scale: a 1366x768
+# laptop whose desktop scales every program by 1.5 (911x512 of the program's
+# pixels, smaller than the 0.8 scale's window), and 1920x1080 at 168 DPI (175 %
+# text, whose scale of 1.75 asks for more than the screen's height).
+set(LUMO_CRAMPED_SCREENS
+  "150scale_1366x768 1366x768 96 QT_FONT_DPI=96 QT_SCALE_FACTOR=1.5"
+  "168dpi_1920x1080 1920x1080 168 QT_FONT_DPI=168")
+
 # lumo_screenshot_tests(<target> <label> <artifact> <environment>
 #                       [SCREENS "<percent> <WxH> <dpi> [<VAR=value>...]" ...])
 # One test <target>_<percent> per screen (default LUMO_SCALED_SCREENS), run alone

@@ -122,20 +122,48 @@ private slots:
         QVERIFY(!m_window->isVisible());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Lumora课堂-直播间"));
         QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
-        float scale = 1.0f;
-        AutoResize::GetInstance()->getScreenScale(scale);
-        // The window's height follows the scale down to its smallest (the
-        // offscreen screen's 800 x 600 gives 0.8), so that it fits a small
-        // screen; below scale 1.0 the side keeps its 100 % width.
-        const float grown = std::max(1.0f, scale);
-        QCOMPARE(m_window->minimumSize(), QSize(int(std::max(964.0f, scale * 1130.0f)), int(scale * 658.0f)));
+        // The offscreen screen (800 x 600, scale 0.8) is narrower than the
+        // window's narrowest design: the window and its smallest size take
+        // the screen's width less the shadow on each side, and the side gives
+        // up its share of the lost width so that the video's bar keeps room.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(available.size(), QSize(800, 600));
+        QCOMPARE(m_window->minimumSize(), QSize(800 - 2 * 19, 526));
+        QCOMPARE(m_window->size(), m_window->minimumSize());
         QVERIFY(m_window->leftUI() != nullptr);
         QVERIFY(m_window->rightUI() != nullptr);
-        QCOMPARE(m_window->rightUI()->width(), int(std::min(500.0f, grown * 334.0f)));
+        QCOMPARE(m_window->rightUI()->width(), 334 * (800 - 2 * 19) / 964);
         QVERIFY(!m_window->isMaxStatus());
         // The bar is not hidden; the form's first pages until a status comes.
         QVERIFY(!left()->isExpandInfoHidden());
         QCOMPARE(child<QStackedWidget>(left(), "stackedWidget_playContent")->currentIndex(), 0);
+    }
+
+    // The sizes a student gets on the screens students have: the design's
+    // where the screen holds them (with the 19 px shadow on each side), the
+    // screen's available area where it does not.
+    void sizeOnNamedScreens_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("1366x768 at 96 DPI") << 0.8f << QSize(1366, 768) << QSize(964, 526);
+        QTest::newRow("1920x1080 at 96 DPI") << 1.0f << QSize(1920, 1080) << QSize(1130, 658);
+        QTest::newRow("1920x1080 at 120 DPI") << 1.25f << QSize(1920, 1080) << QSize(1412, 822);
+        QTest::newRow("2560x1440 at 144 DPI") << 1.5f << QSize(2560, 1440) << QSize(1695, 987);
+        QTest::newRow("3840x2160 at 192 DPI") << 2.0f << QSize(3840, 2160) << QSize(2260, 1316);
+        QTest::newRow("1366x768 scaled 1.25") << 0.8f << QSize(1093, 614) << QSize(964, 526);
+        QTest::newRow("1280x800 scaled 1.25") << 0.8f << QSize(1024, 640) << QSize(964, 526);
+        QTest::newRow("1366x768 scaled 1.5") << 0.8f << QSize(911, 512) << QSize(873, 474);
+        QTest::newRow("1920x1080 at 168 DPI") << 1.75f << QSize(1920, 1080) << QSize(1882, 1042);
+        QTest::newRow("1920x1080 less a 40 px panel") << 1.75f << QSize(1920, 1040) << QSize(1882, 1002);
+    }
+    void sizeOnNamedScreens()
+    {
+        QFETCH(float, scale);
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(ClassRoomUI::sizeForScreen(scale, available), expected);
     }
 
     void titleElision()

@@ -216,18 +216,36 @@ void ClassRoomUI::initFocus()
 // well as unscaled; the width keeps at least 964. The interaction side keeps
 // its 100 % width on a small screen (scale below 1.0), as its parts keep their
 // full size there (pictures in the chat, texts with a 12 px floor).
+// A screen that cannot hold those sizes (a 1366 x 768 laptop scaled by 1.5 is
+// 911 x 512 of the program's pixels; 1920 x 1080 at 168 DPI asks for 1151 px
+// of height) gets the window as large as its available area holds with the
+// shadow around it, so that its input, 发送 and close button stay on the
+// screen.
+QSize ClassRoomUI::sizeForScreen(float scale, const QSize &available)
+{
+    QSize size(int(std::max(964.0f, scale * 1130.0f)), int(scale * 658.0f));
+    if (!available.isEmpty()) {
+        const int shadows = 2 * ClassRoomShadow::PictureSide;
+        size = size.boundedTo(available - QSize(shadows, shadows));
+    }
+    return size;
+}
+
 void ClassRoomUI::adjustSizeToScreen()
 {
     float scale = 1.0f;
     DPIRatio bucket = DPI_100;
     AutoResize::GetInstance()->getScreenDpi(scale, bucket);
-    const int w = int(std::max(964.0f, scale * 1130.0f));
-    const int h = int(scale * 658.0f);
-    resize(w, h);
-    setMinimumSize(w, h);
+    const QSize size = sizeForScreen(scale, DeskTopRelevant::GetInstance()->GetDeskTopSize(this).size());
+    const int w = size.width();
+    resize(size);
+    setMinimumSize(size);
     if (bucket != DPI_100)
         AutoResize::GetInstance()->setAutoResizeFlag(this, 15);
-    m_pRightUI->setTabSize(std::min(500, byScreenScale(334)), byScreenScale(40));
+    // The side gives up its share of what the window lost below its narrowest
+    // design, so that the video's bar keeps room for its controls.
+    const int side = std::min(500, byScreenScale(334));
+    m_pRightUI->setTabSize(w < 964 ? side * w / 964 : side, byScreenScale(40));
 }
 
 void ClassRoomUI::Reset()

@@ -120,6 +120,9 @@ public:
     // The course picture scaled for the hint card (260 x 166; at most 1040 x
     // 664 first).
     static QPixmap coverForCard(const QPixmap &picture);
+    // The window's size (and smallest size) at a screen's interface scale on a
+    // screen whose available area is `available` (empty: unknown).
+    static QSize sizeForScreen(float scale, const QSize &available);
 
 public slots:
     void slot_close();
