@@ -123,7 +123,8 @@ start)
   [ "$(id -u)" = 0 ] && run_as_root=true
   sed -e "s|@DATA@|$folder|g" -e "s|@C2S_PORT@|$c2s_port|g" -e "s|@HTTP_PORT@|$https_port|g" \
     -e "s|@CERT@|$root/tests/data/xmpp-server.pem|g" -e "s|@KEY@|$root/tests/data/xmpp-server.key|g" \
-    -e "s|@RUN_AS_ROOT@|$run_as_root|g" "$root/scripts/prosody/lumo-im.cfg.lua" >"$config"
+    -e "s|@RUN_AS_ROOT@|$run_as_root|g" -e "s|^max_archive_query_results = .*|max_archive_query_results = 50|" \
+    "$root/scripts/prosody/lumo-im.cfg.lua" >"$config"
   # Modules a test put in <folder>/plugins (mod_<name>.lua) run on the host
   # and the chat room service besides the configuration's own.
   plugins="$(find "$folder/plugins" -maxdepth 1 -name 'mod_*.lua' -printf '"%f"; ' 2>/dev/null | sed 's/mod_\([^"]*\)\.lua/\1/g' || true)"

@@ -38,6 +38,12 @@ storage = "internal"
 -- Keep every private message in the archive: the history reads it back.
 archive_expires_after = "never"
 default_archive_policy = true
+-- Pages of up to 250 items: this server's file storage reads the whole
+-- archive for every page, so a read-back of a long backlog after a lost link
+-- costs it one whole read per page (2,000 messages in pages of 50 took it
+-- some 10 s). scripts/prosody-test.sh gives the tests Prosody's default of
+-- 50, so that they page as against most servers.
+max_archive_query_results = 250
 
 ssl = { certificate = "@CERT@", key = "@KEY@" }
 

@@ -20,15 +20,20 @@ namespace nim_backend {
 class NIM_BACKEND_EXPORT ForwardArchiveRead
 {
 public:
-    // 50 messages a page, 100 pages: 5,000 messages. A view shows a few
-    // hundred messages and pages back for the rest, but a read-back that
-    // stopped short gives no notice of the rest (no unread count): a backlog of
-    // 2,000 (partners writing through a long outage) is read whole, well
-    // inside the bound, in 4 to 6 s (bench_catch_up). The rules above end a
+    // Up to 250 messages a page, 100 pages: 5,000 messages from a server
+    // that caps its pages at 50 (Prosody's default), more from one that
+    // gives what is asked. A view shows a few hundred messages and pages
+    // back for the rest, but a read-back that stopped short gives no notice
+    // of the rest (no unread count): a backlog of 2,000 (partners writing
+    // through a long outage) is read whole, well inside the bound, in 4 to
+    // 6 s in pages of 50 (bench_catch_up), in about a fifth of the pages
+    // from the project's own server, whose pages are the larger ones (a
+    // server that reads its whole archive for every page spends most of a
+    // read-back on that: bench_private_backlog). The rules above end a
     // misbehaving server's read long before, so the bound only stops a
     // server that keeps making up new ids, after some 15 s at that pace.
     // What lies beyond it stays in the archive, where the pages read it.
-    static constexpr int kPageSize = 50;
+    static constexpr int kPageSize = 250;
     static constexpr int kPageBound = 100;
 
     enum class Step {

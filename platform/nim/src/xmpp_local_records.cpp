@@ -2,128 +2,315 @@
 
 #include <journal_core/journal_core.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 namespace nim_backend {
 
 namespace {
 
-const char *const kTables[] = {
-    "CREATE TABLE IF NOT EXISTS accounts (account TEXT PRIMARY KEY)",
-    "CREATE TABLE IF NOT EXISTS read_marks (account TEXT NOT NULL, peer TEXT NOT NULL, archive_id TEXT NOT NULL, "
-    "PRIMARY KEY (account, peer))",
-    "CREATE TABLE IF NOT EXISTS failed_sends (account TEXT NOT NULL, peer TEXT NOT NULL, identity TEXT NOT NULL, "
-    "client_id TEXT NOT NULL, type INTEGER NOT NULL, time INTEGER NOT NULL, content TEXT NOT NULL, "
-    "attach TEXT NOT NULL, server_ext TEXT NOT NULL, PRIMARY KEY (account, peer, identity))",
+struct Table
+{
+    const char *name;
+    const char *create;
+    int columns;
 };
+
+const Table kTables[] = {
+    {"accounts", "CREATE TABLE IF NOT EXISTS accounts (account TEXT PRIMARY KEY)", 1},
+    {"read_marks",
+     "CREATE TABLE IF NOT EXISTS read_marks (account TEXT NOT NULL, peer TEXT NOT NULL, archive_id TEXT NOT NULL, "
+     "PRIMARY KEY (account, peer))",
+     3},
+    {"failed_sends",
+     "CREATE TABLE IF NOT EXISTS failed_sends (account TEXT NOT NULL, peer TEXT NOT NULL, identity TEXT NOT NULL, "
+     "client_id TEXT NOT NULL, type INTEGER NOT NULL, time INTEGER NOT NULL, content TEXT NOT NULL, "
+     "attach TEXT NOT NULL, server_ext TEXT NOT NULL, PRIMARY KEY (account, peer, identity))",
+     9},
+};
+
+// The files SQLite keeps beside a database while it writes: a journal left
+// by a write that did not end belongs to its database and must go where it
+// goes, or a new file in its place would take it for its own.
+const char *const kCompanions[] = {"-journal", "-wal", "-shm"};
 
 QString text(const std::string &s)
 {
     return QString::fromStdString(s);
 }
 
-// Runs a prepared statement; a failure is logged, not thrown: a record that
-// cannot be written costs the mark after a restart, never the session.
-bool run(QSqlQuery &query, const char *what)
+// Whether an error says the file itself cannot serve (SQLite's primary
+// codes): damaged or not a database, read-only, the disk full or failing,
+// the file gone. A file another process is writing for a moment (busy,
+// locked) still serves, and so does a statement of ours that failed.
+bool fileUnusable(const QSqlError &error)
 {
-    if (query.exec())
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return false;
+    switch (code) {
+    case 3:  // SQLITE_PERM
+    case 8:  // SQLITE_READONLY
+    case 10: // SQLITE_IOERR
+    case 11: // SQLITE_CORRUPT
+    case 13: // SQLITE_FULL
+    case 14: // SQLITE_CANTOPEN
+    case 26: // SQLITE_NOTADB
         return true;
-    JLOG_WARN("xmpp: the local records could not {}: {}", what, query.lastError().text().toStdString());
-    return false;
+    default:
+        return false;
+    }
+}
+
+std::string describe(const QSqlError &error)
+{
+    return error.text().toStdString();
+}
+
+bool moveWithCompanions(const QString &from, const QString &to)
+{
+    if (!QFile::rename(from, to))
+        return false;
+    for (const char *companion : kCompanions) {
+        if (QFileInfo::exists(from + QLatin1String(companion)))
+            QFile::rename(from + QLatin1String(companion), to + QLatin1String(companion));
+    }
+    return true;
 }
 
 } // namespace
 
 LocalRecords::LocalRecords(QString path)
     : m_path(std::move(path))
-    , m_connection(QStringLiteral("xmpp-records-%1").arg(quintptr(this), 0, 16))
+    , m_connectionBase(QStringLiteral("xmpp-records-%1").arg(quintptr(this), 0, 16))
 {}
 
 LocalRecords::~LocalRecords()
 {
-    if (!m_opened)
+    closeConnection();
+}
+
+void LocalRecords::closeConnection()
+{
+    if (m_connection.isEmpty())
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
 }
 
-QString LocalRecords::connection()
+bool LocalRecords::openConnection(const QString &databaseName, QSqlError *error)
 {
-    if (m_opened)
-        return m_connection;
-    m_opened = true;
+    closeConnection();
+    m_connection = m_connectionBase + QLatin1Char('-') + QString::number(++m_connections);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(m_path.isEmpty() ? QStringLiteral(":memory:") : m_path);
+    db.setDatabaseName(databaseName);
     // Another process of the client may be writing for a moment.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
-    if (!db.open() && !m_path.isEmpty()) {
-        JLOG_WARN("xmpp: the local records \"{}\" cannot be opened ({}); they are kept in memory", m_path.toStdString(),
-                  db.lastError().text().toStdString());
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        db.open();
+    if (!db.open()) {
+        *error = db.lastError();
+        return false;
     }
-    for (const char *table : kTables) {
+    for (const Table &table : kTables) {
         QSqlQuery query(db);
-        query.prepare(QLatin1String(table));
-        run(query, "make their tables");
+        if (!query.exec(QLatin1String(table.create))) {
+            *error = query.lastError();
+            return false;
+        }
     }
-    return m_connection;
+    return true;
+}
+
+void LocalRecords::openOnFirstUse()
+{
+    if (m_store != Store::None)
+        return;
+    if (m_path.isEmpty())
+        return openInMemory({});
+    QSqlError error;
+    if (openConnection(m_path, &error)) {
+        m_store = Store::File;
+        return;
+    }
+    if (!QFileInfo::exists(m_path)) {
+        // Nothing to set aside, and no file can be made there (a folder
+        // that is not there, or not ours).
+        JLOG_WARN("xmpp: the local records \"{}\" cannot be opened ({}); they are kept in memory", m_path.toStdString(),
+                  describe(error));
+        return openInMemory({});
+    }
+    replaceUnusableFile(error);
+}
+
+LocalRecords::Contents LocalRecords::readableContents()
+{
+    Contents contents;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen())
+        return contents;
+    for (const Table &table : kTables) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table.name))))
+            continue; // a damaged table gives what it can: nothing
+        std::vector<QVariantList> &rows = contents[table.name];
+        while (query.next()) {
+            QVariantList row;
+            for (int i = 0; i < table.columns; ++i)
+                row << query.value(i);
+            rows.push_back(std::move(row));
+        }
+    }
+    return contents;
+}
+
+bool LocalRecords::writeContents(const Contents &contents)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return false;
+    for (const Table &table : kTables) {
+        auto rows = contents.find(table.name);
+        if (rows == contents.end())
+            continue;
+        QStringList marks;
+        for (int i = 0; i < table.columns; ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery query(db);
+        bool written = query.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 VALUES (%2)")
+                                         .arg(QLatin1String(table.name), marks.join(QLatin1Char(','))));
+        for (auto row = rows->second.begin(); written && row != rows->second.end(); ++row) {
+            for (int i = 0; i < row->size(); ++i)
+                query.bindValue(i, row->at(i));
+            written = query.exec();
+        }
+        if (!written) {
+            query = QSqlQuery();
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+void LocalRecords::openInMemory(const Contents &contents)
+{
+    QSqlError error;
+    if (!openConnection(QStringLiteral(":memory:"), &error) || !writeContents(contents))
+        JLOG_WARN("xmpp: the local records cannot be kept even in memory ({})", describe(error));
+    m_store = Store::Memory;
+}
+
+// The file is set aside under its name and the time, so that what it holds
+// can still be looked at, and a new one takes its place with all that could
+// be read from it. Where no new file can be made (the disk full, the folder
+// read-only) the records live in memory for this process, with what could
+// be read, and the file stays where it was for the next one.
+void LocalRecords::replaceUnusableFile(const QSqlError &reason)
+{
+    const Contents contents = readableContents();
+    closeConnection();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = m_path + QStringLiteral(".unusable-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = m_path + QStringLiteral(".unusable-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (moveWithCompanions(m_path, aside)) {
+        QSqlError error;
+        if (openConnection(m_path, &error) && writeContents(contents)) {
+            m_store = Store::File;
+            JLOG_WARN("xmpp: the local records \"{}\" cannot be used ({}); the file was set aside as \"{}\" and a "
+                      "new one made with what could be read from it",
+                      m_path.toStdString(), describe(reason), aside.toStdString());
+            return;
+        }
+        closeConnection();
+        for (const char *companion : kCompanions)
+            QFile::remove(m_path + QLatin1String(companion));
+        QFile::remove(m_path);
+        moveWithCompanions(aside, m_path);
+    }
+    openInMemory(contents);
+    JLOG_WARN("xmpp: the local records \"{}\" cannot be used ({}) and no new file can be made beside it; they are "
+              "kept in memory for this process",
+              m_path.toStdString(), describe(reason));
+}
+
+std::optional<QSqlQuery> LocalRecords::run(const QString &sql, const QVariantList &values, const char *what)
+{
+    openOnFirstUse();
+    // A file that fails is replaced by a new file, and that at most by
+    // memory, which does not fail this way.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        bool done = query.prepare(sql);
+        if (done) {
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            done = query.exec();
+        }
+        if (done)
+            return query;
+        const QSqlError error = query.lastError();
+        if (m_store == Store::File && fileUnusable(error)) {
+            query = QSqlQuery();
+            replaceUnusableFile(error);
+            continue;
+        }
+        // A record that cannot be written costs the mark after a restart,
+        // never the session.
+        JLOG_WARN("xmpp: the local records could not {}: {}", what, describe(error));
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void LocalRecords::keepFailed(const std::string &account, const FailedSend &failed)
 {
-    QSqlQuery query(QSqlDatabase::database(connection()));
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO failed_sends (account, peer, identity, client_id, type, time, "
-                                 "content, attach, server_ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const nim::IMMessage &m = failed.message;
-    for (const QVariant &value :
-         {QVariant(text(account)), QVariant(text(failed.peer)), QVariant(text(failed.identity)),
-          QVariant(text(m.client_msg_id_)), QVariant(int(m.type_)), QVariant(qint64(m.timetag_)),
-          QVariant(text(m.content_)), QVariant(text(m.attach_)), QVariant(text(m.msg_setting_.server_ext_))})
-        query.addBindValue(value);
-    run(query, "keep a failed send");
+    run(QStringLiteral("INSERT OR REPLACE INTO failed_sends (account, peer, identity, client_id, type, time, "
+                       "content, attach, server_ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {text(account), text(failed.peer), text(failed.identity), text(m.client_msg_id_), int(m.type_),
+         qint64(m.timetag_), text(m.content_), text(m.attach_), text(m.msg_setting_.server_ext_)},
+        "keep a failed send");
 }
 
 void LocalRecords::dropFailed(const std::string &account, const std::string &peer, const std::string &identity)
 {
-    QSqlQuery query(QSqlDatabase::database(connection()));
-    query.prepare(QStringLiteral("DELETE FROM failed_sends WHERE account = ? AND peer = ? AND identity = ?"));
-    query.addBindValue(text(account));
-    query.addBindValue(text(peer));
-    query.addBindValue(text(identity));
-    run(query, "drop a failed send");
+    run(QStringLiteral("DELETE FROM failed_sends WHERE account = ? AND peer = ? AND identity = ?"),
+        {text(account), text(peer), text(identity)}, "drop a failed send");
 }
 
 std::vector<LocalRecords::FailedSend> LocalRecords::failed(const std::string &account, const std::string &peer)
 {
-    QSqlQuery query(QSqlDatabase::database(connection()));
-    query.prepare(QStringLiteral("SELECT peer, identity, client_id, type, time, content, attach, server_ext FROM "
-                                 "failed_sends WHERE account = ? AND (? = '' OR peer = ?) ORDER BY time, identity"));
-    query.addBindValue(text(account));
-    query.addBindValue(text(peer));
-    query.addBindValue(text(peer));
+    std::optional<QSqlQuery> query =
+        run(QStringLiteral("SELECT peer, identity, client_id, type, time, content, attach, server_ext FROM "
+                           "failed_sends WHERE account = ? AND (? = '' OR peer = ?) ORDER BY time, identity"),
+            {text(account), text(peer), text(peer)}, "read the failed sends");
     std::vector<FailedSend> out;
-    if (!run(query, "read the failed sends"))
+    if (!query)
         return out;
-    while (query.next()) {
+    while (query->next()) {
         FailedSend failed;
-        failed.peer = query.value(0).toString().toStdString();
-        failed.identity = query.value(1).toString().toStdString();
+        failed.peer = query->value(0).toString().toStdString();
+        failed.identity = query->value(1).toString().toStdString();
         nim::IMMessage &m = failed.message;
         m.session_type_ = nim::kNIMSessionTypeP2P;
         m.receiver_accid_ = failed.peer;
-        m.client_msg_id_ = query.value(2).toString().toStdString();
-        m.type_ = static_cast<nim::NIMMessageType>(query.value(3).toInt());
-        m.timetag_ = query.value(4).toLongLong();
-        m.content_ = query.value(5).toString().toStdString();
-        m.attach_ = query.value(6).toString().toStdString();
-        m.msg_setting_.server_ext_ = query.value(7).toString().toStdString();
+        m.client_msg_id_ = query->value(2).toString().toStdString();
+        m.type_ = static_cast<nim::NIMMessageType>(query->value(3).toInt());
+        m.timetag_ = query->value(4).toLongLong();
+        m.content_ = query->value(5).toString().toStdString();
+        m.attach_ = query->value(6).toString().toStdString();
+        m.msg_setting_.server_ext_ = query->value(7).toString().toStdString();
         m.status_ = nim::kNIMMsgLogStatusSendFailed;
         out.push_back(std::move(failed));
     }
@@ -132,39 +319,33 @@ std::vector<LocalRecords::FailedSend> LocalRecords::failed(const std::string &ac
 
 std::optional<std::string> LocalRecords::readMark(const std::string &account, const std::string &peer)
 {
-    QSqlQuery query(QSqlDatabase::database(connection()));
-    query.prepare(QStringLiteral("SELECT archive_id FROM read_marks WHERE account = ? AND peer = ?"));
-    query.addBindValue(text(account));
-    query.addBindValue(text(peer));
-    if (!run(query, "read a read mark") || !query.next())
+    std::optional<QSqlQuery> query =
+        run(QStringLiteral("SELECT archive_id FROM read_marks WHERE account = ? AND peer = ?"),
+            {text(account), text(peer)}, "read a read mark");
+    if (!query || !query->next())
         return std::nullopt;
-    return query.value(0).toString().toStdString();
+    return query->value(0).toString().toStdString();
 }
 
 void LocalRecords::setReadMark(const std::string &account, const std::string &peer, const std::string &archiveId)
 {
-    QSqlQuery query(QSqlDatabase::database(connection()));
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO read_marks (account, peer, archive_id) VALUES (?, ?, ?)"));
-    query.addBindValue(text(account));
-    query.addBindValue(text(peer));
-    query.addBindValue(text(archiveId));
-    run(query, "keep a read mark");
+    run(QStringLiteral("INSERT OR REPLACE INTO read_marks (account, peer, archive_id) VALUES (?, ?, ?)"),
+        {text(account), text(peer), text(archiveId)}, "keep a read mark");
 }
 
 bool LocalRecords::knowsAccount(const std::string &account)
 {
-    QSqlQuery query(QSqlDatabase::database(connection()));
-    query.prepare(QStringLiteral("SELECT 1 FROM accounts WHERE account = ?"));
-    query.addBindValue(text(account));
-    return run(query, "look up an account") && query.next();
+    std::optional<QSqlQuery> query =
+        run(QStringLiteral("SELECT 1 FROM accounts WHERE account = ?"), {text(account)}, "look up an account");
+    // Records that cannot say (another process holding them past the wait)
+    // do not make the account new here: that would take his whole archive
+    // for read.
+    return !query || query->next();
 }
 
 void LocalRecords::noteAccount(const std::string &account)
 {
-    QSqlQuery query(QSqlDatabase::database(connection()));
-    query.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (account) VALUES (?)"));
-    query.addBindValue(text(account));
-    run(query, "note an account");
+    run(QStringLiteral("INSERT OR IGNORE INTO accounts (account) VALUES (?)"), {text(account)}, "note an account");
 }
 
 } // namespace nim_backend

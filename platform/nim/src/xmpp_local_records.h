@@ -12,15 +12,26 @@
 // Lives on the backend's thread: the database connection is made on first
 // use, on that thread, and closed with the object. Without a file (an empty
 // path, or one that cannot be opened, which the log tells) the records are
-// kept in memory and last as long as the object.
+// kept in memory and last as long as the object. A file that opens is not
+// yet one that works: where its tables cannot be made, read or written (it
+// is damaged, read-only, or its disk is full) it is set aside under its name
+// and the time and a new one made with what could still be read from it, or,
+// where no new file can be made either, the records are kept in memory for
+// the process; the log says it once, and the statement that found it out
+// runs again on what replaced the file, so nothing of this process is lost.
 
 #include "nim/nim_records.h"
 
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QSqlError;
 
 namespace nim_backend {
 
@@ -56,12 +67,28 @@ public:
     void noteAccount(const std::string &account);
 
 private:
-    // The connection, opened (with its tables) on first use.
-    QString connection();
+    enum class Store { None, File, Memory };
+    // Each table's rows, by table name.
+    using Contents = std::map<std::string, std::vector<QVariantList>>;
+
+    // Runs one statement with its values (opening the records on first
+    // use), once more on what replaced the file when the file turned out
+    // unusable; none when it failed (logged).
+    std::optional<QSqlQuery> run(const QString &sql, const QVariantList &values, const char *what);
+    void openOnFirstUse();
+    // A new connection to `databaseName`, with the tables made.
+    bool openConnection(const QString &databaseName, QSqlError *error);
+    void closeConnection();
+    void openInMemory(const Contents &contents);
+    void replaceUnusableFile(const QSqlError &reason);
+    Contents readableContents();
+    bool writeContents(const Contents &contents);
 
     QString m_path;
-    QString m_connection;
-    bool m_opened = false;
+    QString m_connectionBase;
+    QString m_connection; // empty while none is open
+    int m_connections = 0;
+    Store m_store = Store::None;
 };
 
 } // namespace nim_backend

@@ -382,6 +382,10 @@ private:
     // `identity`: a received message's, so that one the sign-in counted
     // unread already is not counted again.
     void noteSession(const nim::IMMessage &message, bool incoming, const std::string &identity = std::string());
+    // noteSession in two steps, for a page of many: the row takes the
+    // message (returns its peer), and the change of a row is told.
+    std::string updateSession(const nim::IMMessage &message, bool incoming, const std::string &identity);
+    void tellSessionChange(const std::string &peer);
     void loadRecentSessions();
 
     // marks that survive a restart (xmpp_talk_marks.cpp)

@@ -21,6 +21,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <memory>
 
 namespace nim_backend {
@@ -884,11 +885,16 @@ void XmppSession::missedTalkPageAnswered(uint64_t read, const QDomElement &answe
 // One page of the archive, oldest first: the partners' messages not handed
 // out yet go to the caller as one batch, each placed in its conversation
 // as a received one. Own messages are left out, as live: this seat's are
-// shown from the press, another seat's are not received here.
+// shown from the press, another seat's are not received here. Each row the
+// page changed is told once, as the page left it, before the batch: a
+// change told for every message of a long backlog kept the caller's
+// thread redrawing its session list for each (a 2,000-message backlog took
+// half a minute to reach the client that way).
 void XmppSession::handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst)
 {
     std::list<nim::IMMessage> batch;
     std::vector<std::pair<std::string, std::string>> placed; // peer, identity
+    std::vector<std::string> changedRows;                    // in the order of their newest message here
     for (const ArchivedMessage &item : oldestFirst) {
         if (item.message.sender_accid_ == m_account)
             continue;
@@ -900,12 +906,16 @@ void XmppSession::handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst
             continue; // a page handed it out
         nim::IMMessage message = item.message;
         message.timetag_ = line.placeReceived(message, identity, ++m_shared->viewOrder);
-        noteSession(message, true, identity);
+        const std::string peer = updateSession(message, true, identity);
+        changedRows.erase(std::remove(changedRows.begin(), changedRows.end(), peer), changedRows.end());
+        changedRows.push_back(peer);
         batch.push_back(message);
         placed.emplace_back(message.sender_accid_, identity);
     }
     if (batch.empty())
         return;
+    for (const std::string &peer : changedRows)
+        tellSessionChange(peer);
     fire("nim_talk_reg_receive_msgs_cb", nim_api::IMMessageListResult{batch});
     for (const auto &entry : placed)
         conversation(entry.first).receivedEnded(entry.second, ++m_shared->viewOrder);
@@ -919,6 +929,11 @@ void XmppSession::endTalkCatchUp(bool whole)
 
 void XmppSession::noteSession(const nim::IMMessage &message, bool incoming, const std::string &identity)
 {
+    tellSessionChange(updateSession(message, incoming, identity));
+}
+
+std::string XmppSession::updateSession(const nim::IMMessage &message, bool incoming, const std::string &identity)
+{
     const std::string peer = incoming ? message.sender_accid_ : message.receiver_accid_;
     Session &session = m_sessions[peer];
     nim::SessionData &data = session.data;
@@ -930,10 +945,15 @@ void XmppSession::noteSession(const nim::IMMessage &message, bool incoming, cons
         session.newestReceivedId = identity;
     if (incoming && m_countedAtSignIn.erase(identity) == 0)
         ++data.unread_count_;
+    return peer;
+}
+
+void XmppSession::tellSessionChange(const std::string &peer)
+{
     int total = 0;
     for (const auto &s : m_sessions)
         total += s.second.data.unread_count_;
-    fire("nim_session_reg_change_cb", nim_api::SessionChangeResult{nim::kNIMResSuccess, data, total});
+    fire("nim_session_reg_change_cb", nim_api::SessionChangeResult{nim::kNIMResSuccess, m_sessions[peer].data, total});
 }
 
 void XmppSession::queryArchive(const QString &with, int limit, int64_t startMs, int64_t endMs, const QString &beforeId,

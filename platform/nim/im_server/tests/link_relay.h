@@ -27,7 +27,7 @@ public:
     explicit LinkRelay(int serverPort)
     {
         m_thread.start();
-        m_worker = new Worker(serverPort);
+        m_worker = new Worker(serverPort, m_refusing, m_passed);
         m_worker->moveToThread(&m_thread);
         QMetaObject::invokeMethod(
             m_worker, [this] { m_port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
@@ -50,6 +50,11 @@ public:
         QMetaObject::invokeMethod(
             m_worker, [this] { m_worker->cut(); }, Qt::BlockingQueuedConnection);
     }
+    // While refusing, a new connection is closed as soon as it comes, as
+    // when the network stays down; connections made after pass again.
+    void refuse(bool on) { m_refusing = on; }
+    // How many connections the relay has passed on to the server.
+    int passed() const { return m_passed; }
     // Every connection through the relay stays open and passes nothing more.
     void silence()
     {
@@ -76,8 +81,10 @@ private:
     class Worker : public QObject
     {
     public:
-        explicit Worker(int serverPort)
+        Worker(int serverPort, const std::atomic<bool> &refusing, std::atomic<int> &passed)
             : m_serverPort(serverPort)
+            , m_refusing(refusing)
+            , m_passed(passed)
         {}
         ~Worker() override
         {
@@ -139,6 +146,12 @@ private:
         {
             while (QTcpSocket *client = m_listener->nextPendingConnection()) {
                 client->setParent(this);
+                if (m_refusing) {
+                    client->abort();
+                    client->deleteLater();
+                    continue;
+                }
+                ++m_passed;
                 auto *server = new QTcpSocket(this);
                 m_links.emplace_back();
                 Link *link = &m_links.back();
@@ -186,6 +199,8 @@ private:
         }
 
         int m_serverPort;
+        const std::atomic<bool> &m_refusing;
+        std::atomic<int> &m_passed;
         QTcpServer *m_listener = nullptr;
         std::list<Link> m_links; // a list: the handlers hold pointers to its items
     };
@@ -193,6 +208,8 @@ private:
     QThread m_thread;
     Worker *m_worker = nullptr;
     std::atomic<int> m_port{0};
+    std::atomic<bool> m_refusing{false};
+    std::atomic<int> m_passed{0};
 };
 
 } // namespace xmpp_test

@@ -8,9 +8,17 @@
 #include "link_relay.h"
 #include "xmpp_peer.h"
 
+#include <test_support/log_capture.h>
 #include <test_support/wait_for.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <any>
 #include <atomic>
@@ -180,6 +188,84 @@ private:
     std::vector<nim::SessionData> m_changes;
 };
 
+// Root writes a read-only file all the same. While one of these lives, the
+// calling thread, and the threads it starts (a backend's among them), are
+// held to the files' modes as any user is.
+class FileModesHold
+{
+public:
+    FileModesHold()
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (syscall(SYS_capget, &header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_lowered = syscall(SYS_capset, &header, lowered) == 0;
+    }
+    ~FileModesHold()
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (m_lowered)
+            syscall(SYS_capset, &header, m_saved);
+    }
+    FileModesHold(const FileModesHold &) = delete;
+    FileModesHold &operator=(const FileModesHold &) = delete;
+
+private:
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_lowered = false;
+};
+
+// A small disk of its own (a 64 KiB memory file system), which a test can
+// fill; only where this process may mount one.
+class SmallDisk
+{
+public:
+    SmallDisk()
+    {
+        m_mounted = m_dir.isValid() &&
+                    QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), m_dir.path()}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted && QProcess::execute(QStringLiteral("umount"), {m_dir.path()}) != 0)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_dir.path()});
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    // Fills what is left; true once a page more no longer fits.
+    bool fill() const
+    {
+        QFile filler(m_dir.filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray page(4096, 'x');
+        while (filler.write(page) == page.size() && filler.flush()) {
+        }
+        filler.close();
+        QFile probe(m_dir.filePath(QStringLiteral("probe")));
+        return !probe.open(QIODevice::WriteOnly) || probe.write(page) != page.size() || !probe.flush();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+int linesContaining(const lumo_test::LogCapture &log, const QString &fragment)
+{
+    int count = 0;
+    for (const QString &line : log.texts())
+        count += line.contains(fragment) ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 class TstXmppMarksAfterARestart : public QObject
@@ -193,7 +279,7 @@ private slots:
     {
         QVERIFY(server.start());
         QStringList accounts;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 11; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
@@ -401,6 +487,118 @@ private slots:
             student = std::make_unique<Peer>(studentSettings(server, records));
         QVERIFY(student->login(studentAccount, kPassword));
         QCOMPARE(unreadWith(*student, mateAccount), 2);
+    }
+
+    void anUnusableRecordsFileLosesNothing_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("kind");
+        // Whether the failed send is still there after a restart (not
+        // where the disk stays full: nothing can be kept then).
+        QTest::addColumn<bool>("keptAcrossARestart");
+        QTest::newRow("a damaged file") << 8 << QStringLiteral("damaged") << true;
+        QTest::newRow("a read-only file") << 9 << QStringLiteral("read-only") << true;
+        QTest::newRow("a full disk") << 10 << QStringLiteral("full disk") << false;
+    }
+
+    // Records that open but cannot be written: the failed F1 stays in its
+    // chat in the same process, what he had not read stays unread after a
+    // restart, and the log tells it once.
+    void anUnusableRecordsFileLosesNothing()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, kind);
+        QFETCH(bool, keptAcrossARestart);
+        const std::string studentAccount = "student" + std::to_string(number);
+        const std::string mateAccount = "mate" + std::to_string(number);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        SmallDisk disk;
+        if (kind == QLatin1String("full disk") && !disk.mounted())
+            QSKIP("no small disk can be mounted here (it takes root)");
+        const QString recordsFolder = kind == QLatin1String("full disk") ? disk.path() : folder.path();
+        const QString recordsPath = QDir(recordsFolder).filePath(QStringLiteral("records.db"));
+        auto settings = [&](int relayPort = 0) {
+            nim_backend::XmppSettings s = studentSettings(server, folder, relayPort);
+            s.recordsPath = recordsPath;
+            return s;
+        };
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        QString page = QStringLiteral("m0");
+        int unread = 1; // m0
+        QByteArray garbage;
+        if (kind == QLatin1String("damaged")) {
+            for (int i = 0; i < 4096; ++i)
+                garbage.append(char((i * 131 + 7) % 251));
+            QFile file(recordsPath);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(garbage) == garbage.size());
+        } else {
+            // A first process knew the account and left u0 unread.
+            Peer before(settings());
+            QVERIFY(before.login(studentAccount, kPassword));
+            sendText(mate, studentAccount, "u0");
+            QVERIFY(QTest::qWaitFor([&] { return unreadWith(before, mateAccount) == 1; }, lumo_test::kWaitMs));
+            page += QStringLiteral(" u0");
+            ++unread;
+        }
+        std::optional<FileModesHold> modesHold;
+        if (kind == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(recordsPath, QFile::ReadOwner | QFile::ReadUser));
+            modesHold.emplace();
+            QFile writer(recordsPath);
+            QVERIFY2(!writer.open(QIODevice::ReadWrite), "the records file can still be written");
+        } else if (kind == QLatin1String("full disk")) {
+            QVERIFY(disk.fill());
+        }
+
+        lumo_test::LogCapture log;
+        {
+            LinkRelay relay(server.clientPort());
+            QVERIFY(relay.port() != 0);
+            Peer student(settings(relay.port()));
+            QVERIFY(student.login(studentAccount, kPassword));
+            if (unread > 1) // what the first process left unread
+                QCOMPARE(unreadWith(student, mateAccount), unread - 1);
+            sendText(mate, studentAccount, "m0");
+            QVERIFY(received(student, "m0"));
+            sendText(student, mateAccount, "s0");
+            QVERIFY(answered(student, "s0", nim::kNIMResSuccess));
+            const size_t losses = student.count(kDisconnected);
+            relay.cut();
+            QVERIFY(student.waitEvent<nim_api::NoResult>(kDisconnected, losses,
+                                                         [](const nim_api::NoResult &) { return true; }));
+            keepUnsentText(student, mateAccount, "F1");
+            QVERIFY(caughtUp(student));
+            const size_t relogins = student.count(kRelogin);
+            student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin",
+                                                                                nim_api::NoArgs());
+            QVERIFY(student.waitEvent<nim::LoginRes>(
+                kRelogin, relogins, [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; }));
+            QCOMPARE(openingPage(student, mateAccount), QStringLiteral("F1! s0 ") + page);
+            std::optional<nim::SessionData> row = sessionWith(student, mateAccount);
+            QVERIFY(row);
+            QCOMPARE(QString::fromStdString(row->msg_content_), QStringLiteral("F1"));
+            QCOMPARE(int(row->msg_status_), int(nim::kNIMMsgLogStatusSendFailed));
+            QCOMPARE(row->unread_count_, unread);
+        }
+        QCOMPARE(linesContaining(log, QStringLiteral("the local records")), 1);
+        QVERIFY2(log.contains(QStringLiteral("cannot be used")), qPrintable(log.texts().join(QLatin1Char('\n'))));
+        if (kind == QLatin1String("damaged")) {
+            // Set aside with its time, as it was.
+            const QStringList aside =
+                QDir(recordsFolder).entryList({QStringLiteral("records.db.unusable-*")}, QDir::Files);
+            QCOMPARE(aside.size(), 1);
+            QFile file(QDir(recordsFolder).filePath(aside.first()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), garbage);
+        }
+
+        Peer again(settings());
+        QVERIFY(again.login(studentAccount, kPassword));
+        QCOMPARE(unreadWith(again, mateAccount), unread);
+        QCOMPARE(openingPage(again, mateAccount),
+                 (keptAcrossARestart ? QStringLiteral("F1! s0 ") : QStringLiteral("s0 ")) + page);
     }
 
     void cleanupTestCase() { server.stop(); }
