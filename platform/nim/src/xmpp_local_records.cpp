@@ -1,7 +1,14 @@
 #include "xmpp_local_records.h"
 
+#include "nim/nim_json.h"
+
 #include <journal_core/journal_core.h>
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -76,18 +83,19 @@ QString LocalRecords::connection()
     return m_connection;
 }
 
-void LocalRecords::keepFailed(const std::string &account, const FailedSend &failed)
+nim::IMMessage LocalRecords::keepFailed(const std::string &account, const FailedSend &failed)
 {
     QSqlQuery query(QSqlDatabase::database(connection()));
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO failed_sends (account, peer, identity, client_id, type, time, "
                                  "content, attach, server_ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const nim::IMMessage &m = failed.message;
+    const nim::IMMessage m = withKeptPicture(account, failed);
     for (const QVariant &value :
          {QVariant(text(account)), QVariant(text(failed.peer)), QVariant(text(failed.identity)),
           QVariant(text(m.client_msg_id_)), QVariant(int(m.type_)), QVariant(qint64(m.timetag_)),
           QVariant(text(m.content_)), QVariant(text(m.attach_)), QVariant(text(m.msg_setting_.server_ext_))})
         query.addBindValue(value);
     run(query, "keep a failed send");
+    return m;
 }
 
 void LocalRecords::dropFailed(const std::string &account, const std::string &peer, const std::string &identity)
@@ -97,7 +105,74 @@ void LocalRecords::dropFailed(const std::string &account, const std::string &pee
     query.addBindValue(text(account));
     query.addBindValue(text(peer));
     query.addBindValue(text(identity));
-    run(query, "drop a failed send");
+    if (run(query, "drop a failed send"))
+        dropKeptPicture(account, peer, identity);
+}
+
+QString LocalRecords::picturesFolder() const
+{
+    if (m_path.isEmpty())
+        return QString();
+    const QFileInfo records(m_path);
+    return records.absoluteDir().filePath(records.completeBaseName() + QStringLiteral("-pictures"));
+}
+
+// Named by a digest of the message's place, so that no text of the message
+// or its partner becomes part of a path.
+QString LocalRecords::keptPictureName(const std::string &account, const std::string &peer,
+                                      const std::string &identity) const
+{
+    const std::string place = account + '\n' + peer + '\n' + identity;
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromStdString(place), QCryptographicHash::Sha1).toHex());
+}
+
+nim::IMMessage LocalRecords::withKeptPicture(const std::string &account, const FailedSend &failed) const
+{
+    nim::IMMessage m = failed.message;
+    if (m.type_ != nim::kNIMMessageTypeImage)
+        return m;
+    nim::IMImage image;
+    nim_json::imageFromJson(m.attach_, image);
+    // Sent again from its kept copy, the message names the copy already.
+    const QString source = QString::fromStdString(m.local_res_path_.empty() ? image.url_ : m.local_res_path_);
+    const QFileInfo original(source);
+    if (source.isEmpty() || !original.isFile())
+        return m; // nothing here to keep: its address, if any, stays
+    QString kept = original.absoluteFilePath();
+    const QString folder = picturesFolder();
+    if (!folder.isEmpty() && QDir().mkpath(folder)) {
+        static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
+        const QString suffix = original.suffix();
+        const QString name = keptPictureName(account, failed.peer, failed.identity) +
+                             (plainSuffix.match(suffix).hasMatch() ? QLatin1Char('.') + suffix.toLower() : QString());
+        const QString copy = QDir(folder).filePath(name);
+        if (QFileInfo(copy).canonicalFilePath() != original.canonicalFilePath()) {
+            QFile::remove(copy);
+            if (QFile::copy(source, copy))
+                kept = copy;
+            else
+                JLOG_WARN("xmpp: the file of a failed picture could not be kept beside the local records");
+        } else {
+            kept = copy;
+        }
+    }
+    image.url_ = kept.toStdString();
+    m.attach_ = nim_json::imageToJson(image);
+    m.local_res_path_ = image.url_;
+    return m;
+}
+
+void LocalRecords::dropKeptPicture(const std::string &account, const std::string &peer,
+                                   const std::string &identity) const
+{
+    const QString folder = picturesFolder();
+    if (folder.isEmpty())
+        return;
+    const QString name = keptPictureName(account, peer, identity);
+    QDir dir(folder);
+    for (const QString &file : dir.entryList({name, name + QStringLiteral(".*")}, QDir::Files))
+        dir.remove(file);
 }
 
 std::vector<LocalRecords::FailedSend> LocalRecords::failed(const std::string &account, const std::string &peer)
@@ -125,6 +200,11 @@ std::vector<LocalRecords::FailedSend> LocalRecords::failed(const std::string &ac
         m.attach_ = query.value(6).toString().toStdString();
         m.msg_setting_.server_ext_ = query.value(7).toString().toStdString();
         m.status_ = nim::kNIMMsgLogStatusSendFailed;
+        if (m.type_ == nim::kNIMMessageTypeImage) {
+            nim::IMImage image;
+            if (nim_json::imageFromJson(m.attach_, image) && QFileInfo(QString::fromStdString(image.url_)).isFile())
+                m.local_res_path_ = image.url_; // its kept file, to send it from
+        }
         out.push_back(std::move(failed));
     }
     return out;

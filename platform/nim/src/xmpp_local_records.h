@@ -13,6 +13,11 @@
 // use, on that thread, and closed with the object. Without a file (an empty
 // path, or one that cannot be opened, which the log tells) the records are
 // kept in memory and last as long as the object.
+//
+// A failed picture is kept with its file: a copy in a folder beside the
+// records file ("<records>-pictures"), which its attachment's address then
+// names, so that its chat shows it and it can be sent again after a restart
+// whatever became of the original. The copy goes with its record.
 
 #include "nim/nim_records.h"
 
@@ -41,7 +46,8 @@ public:
     };
 
     // `account` is the account's bare address throughout.
-    void keepFailed(const std::string &account, const FailedSend &failed);
+    // Returns the message as kept (a picture names its kept file).
+    nim::IMMessage keepFailed(const std::string &account, const FailedSend &failed);
     void dropFailed(const std::string &account, const std::string &peer, const std::string &identity);
     // The account's failed sends with `peer` (all peers when empty), oldest first.
     std::vector<FailedSend> failed(const std::string &account, const std::string &peer = std::string());
@@ -55,9 +61,16 @@ public:
     bool knowsAccount(const std::string &account);
     void noteAccount(const std::string &account);
 
+    // The folder of the kept pictures' files.
+    QString picturesFolder() const;
+
 private:
     // The connection, opened (with its tables) on first use.
     QString connection();
+    // The message as it is kept: a picture's file copied (see above).
+    nim::IMMessage withKeptPicture(const std::string &account, const FailedSend &failed) const;
+    void dropKeptPicture(const std::string &account, const std::string &peer, const std::string &identity) const;
+    QString keptPictureName(const std::string &account, const std::string &peer, const std::string &identity) const;
 
     QString m_path;
     QString m_connection;
