@@ -135,28 +135,33 @@ nim::IMMessage LocalRecords::withKeptPicture(const std::string &account, const F
     nim::IMImage image;
     nim_json::imageFromJson(m.attach_, image);
     // Sent again from its kept copy, the message names the copy already.
-    const QString source = QString::fromStdString(m.local_res_path_.empty() ? image.url_ : m.local_res_path_);
-    const QFileInfo original(source);
-    if (source.isEmpty() || !original.isFile())
-        return m; // nothing here to keep: its address, if any, stays
-    QString kept = original.absoluteFilePath();
+    const QFileInfo original(QString::fromStdString(m.local_res_path_));
+    QString kept = original.isFile() ? original.absoluteFilePath() : QString();
     const QString folder = picturesFolder();
-    if (!folder.isEmpty() && QDir().mkpath(folder)) {
+    if (!folder.isEmpty()) {
+        const QString name = keptPictureName(account, failed.peer, failed.identity);
+        QDir dir(folder);
+        // A copy kept at an earlier failure of this message.
+        const QStringList earlier = dir.entryList({name, name + QStringLiteral(".*")}, QDir::Files);
         static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
         const QString suffix = original.suffix();
-        const QString name = keptPictureName(account, failed.peer, failed.identity) +
-                             (plainSuffix.match(suffix).hasMatch() ? QLatin1Char('.') + suffix.toLower() : QString());
-        const QString copy = QDir(folder).filePath(name);
-        if (QFileInfo(copy).canonicalFilePath() != original.canonicalFilePath()) {
+        const QString copy = dir.filePath(
+            name + (plainSuffix.match(suffix).hasMatch() ? QLatin1Char('.') + suffix.toLower() : QString()));
+        if (kept.isEmpty()) {
+            if (!earlier.isEmpty())
+                kept = dir.filePath(earlier.first());
+        } else if (QFileInfo(copy).canonicalFilePath() == original.canonicalFilePath()) {
+            kept = copy;
+        } else if (QDir().mkpath(folder)) {
             QFile::remove(copy);
-            if (QFile::copy(source, copy))
+            if (QFile::copy(original.absoluteFilePath(), copy))
                 kept = copy;
             else
                 JLOG_WARN("xmpp: the file of a failed picture could not be kept beside the local records");
-        } else {
-            kept = copy;
         }
     }
+    if (kept.isEmpty())
+        return m; // nothing here to keep: its address, if any, stays
     image.url_ = kept.toStdString();
     m.attach_ = nim_json::imageToJson(image);
     m.local_res_path_ = image.url_;
