@@ -2,13 +2,13 @@
 
 #include "nim/nim_json.h"
 
+#include <core_kit/safe_path.h>
 #include <journal_core/journal_core.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -117,8 +117,8 @@ QString LocalRecords::picturesFolder() const
     return records.absoluteDir().filePath(records.completeBaseName() + QStringLiteral("-pictures"));
 }
 
-// Named by a digest of the message's place, so that no text of the message
-// or its partner becomes part of a path.
+// The folder of a message's kept file, named by a digest of the message's
+// place, so that no text of the message or its partner becomes part of a path.
 QString LocalRecords::keptPictureName(const std::string &account, const std::string &peer,
                                       const std::string &identity) const
 {
@@ -134,31 +134,29 @@ nim::IMMessage LocalRecords::withKeptPicture(const std::string &account, const F
         return m;
     nim::IMImage image;
     nim_json::imageFromJson(m.attach_, image);
-    // Sent again from its kept copy, the message names the copy already.
     const QFileInfo original(QString::fromStdString(m.local_res_path_));
     QString kept = original.isFile() ? original.absoluteFilePath() : QString();
     const QString folder = picturesFolder();
     if (!folder.isEmpty()) {
-        const QString name = keptPictureName(account, failed.peer, failed.identity);
-        QDir dir(folder);
-        // A copy kept at an earlier failure of this message.
-        const QStringList earlier = dir.entryList({name, name + QStringLiteral(".*")}, QDir::Files);
-        static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
-        const QString suffix = original.suffix();
-        const QString copy = dir.filePath(
-            name + (plainSuffix.match(suffix).hasMatch() ? QLatin1Char('.') + suffix.toLower() : QString()));
+        // One folder per message; the copy keeps the file's own name, which
+        // its upload and so the partner sees.
+        const QDir place(QDir(folder).filePath(keptPictureName(account, failed.peer, failed.identity)));
+        const QStringList earlier = place.entryList(QDir::Files);
         if (kept.isEmpty()) {
+            // Gone since an earlier failure of this message: its copy stays.
             if (!earlier.isEmpty())
-                kept = dir.filePath(earlier.first());
-        } else if (QFileInfo(copy).canonicalFilePath() == original.canonicalFilePath()) {
-            kept = copy;
-        } else if (QDir().mkpath(folder)) {
-            QFile::remove(copy);
-            if (QFile::copy(original.absoluteFilePath(), copy))
-                kept = copy;
-            else
-                JLOG_WARN("xmpp: the file of a failed picture could not be kept beside the local records");
-        }
+                kept = place.filePath(earlier.first());
+        } else if (original.canonicalPath() != QFileInfo(place.path()).canonicalFilePath()) {
+            const QString copy = SafePath::childPath(place.path(), original.fileName());
+            if (!copy.isEmpty() && QDir().mkpath(place.path())) {
+                for (const QString &file : earlier)
+                    QFile::remove(place.filePath(file));
+                if (QFile::copy(kept, copy))
+                    kept = copy;
+                else
+                    JLOG_WARN("xmpp: the file of a failed picture could not be kept beside the local records");
+            }
+        } // else sent again from its kept copy, which it names already
     }
     if (kept.isEmpty())
         return m; // nothing here to keep: its address, if any, stays
@@ -172,12 +170,8 @@ void LocalRecords::dropKeptPicture(const std::string &account, const std::string
                                    const std::string &identity) const
 {
     const QString folder = picturesFolder();
-    if (folder.isEmpty())
-        return;
-    const QString name = keptPictureName(account, peer, identity);
-    QDir dir(folder);
-    for (const QString &file : dir.entryList({name, name + QStringLiteral(".*")}, QDir::Files))
-        dir.remove(file);
+    if (!folder.isEmpty())
+        QDir(QDir(folder).filePath(keptPictureName(account, peer, identity))).removeRecursively();
 }
 
 std::vector<LocalRecords::FailedSend> LocalRecords::failed(const std::string &account, const std::string &peer)

@@ -15,9 +15,10 @@
 // kept in memory and last as long as the object.
 //
 // A failed picture is kept with its file: a copy in a folder beside the
-// records file ("<records>-pictures"), which its attachment's address then
-// names, so that its chat shows it and it can be sent again after a restart
-// whatever became of the original. The copy goes with its record.
+// records file ("<records>-pictures/<digest>/<its name>"), which its
+// attachment's address then names, so that its chat shows it and it can be
+// sent again after a restart whatever became of the original. The copy goes
+// with its record.
 
 #include "nim/nim_records.h"
 

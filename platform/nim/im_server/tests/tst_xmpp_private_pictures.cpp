@@ -408,6 +408,7 @@ private slots:
         const QString keptFile = QString::fromStdString(imageOf(*failed).url_);
         QVERIFY2(QFileInfo(keptFile).isFile(), qPrintable(QStringLiteral("no kept file at \"%1\"").arg(keptFile)));
         QVERIFY2(keptFile.startsWith(records.path() + QLatin1Char('/')), qPrintable(keptFile));
+        QCOMPARE(QFileInfo(keptFile).fileName(), QStringLiteral("failing.png"));
         QFile kept(keptFile);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), bytes);
@@ -423,6 +424,7 @@ private slots:
         const std::optional<nim::IMMessage> got = handed.waitFor("P3");
         QVERIFY2(got, "the picture sent again did not reach the partner");
         QCOMPARE(fetch(QString::fromStdString(imageOf(*got).url_), server.settings().caBundle), bytes);
+        QVERIFY(QString::fromStdString(imageOf(*got).url_).endsWith(QLatin1String("/failing.png")));
 
         student = std::make_unique<Peer>(settings(false));
         QVERIFY(student->login(studentAccount, kPassword));
