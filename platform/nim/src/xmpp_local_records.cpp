@@ -1,8 +1,13 @@
 #include "xmpp_local_records.h"
 
+#include "nim/nim_json.h"
+
+#include <core_kit/safe_path.h>
 #include <journal_core/journal_core.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -273,21 +278,89 @@ std::optional<QSqlQuery> LocalRecords::run(const QString &sql, const QVariantLis
     return std::nullopt;
 }
 
-void LocalRecords::keepFailed(const std::string &account, const FailedSend &failed)
+nim::IMMessage LocalRecords::keepFailed(const std::string &account, const FailedSend &failed)
 {
-    const nim::IMMessage &m = failed.message;
+    const nim::IMMessage m = withKeptPicture(account, failed);
     run(QStringLiteral("INSERT OR REPLACE INTO failed_sends (account, peer, identity, client_id, type, time, "
                        "content, attach, server_ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {text(account), text(failed.peer), text(failed.identity), text(m.client_msg_id_), int(m.type_),
          qint64(m.timetag_), text(m.content_), text(m.attach_), text(m.msg_setting_.server_ext_)},
         "keep a failed send");
+    return m;
 }
 
 void LocalRecords::dropFailed(const std::string &account, const std::string &peer, const std::string &identity)
 {
-    run(QStringLiteral("DELETE FROM failed_sends WHERE account = ? AND peer = ? AND identity = ?"),
-        {text(account), text(peer), text(identity)}, "drop a failed send");
+    if (run(QStringLiteral("DELETE FROM failed_sends WHERE account = ? AND peer = ? AND identity = ?"),
+            {text(account), text(peer), text(identity)}, "drop a failed send"))
+        dropKeptPicture(account, peer, identity);
 }
+
+QString LocalRecords::picturesFolder() const
+{
+    if (m_path.isEmpty())
+        return QString();
+    const QFileInfo records(m_path);
+    return records.absoluteDir().filePath(records.completeBaseName() + QStringLiteral("-pictures"));
+}
+
+// The folder of a message's kept file, named by a digest of the message's
+// place, so that no text of the message or its partner becomes part of a path.
+QString LocalRecords::keptPictureName(const std::string &account, const std::string &peer,
+                                      const std::string &identity) const
+{
+    const std::string place = account + '\n' + peer + '\n' + identity;
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromStdString(place), QCryptographicHash::Sha1).toHex());
+}
+
+nim::IMMessage LocalRecords::withKeptPicture(const std::string &account, const FailedSend &failed) const
+{
+    nim::IMMessage m = failed.message;
+    if (m.type_ != nim::kNIMMessageTypeImage)
+        return m;
+    nim::IMImage image;
+    nim_json::imageFromJson(m.attach_, image);
+    const QFileInfo original(QString::fromStdString(m.local_res_path_));
+    QString kept = original.isFile() ? original.absoluteFilePath() : QString();
+    const QString folder = picturesFolder();
+    if (!folder.isEmpty()) {
+        // One folder per message; the copy keeps the file's own name, which
+        // its upload and so the partner sees.
+        const QDir place(QDir(folder).filePath(keptPictureName(account, failed.peer, failed.identity)));
+        const QStringList earlier = place.entryList(QDir::Files);
+        if (kept.isEmpty()) {
+            // Gone since an earlier failure of this message: its copy stays.
+            if (!earlier.isEmpty())
+                kept = place.filePath(earlier.first());
+        } else if (original.canonicalPath() != QFileInfo(place.path()).canonicalFilePath()) {
+            const QString copy = SafePath::childPath(place.path(), original.fileName());
+            if (!copy.isEmpty() && QDir().mkpath(place.path())) {
+                for (const QString &file : earlier)
+                    QFile::remove(place.filePath(file));
+                if (QFile::copy(kept, copy))
+                    kept = copy;
+                else
+                    JLOG_WARN("xmpp: the file of a failed picture could not be kept beside the local records");
+            }
+        } // else sent again from its kept copy, which it names already
+    }
+    if (kept.isEmpty())
+        return m; // nothing here to keep: its address, if any, stays
+    image.url_ = kept.toStdString();
+    m.attach_ = nim_json::imageToJson(image);
+    m.local_res_path_ = image.url_;
+    return m;
+}
+
+void LocalRecords::dropKeptPicture(const std::string &account, const std::string &peer,
+                                   const std::string &identity) const
+{
+    const QString folder = picturesFolder();
+    if (!folder.isEmpty())
+        QDir(QDir(folder).filePath(keptPictureName(account, peer, identity))).removeRecursively();
+}
+
 
 std::vector<LocalRecords::FailedSend> LocalRecords::failed(const std::string &account, const std::string &peer)
 {
@@ -312,6 +385,11 @@ std::vector<LocalRecords::FailedSend> LocalRecords::failed(const std::string &ac
         m.attach_ = query->value(6).toString().toStdString();
         m.msg_setting_.server_ext_ = query->value(7).toString().toStdString();
         m.status_ = nim::kNIMMsgLogStatusSendFailed;
+        if (m.type_ == nim::kNIMMessageTypeImage) {
+            nim::IMImage image;
+            if (nim_json::imageFromJson(m.attach_, image) && QFileInfo(QString::fromStdString(image.url_)).isFile())
+                m.local_res_path_ = image.url_; // its kept file, to send it from
+        }
         out.push_back(std::move(failed));
     }
     return out;

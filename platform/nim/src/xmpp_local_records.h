@@ -19,6 +19,12 @@
 // where no new file can be made either, the records are kept in memory for
 // the process; the log says it once, and the statement that found it out
 // runs again on what replaced the file, so nothing of this process is lost.
+//
+// A failed picture is kept with its file: a copy in a folder beside the
+// records file ("<records>-pictures/<digest>/<its name>"), which its
+// attachment's address then names, so that its chat shows it and it can be
+// sent again after a restart whatever became of the original. The copy goes
+// with its record.
 
 #include "nim/nim_records.h"
 
@@ -52,7 +58,8 @@ public:
     };
 
     // `account` is the account's bare address throughout.
-    void keepFailed(const std::string &account, const FailedSend &failed);
+    // Returns the message as kept (a picture names its kept file).
+    nim::IMMessage keepFailed(const std::string &account, const FailedSend &failed);
     void dropFailed(const std::string &account, const std::string &peer, const std::string &identity);
     // The account's failed sends with `peer` (all peers when empty), oldest first.
     std::vector<FailedSend> failed(const std::string &account, const std::string &peer = std::string());
@@ -65,6 +72,9 @@ public:
     // makes it known.
     bool knowsAccount(const std::string &account);
     void noteAccount(const std::string &account);
+
+    // The folder of the kept pictures' files.
+    QString picturesFolder() const;
 
 private:
     enum class Store { None, File, Memory };
@@ -83,6 +93,10 @@ private:
     void replaceUnusableFile(const QSqlError &reason);
     Contents readableContents();
     bool writeContents(const Contents &contents);
+    // The message as it is kept: a picture's file copied (see above).
+    nim::IMMessage withKeptPicture(const std::string &account, const FailedSend &failed) const;
+    void dropKeptPicture(const std::string &account, const std::string &peer, const std::string &identity) const;
+    QString keptPictureName(const std::string &account, const std::string &peer, const std::string &identity) const;
 
     QString m_path;
     QString m_connectionBase;

@@ -699,7 +699,8 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
                                   return ack(code);
                               image.url_ = url.toStdString();
                               message.attach_ = nim_json::imageToJson(image);
-                              message.local_res_path_.clear();
+                              // The file stays named: should the send fail,
+                              // it is kept with the failed message.
                               deliverTalk(std::move(message), identity, std::move(ack));
                           });
         }
@@ -709,6 +710,14 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
     stanza.setTo(jidOf(message.receiver_accid_));
     stanza.setId(QString::fromStdString(message.client_msg_id_));
     stanza.setBody(QString::fromStdString(message.content_));
+    if (message.type_ == nim::kNIMMessageTypeImage) {
+        // Shared as XMPP clients share a file, so that the archive keeps it
+        // and any client shows at least its address.
+        nim::IMImage image;
+        nim_json::imageFromJson(message.attach_, image);
+        stanza.setBody(QString::fromStdString(image.url_));
+        stanza.setOutOfBandUrl(QString::fromStdString(image.url_));
+    }
     QXmppElement ours = xmpp_stanza::element(QStringLiteral("m"), kChatNs);
     ours.setAttribute(QStringLiteral("type"), QString::number(message.type_));
     ours.setAttribute(QStringLiteral("cid"), QString::fromStdString(message.client_msg_id_));
@@ -736,9 +745,11 @@ nim::IMMessage XmppSession::toIMMessage(const QXmppMessage &stanza, const QDateT
     message.content_ = stanza.body().toStdString();
     message.client_msg_id_ = stanza.id().toStdString();
     int type = nim::kNIMMessageTypeText;
+    bool ourElement = false;
     for (const QXmppElement &ext : stanza.extensions()) {
         if (!xmpp_stanza::isElement(ext, QStringLiteral("m"), kChatNs))
             continue;
+        ourElement = true;
         bool ok = false;
         type = ext.attribute(QStringLiteral("type")).toInt(&ok);
         if (!ok)
@@ -749,6 +760,22 @@ nim::IMMessage XmppSession::toIMMessage(const QXmppMessage &stanza, const QDateT
         message.attach_ = xmpp_stanza::childText(ext, QStringLiteral("attach"));
         message.msg_setting_.server_ext_ = xmpp_stanza::childText(ext, QStringLiteral("sext"));
     }
+    // A file another XMPP client shared: a picture when it is one by name,
+    // else its address stays a text.
+    if (!ourElement) {
+        if (const std::optional<SharedPicture> picture = sharedPicture(stanza.body(), stanza.outOfBandUrl())) {
+            type = nim::kNIMMessageTypeImage;
+            nim::IMImage image;
+            image.url_ = picture->url.toStdString();
+            image.display_name_ = picture->name.toStdString();
+            image.file_extension_ = picture->ext.toStdString();
+            message.attach_ = nim_json::imageToJson(image);
+        }
+    }
+    // A picture's body is its address for other clients; here the
+    // attachment carries it, and a picture has no text.
+    if (type == nim::kNIMMessageTypeImage)
+        message.content_.clear();
     // A type number this client does not know is not loaded into the enum.
     message.type_ = isKnownMessageType(type) ? static_cast<nim::NIMMessageType>(type) : nim::kNIMMessageTypeText;
     if (!isKnownMessageType(type))

@@ -25,10 +25,14 @@ void XmppSession::ownSendEnded(const nim::IMMessage &message, const std::string 
 {
     const std::string &peer = message.receiver_accid_;
     const bool sent = code == nim::kNIMResSuccess;
-    if (sent)
+    if (sent) {
         m_records.dropFailed(recordsKey(), peer, identity);
-    else
-        m_records.keepFailed(recordsKey(), LocalRecords::FailedSend{peer, identity, message});
+    } else {
+        // Its row in the open line shows it as kept: a picture from its kept file.
+        const nim::IMMessage kept =
+            m_records.keepFailed(recordsKey(), LocalRecords::FailedSend{peer, identity, message});
+        conversation(peer).ownSent(identity, kept);
+    }
 
     nim::IMMessage shown = message;
     shown.sender_accid_ = m_account;

@@ -1,7 +1,11 @@
 #include "xmpp_upload_slot.h"
 
+#include <core_kit/safe_path.h>
+
+#include <QFileInfo>
 #include <QSslConfiguration>
 #include <QStringList>
+#include <QUrl>
 
 namespace nim_backend {
 
@@ -23,6 +27,28 @@ std::optional<QNetworkRequest> uploadRequestFor(const QXmppHttpUploadSlotIq &slo
             put.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     }
     return put;
+}
+
+std::optional<SharedPicture> sharedPicture(const QString &body, const QString &outOfBandUrl)
+{
+    const QString address = outOfBandUrl.trimmed();
+    if (address.isEmpty() || body.trimmed() != address)
+        return std::nullopt;
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return std::nullopt;
+    // The name becomes a file of the picture folder later: only one the
+    // shared path rules accept.
+    const QString name = url.fileName(QUrl::FullyDecoded);
+    if (!SafePath::isSafeName(name) || name.contains(QLatin1Char('/')))
+        return std::nullopt;
+    static const QStringList pictures{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp")};
+    const QString ext = QFileInfo(name).suffix().toLower();
+    if (!pictures.contains(ext) || QFileInfo(name).completeBaseName().isEmpty())
+        return std::nullopt;
+    return SharedPicture{url.toString(QUrl::FullyEncoded), name, ext};
 }
 
 } // namespace nim_backend

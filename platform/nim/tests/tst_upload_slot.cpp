@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+using nim_backend::sharedPicture;
 using nim_backend::uploadRequestFor;
 
 namespace {
@@ -78,6 +79,75 @@ private slots:
         QCOMPARE(request->rawHeader("Authorization"), QByteArray("Basic x"));
         QCOMPARE(request->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("image/png"));
         QCOMPARE(request->url(), QUrl(QStringLiteral("https://up.test/a")));
+    }
+
+    // What another XMPP client shares (the body and the out-of-band
+    // address) is a picture only when both name one http(s) address whose
+    // last segment is a safe picture file name; "" for name means no picture.
+    void aSharedPictureByItsAddress_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("oob");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ext");
+        const QString png = QStringLiteral("https://up.test/share/3f2a/cat.png");
+        QTest::newRow("a png") << png << png << "cat.png"
+                               << "png";
+        QTest::newRow("a JPEG over http, upper case") << "http://up.test/s/Photo.JPEG"
+                                                      << "http://up.test/s/Photo.JPEG"
+                                                      << "Photo.JPEG"
+                                                      << "jpeg";
+        QTest::newRow("an escaped name") << "https://up.test/s/my%20cat.gif"
+                                         << "https://up.test/s/my%20cat.gif"
+                                         << "my cat.gif"
+                                         << "gif";
+        QTest::newRow("a caption beside the link") << "look: " + png << png << ""
+                                                   << "";
+        QTest::newRow("a body without out-of-band data") << png << ""
+                                                         << ""
+                                                         << "";
+        QTest::newRow("another kind of file") << "https://up.test/s/notes.pdf"
+                                              << "https://up.test/s/notes.pdf"
+                                              << ""
+                                              << "";
+        QTest::newRow("no file name") << "https://up.test/s/"
+                                      << "https://up.test/s/"
+                                      << ""
+                                      << "";
+        QTest::newRow("a name that is only an extension") << "https://up.test/s/.png"
+                                                          << "https://up.test/s/.png"
+                                                          << ""
+                                                          << "";
+        QTest::newRow("a name with a backslash") << "https://up.test/s/a%5C..%5Cb.png"
+                                                 << "https://up.test/s/a%5C..%5Cb.png"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("a name with a control character") << "https://up.test/s/a%0Ab.png"
+                                                         << "https://up.test/s/a%0Ab.png"
+                                                         << ""
+                                                         << "";
+        QTest::newRow("a file address") << "file:///etc/x.png"
+                                        << "file:///etc/x.png"
+                                        << ""
+                                        << "";
+        QTest::newRow("ftp") << "ftp://up.test/x.png"
+                             << "ftp://up.test/x.png"
+                             << ""
+                             << "";
+    }
+    void aSharedPictureByItsAddress()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, oob);
+        QFETCH(QString, name);
+        QFETCH(QString, ext);
+        const auto picture = sharedPicture(body, oob);
+        QCOMPARE(picture.has_value(), !name.isEmpty());
+        if (!picture)
+            return;
+        QCOMPARE(picture->name, name);
+        QCOMPARE(picture->ext, ext);
+        QCOMPARE(QUrl(picture->url), QUrl(oob));
     }
 };
 

@@ -537,6 +537,36 @@ public:
     }
     bool send(const QXmppMessage &message) { return m_client.sendPacket(message); }
 
+    // A one-to-one chat message to a bare address.
+    QXmppMessage chatMessage(const QString &to, const QString &body) const
+    {
+        QXmppMessage message;
+        message.setType(QXmppMessage::Chat);
+        message.setTo(to);
+        message.setId(QXmppUtils::generateStanzaUuid());
+        message.setBody(body);
+        return message;
+    }
+    // Waits for a chat message with a body from `fromBare`; returns it, or a
+    // message without a body.
+    QXmppMessage waitChat(const QString &fromBare, int timeoutMs = lumo_test::kWaitMs)
+    {
+        QXmppMessage found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QXmppMessage &m : m_messages) {
+                    if (m.type() == QXmppMessage::Chat && QXmppUtils::jidToBareJid(m.from()) == fromBare &&
+                        !m.body().isEmpty()) {
+                        found = m;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
     // Waits for a groupchat message from room/nick (any nick when empty) whose
     // body matches; returns it, or a message without a body.
     QXmppMessage waitMessage(qint64 room, const QString &nick, std::function<bool(const QString &)> body,
