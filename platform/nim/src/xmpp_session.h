@@ -7,8 +7,9 @@
 #include "nim/nim_backend.h"
 #include "nim/xmpp_backend.h"
 #include "xmpp_conversation_line.h"
-#include "xmpp_local_records.h"
 #include "xmpp_forward_archive_read.h"
+#include "xmpp_local_records.h"
+#include "xmpp_own_send_proof.h"
 #include "xmpp_recent_message_ids.h"
 #include "xmpp_talk_catch_up.h"
 
@@ -307,20 +308,16 @@ private:
     void pingThenAnswer(const Reply &reply);
     int totalUnread() const;
     void sendTalk(const nim::IMMessage &message, uint64_t madeAt);
-    // What makes a send a resend of an earlier one: the same client id with
-    // the same type and content (a caller may use a client id again for
-    // another message). Empty without a client id.
-    static std::string resendKey(const nim::IMMessage &message);
-    // A resend of an own message whose fate is known or still awaited is
-    // not sent again; true when `ack` was taken care of so.
+    // A press of send for an own message whose fate is known or still open
+    // sends nothing (see OwnSendProof); true when `ack` was taken care of so.
     bool answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack);
     // The message went into the stream: it is taken for sent once the server
     // answers a ping sent after it on the same stream, however late.
     void awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
                            std::function<void(int code)> ack);
     // The stream ended before that answer: the message may or may not have
-    // reached the server. The next connection looks for its id in the
-    // archive; until then its send has no result.
+    // reached the server. The next connection looks for it in the archive;
+    // until then its send has no result.
     void ownSendInDoubt(const std::string &key);
     void lookForOwnSendsInDoubt();
     void ownSendSettled(const std::string &key, bool held);
@@ -454,18 +451,7 @@ private:
     std::map<std::string, std::deque<PageAsk>> m_pagesAsked;
     uint64_t m_unarchivedReceived = 0; // numbers the received messages the archive did not name
     TalkCatchUp m_talkCatchUp;
-    // Own private messages sent and not yet proven taken by the server, by
-    // resend key, with the results owed to the send and to resends pressed
-    // meanwhile.
-    struct OwnSend
-    {
-        nim::IMMessage message;
-        std::string identity;
-        std::vector<std::function<void(int code)>> acks; // the first one is the send's own
-        bool inDoubt = false;                            // its stream ended before the proof
-    };
-    std::map<std::string, OwnSend> m_ownSends;
-    RecentMessageIds m_ownHeld; // resend keys of own messages the server is known to hold
+    OwnSendProof m_ownSends;
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

@@ -544,42 +544,27 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
     deliverTalk(std::move(message), identity, std::move(ack));
 }
 
-std::string XmppSession::resendKey(const nim::IMMessage &message)
-{
-    if (message.client_msg_id_.empty())
-        return std::string();
-    return message.client_msg_id_ + '\n' + std::to_string(message.type_) + '\n' + message.content_;
-}
-
 bool XmppSession::answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack)
 {
-    const std::string key = resendKey(message);
-    if (key.empty())
+    switch (m_ownSends.press(message, ack)) {
+    case OwnSendProof::Press::Send:
         return false;
-    if (m_ownHeld.contains(key)) {
+    case OwnSendProof::Press::AnsweredSent:
         ack(nim::kNIMResSuccess);
         return true;
+    case OwnSendProof::Press::Waits:
+        return true;
     }
-    auto open = m_ownSends.find(key);
-    if (open == m_ownSends.end())
-        return false;
-    // The first send may still reach the server: this one waits for its
-    // fate, and goes out only when it did not.
-    open->second.acks.push_back(ack);
-    return true;
+    return false;
 }
 
 void XmppSession::awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
                                     std::function<void(int code)> ack)
 {
-    const std::string key = resendKey(message);
+    const std::string key = OwnSendProof::key(message);
     if (key.empty())
         return pingThen(std::move(ack));
-    OwnSend &open = m_ownSends[key];
-    open.message = message;
-    open.identity = identity;
-    open.acks.push_back(std::move(ack));
-    open.inDoubt = false;
+    m_ownSends.opened(message, identity, std::move(ack), m_talkCatchUp.placeNow());
     QXmppPingIq ping;
     ping.setTo(m_settings.domain);
     // No time-out of its own: a stalled link either recovers, and the answer
@@ -597,35 +582,30 @@ void XmppSession::awaitOwnSendProof(const nim::IMMessage &message, const std::st
 
 void XmppSession::ownSendInDoubt(const std::string &key)
 {
-    auto open = m_ownSends.find(key);
-    if (open == m_ownSends.end())
-        return;
     if (!m_wantOnline)
         return ownSendSettled(key, false);
-    open->second.inDoubt = true;
+    if (!m_ownSends.streamEnded(key))
+        return;
     // Its answer waits for the next connection, which may never come in this
     // process: the message is kept as failed meanwhile, and the proof that
     // the server took it (here or in the archive at the next start) drops
     // the copy.
+    const OwnSendProof::Open &open = *m_ownSends.find(key);
     m_records.keepFailed(recordsKey(),
-                         LocalRecords::FailedSend{open->second.message.receiver_accid_, open->second.identity,
-                                                  open->second.message});
+                         LocalRecords::FailedSend{open.message.receiver_accid_, open.identity, open.message});
 }
 
 void XmppSession::lookForOwnSendsInDoubt()
 {
     const int connection = m_connections;
-    for (const auto &entry : m_ownSends) {
-        if (!entry.second.inDoubt)
-            continue;
-        const std::string key = entry.first;
-        const nim::IMMessage &message = entry.second.message;
+    for (const std::string &key : m_ownSends.inDoubt()) {
+        const nim::IMMessage &message = m_ownSends.find(key)->message;
         // The archive stamps a message when the server takes it, which may be
         // long after the press; a minute before it allows for the clocks.
         queryArchive(jidOf(message.receiver_accid_), kDoubtLookupLimit, message.timetag_ - 60 * 1000, 0, QString(),
                      [this, key, connection](int code, std::list<ArchivedMessage> newestFirst) {
-                         auto open = m_ownSends.find(key);
-                         if (open == m_ownSends.end() || !open->second.inDoubt)
+                         const OwnSendProof::Open *open = m_ownSends.find(key);
+                         if (!open || !open->inDoubt)
                              return;
                          // An archive that does not answer proves nothing:
                          // the next connection looks again.
@@ -633,8 +613,8 @@ void XmppSession::lookForOwnSendsInDoubt()
                              return;
                          bool held = false;
                          for (const ArchivedMessage &archived : newestFirst)
-                             held = held ||
-                                    (archived.message.sender_accid_ == m_account && resendKey(archived.message) == key);
+                             held = held || (archived.message.sender_accid_ == m_account &&
+                                             OwnSendProof::key(archived.message) == key);
                          ownSendSettled(key, held);
                      });
     }
@@ -642,30 +622,27 @@ void XmppSession::lookForOwnSendsInDoubt()
 
 void XmppSession::ownSendSettled(const std::string &key, bool held)
 {
-    auto open = m_ownSends.find(key);
-    if (open == m_ownSends.end())
+    std::optional<OwnSendProof::Open> settled = m_ownSends.settle(key, held);
+    if (!settled)
         return;
-    OwnSend settled = std::move(open->second);
-    m_ownSends.erase(open);
     if (held) {
-        m_ownHeld.note(key);
-        for (const auto &ack : settled.acks)
+        for (const auto &ack : settled->acks)
             ack(nim::kNIMResSuccess);
         return;
     }
     // Signed out meanwhile: the resends fail with it.
     if (!m_wantOnline) {
-        for (const auto &ack : settled.acks)
+        for (const auto &ack : settled->acks)
             ack(nim::kNIMResConnectionError);
         return;
     }
-    settled.acks.front()(nim::kNIMResConnectionError);
-    if (settled.acks.size() == 1)
+    settled->acks.front()(nim::kNIMResConnectionError);
+    if (settled->acks.size() == 1)
         return;
     // Resent while its fate was open, and it never reached the server: the
     // resend goes out now, once, and answers every press.
-    std::vector<std::function<void(int code)>> resends(settled.acks.begin() + 1, settled.acks.end());
-    deliverTalk(settled.message, settled.identity, [resends](int code) {
+    std::vector<std::function<void(int code)>> resends(settled->acks.begin() + 1, settled->acks.end());
+    deliverTalk(settled->message, settled->identity, [resends](int code) {
         for (const auto &ack : resends)
             ack(code);
     });
@@ -673,14 +650,9 @@ void XmppSession::ownSendSettled(const std::string &key, bool held)
 
 void XmppSession::giveUpOwnSendsInDoubt()
 {
-    std::vector<std::string> inDoubt;
-    for (const auto &entry : m_ownSends) {
-        if (entry.second.inDoubt)
-            inDoubt.push_back(entry.first);
-    }
-    for (const std::string &key : inDoubt)
+    for (const std::string &key : m_ownSends.inDoubt())
         ownSendSettled(key, false);
-    m_ownHeld = RecentMessageIds();
+    m_ownSends.forgetHeld();
 }
 
 void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack)

@@ -75,7 +75,7 @@ private slots:
             QXmppLogger::getLogger()->setLoggingType(QXmppLogger::StdoutLogging);
         QVERIFY(server.start());
         QStringList accounts;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 8; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
@@ -165,6 +165,29 @@ private slots:
         for (const nim::IMMessage &m : page.result.msglogs_)
             shown.prepend(QString::fromStdString(m.client_msg_id_));
         QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("hello before S after"));
+    }
+
+    // Once the server is known to hold S, a resend of it (a second press
+    // before the chat showed the first answer) is answered sent and sends
+    // nothing.
+    void aResendOfAMessageTheServerHoldsSendsNothing()
+    {
+        const std::string studentAccount = "student4";
+        const std::string mateAccount = "mate4";
+        Peer student(server.settings());
+        QVERIFY(student.login(studentAccount, kPassword));
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        sendText(mate, studentAccount, "hello");
+        LUMO_WAIT_COMPARE(timesReceived(student, "hello"), 1, lumo_test::kWaitMs);
+
+        QVERIFY(press(student, mateAccount, "S"));
+        LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0"), lumo_test::kWaitMs);
+        QVERIFY(press(student, mateAccount, "S"));
+        LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0 0"), lumo_test::kWaitMs);
+        sendText(student, mateAccount, "after");
+        LUMO_WAIT_COMPARE(timesReceived(mate, "after"), 1, lumo_test::kWaitMs);
+        QCOMPARE(timesReceived(mate, "S"), 1);
     }
 
     void cleanupTestCase() { server.stop(); }
