@@ -26,6 +26,8 @@ struct ArchivePlace
 {
     QString afterId;
     int64_t sinceMs = 0;
+
+    bool operator==(const ArchivePlace &other) const { return afterId == other.afterId && sinceMs == other.sinceMs; }
 };
 
 class NIM_BACKEND_EXPORT ForwardArchiveRead

@@ -320,6 +320,10 @@ private:
     // until then its send has no result.
     void ownSendInDoubt(const std::string &key);
     void lookForOwnSendsInDoubt();
+    // A page of the own archive forward from `place`: the sends in doubt
+    // from there that it shows are held; those the archive's end did not
+    // show are not.
+    void readForOwnSends(const ArchivePlace &place, std::shared_ptr<ForwardArchiveRead> read, int connection);
     void ownSendSettled(const std::string &key, bool held);
     // Signed out or another account: what is still in doubt stays unproven.
     void giveUpOwnSendsInDoubt();

@@ -21,6 +21,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <memory>
 
 namespace nim_backend {
@@ -30,9 +31,6 @@ namespace {
 const QString kChatNs = QStringLiteral("urn:lumo:im:chat:0");
 // The identity of a received message the server did not archive.
 const std::string kUnarchivedPrefix = "unarchived:";
-// How many of a conversation's newest archived messages are looked through
-// for an own message whose send was in doubt (the server's page bound).
-constexpr int kDoubtLookupLimit = 50;
 
 bool isKnownMessageType(int type)
 {
@@ -597,27 +595,87 @@ void XmppSession::ownSendInDoubt(const std::string &key)
 
 void XmppSession::lookForOwnSendsInDoubt()
 {
-    const int connection = m_connections;
+    // One read for each place the archive stood at when sends now in doubt
+    // went out: the server archived each after it, if it took it at all.
+    std::vector<ArchivePlace> places;
     for (const std::string &key : m_ownSends.inDoubt()) {
-        const nim::IMMessage &message = m_ownSends.find(key)->message;
-        // The archive stamps a message when the server takes it, which may be
-        // long after the press; a minute before it allows for the clocks.
-        queryArchive(jidOf(message.receiver_accid_), kDoubtLookupLimit, message.timetag_ - 60 * 1000, 0, QString(),
-                     [this, key, connection](int code, std::list<ArchivedMessage> newestFirst) {
-                         const OwnSendProof::Open *open = m_ownSends.find(key);
-                         if (!open || !open->inDoubt)
-                             return;
-                         // An archive that does not answer proves nothing:
-                         // the next connection looks again.
-                         if (code != nim::kNIMResSuccess || connection != m_connections)
-                             return;
-                         bool held = false;
-                         for (const ArchivedMessage &archived : newestFirst)
-                             held = held || (archived.message.sender_accid_ == m_account &&
-                                             OwnSendProof::key(archived.message) == key);
-                         ownSendSettled(key, held);
-                     });
+        const ArchivePlace &place = m_ownSends.find(key)->place;
+        if (std::none_of(places.begin(), places.end(), [&](const ArchivePlace &p) { return p == place; }))
+            places.push_back(place);
     }
+    for (const ArchivePlace &place : places)
+        readForOwnSends(place, std::make_shared<ForwardArchiveRead>(place.afterId), m_connections);
+}
+
+void XmppSession::readForOwnSends(const ArchivePlace &place, std::shared_ptr<ForwardArchiveRead> read, int connection)
+{
+    const QString queryId = QXmppUtils::generateStanzaUuid();
+    auto itemIds = std::make_shared<std::vector<QString>>(); // every item of the page, of any kind
+    auto ownKeys = std::make_shared<std::vector<std::string>>();
+    m_iqs->watchArchive(queryId, [this, itemIds, ownKeys](const QDomElement &forwarded, const QString &archiveId) {
+        itemIds->push_back(archiveId);
+        QXmppMessage stanza;
+        stanza.parse(forwarded.firstChildElement(QStringLiteral("message")));
+        if (stanza.type() == QXmppMessage::GroupChat)
+            return;
+        const nim::IMMessage message = toIMMessage(stanza, QDateTime());
+        if (message.sender_accid_ == m_account)
+            ownKeys->push_back(OwnSendProof::key(message));
+    });
+    xmpp_stanza::PayloadIq iq;
+    iq.setType(QXmppIq::Set);
+    const QString start = read->after().isEmpty() && place.sinceMs > 0
+                              ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(place.sinceMs, Qt::UTC))
+                              : QString();
+    iq.payload =
+        xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, ForwardArchiveRead::kPageSize,
+                                  read->after().isEmpty() ? QString() : QStringLiteral("after"), read->after());
+    m_iqs->send(iq, [this, queryId, itemIds, ownKeys, place, read, connection](const QDomElement &answer) {
+        m_iqs->forgetArchive(queryId);
+        if (connection != m_connections)
+            return; // the next connection looks again
+        const int code = xmpp_stanza::answerCode(answer);
+        if (code == nim::kNIMResSuccess) {
+            for (const QString &id : *itemIds)
+                read->itemRead(id);
+            for (const std::string &key : *ownKeys) {
+                const OwnSendProof::Open *open = m_ownSends.find(key);
+                if (open && open->inDoubt)
+                    ownSendSettled(key, true);
+            }
+        }
+        auto waiting = [this, &place] {
+            std::vector<std::string> keys;
+            for (const std::string &key : m_ownSends.inDoubt()) {
+                if (m_ownSends.find(key)->place == place)
+                    keys.push_back(key);
+            }
+            return keys;
+        };
+        if (waiting().empty())
+            return;
+        const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
+        const QString last =
+            fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
+        const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true");
+        switch (read->pageAnswered(code, m_client->isAuthenticated(), last, complete)) {
+        case ForwardArchiveRead::Step::NextPage:
+        case ForwardArchiveRead::Step::SamePageAgain:
+            return readForOwnSends(place, read, connection);
+        case ForwardArchiveRead::Step::Stopped:
+            JLOG_WARN("xmpp: the archive's pages went on without an end while own messages were looked for; "
+                      "those not found after {} pages are taken as not sent",
+                      read->pagesRead());
+            [[fallthrough]];
+        case ForwardArchiveRead::Step::Done:
+            for (const std::string &key : waiting())
+                ownSendSettled(key, false);
+            return;
+        case ForwardArchiveRead::Step::GaveUp:
+        case ForwardArchiveRead::Step::LinkLost:
+            return; // an archive that does not answer proves nothing: the next connection looks again
+        }
+    });
 }
 
 void XmppSession::ownSendSettled(const std::string &key, bool held)
