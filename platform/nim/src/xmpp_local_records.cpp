@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <map>
+#include <utility>
+
 namespace nim_backend {
 
 namespace {
@@ -18,6 +21,8 @@ const char *const kTables[] = {
     "CREATE TABLE IF NOT EXISTS failed_sends (account TEXT NOT NULL, peer TEXT NOT NULL, identity TEXT NOT NULL, "
     "client_id TEXT NOT NULL, type INTEGER NOT NULL, time INTEGER NOT NULL, content TEXT NOT NULL, "
     "attach TEXT NOT NULL, server_ext TEXT NOT NULL, PRIMARY KEY (account, peer, identity))",
+    "CREATE TABLE IF NOT EXISTS open_sends (account TEXT NOT NULL, peer TEXT NOT NULL, identity TEXT NOT NULL, "
+    "after_id TEXT NOT NULL, since_ms INTEGER NOT NULL, PRIMARY KEY (account, peer, identity))",
 };
 
 QString text(const std::string &s)
@@ -98,6 +103,55 @@ void LocalRecords::dropFailed(const std::string &account, const std::string &pee
     query.addBindValue(text(peer));
     query.addBindValue(text(identity));
     run(query, "drop a failed send");
+    settleOpen(account, peer, identity);
+}
+
+void LocalRecords::keepOpen(const std::string &account, const OpenSend &open)
+{
+    keepFailed(account, open.send);
+    QSqlQuery query(QSqlDatabase::database(connection()));
+    query.prepare(QStringLiteral(
+        "INSERT OR REPLACE INTO open_sends (account, peer, identity, after_id, since_ms) VALUES (?, ?, ?, ?, ?)"));
+    query.addBindValue(text(account));
+    query.addBindValue(text(open.send.peer));
+    query.addBindValue(text(open.send.identity));
+    query.addBindValue(text(open.afterId));
+    query.addBindValue(qint64(open.sinceMs));
+    run(query, "keep an open send");
+}
+
+std::vector<LocalRecords::OpenSend> LocalRecords::open(const std::string &account)
+{
+    std::vector<OpenSend> out;
+    {
+        QSqlQuery query(QSqlDatabase::database(connection()));
+        query.prepare(QStringLiteral("SELECT peer, identity, after_id, since_ms FROM open_sends WHERE account = ?"));
+        query.addBindValue(text(account));
+        if (!run(query, "read the open sends"))
+            return out;
+        std::map<std::pair<std::string, std::string>, std::pair<std::string, int64_t>> places;
+        while (query.next())
+            places[{query.value(0).toString().toStdString(), query.value(1).toString().toStdString()}] = {
+                query.value(2).toString().toStdString(), query.value(3).toLongLong()};
+        if (places.empty())
+            return out;
+        for (FailedSend &failed : this->failed(account)) {
+            auto place = places.find({failed.peer, failed.identity});
+            if (place != places.end())
+                out.push_back(OpenSend{std::move(failed), place->second.first, place->second.second});
+        }
+    }
+    return out;
+}
+
+void LocalRecords::settleOpen(const std::string &account, const std::string &peer, const std::string &identity)
+{
+    QSqlQuery query(QSqlDatabase::database(connection()));
+    query.prepare(QStringLiteral("DELETE FROM open_sends WHERE account = ? AND peer = ? AND identity = ?"));
+    query.addBindValue(text(account));
+    query.addBindValue(text(peer));
+    query.addBindValue(text(identity));
+    run(query, "settle an open send");
 }
 
 std::vector<LocalRecords::FailedSend> LocalRecords::failed(const std::string &account, const std::string &peer)

@@ -320,13 +320,20 @@ private:
     // until then its send has no result.
     void ownSendInDoubt(const std::string &key);
     void lookForOwnSendsInDoubt();
+    // Kept as failed, with its place in the archive, until its fate is known.
+    void keepUnproven(const OwnSendProof::Open &open);
     // A page of the own archive forward from `place`: the sends in doubt
     // from there that it shows are held; those the archive's end did not
     // show are not.
     void readForOwnSends(const ArchivePlace &place, std::shared_ptr<ForwardArchiveRead> read, int connection);
     void ownSendSettled(const std::string &key, bool held);
-    // Signed out or another account: what is still in doubt stays unproven.
-    void giveUpOwnSendsInDoubt();
+    // The session ends (sign-out, quit, another account): every own message
+    // whose fate is still open is kept as failed with its place, for the
+    // next sign-in to look for; `answer`: its send is answered failed now.
+    void keepOwnSendsUnproven(bool answer);
+    // At the account's first connection in this process: the messages an
+    // earlier session kept so are in doubt, and looked for.
+    void takeUpKeptOwnSends();
     // Uploads a picture without an address, then sends the message placed
     // in its conversation as `identity`; `ack` answers the send.
     void deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack);

@@ -588,9 +588,14 @@ void XmppSession::ownSendInDoubt(const std::string &key)
     // process: the message is kept as failed meanwhile, and the proof that
     // the server took it (here or in the archive at the next start) drops
     // the copy.
-    const OwnSendProof::Open &open = *m_ownSends.find(key);
-    m_records.keepFailed(recordsKey(),
-                         LocalRecords::FailedSend{open.message.receiver_accid_, open.identity, open.message});
+    keepUnproven(*m_ownSends.find(key));
+}
+
+void XmppSession::keepUnproven(const OwnSendProof::Open &open)
+{
+    m_records.keepOpen(recordsKey(), LocalRecords::OpenSend{LocalRecords::FailedSend{open.message.receiver_accid_,
+                                                                                     open.identity, open.message},
+                                                            open.place.afterId.toStdString(), open.place.sinceMs});
 }
 
 void XmppSession::lookForOwnSendsInDoubt()
@@ -683,34 +688,59 @@ void XmppSession::ownSendSettled(const std::string &key, bool held)
     std::optional<OwnSendProof::Open> settled = m_ownSends.settle(key, held);
     if (!settled)
         return;
+    const nim::IMMessage &message = settled->message;
     if (held) {
+        if (!settled->ownAck) {
+            // Kept from an earlier session: its conversation and row show
+            // it sent, and it is kept no more.
+            conversation(message.receiver_accid_).ownSendEnded(settled->identity, true);
+            ownSendEnded(message, settled->identity, nim::kNIMResSuccess);
+        }
         for (const auto &ack : settled->acks)
             ack(nim::kNIMResSuccess);
         return;
     }
+    // Not held: it stays failed, and is looked for no more.
+    m_records.settleOpen(recordsKey(), message.receiver_accid_, settled->identity);
+    std::vector<std::function<void(int code)>> resends = settled->acks;
+    if (settled->ownAck) {
+        resends.front()(nim::kNIMResConnectionError);
+        resends.erase(resends.begin());
+    }
+    if (resends.empty())
+        return;
     // Signed out meanwhile: the resends fail with it.
     if (!m_wantOnline) {
-        for (const auto &ack : settled->acks)
+        for (const auto &ack : resends)
             ack(nim::kNIMResConnectionError);
         return;
     }
-    settled->acks.front()(nim::kNIMResConnectionError);
-    if (settled->acks.size() == 1)
-        return;
     // Resent while its fate was open, and it never reached the server: the
     // resend goes out now, once, and answers every press.
-    std::vector<std::function<void(int code)>> resends(settled->acks.begin() + 1, settled->acks.end());
-    deliverTalk(settled->message, settled->identity, [resends](int code) {
+    deliverTalk(message, settled->identity, [resends](int code) {
         for (const auto &ack : resends)
             ack(code);
     });
 }
 
-void XmppSession::giveUpOwnSendsInDoubt()
+void XmppSession::keepOwnSendsUnproven(bool answer)
 {
-    for (const std::string &key : m_ownSends.inDoubt())
-        ownSendSettled(key, false);
-    m_ownSends.forgetHeld();
+    for (const OwnSendProof::Open &open : m_ownSends.endSession()) {
+        keepUnproven(open);
+        if (!answer)
+            continue;
+        for (const auto &ack : open.acks)
+            ack(nim::kNIMResConnectionError);
+    }
+}
+
+void XmppSession::takeUpKeptOwnSends()
+{
+    for (LocalRecords::OpenSend &kept : m_records.open(recordsKey())) {
+        kept.send.message.sender_accid_ = m_account;
+        m_ownSends.keptOpen(kept.send.message, kept.send.identity,
+                            ArchivePlace{QString::fromStdString(kept.afterId), kept.sinceMs});
+    }
 }
 
 void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack)
@@ -1021,6 +1051,10 @@ void XmppSession::loadRecentSessions()
     queryArchive(QString(), 100, 0, 0, QString(), [this, connection](int code, std::list<ArchivedMessage> newestFirst) {
         if (connection != m_connections)
             return; // a page asked on an earlier connection
+        if (m_talkCatchUp.isFirstConnection(connection)) {
+            takeUpKeptOwnSends();
+            lookForOwnSendsInDoubt();
+        }
         if (code == nim::kNIMResSuccess) {
             // On the account's first connection, what the archive holds now
             // was there before it, and a catch-up begins after its newest item.
