@@ -2,7 +2,9 @@
 
 // What the XMPP backend must find again after a restart and the server does
 // not hold for it: the own private messages whose send failed (the server
-// never took them, so its archive cannot show them) and, per conversation,
+// never took them, so its archive cannot show them; or whether it took them
+// was still open when the session ended, and the archive is asked at the
+// next sign-in) and, per conversation,
 // the last received message the student has read (so that what came after
 // counts as unread, whenever it came). One SQLite file keeps them for every
 // account signed in on this machine, keyed by the account's address; two

@@ -81,9 +81,6 @@ public:
     // caller answers the acks. None when its fate was not open.
     std::optional<Open> settle(const std::string &key, bool held);
 
-    // Another session begins: what it sends is asked of the server anew.
-    void forgetHeld() { m_held = RecentMessageIds(); }
-
     // The session ends: every message whose fate is open, to be kept as
     // failed; nothing held is remembered for the next session.
     std::vector<Open> endSession();
