@@ -6,7 +6,8 @@
 //   (the server handles one stream's stanzas in order), or once the own
 //   archive, read forward from the place it stood at before the send, shows
 //   it;
-// - not held, once that read reaches the archive's end without it.
+// - not held, once that read ends without it: at the archive's end, at the
+//   read's bound, or refused by the archive (a resend must not wait for ever).
 // A stream that ends before the ping's answer leaves the message in doubt,
 // and the next connection reads the archive for it. Its place is an archive
 // id, never a time of this machine's clock (which may run apart from the

@@ -671,15 +671,21 @@ void XmppSession::readForOwnSends(const ArchivePlace &place, std::shared_ptr<For
             JLOG_WARN("xmpp: the archive's pages went on without an end while own messages were looked for; "
                       "those not found after {} pages are taken as not sent",
                       read->pagesRead());
-            [[fallthrough]];
-        case ForwardArchiveRead::Step::Done:
-            for (const std::string &key : waiting())
-                ownSendSettled(key, false);
-            return;
+            break;
         case ForwardArchiveRead::Step::GaveUp:
+            // A place the archive refuses (an item it no longer has) stays
+            // refused: the message shows failed and may be sent again,
+            // rather than a resend waiting for ever.
+            JLOG_WARN("xmpp: own messages could not be looked for in the archive ({}); they are taken as not sent",
+                      code);
+            break;
+        case ForwardArchiveRead::Step::Done:
+            break;
         case ForwardArchiveRead::Step::LinkLost:
-            return; // an archive that does not answer proves nothing: the next connection looks again
+            return; // the next connection looks again
         }
+        for (const std::string &key : waiting())
+            ownSendSettled(key, false);
     });
 }
 
