@@ -126,6 +126,13 @@ std::optional<nim::SessionData> sessionWith(Peer &student, const std::string &pa
     return std::nullopt;
 }
 
+// The sessions' list of the sign-in has come.
+bool signInListCame(Peer &student)
+{
+    nim_api::SessionListResult sessions;
+    return student.callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), sessions);
+}
+
 int unreadWith(Peer &student, const std::string &partner)
 {
     const std::optional<nim::SessionData> session = sessionWith(student, partner);
@@ -232,6 +239,9 @@ private slots:
         QVERIFY(mate.login(mateAccount, kPassword));
         auto student = std::make_unique<Peer>(studentSettings(server, records, relay.port()));
         QVERIFY(student->login(studentAccount, kPassword));
+        // The server has his presence, which went out with the sign-in's
+        // list: the mate's word reaches him live.
+        QVERIFY(signInListCame(*student));
         sendText(mate, studentAccount, "m0");
         QVERIFY(received(*student, "m0"));
         QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("m0"));
@@ -443,6 +453,9 @@ private slots:
         through.keepAliveTimeoutS = 29;
         auto student = std::make_unique<Peer>(through);
         QVERIFY(student->login(studentAccount, kPassword));
+        // The server has his presence, which went out with the sign-in's
+        // list: the mate's word reaches him live.
+        QVERIFY(signInListCame(*student));
         sendText(mate, studentAccount, "m0");
         QVERIFY(received(*student, "m0"));
         sendText(*student, mateAccount, "s0");
