@@ -15,7 +15,20 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
+
 namespace nim_backend {
+
+// Where a forward read of an archive begins: after the archive item
+// `afterId`; without one, at `sinceMs` (ms since the epoch; 0: the
+// archive's start).
+struct ArchivePlace
+{
+    QString afterId;
+    int64_t sinceMs = 0;
+
+    bool operator==(const ArchivePlace &other) const { return afterId == other.afterId && sinceMs == other.sinceMs; }
+};
 
 class NIM_BACKEND_EXPORT ForwardArchiveRead
 {

@@ -16,6 +16,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
+#include <utility>
+
 namespace nim_backend {
 
 namespace {
@@ -38,6 +41,10 @@ const Table kTables[] = {
      "client_id TEXT NOT NULL, type INTEGER NOT NULL, time INTEGER NOT NULL, content TEXT NOT NULL, "
      "attach TEXT NOT NULL, server_ext TEXT NOT NULL, PRIMARY KEY (account, peer, identity))",
      9},
+    {"open_sends",
+     "CREATE TABLE IF NOT EXISTS open_sends (account TEXT NOT NULL, peer TEXT NOT NULL, identity TEXT NOT NULL, "
+     "after_id TEXT NOT NULL, since_ms INTEGER NOT NULL, PRIMARY KEY (account, peer, identity))",
+     5},
 };
 
 // The files SQLite keeps beside a database while it writes: a journal left
@@ -294,6 +301,46 @@ void LocalRecords::dropFailed(const std::string &account, const std::string &pee
     if (run(QStringLiteral("DELETE FROM failed_sends WHERE account = ? AND peer = ? AND identity = ?"),
             {text(account), text(peer), text(identity)}, "drop a failed send"))
         dropKeptPicture(account, peer, identity);
+    settleOpen(account, peer, identity);
+}
+
+void LocalRecords::keepOpen(const std::string &account, const OpenSend &open)
+{
+    keepFailed(account, open.send);
+    run(QStringLiteral(
+            "INSERT OR REPLACE INTO open_sends (account, peer, identity, after_id, since_ms) VALUES (?, ?, ?, ?, ?)"),
+        {text(account), text(open.send.peer), text(open.send.identity), text(open.afterId), qint64(open.sinceMs)},
+        "keep an open send");
+}
+
+std::vector<LocalRecords::OpenSend> LocalRecords::open(const std::string &account)
+{
+    std::vector<OpenSend> out;
+    std::map<std::pair<std::string, std::string>, std::pair<std::string, int64_t>> places;
+    {
+        std::optional<QSqlQuery> query =
+            run(QStringLiteral("SELECT peer, identity, after_id, since_ms FROM open_sends WHERE account = ?"),
+                {text(account)}, "read the open sends");
+        if (!query)
+            return out;
+        while (query->next())
+            places[{query->value(0).toString().toStdString(), query->value(1).toString().toStdString()}] = {
+                query->value(2).toString().toStdString(), query->value(3).toLongLong()};
+    }
+    if (places.empty())
+        return out;
+    for (FailedSend &failed : this->failed(account)) {
+        auto place = places.find({failed.peer, failed.identity});
+        if (place != places.end())
+            out.push_back(OpenSend{std::move(failed), place->second.first, place->second.second});
+    }
+    return out;
+}
+
+void LocalRecords::settleOpen(const std::string &account, const std::string &peer, const std::string &identity)
+{
+    run(QStringLiteral("DELETE FROM open_sends WHERE account = ? AND peer = ? AND identity = ?"),
+        {text(account), text(peer), text(identity)}, "settle an open send");
 }
 
 QString LocalRecords::picturesFolder() const

@@ -2,7 +2,9 @@
 
 // What the XMPP backend must find again after a restart and the server does
 // not hold for it: the own private messages whose send failed (the server
-// never took them, so its archive cannot show them) and, per conversation,
+// never took them, so its archive cannot show them; or whether it took them
+// was still open when the session ended, and the archive is asked at the
+// next sign-in) and, per conversation,
 // the last received message the student has read (so that what came after
 // counts as unread, whenever it came). One SQLite file keeps them for every
 // account signed in on this machine, keyed by the account's address; two
@@ -32,6 +34,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,6 +66,24 @@ public:
     void dropFailed(const std::string &account, const std::string &peer, const std::string &identity);
     // The account's failed sends with `peer` (all peers when empty), oldest first.
     std::vector<FailedSend> failed(const std::string &account, const std::string &peer = std::string());
+
+    // A failed send whose fate was still open when its session ended: the
+    // place the own archive stood at before it was sent (after the item
+    // `afterId`; without one, from `sinceMs` on, 0: the archive's start),
+    // where the next sign-in looks for it.
+    struct OpenSend
+    {
+        FailedSend send;
+        std::string afterId;
+        int64_t sinceMs = 0;
+    };
+    // Keeps it failed, and to be looked for.
+    void keepOpen(const std::string &account, const OpenSend &open);
+    // The account's failed sends still to be looked for, oldest first.
+    std::vector<OpenSend> open(const std::string &account);
+    // Looked for and not found: it stays failed, and is looked for no more.
+    // (Dropping a failed send drops this too.)
+    void settleOpen(const std::string &account, const std::string &peer, const std::string &identity);
 
     // The archive id of the last received message read in the conversation
     // with `peer`; none when nothing was ever read there.

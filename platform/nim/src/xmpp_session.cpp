@@ -122,6 +122,8 @@ XmppSession::XmppSession(const XmppSettings &settings, XmppSharedState *shared)
 
 XmppSession::~XmppSession()
 {
+    // A quit: what the server may not hold is kept for the next start.
+    keepOwnSendsUnproven(false);
     if (m_client)
         m_client->disconnectFromServer();
 }
@@ -259,7 +261,7 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
     // again (its link lost meanwhile) keeps them, since its views stay open;
     // what another account's views held is nothing to this one.
     if (args.account != m_account) {
-        giveUpOwnSendsInDoubt();
+        keepOwnSendsUnproven(true);
         m_conversations.clear();
         m_talkCatchUp.forget();
         forgetSessions();
@@ -302,7 +304,7 @@ void XmppSession::logout(const Reply &reply)
 {
     m_wantOnline = false;
     m_reconnect->stop();
-    giveUpOwnSendsInDoubt();
+    keepOwnSendsUnproven(true);
     loginListsLost();
     // The conversations' views close with the sign-out.
     m_conversations.clear();
@@ -347,7 +349,11 @@ void XmppSession::onConnected()
         reply.send(res);
     }
     // Another connection of the same account, after a lost link (relogin or
-    // a sign-in again): what was written to it meanwhile is read back.
+    // a sign-in again): the own messages whose fate the lost link left open
+    // are looked for in the archive, and what was written to it meanwhile is
+    // read back. (The first connection looks for those an earlier session
+    // kept once the sessions' page has come: the client's presence, which
+    // follows this slot, must not wait for the disk.)
     if (m_talkCatchUp.connectionUp(m_connections, QDateTime::currentMSecsSinceEpoch())) {
         lookForOwnSendsInDoubt();
         catchUpTalk();

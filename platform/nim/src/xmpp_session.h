@@ -7,8 +7,9 @@
 #include "nim/nim_backend.h"
 #include "nim/xmpp_backend.h"
 #include "xmpp_conversation_line.h"
-#include "xmpp_local_records.h"
 #include "xmpp_forward_archive_read.h"
+#include "xmpp_local_records.h"
+#include "xmpp_own_send_proof.h"
 #include "xmpp_recent_message_ids.h"
 #include "xmpp_talk_catch_up.h"
 
@@ -307,25 +308,32 @@ private:
     void pingThenAnswer(const Reply &reply);
     int totalUnread() const;
     void sendTalk(const nim::IMMessage &message, uint64_t madeAt);
-    // What makes a send a resend of an earlier one: the same client id with
-    // the same type and content (a caller may use a client id again for
-    // another message). Empty without a client id.
-    static std::string resendKey(const nim::IMMessage &message);
-    // A resend of an own message whose fate is known or still awaited is
-    // not sent again; true when `ack` was taken care of so.
+    // A press of send for an own message whose fate is known or still open
+    // sends nothing (see OwnSendProof); true when `ack` was taken care of so.
     bool answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack);
     // The message went into the stream: it is taken for sent once the server
     // answers a ping sent after it on the same stream, however late.
     void awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
                            std::function<void(int code)> ack);
     // The stream ended before that answer: the message may or may not have
-    // reached the server. The next connection looks for its id in the
-    // archive; until then its send has no result.
+    // reached the server. The next connection looks for it in the archive;
+    // until then its send has no result.
     void ownSendInDoubt(const std::string &key);
     void lookForOwnSendsInDoubt();
+    // Kept as failed, with its place in the archive, until its fate is known.
+    void keepUnproven(const OwnSendProof::Open &open);
+    // A page of the own archive forward from `place`: the sends in doubt
+    // from there that it shows are held; those the archive's end did not
+    // show are not.
+    void readForOwnSends(const ArchivePlace &place, std::shared_ptr<ForwardArchiveRead> read, int connection);
     void ownSendSettled(const std::string &key, bool held);
-    // Signed out or another account: what is still in doubt stays unproven.
-    void giveUpOwnSendsInDoubt();
+    // The session ends (sign-out, quit, another account): every own message
+    // whose fate is still open is kept as failed with its place, for the
+    // next sign-in to look for; `answer`: its send is answered failed now.
+    void keepOwnSendsUnproven(bool answer);
+    // At the account's first connection in this process: the messages an
+    // earlier session kept so are in doubt, and looked for.
+    void takeUpKeptOwnSends();
     // Uploads a picture without an address, then sends the message placed
     // in its conversation as `identity`; `ack` answers the send.
     void deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack);
@@ -458,18 +466,7 @@ private:
     std::map<std::string, std::deque<PageAsk>> m_pagesAsked;
     uint64_t m_unarchivedReceived = 0; // numbers the received messages the archive did not name
     TalkCatchUp m_talkCatchUp;
-    // Own private messages sent and not yet proven taken by the server, by
-    // resend key, with the results owed to the send and to resends pressed
-    // meanwhile.
-    struct OwnSend
-    {
-        nim::IMMessage message;
-        std::string identity;
-        std::vector<std::function<void(int code)>> acks; // the first one is the send's own
-        bool inDoubt = false;                            // its stream ended before the proof
-    };
-    std::map<std::string, OwnSend> m_ownSends;
-    RecentMessageIds m_ownHeld; // resend keys of own messages the server is known to hold
+    OwnSendProof m_ownSends;
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

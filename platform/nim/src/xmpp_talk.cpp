@@ -31,9 +31,6 @@ namespace {
 const QString kChatNs = QStringLiteral("urn:lumo:im:chat:0");
 // The identity of a received message the server did not archive.
 const std::string kUnarchivedPrefix = "unarchived:";
-// How many of a conversation's newest archived messages are looked through
-// for an own message whose send was in doubt (the server's page bound).
-constexpr int kDoubtLookupLimit = 50;
 
 bool isKnownMessageType(int type)
 {
@@ -545,42 +542,27 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
     deliverTalk(std::move(message), identity, std::move(ack));
 }
 
-std::string XmppSession::resendKey(const nim::IMMessage &message)
-{
-    if (message.client_msg_id_.empty())
-        return std::string();
-    return message.client_msg_id_ + '\n' + std::to_string(message.type_) + '\n' + message.content_;
-}
-
 bool XmppSession::answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack)
 {
-    const std::string key = resendKey(message);
-    if (key.empty())
+    switch (m_ownSends.press(message, ack)) {
+    case OwnSendProof::Press::Send:
         return false;
-    if (m_ownHeld.contains(key)) {
+    case OwnSendProof::Press::AnsweredSent:
         ack(nim::kNIMResSuccess);
         return true;
+    case OwnSendProof::Press::Waits:
+        return true;
     }
-    auto open = m_ownSends.find(key);
-    if (open == m_ownSends.end())
-        return false;
-    // The first send may still reach the server: this one waits for its
-    // fate, and goes out only when it did not.
-    open->second.acks.push_back(ack);
-    return true;
+    return false;
 }
 
 void XmppSession::awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
                                     std::function<void(int code)> ack)
 {
-    const std::string key = resendKey(message);
+    const std::string key = OwnSendProof::key(message);
     if (key.empty())
         return pingThen(std::move(ack));
-    OwnSend &open = m_ownSends[key];
-    open.message = message;
-    open.identity = identity;
-    open.acks.push_back(std::move(ack));
-    open.inDoubt = false;
+    m_ownSends.opened(message, identity, std::move(ack), m_talkCatchUp.placeNow());
     QXmppPingIq ping;
     ping.setTo(m_settings.domain);
     // No time-out of its own: a stalled link either recovers, and the answer
@@ -598,90 +580,173 @@ void XmppSession::awaitOwnSendProof(const nim::IMMessage &message, const std::st
 
 void XmppSession::ownSendInDoubt(const std::string &key)
 {
-    auto open = m_ownSends.find(key);
-    if (open == m_ownSends.end())
-        return;
     if (!m_wantOnline)
         return ownSendSettled(key, false);
-    open->second.inDoubt = true;
+    if (!m_ownSends.streamEnded(key))
+        return;
     // Its answer waits for the next connection, which may never come in this
     // process: the message is kept as failed meanwhile, and the proof that
     // the server took it (here or in the archive at the next start) drops
     // the copy.
-    m_records.keepFailed(recordsKey(),
-                         LocalRecords::FailedSend{open->second.message.receiver_accid_, open->second.identity,
-                                                  open->second.message});
+    keepUnproven(*m_ownSends.find(key));
+}
+
+void XmppSession::keepUnproven(const OwnSendProof::Open &open)
+{
+    m_records.keepOpen(recordsKey(), LocalRecords::OpenSend{LocalRecords::FailedSend{open.message.receiver_accid_,
+                                                                                     open.identity, open.message},
+                                                            open.place.afterId.toStdString(), open.place.sinceMs});
 }
 
 void XmppSession::lookForOwnSendsInDoubt()
 {
-    const int connection = m_connections;
-    for (const auto &entry : m_ownSends) {
-        if (!entry.second.inDoubt)
-            continue;
-        const std::string key = entry.first;
-        const nim::IMMessage &message = entry.second.message;
-        // The archive stamps a message when the server takes it, which may be
-        // long after the press; a minute before it allows for the clocks.
-        queryArchive(jidOf(message.receiver_accid_), kDoubtLookupLimit, message.timetag_ - 60 * 1000, 0, QString(),
-                     [this, key, connection](int code, std::list<ArchivedMessage> newestFirst) {
-                         auto open = m_ownSends.find(key);
-                         if (open == m_ownSends.end() || !open->second.inDoubt)
-                             return;
-                         // An archive that does not answer proves nothing:
-                         // the next connection looks again.
-                         if (code != nim::kNIMResSuccess || connection != m_connections)
-                             return;
-                         bool held = false;
-                         for (const ArchivedMessage &archived : newestFirst)
-                             held = held ||
-                                    (archived.message.sender_accid_ == m_account && resendKey(archived.message) == key);
-                         ownSendSettled(key, held);
-                     });
+    // One read for each place the archive stood at when sends now in doubt
+    // went out: the server archived each after it, if it took it at all.
+    std::vector<ArchivePlace> places;
+    for (const std::string &key : m_ownSends.inDoubt()) {
+        const ArchivePlace &place = m_ownSends.find(key)->place;
+        if (std::none_of(places.begin(), places.end(), [&](const ArchivePlace &p) { return p == place; }))
+            places.push_back(place);
     }
+    for (const ArchivePlace &place : places)
+        readForOwnSends(place, std::make_shared<ForwardArchiveRead>(place.afterId), m_connections);
+}
+
+void XmppSession::readForOwnSends(const ArchivePlace &place, std::shared_ptr<ForwardArchiveRead> read, int connection)
+{
+    const QString queryId = QXmppUtils::generateStanzaUuid();
+    auto itemIds = std::make_shared<std::vector<QString>>(); // every item of the page, of any kind
+    auto ownKeys = std::make_shared<std::vector<std::string>>();
+    m_iqs->watchArchive(queryId, [this, itemIds, ownKeys](const QDomElement &forwarded, const QString &archiveId) {
+        itemIds->push_back(archiveId);
+        QXmppMessage stanza;
+        stanza.parse(forwarded.firstChildElement(QStringLiteral("message")));
+        if (stanza.type() == QXmppMessage::GroupChat)
+            return;
+        const nim::IMMessage message = toIMMessage(stanza, QDateTime());
+        if (message.sender_accid_ == m_account)
+            ownKeys->push_back(OwnSendProof::key(message));
+    });
+    xmpp_stanza::PayloadIq iq;
+    iq.setType(QXmppIq::Set);
+    const QString start = read->after().isEmpty() && place.sinceMs > 0
+                              ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(place.sinceMs, Qt::UTC))
+                              : QString();
+    iq.payload =
+        xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, ForwardArchiveRead::kPageSize,
+                                  read->after().isEmpty() ? QString() : QStringLiteral("after"), read->after());
+    m_iqs->send(iq, [this, queryId, itemIds, ownKeys, place, read, connection](const QDomElement &answer) {
+        m_iqs->forgetArchive(queryId);
+        if (connection != m_connections)
+            return; // the next connection looks again
+        const int code = xmpp_stanza::answerCode(answer);
+        if (code == nim::kNIMResSuccess) {
+            for (const QString &id : *itemIds)
+                read->itemRead(id);
+            for (const std::string &key : *ownKeys) {
+                const OwnSendProof::Open *open = m_ownSends.find(key);
+                if (open && open->inDoubt)
+                    ownSendSettled(key, true);
+            }
+        }
+        auto waiting = [this, &place] {
+            std::vector<std::string> keys;
+            for (const std::string &key : m_ownSends.inDoubt()) {
+                if (m_ownSends.find(key)->place == place)
+                    keys.push_back(key);
+            }
+            return keys;
+        };
+        if (waiting().empty())
+            return;
+        const QDomElement fin = answer.firstChildElement(QStringLiteral("fin"));
+        const QString last =
+            fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
+        const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true");
+        switch (read->pageAnswered(code, m_client->isAuthenticated(), last, complete)) {
+        case ForwardArchiveRead::Step::NextPage:
+        case ForwardArchiveRead::Step::SamePageAgain:
+            return readForOwnSends(place, read, connection);
+        case ForwardArchiveRead::Step::Stopped:
+            JLOG_WARN("xmpp: the archive's pages went on without an end while own messages were looked for; "
+                      "those not found after {} pages are taken as not sent",
+                      read->pagesRead());
+            break;
+        case ForwardArchiveRead::Step::GaveUp:
+            // A place the archive refuses (an item it no longer has) stays
+            // refused: the message shows failed and may be sent again,
+            // rather than a resend waiting for ever.
+            JLOG_WARN("xmpp: own messages could not be looked for in the archive ({}); they are taken as not sent",
+                      code);
+            break;
+        case ForwardArchiveRead::Step::Done:
+            break;
+        case ForwardArchiveRead::Step::LinkLost:
+            return; // the next connection looks again
+        }
+        for (const std::string &key : waiting())
+            ownSendSettled(key, false);
+    });
 }
 
 void XmppSession::ownSendSettled(const std::string &key, bool held)
 {
-    auto open = m_ownSends.find(key);
-    if (open == m_ownSends.end())
+    std::optional<OwnSendProof::Open> settled = m_ownSends.settle(key, held);
+    if (!settled)
         return;
-    OwnSend settled = std::move(open->second);
-    m_ownSends.erase(open);
+    const nim::IMMessage &message = settled->message;
     if (held) {
-        m_ownHeld.note(key);
-        for (const auto &ack : settled.acks)
+        if (!settled->ownAck) {
+            // Kept from an earlier session: its conversation and row show
+            // it sent, and it is kept no more.
+            conversation(message.receiver_accid_).ownSendEnded(settled->identity, true);
+            ownSendEnded(message, settled->identity, nim::kNIMResSuccess);
+        }
+        for (const auto &ack : settled->acks)
             ack(nim::kNIMResSuccess);
         return;
     }
+    // Not held: it stays failed, and is looked for no more.
+    m_records.settleOpen(recordsKey(), message.receiver_accid_, settled->identity);
+    std::vector<std::function<void(int code)>> resends = settled->acks;
+    if (settled->ownAck) {
+        resends.front()(nim::kNIMResConnectionError);
+        resends.erase(resends.begin());
+    }
+    if (resends.empty())
+        return;
     // Signed out meanwhile: the resends fail with it.
     if (!m_wantOnline) {
-        for (const auto &ack : settled.acks)
+        for (const auto &ack : resends)
             ack(nim::kNIMResConnectionError);
         return;
     }
-    settled.acks.front()(nim::kNIMResConnectionError);
-    if (settled.acks.size() == 1)
-        return;
     // Resent while its fate was open, and it never reached the server: the
     // resend goes out now, once, and answers every press.
-    std::vector<std::function<void(int code)>> resends(settled.acks.begin() + 1, settled.acks.end());
-    deliverTalk(settled.message, settled.identity, [resends](int code) {
+    deliverTalk(message, settled->identity, [resends](int code) {
         for (const auto &ack : resends)
             ack(code);
     });
 }
 
-void XmppSession::giveUpOwnSendsInDoubt()
+void XmppSession::keepOwnSendsUnproven(bool answer)
 {
-    std::vector<std::string> inDoubt;
-    for (const auto &entry : m_ownSends) {
-        if (entry.second.inDoubt)
-            inDoubt.push_back(entry.first);
+    for (const OwnSendProof::Open &open : m_ownSends.endSession()) {
+        keepUnproven(open);
+        if (!answer)
+            continue;
+        for (const auto &ack : open.acks)
+            ack(nim::kNIMResConnectionError);
     }
-    for (const std::string &key : inDoubt)
-        ownSendSettled(key, false);
-    m_ownHeld = RecentMessageIds();
+}
+
+void XmppSession::takeUpKeptOwnSends()
+{
+    for (LocalRecords::OpenSend &kept : m_records.open(recordsKey())) {
+        kept.send.message.sender_accid_ = m_account;
+        m_ownSends.keptOpen(kept.send.message, kept.send.identity,
+                            ArchivePlace{QString::fromStdString(kept.afterId), kept.sinceMs});
+    }
 }
 
 void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identity, std::function<void(int code)> ack)
@@ -1038,6 +1103,10 @@ void XmppSession::loadRecentSessions()
     queryArchive(QString(), 100, 0, 0, QString(), [this, connection](int code, std::list<ArchivedMessage> newestFirst) {
         if (connection != m_connections)
             return; // a page asked on an earlier connection
+        if (m_talkCatchUp.isFirstConnection(connection)) {
+            takeUpKeptOwnSends();
+            lookForOwnSendsInDoubt();
+        }
         if (code == nim::kNIMResSuccess) {
             // On the account's first connection, what the archive holds now
             // was there before it, and a catch-up begins after its newest item.

@@ -37,6 +37,13 @@ uint64_t TalkCatchUp::beginRead()
     return ++m_readNumber;
 }
 
+ArchivePlace TalkCatchUp::placeNow() const
+{
+    if (m_startKnown)
+        return ArchivePlace{m_afterId, 0};
+    return ArchivePlace{QString(), m_firstConnectedMs};
+}
+
 void TalkCatchUp::readUpTo(const QString &archiveId)
 {
     if (archiveId.isEmpty())

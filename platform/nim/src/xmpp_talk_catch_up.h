@@ -45,6 +45,11 @@ public:
     // Where the running read's range begins when it has no item to read
     // after (ms since the epoch; 0: the archive's start).
     int64_t readSinceMs() const { return m_readSinceMs; }
+    // Where the own archive stands for what the account was handed: what
+    // the server takes from now on is archived after it. Until the archive's
+    // newest item at the first connection is known, the first connection's
+    // time, as a read would begin.
+    ArchivePlace placeNow() const;
     // The read has handed out the archive up to `archiveId`.
     void readUpTo(const QString &archiveId);
     // Ends the running read: the held live messages go to `deliver`, in the

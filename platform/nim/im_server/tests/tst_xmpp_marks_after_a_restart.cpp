@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmppLogger.h>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -131,6 +132,13 @@ std::optional<nim::SessionData> sessionWith(Peer &student, const std::string &pa
             return s;
     }
     return std::nullopt;
+}
+
+// The sessions' list of the sign-in has come.
+bool signInListCame(Peer &student)
+{
+    nim_api::SessionListResult sessions;
+    return student.callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), sessions);
 }
 
 int unreadWith(Peer &student, const std::string &partner)
@@ -277,9 +285,11 @@ class TstXmppMarksAfterARestart : public QObject
 private slots:
     void initTestCase()
     {
+        if (qEnvironmentVariableIsSet("LUMO_XMPP_TRACE"))
+            QXmppLogger::getLogger()->setLoggingType(QXmppLogger::StdoutLogging);
         QVERIFY(server.start());
         QStringList accounts;
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 17; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
@@ -315,6 +325,9 @@ private slots:
         QVERIFY(mate.login(mateAccount, kPassword));
         auto student = std::make_unique<Peer>(studentSettings(server, records, relay.port()));
         QVERIFY(student->login(studentAccount, kPassword));
+        // The server has his presence, which went out with the sign-in's
+        // list: the mate's word reaches him live.
+        QVERIFY(signInListCame(*student));
         sendText(mate, studentAccount, "m0");
         QVERIFY(received(*student, "m0"));
         QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("m0"));
@@ -599,6 +612,93 @@ private slots:
         QCOMPARE(unreadWith(again, mateAccount), unread);
         QCOMPARE(openingPage(again, mateAccount),
                  (keptAcrossARestart ? QStringLiteral("F1! s0 ") : QStringLiteral("s0 ")) + page);
+    }
+
+    void anOpenSendIsKeptWhenTheSessionEnds_data()
+    {
+        QTest::addColumn<int>("number");         // the accounts of the row
+        QTest::addColumn<QString>("end");        // "sign-out", "sign-out and exit" (without its answer), "quit"
+        QTest::addColumn<bool>("newProcess");    // else signed in again in the same one
+        QTest::addColumn<bool>("reachesServer"); // S passes to the server, nothing comes back
+        QTest::newRow("signed out, S lost on the way") << 11 << "sign-out" << true << false;
+        QTest::newRow("signed out, S taken by the server") << 12 << "sign-out" << true << true;
+        QTest::newRow("signed out and gone at once, S lost on the way") << 16 << "sign-out and exit" << true << false;
+        QTest::newRow("quit, S lost on the way") << 13 << "quit" << true << false;
+        QTest::newRow("quit, S taken by the server") << 14 << "quit" << true << true;
+        QTest::newRow("signed out and in again in the same process, S lost") << 15 << "sign-out" << false << false;
+    }
+
+    // S goes into a link gone silent, and the session ends before the
+    // keep-alive gives the link up, so S has no answer. After the next
+    // sign-in its chat and its row show it sent when the server has it, else
+    // failed; a resend from there reaches the partner once.
+    void anOpenSendIsKeptWhenTheSessionEnds()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, end);
+        QFETCH(bool, newProcess);
+        QFETCH(bool, reachesServer);
+        const std::string studentAccount = "student" + std::to_string(number);
+        const std::string mateAccount = "mate" + std::to_string(number);
+        QTemporaryDir records;
+        QVERIFY(records.isValid());
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        nim_backend::XmppSettings through = studentSettings(server, records, relay.port());
+        through.keepAliveIntervalS = 30;
+        through.keepAliveTimeoutS = 29;
+        auto student = std::make_unique<Peer>(through);
+        QVERIFY(student->login(studentAccount, kPassword));
+        // The server has his presence, which went out with the sign-in's
+        // list: the mate's word reaches him live.
+        QVERIFY(signInListCame(*student));
+        sendText(mate, studentAccount, "m0");
+        QVERIFY(received(*student, "m0"));
+        sendText(*student, mateAccount, "s0");
+        QVERIFY(answered(*student, "s0", nim::kNIMResSuccess));
+
+        if (reachesServer)
+            relay.stall(false);
+        else
+            relay.silence();
+        sendText(*student, mateAccount, "S");
+        if (reachesServer)
+            QVERIFY(received(mate, "S"));
+        QVERIFY(caughtUp(*student));
+        QVERIFY2(!ackOf(*student, "S"), "S was answered before the session ended");
+
+        if (end == QLatin1String("sign-out")) {
+            nim_api::LogoutResult out;
+            QVERIFY(student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out));
+        } else {
+            // The client signs out and ends, or just ends.
+            if (end == QLatin1String("sign-out and exit"))
+                student->callThen<nim_api::ClientLogoutArgs, nim_api::LogoutResult>(
+                    "nim_client_logout", nim_api::ClientLogoutArgs{}, [](const nim_api::LogoutResult &) {});
+            student.reset();
+        }
+        if (newProcess)
+            student = std::make_unique<Peer>(studentSettings(server, records));
+        QVERIFY(student->login(studentAccount, kPassword));
+
+        const QString shown = reachesServer ? QStringLiteral("S s0 m0") : QStringLiteral("S! s0 m0");
+        QCOMPARE(openingPage(*student, mateAccount), shown);
+        const nim::NIMMsgLogStatus mark = reachesServer ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusSendFailed;
+        auto rowMark = [&] {
+            const std::optional<nim::SessionData> row = sessionWith(*student, mateAccount);
+            return row && row->msg_content_ == "S" ? int(row->msg_status_) : -1;
+        };
+        LUMO_WAIT_COMPARE(rowMark(), int(mark), lumo_test::kWaitMs);
+
+        // Sent again from its row: the partner has it once.
+        sendText(*student, mateAccount, "S");
+        QVERIFY(answered(*student, "S", nim::kNIMResSuccess));
+        sendText(*student, mateAccount, "after");
+        QVERIFY(received(mate, "after"));
+        QCOMPARE(receivedCount(mate, "S"), 1);
+        QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("after S s0 m0"));
     }
 
     void cleanupTestCase() { server.stop(); }

@@ -11,6 +11,8 @@
 
 #include <QXmppLogger.h>
 
+#include <QDateTime>
+
 #include <any>
 #include <string>
 
@@ -41,9 +43,12 @@ bool signedIn(Peer &peer)
 
 // A press of send (or resend) of the text `clientId`; false when the SDK
 // refused it (signed out).
-bool press(Peer &student, const std::string &to, const std::string &clientId)
+bool press(Peer &student, const std::string &to, const std::string &clientId, int64_t clockAheadMs = 0)
 {
     nim::IMMessage text;
+    // As the client stamps it, by its own clock.
+    if (clockAheadMs != 0)
+        text.timetag_ = QDateTime::currentMSecsSinceEpoch() + clockAheadMs;
     text.receiver_accid_ = to;
     text.content_ = clientId;
     text.client_msg_id_ = clientId;
@@ -75,7 +80,7 @@ private slots:
             QXmppLogger::getLogger()->setLoggingType(QXmppLogger::StdoutLogging);
         QVERIFY(server.start());
         QStringList accounts;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 8; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
@@ -86,15 +91,20 @@ private slots:
         QTest::addColumn<int>("stallMs");        // how long nothing passes
         QTest::addColumn<int>("keepAliveS");     // the keep-alive's interval; its time-out is one less
         QTest::addColumn<bool>("reachesServer"); // only what the server sends is held
-        QTest::newRow("a short stall") << 0 << 2000 << 60 << false;
+        QTest::addColumn<int>("mateWrites");     // messages the mate writes him during the stall
+        QTest::addColumn<int>("clockAheadMs");   // how far the student's clock runs ahead of the server's
+        QTest::newRow("a short stall") << 0 << 2000 << 60 << false << 0 << 0;
         // Longer than the worker waits for any answer, shorter than the
         // keep-alive: the same connection carries the message on.
-        QTest::newRow("a stall past the answer wait") << 1 << 17000 << 60 << false;
+        QTest::newRow("a stall past the answer wait") << 1 << 17000 << 60 << false << 0 << 0;
         // The keep-alive gives the link up before the message passed; the
         // student comes back on a new connection.
-        QTest::newRow("the link given up before the message passed") << 2 << 8000 << 3 << false;
+        QTest::newRow("the link given up before the message passed") << 2 << 8000 << 3 << false << 0 << 0;
         // The message reached the server, its answer did not come back.
-        QTest::newRow("the link given up after the message passed") << 3 << 8000 << 3 << true;
+        QTest::newRow("the link given up after the message passed") << 3 << 8000 << 3 << true << 0 << 0;
+        // More than a page of the conversation comes after S in the archive.
+        QTest::newRow("60 messages written during the stall") << 4 << 8000 << 3 << true << 60 << 0;
+        QTest::newRow("the press two minutes ahead of the server's clock") << 5 << 8000 << 3 << true << 0 << 120000;
     }
 
     // The student sends S while the link stalls, presses resend once the
@@ -105,6 +115,8 @@ private slots:
         QFETCH(int, stallMs);
         QFETCH(int, keepAliveS);
         QFETCH(bool, reachesServer);
+        QFETCH(int, mateWrites);
+        QFETCH(int, clockAheadMs);
         const std::string studentAccount = "student" + std::to_string(number);
         const std::string mateAccount = "mate" + std::to_string(number);
 
@@ -127,11 +139,17 @@ private slots:
         LUMO_WAIT_COMPARE(timesReceived(mate, "before"), 1, lumo_test::kWaitMs);
 
         relay.stall(!reachesServer);
-        QVERIFY(press(student, mateAccount, "S"));
+        QVERIFY(press(student, mateAccount, "S", clockAheadMs));
+        for (int i = 0; i < mateWrites; ++i)
+            sendText(mate, studentAccount, "w" + std::to_string(i));
+        if (mateWrites > 0) {
+            const std::string last = "w" + std::to_string(mateWrites - 1);
+            QVERIFY(QTest::qWaitFor([&] { return resultsFor(mate, last) == QLatin1String("0"); }, lumo_test::kWaitMs));
+        }
         QTest::qWait(4600);
         // The resend, with the same client id; refused while the student is
         // signed out by the lost link.
-        int presses = 1 + press(student, mateAccount, "S");
+        int presses = 1 + press(student, mateAccount, "S", clockAheadMs);
         QTest::qWait(stallMs - 4600 > 0 ? stallMs - 4600 : 0);
         relay.endStall();
 
@@ -143,7 +161,7 @@ private slots:
                  qPrintable(QStringLiteral("send results for S: ") + resultsFor(student, "S")));
         if (resultsFor(student, "S").endsWith(QLatin1Char('1'))) {
             QVERIFY(QTest::qWaitFor([&] { return signedIn(student); }, lumo_test::kWaitMs));
-            QVERIFY(press(student, mateAccount, "S"));
+            QVERIFY(press(student, mateAccount, "S", clockAheadMs));
             ++presses;
             QVERIFY(QTest::qWaitFor(answered, lumo_test::kWaitMs));
         }
@@ -160,11 +178,37 @@ private slots:
         // And the student's own chat holds it once, as one row.
         nim_api::MsgLogQueryResult page;
         QVERIFY(student.callAndWait("nim_msglog_query_msg_async",
-                                    nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 10, 0}, page));
+                                    nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 100, 0}, page));
         QStringList shown;
-        for (const nim::IMMessage &m : page.result.msglogs_)
-            shown.prepend(QString::fromStdString(m.client_msg_id_));
+        for (const nim::IMMessage &m : page.result.msglogs_) {
+            const QString id = QString::fromStdString(m.client_msg_id_);
+            if (!id.startsWith(QLatin1Char('w')))
+                shown.prepend(id);
+        }
         QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("hello before S after"));
+    }
+
+    // Once the server is known to hold S, a resend of it (a second press
+    // before the chat showed the first answer) is answered sent and sends
+    // nothing.
+    void aResendOfAMessageTheServerHoldsSendsNothing()
+    {
+        const std::string studentAccount = "student7";
+        const std::string mateAccount = "mate7";
+        Peer student(server.settings());
+        QVERIFY(student.login(studentAccount, kPassword));
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        sendText(mate, studentAccount, "hello");
+        LUMO_WAIT_COMPARE(timesReceived(student, "hello"), 1, lumo_test::kWaitMs);
+
+        QVERIFY(press(student, mateAccount, "S"));
+        LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0"), lumo_test::kWaitMs);
+        QVERIFY(press(student, mateAccount, "S"));
+        LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0 0"), lumo_test::kWaitMs);
+        sendText(student, mateAccount, "after");
+        LUMO_WAIT_COMPARE(timesReceived(mate, "after"), 1, lumo_test::kWaitMs);
+        QCOMPARE(timesReceived(mate, "S"), 1);
     }
 
     void cleanupTestCase() { server.stop(); }
