@@ -15,6 +15,7 @@ const char *const kTables[] = {
     "CREATE TABLE IF NOT EXISTS accounts (account TEXT PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS read_marks (account TEXT NOT NULL, peer TEXT NOT NULL, archive_id TEXT NOT NULL, "
     "PRIMARY KEY (account, peer))",
+    "CREATE TABLE IF NOT EXISTS handed (account TEXT PRIMARY KEY, archive_id TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS failed_sends (account TEXT NOT NULL, peer TEXT NOT NULL, identity TEXT NOT NULL, "
     "client_id TEXT NOT NULL, type INTEGER NOT NULL, time INTEGER NOT NULL, content TEXT NOT NULL, "
     "attach TEXT NOT NULL, server_ext TEXT NOT NULL, PRIMARY KEY (account, peer, identity))",
@@ -149,6 +150,47 @@ void LocalRecords::setReadMark(const std::string &account, const std::string &pe
     query.addBindValue(text(peer));
     query.addBindValue(text(archiveId));
     run(query, "keep a read mark");
+}
+
+std::map<std::string, std::string> LocalRecords::readMarks(const std::string &account)
+{
+    QSqlQuery query(QSqlDatabase::database(connection()));
+    query.prepare(QStringLiteral("SELECT peer, archive_id FROM read_marks WHERE account = ?"));
+    query.addBindValue(text(account));
+    std::map<std::string, std::string> marks;
+    if (!run(query, "read the read marks"))
+        return marks;
+    while (query.next())
+        marks.emplace(query.value(0).toString().toStdString(), query.value(1).toString().toStdString());
+    return marks;
+}
+
+void LocalRecords::notePartner(const std::string &account, const std::string &peer)
+{
+    QSqlQuery query(QSqlDatabase::database(connection()));
+    query.prepare(QStringLiteral("INSERT OR IGNORE INTO read_marks (account, peer, archive_id) VALUES (?, ?, '')"));
+    query.addBindValue(text(account));
+    query.addBindValue(text(peer));
+    run(query, "note a partner");
+}
+
+std::optional<std::string> LocalRecords::handedUpTo(const std::string &account)
+{
+    QSqlQuery query(QSqlDatabase::database(connection()));
+    query.prepare(QStringLiteral("SELECT archive_id FROM handed WHERE account = ?"));
+    query.addBindValue(text(account));
+    if (!run(query, "read how far the archive was handed out") || !query.next())
+        return std::nullopt;
+    return query.value(0).toString().toStdString();
+}
+
+void LocalRecords::setHandedUpTo(const std::string &account, const std::string &archiveId)
+{
+    QSqlQuery query(QSqlDatabase::database(connection()));
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO handed (account, archive_id) VALUES (?, ?)"));
+    query.addBindValue(text(account));
+    query.addBindValue(text(archiveId));
+    run(query, "keep how far the archive was handed out");
 }
 
 bool LocalRecords::knowsAccount(const std::string &account)

@@ -139,6 +139,10 @@ void XmppSession::start()
     m_caCertificates = QSslConfiguration::systemCaCertificates();
     if (!m_settings.caBundle.isEmpty())
         m_caCertificates += QSslCertificate::fromPath(m_settings.caBundle, QSsl::Pem);
+    m_handedSave = new QTimer(this);
+    m_handedSave->setSingleShot(true);
+    m_handedSave->setInterval(1000);
+    connect(m_handedSave, &QTimer::timeout, this, &XmppSession::saveHandedUpTo);
     m_reconnect = new QTimer(this);
     m_reconnect->setSingleShot(true);
     connect(m_reconnect, &QTimer::timeout, this, &XmppSession::connectNow);
@@ -260,6 +264,7 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
     // what another account's views held is nothing to this one.
     if (args.account != m_account) {
         giveUpOwnSendsInDoubt();
+        saveHandedUpTo();
         m_conversations.clear();
         m_talkCatchUp.forget();
         forgetSessions();
@@ -304,6 +309,7 @@ void XmppSession::logout(const Reply &reply)
     m_reconnect->stop();
     giveUpOwnSendsInDoubt();
     loginListsLost();
+    saveHandedUpTo();
     // The conversations' views close with the sign-out.
     m_conversations.clear();
     m_talkCatchUp.forget();
