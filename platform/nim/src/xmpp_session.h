@@ -476,6 +476,10 @@ private:
         ForwardArchiveRead pages;
         bool whole = true; // else the conversation with alone.front()
         std::deque<std::string> alone;
+        // The time of the oldest item the whole archive's pages brought: a
+        // partner's own read begins there, since they brought all that is
+        // newer (0: none).
+        int64_t wholeOldestMs = 0;
     };
     std::optional<SignInRead> m_signInRead;
     uint64_t m_signInReads = 0; // numbers the reads, to tell a stale answer

@@ -100,7 +100,7 @@ void XmppSession::beginSignInRead()
     if (known)
         handedBefore = m_records.handedUpTo(key);
     m_signInRead.emplace(SignInRead{
-        SessionsAtSignIn(m_account, known, m_records.readMarks(key), handedBefore), ForwardArchiveRead(), true, {}});
+        SessionsAtSignIn(m_account, known, m_records.readMarks(key), handedBefore), ForwardArchiveRead(), true, {}, 0});
     ++m_signInReads;
     readSignInPage();
 }
@@ -111,7 +111,10 @@ void XmppSession::readSignInPage()
     const QString with = read.whole ? QString() : jidOf(read.alone.front());
     const uint64_t number = m_signInReads;
     const int connection = m_connections;
-    queryArchivePage(with, ForwardArchiveRead::kPageSize, 0, 0, read.pages.after(),
+    // A second on, as the archive's stamps may be cut to the second: what
+    // that brings again is left out by its id.
+    const int64_t endMs = read.whole || read.wholeOldestMs <= 0 ? 0 : read.wholeOldestMs + 1000;
+    queryArchivePage(with, ForwardArchiveRead::kPageSize, 0, endMs, read.pages.after(),
                      [this, number, connection](int code, std::list<ArchivedMessage> newestFirst,
                                                 const QString &oldestId, bool complete) {
                          if (!m_signInRead || number != m_signInReads || connection != m_connections)
@@ -132,6 +135,8 @@ void XmppSession::signInPageAnswered(int connection, int code, const std::list<A
         for (const ArchivedMessage &item : newestFirst) {
             read.pages.itemRead(item.archiveId);
             read.sessions.take(item.message, item.archiveId.toStdString());
+            if (read.whole && (read.wholeOldestMs == 0 || item.message.timetag_ < read.wholeOldestMs))
+                read.wholeOldestMs = item.message.timetag_;
         }
     }
     switch (read.pages.pageAnswered(code, m_client->isAuthenticated(), oldestId, complete)) {
@@ -187,6 +192,13 @@ void XmppSession::endSignInRead()
     keepFirstSignInMarks(read);
     showFailedSendsInRows(read);
     saveHandedUpTo();
+    if (m_sessionList.ready) {
+        // The list's bound passed while the archive was read: the rows it
+        // answered without are told one by one.
+        const int total = totalUnread();
+        for (const auto &s : m_sessions)
+            fire("nim_session_reg_change_cb", nim_api::SessionChangeResult{nim::kNIMResSuccess, s.second.data, total});
+    }
     listReady(m_sessionList);
 }
 
