@@ -52,9 +52,9 @@ bool isKnownMessageType(int type)
     }
 }
 
-// A session row shows its newest message.
 } // namespace
 
+// A session row shows its newest message.
 void XmppSession::showLastMessage(nim::SessionData &data, const nim::IMMessage &message)
 {
     data.msg_id_ = message.client_msg_id_;
