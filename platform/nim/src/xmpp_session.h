@@ -470,7 +470,7 @@ private:
     std::unordered_set<std::string> m_countedAtSignIn;
     struct SignInRead
     {
-        SessionsAtSignIn sessions;
+        std::optional<SessionsAtSignIn> sessions; // made at the first page's answer
         // The bounds of the part being read; after(): the oldest item of its
         // last page, which the next page goes before.
         ForwardArchiveRead pages;

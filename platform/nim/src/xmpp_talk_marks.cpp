@@ -94,13 +94,7 @@ XmppSession::withFailedSends(const std::string &peer, std::list<ConversationLine
 
 void XmppSession::beginSignInRead()
 {
-    const std::string key = recordsKey();
-    const bool known = m_records.knowsAccount(key);
-    std::optional<std::string> handedBefore;
-    if (known)
-        handedBefore = m_records.handedUpTo(key);
-    m_signInRead.emplace(SignInRead{
-        SessionsAtSignIn(m_account, known, m_records.readMarks(key), handedBefore), ForwardArchiveRead(), true, {}, 0});
+    m_signInRead.emplace();
     ++m_signInReads;
     readSignInPage();
 }
@@ -127,6 +121,16 @@ void XmppSession::signInPageAnswered(int connection, int code, const std::list<A
                                      const QString &oldestId, bool complete)
 {
     SignInRead &read = *m_signInRead;
+    if (!read.sessions) {
+        // The records are read once the first page is there, not while the
+        // connection comes up: the stream's first steps wait for nothing.
+        const std::string key = recordsKey();
+        const bool known = m_records.knowsAccount(key);
+        std::optional<std::string> handedBefore;
+        if (known)
+            handedBefore = m_records.handedUpTo(key);
+        read.sessions.emplace(m_account, known, m_records.readMarks(key), handedBefore);
+    }
     if (code == nim::kNIMResSuccess) {
         // On the account's first connection, what the archive holds now
         // was there before it, and a catch-up begins after its newest item.
@@ -134,14 +138,14 @@ void XmppSession::signInPageAnswered(int connection, int code, const std::list<A
             m_talkCatchUp.archiveNewestAt(connection, newestFirst.empty() ? QString() : newestFirst.front().archiveId);
         for (const ArchivedMessage &item : newestFirst) {
             read.pages.itemRead(item.archiveId);
-            read.sessions.take(item.message, item.archiveId.toStdString());
+            read.sessions->take(item.message, item.archiveId.toStdString());
             if (read.whole && (read.wholeOldestMs == 0 || item.message.timetag_ < read.wholeOldestMs))
                 read.wholeOldestMs = item.message.timetag_;
         }
     }
     switch (read.pages.pageAnswered(code, m_client->isAuthenticated(), oldestId, complete)) {
     case ForwardArchiveRead::Step::NextPage:
-        if (read.whole ? read.sessions.wholeReadMayEnd() : read.sessions.settled(read.alone.front()))
+        if (read.whole ? read.sessions->wholeReadMayEnd() : read.sessions->settled(read.alone.front()))
             return signInReadPartEnded(false);
         return readSignInPage();
     case ForwardArchiveRead::Step::SamePageAgain:
@@ -172,7 +176,7 @@ void XmppSession::signInReadPartEnded(bool reachedStart)
         // Pages that came to the archive's start brought every partner's
         // messages; else each unsettled partner is read alone.
         if (!reachedStart) {
-            for (const std::string &peer : read.sessions.partnersToReadAlone())
+            for (const std::string &peer : read.sessions->partnersToReadAlone())
                 read.alone.push_back(peer);
         }
     } else {
@@ -186,7 +190,7 @@ void XmppSession::signInReadPartEnded(bool reachedStart)
 
 void XmppSession::endSignInRead()
 {
-    const SessionsAtSignIn read = std::move(m_signInRead->sessions);
+    const SessionsAtSignIn read = std::move(*m_signInRead->sessions);
     m_signInRead.reset();
     countUnreadAtSignIn(read);
     keepFirstSignInMarks(read);
