@@ -36,6 +36,7 @@ const Table kTables[] = {
      "CREATE TABLE IF NOT EXISTS read_marks (account TEXT NOT NULL, peer TEXT NOT NULL, archive_id TEXT NOT NULL, "
      "PRIMARY KEY (account, peer))",
      3},
+    {"handed", "CREATE TABLE IF NOT EXISTS handed (account TEXT PRIMARY KEY, archive_id TEXT NOT NULL)", 2},
     {"failed_sends",
      "CREATE TABLE IF NOT EXISTS failed_sends (account TEXT NOT NULL, peer TEXT NOT NULL, identity TEXT NOT NULL, "
      "client_id TEXT NOT NULL, type INTEGER NOT NULL, time INTEGER NOT NULL, content TEXT NOT NULL, "
@@ -456,6 +457,39 @@ void LocalRecords::setReadMark(const std::string &account, const std::string &pe
 {
     run(QStringLiteral("INSERT OR REPLACE INTO read_marks (account, peer, archive_id) VALUES (?, ?, ?)"),
         {text(account), text(peer), text(archiveId)}, "keep a read mark");
+}
+
+std::map<std::string, std::string> LocalRecords::readMarks(const std::string &account)
+{
+    std::map<std::string, std::string> marks;
+    std::optional<QSqlQuery> query = run(QStringLiteral("SELECT peer, archive_id FROM read_marks WHERE account = ?"),
+                                         {text(account)}, "read the read marks");
+    if (!query)
+        return marks;
+    while (query->next())
+        marks.emplace(query->value(0).toString().toStdString(), query->value(1).toString().toStdString());
+    return marks;
+}
+
+void LocalRecords::notePartner(const std::string &account, const std::string &peer)
+{
+    run(QStringLiteral("INSERT OR IGNORE INTO read_marks (account, peer, archive_id) VALUES (?, ?, '')"),
+        {text(account), text(peer)}, "note a partner");
+}
+
+std::optional<std::string> LocalRecords::handedUpTo(const std::string &account)
+{
+    std::optional<QSqlQuery> query = run(QStringLiteral("SELECT archive_id FROM handed WHERE account = ?"),
+                                         {text(account)}, "read how far the archive was handed out");
+    if (!query || !query->next())
+        return std::nullopt;
+    return query->value(0).toString().toStdString();
+}
+
+void LocalRecords::setHandedUpTo(const std::string &account, const std::string &archiveId)
+{
+    run(QStringLiteral("INSERT OR REPLACE INTO handed (account, archive_id) VALUES (?, ?)"),
+        {text(account), text(archiveId)}, "keep how far the archive was handed out");
 }
 
 bool LocalRecords::knowsAccount(const std::string &account)

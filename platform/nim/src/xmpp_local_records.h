@@ -6,7 +6,8 @@
 // was still open when the session ended, and the archive is asked at the
 // next sign-in) and, per conversation,
 // the last received message the student has read (so that what came after
-// counts as unread, whenever it came). One SQLite file keeps them for every
+// counts as unread, whenever it came), the partners who wrote, and how far
+// the archive was handed out. One SQLite file keeps them for every
 // account signed in on this machine, keyed by the account's address; two
 // processes of the client may use it at once (the one signing out and the
 // one starting), which SQLite's own locking serves.
@@ -89,6 +90,15 @@ public:
     // with `peer`; none when nothing was ever read there.
     std::optional<std::string> readMark(const std::string &account, const std::string &peer);
     void setReadMark(const std::string &account, const std::string &peer, const std::string &archiveId);
+    // Every partner the records know, with his read mark; an empty id: a
+    // partner who wrote here and of whom nothing was read yet.
+    std::map<std::string, std::string> readMarks(const std::string &account);
+    // A partner who wrote: known from now on (his mark, if any, stays).
+    void notePartner(const std::string &account, const std::string &peer);
+    // The newest archive id the account was handed on this machine, so that
+    // the next sign-in knows how far back whoever wrote since can be.
+    std::optional<std::string> handedUpTo(const std::string &account);
+    void setHandedUpTo(const std::string &account, const std::string &archiveId);
     // Whether the account signed in with these records before; noting it
     // makes it known.
     bool knowsAccount(const std::string &account);

@@ -141,6 +141,10 @@ void XmppSession::start()
     m_caCertificates = QSslConfiguration::systemCaCertificates();
     if (!m_settings.caBundle.isEmpty())
         m_caCertificates += QSslCertificate::fromPath(m_settings.caBundle, QSsl::Pem);
+    m_handedSave = new QTimer(this);
+    m_handedSave->setSingleShot(true);
+    m_handedSave->setInterval(1000);
+    connect(m_handedSave, &QTimer::timeout, this, &XmppSession::saveHandedUpTo);
     m_reconnect = new QTimer(this);
     m_reconnect->setSingleShot(true);
     connect(m_reconnect, &QTimer::timeout, this, &XmppSession::connectNow);
@@ -262,6 +266,7 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
     // what another account's views held is nothing to this one.
     if (args.account != m_account) {
         keepOwnSendsUnproven(true);
+        saveHandedUpTo();
         m_conversations.clear();
         m_talkCatchUp.forget();
         forgetSessions();
@@ -306,6 +311,7 @@ void XmppSession::logout(const Reply &reply)
     m_reconnect->stop();
     keepOwnSendsUnproven(true);
     loginListsLost();
+    saveHandedUpTo();
     // The conversations' views close with the sign-out.
     m_conversations.clear();
     m_talkCatchUp.forget();

@@ -11,6 +11,7 @@
 #include "xmpp_local_records.h"
 #include "xmpp_own_send_proof.h"
 #include "xmpp_recent_message_ids.h"
+#include "xmpp_sessions_at_sign_in.h"
 #include "xmpp_talk_catch_up.h"
 
 #include <QXmppClient.h>
@@ -34,6 +35,7 @@ class QXmppRosterManager;
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -176,6 +178,7 @@ private:
         // The archive id of the newest received message: what reading the
         // conversation marks read.
         std::string newestReceivedId;
+        bool partnerNoted = false; // the records know he wrote
     };
     // A message read from the own archive, with the archive's id of it.
     struct ArchivedMessage
@@ -395,6 +398,7 @@ private:
     std::string updateSession(const nim::IMMessage &message, bool incoming, const std::string &identity);
     void tellSessionChange(const std::string &peer);
     void loadRecentSessions();
+    static void showLastMessage(nim::SessionData &data, const nim::IMMessage &message);
 
     // marks that survive a restart (xmpp_talk_marks.cpp)
     // The account's key in the local records: its bare address.
@@ -413,10 +417,26 @@ private:
     // server after all and is kept no more.
     std::list<ConversationLine::Archived>
     withFailedSends(const std::string &peer, std::list<ConversationLine::Archived> newestFirst, bool complete);
-    // At the account's first connection in this process: the sessions count
-    // unread what the partners wrote after the last message read, and show
-    // a failed send that is newer than their last message.
-    void restoreSessionMarks(const std::list<ArchivedMessage> &newestFirst);
+    // At the account's first connection in this process the archive is
+    // read for the sessions (see SessionsAtSignIn): the whole archive's
+    // pages, newest first, then each partner left unsettled alone. A read
+    // whose link was lost goes on on the next connection.
+    void beginSignInRead();
+    void readSignInPage();
+    void signInPageAnswered(int connection, int code, const std::list<ArchivedMessage> &newestFirst,
+                            const QString &oldestId, bool complete);
+    // The whole archive's pages, or a partner's, have ended.
+    void signInReadPartEnded(bool reachedStart);
+    void endSignInRead();
+    // What the read makes of the sessions, in three jobs: the rows and the
+    // partners' unread counts; the first sign-in's marks, on a machine with
+    // no record of the account; the failed sends newer than a row's last
+    // message put into it (and those the archive holds dropped).
+    void countUnreadAtSignIn(const SessionsAtSignIn &read);
+    void keepFirstSignInMarks(const SessionsAtSignIn &read);
+    void showFailedSendsInRows(const SessionsAtSignIn &read);
+    // How far the archive was handed out, for the next sign-in.
+    void saveHandedUpTo();
     void markConversationRead(const std::string &peer);
     // The sign-out (or another account's sign-in) ends this account's sessions.
     void forgetSessions();
@@ -460,6 +480,22 @@ private:
     // The received messages the sign-in counted unread from the archive,
     // which may still come live.
     std::unordered_set<std::string> m_countedAtSignIn;
+    struct SignInRead
+    {
+        std::optional<SessionsAtSignIn> sessions; // made at the first page's answer
+        // The bounds of the part being read; after(): the oldest item of its
+        // last page, which the next page goes before.
+        ForwardArchiveRead pages;
+        bool whole = true; // else the conversation with alone.front()
+        std::deque<std::string> alone;
+        // The time of the oldest item the whole archive's pages brought: a
+        // partner's own read begins there, since they brought all that is
+        // newer (0: none).
+        int64_t wholeOldestMs = 0;
+    };
+    std::optional<SignInRead> m_signInRead;
+    uint64_t m_signInReads = 0; // numbers the reads, to tell a stale answer
+    QTimer *m_handedSave = nullptr;
     // What each conversation's view holds, by the peer's account, and the
     // pages asked for and not yet answered.
     std::map<std::string, ConversationLine> m_conversations;

@@ -50,8 +50,10 @@ bool isKnownMessageType(int type)
     }
 }
 
+} // namespace
+
 // A session row shows its newest message.
-void showLastMessage(nim::SessionData &data, const nim::IMMessage &message)
+void XmppSession::showLastMessage(nim::SessionData &data, const nim::IMMessage &message)
 {
     data.msg_id_ = message.client_msg_id_;
     data.msg_sender_accid_ = message.sender_accid_;
@@ -61,8 +63,6 @@ void showLastMessage(nim::SessionData &data, const nim::IMMessage &message)
     data.msg_attach_ = message.attach_;
     data.msg_status_ = message.status_;
 }
-
-} // namespace
 
 // The calls of private messages, history, sessions, friends, name cards,
 // system messages and tools, by name. A name the table lacks
@@ -1017,6 +1017,7 @@ void XmppSession::handMissedTalk(const std::vector<ArchivedMessage> &oldestFirst
 void XmppSession::endTalkCatchUp(bool whole)
 {
     m_talkCatchUp.endRead(whole, [this](const QXmppMessage &stanza) { deliverReceived(stanza); });
+    saveHandedUpTo();
 }
 
 void XmppSession::noteSession(const nim::IMMessage &message, bool incoming, const std::string &identity)
@@ -1037,6 +1038,16 @@ std::string XmppSession::updateSession(const nim::IMMessage &message, bool incom
         session.newestReceivedId = identity;
     if (incoming && m_countedAtSignIn.erase(identity) == 0)
         ++data.unread_count_;
+    if (incoming && !session.partnerNoted) {
+        // He wrote: the next sign-in reads his conversation even when it is
+        // older than anything the newest pages hold.
+        m_records.notePartner(recordsKey(), peer);
+        session.partnerNoted = true;
+    }
+    // How far the archive was handed out is kept a moment later, once for a
+    // burst.
+    if (incoming && archived && !m_handedSave->isActive())
+        m_handedSave->start();
     return peer;
 }
 
@@ -1100,41 +1111,38 @@ void XmppSession::queryArchivePage(const QString &with, int limit, int64_t start
 void XmppSession::loadRecentSessions()
 {
     const int connection = m_connections;
-    queryArchive(QString(), 100, 0, 0, QString(), [this, connection](int code, std::list<ArchivedMessage> newestFirst) {
-        if (connection != m_connections)
-            return; // a page asked on an earlier connection
-        if (m_talkCatchUp.isFirstConnection(connection)) {
-            takeUpKeptOwnSends();
-            lookForOwnSendsInDoubt();
-        }
-        if (code == nim::kNIMResSuccess) {
-            // On the account's first connection, what the archive holds now
-            // was there before it, and a catch-up begins after its newest item.
-            m_talkCatchUp.archiveNewestAt(connection, newestFirst.empty() ? QString() : newestFirst.front().archiveId);
-        }
-        if (code != nim::kNIMResSuccess) {
-            JLOG_WARN("xmpp: the archive page of recent sessions failed ({}); {} waiting queries answered with "
-                      "what there is",
-                      code, m_sessionList.waiting.size());
-            return listReady(m_sessionList);
-        }
-        // Oldest first, so the newest message of each peer is kept last.
-        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
-            const nim::IMMessage &message = it->message;
-            const bool incoming = message.sender_accid_ != m_account;
-            const std::string peer = incoming ? message.sender_accid_ : message.receiver_accid_;
-            if (peer.empty())
-                continue;
-            nim::SessionData &data = m_sessions[peer].data;
-            if (data.msg_timetag_ > message.timetag_)
-                continue;
-            data.id_ = peer;
-            showLastMessage(data, message);
-        }
-        if (m_talkCatchUp.isFirstConnection(connection))
-            restoreSessionMarks(newestFirst);
-        listReady(m_sessionList);
-    });
+    if (m_signInRead)
+        return readSignInPage(); // the sign-in's read, whose link was lost, goes on
+    if (m_talkCatchUp.isFirstConnection(connection))
+        return beginSignInRead();
+    // A later connection: the sessions are the account's already, and the
+    // catch-up brings what the link missed; the newest page refreshes the
+    // rows.
+    queryArchive(QString(), ForwardArchiveRead::kPageSize, 0, 0, QString(),
+                 [this, connection](int code, std::list<ArchivedMessage> newestFirst) {
+                     if (connection != m_connections)
+                         return; // a page asked on an earlier connection
+                     if (code != nim::kNIMResSuccess) {
+                         JLOG_WARN("xmpp: the archive page of recent sessions failed ({}); {} waiting queries "
+                                   "answered with what there is",
+                                   code, m_sessionList.waiting.size());
+                         return listReady(m_sessionList);
+                     }
+                     // Oldest first, so the newest message of each peer is kept last.
+                     for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
+                         const nim::IMMessage &message = it->message;
+                         const bool incoming = message.sender_accid_ != m_account;
+                         const std::string peer = incoming ? message.sender_accid_ : message.receiver_accid_;
+                         if (peer.empty())
+                             continue;
+                         nim::SessionData &data = m_sessions[peer].data;
+                         if (data.msg_timetag_ > message.timetag_)
+                             continue;
+                         data.id_ = peer;
+                         showLastMessage(data, message);
+                     }
+                     listReady(m_sessionList);
+                 });
 }
 
 // ---- uploads ---------------------------------------------------------------------

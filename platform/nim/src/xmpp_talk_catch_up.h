@@ -67,6 +67,12 @@ public:
     // Whether the message the archive names `archiveId` was handed out
     // already (live, or read back).
     bool handedOut(const std::string &archiveId) const { return m_handedOut.contains(archiveId); }
+    // The newest archive id the account was handed (empty: the archive was
+    // empty at its first connection); none while that is not known.
+    std::optional<QString> handedUpTo() const
+    {
+        return m_startKnown ? std::optional<QString>(m_afterId) : std::nullopt;
+    }
     // Whether `connection` was the account's first connection in this process.
     bool isFirstConnection(int connection) const { return m_connectedBefore && connection == m_firstConnection; }
 

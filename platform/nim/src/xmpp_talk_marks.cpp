@@ -6,6 +6,8 @@
 
 #include "xmpp_session.h"
 
+#include <journal_core/journal_core.h>
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace nim_backend {
 
@@ -93,55 +96,171 @@ XmppSession::withFailedSends(const std::string &peer, std::list<ConversationLine
     return newestFirst;
 }
 
-void XmppSession::restoreSessionMarks(const std::list<ArchivedMessage> &newestFirst)
+void XmppSession::beginSignInRead()
+{
+    m_signInRead.emplace();
+    ++m_signInReads;
+    readSignInPage();
+}
+
+void XmppSession::readSignInPage()
+{
+    const SignInRead &read = *m_signInRead;
+    const QString with = read.whole ? QString() : jidOf(read.alone.front());
+    const uint64_t number = m_signInReads;
+    const int connection = m_connections;
+    // A second on, as the archive's stamps may be cut to the second: what
+    // that brings again is left out by its id.
+    const int64_t endMs = read.whole || read.wholeOldestMs <= 0 ? 0 : read.wholeOldestMs + 1000;
+    queryArchivePage(with, ForwardArchiveRead::kPageSize, 0, endMs, read.pages.after(),
+                     [this, number, connection](int code, std::list<ArchivedMessage> newestFirst,
+                                                const QString &oldestId, bool complete) {
+                         if (!m_signInRead || number != m_signInReads || connection != m_connections)
+                             return; // a read a sign-out ended, or a page of an earlier connection
+                         signInPageAnswered(connection, code, newestFirst, oldestId, complete);
+                     });
+}
+
+void XmppSession::signInPageAnswered(int connection, int code, const std::list<ArchivedMessage> &newestFirst,
+                                     const QString &oldestId, bool complete)
+{
+    SignInRead &read = *m_signInRead;
+    if (!read.sessions) {
+        // The records are read once the first page is there, not while the
+        // connection comes up: the stream's first steps wait for nothing.
+        const std::string key = recordsKey();
+        const bool known = m_records.knowsAccount(key);
+        std::optional<std::string> handedBefore;
+        if (known)
+            handedBefore = m_records.handedUpTo(key);
+        read.sessions.emplace(m_account, known, m_records.readMarks(key), handedBefore);
+        // The sends a session ended on with their fate open, and any still
+        // in doubt, are looked for in the archive by their place.
+        takeUpKeptOwnSends();
+        lookForOwnSendsInDoubt();
+    }
+    if (code == nim::kNIMResSuccess) {
+        // On the account's first connection, what the archive holds now
+        // was there before it, and a catch-up begins after its newest item.
+        if (read.whole && read.pages.pagesRead() == 0)
+            m_talkCatchUp.archiveNewestAt(connection, newestFirst.empty() ? QString() : newestFirst.front().archiveId);
+        for (const ArchivedMessage &item : newestFirst) {
+            read.pages.itemRead(item.archiveId);
+            read.sessions->take(item.message, item.archiveId.toStdString());
+            if (read.whole && (read.wholeOldestMs == 0 || item.message.timetag_ < read.wholeOldestMs))
+                read.wholeOldestMs = item.message.timetag_;
+        }
+    }
+    switch (read.pages.pageAnswered(code, m_client->isAuthenticated(), oldestId, complete)) {
+    case ForwardArchiveRead::Step::NextPage:
+        if (read.whole ? read.sessions->wholeReadMayEnd() : read.sessions->settled(read.alone.front()))
+            return signInReadPartEnded(false);
+        return readSignInPage();
+    case ForwardArchiveRead::Step::SamePageAgain:
+        JLOG_WARN("xmpp: a page of the archive for the recent sessions did not come; asked again");
+        return readSignInPage();
+    case ForwardArchiveRead::Step::Done:
+        return signInReadPartEnded(true);
+    case ForwardArchiveRead::Step::Stopped:
+        JLOG_WARN("xmpp: the archive's pages for the recent sessions went on without bringing anything new "
+                  "(or past {} pages); that read ends after {} pages",
+                  ForwardArchiveRead::kPageBound, read.pages.pagesRead());
+        return signInReadPartEnded(false);
+    case ForwardArchiveRead::Step::GaveUp:
+        JLOG_WARN("xmpp: a page of the archive for the recent sessions failed ({}); the sessions show what "
+                  "was read",
+                  code);
+        return signInReadPartEnded(false);
+    case ForwardArchiveRead::Step::LinkLost:
+        return; // the next connection reads on from here
+    }
+}
+
+void XmppSession::signInReadPartEnded(bool reachedStart)
+{
+    SignInRead &read = *m_signInRead;
+    if (read.whole) {
+        read.whole = false;
+        // Pages that came to the archive's start brought every partner's
+        // messages; else each unsettled partner is read alone.
+        if (!reachedStart) {
+            for (const std::string &peer : read.sessions->partnersToReadAlone())
+                read.alone.push_back(peer);
+        }
+    } else {
+        read.alone.pop_front();
+    }
+    if (read.alone.empty())
+        return endSignInRead();
+    read.pages = ForwardArchiveRead();
+    readSignInPage();
+}
+
+void XmppSession::endSignInRead()
+{
+    const SessionsAtSignIn read = std::move(*m_signInRead->sessions);
+    m_signInRead.reset();
+    countUnreadAtSignIn(read);
+    keepFirstSignInMarks(read);
+    showFailedSendsInRows(read);
+    saveHandedUpTo();
+    if (m_sessionList.ready) {
+        // The list's bound passed while the archive was read: the rows it
+        // answered without are told one by one.
+        const int total = totalUnread();
+        for (const auto &s : m_sessions)
+            fire("nim_session_reg_change_cb", nim_api::SessionChangeResult{nim::kNIMResSuccess, s.second.data, total});
+    }
+    listReady(m_sessionList);
+}
+
+void XmppSession::countUnreadAtSignIn(const SessionsAtSignIn &read)
 {
     const std::string key = recordsKey();
-    const bool known = m_records.knowsAccount(key);
-    std::set<std::string> reachedMark;             // peers whose read mark the walk has passed
-    std::map<std::string, std::string> firstMarks; // on the account's first sign-in here
-    std::set<std::string> ownArchived;
-    std::map<std::string, std::optional<std::string>> marks; // read once per peer
-    for (const ArchivedMessage &item : newestFirst) {
-        const nim::IMMessage &message = item.message;
-        if (message.sender_accid_ == m_account) {
-            ownArchived.insert(message.receiver_accid_ + '\n' + ConversationLine::ownIdentity(message));
-            continue;
-        }
-        const std::string &peer = message.sender_accid_;
-        const std::string id = item.archiveId.toStdString();
-        if (peer.empty() || id.empty() || reachedMark.count(peer) != 0)
-            continue;
+    const auto handedOut = [this](const std::string &id) { return m_talkCatchUp.handedOut(id); };
+    for (const std::string &peer : read.peers()) {
         Session &session = m_sessions[peer];
-        if (session.newestReceivedId.empty())
-            session.newestReceivedId = id;
-        if (known) {
-            auto mark = marks.find(peer);
-            if (mark == marks.end())
-                mark = marks.emplace(peer, m_records.readMark(key, peer)).first;
-            if (mark->second == id) {
-                reachedMark.insert(peer);
-                continue;
-            }
+        nim::SessionData &data = session.data;
+        const nim::IMMessage *newest = read.newest(peer);
+        // A row a live message made meanwhile shows that newer one.
+        if (newest && (data.id_.empty() || data.msg_timetag_ < newest->timetag_)) {
+            data.id_ = peer;
+            data.type_ = nim::kNIMSessionTypeP2P;
+            showLastMessage(data, *newest);
         }
-        if (m_talkCatchUp.handedOut(id))
-            continue; // counted when it came live
-        if (!known) {
-            // What came before the account was first signed in here counts
-            // as read: a new machine does not show the whole archive unread.
-            firstMarks.emplace(peer, id);
-            reachedMark.insert(peer);
+        const std::string newestReceived = read.newestReceivedId(peer);
+        if (newestReceived.empty())
             continue;
+        if (session.newestReceivedId.empty())
+            session.newestReceivedId = newestReceived;
+        // He wrote: the next sign-in reads his conversation even when it
+        // is older than anything the newest pages hold.
+        if (!session.partnerNoted && !read.hasRecord(peer))
+            m_records.notePartner(key, peer);
+        session.partnerNoted = true;
+        for (const std::string &id : read.unread(peer, handedOut)) {
+            ++data.unread_count_;
+            m_countedAtSignIn.insert(id);
         }
-        ++session.data.unread_count_;
-        m_countedAtSignIn.insert(id);
     }
-    if (!known) {
-        for (const auto &mark : firstMarks)
-            m_records.setReadMark(key, mark.first, mark.second);
-        m_records.noteAccount(key);
-    }
+}
+
+void XmppSession::keepFirstSignInMarks(const SessionsAtSignIn &read)
+{
+    if (read.known())
+        return;
+    const std::string key = recordsKey();
+    const auto handedOut = [this](const std::string &id) { return m_talkCatchUp.handedOut(id); };
+    for (const auto &mark : read.firstSignInMarks(handedOut))
+        m_records.setReadMark(key, mark.first, mark.second);
+    m_records.noteAccount(key);
+}
+
+void XmppSession::showFailedSendsInRows(const SessionsAtSignIn &read)
+{
+    const std::string key = recordsKey();
     for (LocalRecords::FailedSend &failed : m_records.failed(key)) {
-        if (ownArchived.count(failed.peer + '\n' + failed.identity) != 0) {
+        if (read.ownArchived(failed.peer, failed.identity)) {
             m_records.dropFailed(key, failed.peer, failed.identity);
             continue;
         }
@@ -161,6 +280,14 @@ void XmppSession::restoreSessionMarks(const std::list<ArchivedMessage> &newestFi
     }
 }
 
+void XmppSession::saveHandedUpTo()
+{
+    if (m_account.empty())
+        return;
+    if (const std::optional<QString> handed = m_talkCatchUp.handedUpTo())
+        m_records.setHandedUpTo(recordsKey(), handed->toStdString());
+}
+
 void XmppSession::markConversationRead(const std::string &peer)
 {
     auto it = m_sessions.find(peer);
@@ -170,6 +297,10 @@ void XmppSession::markConversationRead(const std::string &peer)
 
 void XmppSession::forgetSessions()
 {
+    m_signInRead.reset();
+    ++m_signInReads;
+    if (m_handedSave)
+        m_handedSave->stop();
     m_sessions.clear();
     m_countedAtSignIn.clear();
 }

@@ -66,6 +66,15 @@ private slots:
         QTest::newRow("<last> does not move")
             << 100 << QStringList{"200 up b more a,b", "200 up b more"} << "next stopped"
             << "b";
+        // A server that keeps answering after the same item, with items it
+        // makes up, would be read for ever.
+        QTest::newRow("<last> does not move while the page brings new items")
+            << 100 << QStringList{"200 up b more a,b", "200 up b more c"} << "next stopped"
+            << "b";
+        // A page without a <last> names nowhere to go on from: the read ends.
+        QTest::newRow("an empty <last> ends the read")
+            << 100 << QStringList{"200 up b more a,b", "200 up - more c"} << "next done"
+            << "b";
         QTest::newRow("<after> ignored: the same page again")
             << 100 << QStringList{"200 up b more a,b", "200 up b more a,b"} << "next stopped"
             << "b";

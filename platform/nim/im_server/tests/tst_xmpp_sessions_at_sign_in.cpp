@@ -1,0 +1,179 @@
+// After a sign-in every conversation is back in the session list with its
+// true unread count, however many messages came while the student was
+// signed out and whatever the server's page cap (50 with the project's
+// Prosody): the one he read before the sign-out, whose messages are older
+// than anything the newest pages hold, and each partner who wrote meanwhile,
+// with every message he wrote counted.
+
+#include "xmpp_peer.h"
+
+#include <test_support/wait_for.h>
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace xmpp_test;
+
+namespace {
+
+const std::string kPassword = "pw";
+const char *kAck = "nim_talk_reg_ack_cb";
+
+nim_backend::XmppSettings studentSettings(const ProsodyServer &server, const QTemporaryDir &records)
+{
+    nim_backend::XmppSettings s = server.settings();
+    s.recordsPath = records.filePath(QStringLiteral("records.db"));
+    return s;
+}
+
+// The server took `count` of the peer's sends.
+bool sendsTaken(const Peer &peer, int count)
+{
+    return QTest::qWaitFor(
+        [&] {
+            int taken = 0;
+            for (const nim::SendMessageArc &ack : peer.events<nim::SendMessageArc>(kAck))
+                taken += ack.rescode_ == nim::kNIMResSuccess ? 1 : 0;
+            return taken >= count;
+        },
+        lumo_test::kWaitMs);
+}
+
+bool received(const Peer &peer, const std::string &clientId)
+{
+    return peer.waitEvent<nim::IMMessage>("nim_talk_reg_receive_cb", 0,
+                                          [&](const nim::IMMessage &m) { return m.client_msg_id_ == clientId; });
+}
+
+// The student reads the conversation, as the client does when he opens it.
+bool readConversation(Peer &student, const std::string &partner)
+{
+    nim_api::SessionChangeResult zeroed;
+    nim_api::MsgLogBatchResult read;
+    return student.callAndWait("nim_session_set_unread_count_zero_async",
+                               nim_api::SessionArgs{nim::kNIMSessionTypeP2P, partner}, zeroed) &&
+           student.callAndWait("nim_msglog_batch_status_read_async",
+                               nim_api::MsgLogBatchArgs{partner, nim::kNIMSessionTypeP2P, ""}, read);
+}
+
+} // namespace
+
+class TstXmppSessionsAtSignIn : public QObject
+{
+    Q_OBJECT
+
+    ProsodyServer server;
+
+private slots:
+    void initTestCase() { QVERIFY(server.start()); }
+
+    void everyConversationIsBackWithItsCount_data()
+    {
+        QTest::addColumn<QString>("name");        // names the accounts of the row
+        QTest::addColumn<QList<int>>("written");  // by each partner while he was signed out
+        QTest::addColumn<bool>("anotherMachine"); // signed in again where nothing of the account is kept
+
+        QTest::newRow("120 from one partner, 40 from another") << "a" << QList<int>{120, 40} << false;
+        QTest::newRow("30 from each of four partners") << "b" << QList<int>{30, 30, 30, 30} << false;
+        // A machine that never had the account counts the archive as read,
+        // and still lists every conversation.
+        QTest::newRow("another machine: all read, every row") << "c" << QList<int>{120, 40} << true;
+    }
+
+    // He read a message of `early`, then 60 of `chatty`, and signed out; the
+    // partners wrote, interleaved. Signed in again, the list shows `early`,
+    // `chatty` and each partner, with what each wrote unread.
+    void everyConversationIsBackWithItsCount()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<int>, written);
+        QFETCH(bool, anotherMachine);
+        const std::string row = name.toStdString();
+        const std::string studentAccount = "student" + row;
+        const std::string early = "early" + row;
+        const std::string chatty = "chatty" + row;
+        std::vector<std::string> partners;
+        QStringList accounts{QString::fromStdString(studentAccount), QString::fromStdString(early),
+                             QString::fromStdString(chatty)};
+        for (int i = 0; i < written.size(); ++i) {
+            partners.push_back("mate" + row + std::to_string(i));
+            accounts << QString::fromStdString(partners.back());
+        }
+        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+        QTemporaryDir records;
+        QVERIFY(records.isValid());
+
+        auto student = std::make_unique<Peer>(studentSettings(server, records));
+        QVERIFY(student->login(studentAccount, kPassword));
+        {
+            Peer earlyPeer(server.settings());
+            QVERIFY(earlyPeer.login(early, kPassword));
+            sendText(earlyPeer, studentAccount, "e0");
+            QVERIFY(received(*student, "e0"));
+        }
+        QVERIFY(readConversation(*student, early));
+        {
+            Peer chattyPeer(server.settings());
+            QVERIFY(chattyPeer.login(chatty, kPassword));
+            for (int i = 0; i < 60; ++i)
+                sendText(chattyPeer, studentAccount, "c" + std::to_string(i));
+            QVERIFY(sendsTaken(chattyPeer, 60));
+            QVERIFY(received(*student, "c59"));
+        }
+        QVERIFY(readConversation(*student, chatty));
+        nim_api::LogoutResult out;
+        QVERIFY(student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out));
+        student.reset();
+
+        std::vector<std::unique_ptr<Peer>> mates;
+        for (const std::string &partner : partners) {
+            mates.push_back(std::make_unique<Peer>(server.settings()));
+            QVERIFY(mates.back()->login(partner, kPassword));
+        }
+        int most = 0;
+        for (int n : written)
+            most = std::max(most, n);
+        for (int k = 0; k < most; ++k) {
+            for (int i = 0; i < written.size(); ++i) {
+                if (k < written.at(i))
+                    sendText(*mates.at(i), studentAccount, partners.at(i) + "-" + std::to_string(k));
+            }
+        }
+        for (int i = 0; i < written.size(); ++i)
+            QVERIFY(sendsTaken(*mates.at(i), written.at(i)));
+
+        QTemporaryDir otherRecords;
+        QVERIFY(otherRecords.isValid());
+        student = std::make_unique<Peer>(studentSettings(server, anotherMachine ? otherRecords : records));
+        QVERIFY(student->login(studentAccount, kPassword));
+        nim_api::SessionListResult list;
+        QVERIFY(student->callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), list));
+
+        std::map<std::string, QString> shown; // "<unread> <last message>"
+        for (const nim::SessionData &s : list.sessions.sessions_)
+            shown[s.id_] = QString::number(s.unread_count_) + ' ' + QString::fromStdString(s.msg_content_);
+        std::map<std::string, QString> expected{{early, "0 e0"}, {chatty, "0 c59"}};
+        int total = 0;
+        for (int i = 0; i < written.size(); ++i) {
+            const int unread = anotherMachine ? 0 : written.at(i);
+            expected[partners.at(i)] = QString::number(unread) + ' ' +
+                                       QString::fromStdString(partners.at(i) + "-" + std::to_string(written.at(i) - 1));
+            total += unread;
+        }
+        QStringList shownRows, expectedRows;
+        for (const auto &entry : shown)
+            shownRows << QString::fromStdString(entry.first) + ": " + entry.second;
+        for (const auto &entry : expected)
+            expectedRows << QString::fromStdString(entry.first) + ": " + entry.second;
+        QCOMPARE(shownRows.join(QStringLiteral(", ")), expectedRows.join(QStringLiteral(", ")));
+        QCOMPARE(list.unread_count, total);
+    }
+
+    void cleanupTestCase() { server.stop(); }
+};
+
+QTEST_MAIN(TstXmppSessionsAtSignIn)
+#include "tst_xmpp_sessions_at_sign_in.moc"

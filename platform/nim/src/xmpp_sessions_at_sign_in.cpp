@@ -1,0 +1,124 @@
+#include "xmpp_sessions_at_sign_in.h"
+
+#include "xmpp_conversation_line.h"
+
+namespace nim_backend {
+
+SessionsAtSignIn::SessionsAtSignIn(std::string account, bool known, std::map<std::string, std::string> marks,
+                                   std::optional<std::string> handedBefore)
+    : m_account(std::move(account))
+    , m_known(known)
+    , m_marks(std::move(marks))
+    , m_handedBefore(std::move(handedBefore))
+{}
+
+void SessionsAtSignIn::take(const nim::IMMessage &message, const std::string &archiveId)
+{
+    if (archiveId.empty() || !m_taken.insert(archiveId).second)
+        return;
+    if (m_handedBefore && *m_handedBefore == archiveId)
+        m_passedHandedBefore = true;
+    const bool incoming = message.sender_accid_ != m_account;
+    const std::string &peer = incoming ? message.sender_accid_ : message.receiver_accid_;
+    if (peer.empty())
+        return;
+    Conversation &conversation = m_conversations[peer];
+    if (!conversation.newest)
+        conversation.newest = message; // newest first: the first one is the row's
+    if (!incoming) {
+        m_ownArchived.insert(peer + '\n' + ConversationLine::ownIdentity(message));
+        return;
+    }
+    if (m_settled.count(peer) != 0)
+        return;
+    if (m_known) {
+        auto mark = m_marks.find(peer);
+        if (mark != m_marks.end() && mark->second == archiveId) {
+            m_settled.insert(peer);
+            return;
+        }
+    }
+    conversation.received.push_back(archiveId);
+}
+
+std::vector<std::string> SessionsAtSignIn::partnersToReadAlone() const
+{
+    std::vector<std::string> partners;
+    if (!m_known)
+        return partners;
+    std::set<std::string> candidates;
+    for (const auto &mark : m_marks)
+        candidates.insert(mark.first);
+    for (const auto &entry : m_conversations) {
+        if (!entry.second.received.empty())
+            candidates.insert(entry.first);
+    }
+    for (const std::string &peer : candidates) {
+        if (!settled(peer))
+            partners.push_back(peer);
+    }
+    return partners;
+}
+
+const nim::IMMessage *SessionsAtSignIn::newest(const std::string &peer) const
+{
+    auto it = m_conversations.find(peer);
+    return it == m_conversations.end() || !it->second.newest ? nullptr : &*it->second.newest;
+}
+
+std::string SessionsAtSignIn::newestReceivedId(const std::string &peer) const
+{
+    auto it = m_conversations.find(peer);
+    if (it == m_conversations.end())
+        return std::string();
+    // On a known account the mark itself, when the read came to it first,
+    // is the newest received one.
+    if (!it->second.received.empty())
+        return it->second.received.front();
+    auto mark = m_marks.find(peer);
+    return settled(peer) && mark != m_marks.end() ? mark->second : std::string();
+}
+
+std::vector<std::string> SessionsAtSignIn::peers() const
+{
+    std::vector<std::string> out;
+    for (const auto &entry : m_conversations)
+        out.push_back(entry.first);
+    return out;
+}
+
+std::vector<std::string> SessionsAtSignIn::unread(const std::string &peer, const HandedOut &handedOut) const
+{
+    std::vector<std::string> out;
+    auto it = m_conversations.find(peer);
+    if (!m_known || it == m_conversations.end())
+        return out;
+    for (const std::string &id : it->second.received) {
+        if (!handedOut(id))
+            out.push_back(id);
+    }
+    return out;
+}
+
+std::map<std::string, std::string> SessionsAtSignIn::firstSignInMarks(const HandedOut &handedOut) const
+{
+    std::map<std::string, std::string> marks;
+    if (m_known)
+        return marks;
+    for (const auto &entry : m_conversations) {
+        for (const std::string &id : entry.second.received) {
+            if (!handedOut(id)) {
+                marks.emplace(entry.first, id);
+                break;
+            }
+        }
+    }
+    return marks;
+}
+
+bool SessionsAtSignIn::ownArchived(const std::string &peer, const std::string &identity) const
+{
+    return m_ownArchived.count(peer + '\n' + identity) != 0;
+}
+
+} // namespace nim_backend
