@@ -109,6 +109,18 @@ bool MsgBridge::wantedRoomEntered() const
     return m_roomPlace == RoomPlace::Entered && m_wantedRoom == m_roomInfo.id_;
 }
 
+bool MsgBridge::ChatRoom_OwnMemberMuted() const
+{
+    QMutexLocker guard(&m_roomMutex);
+    return m_myMemberInfo.is_muted_ || m_myMemberInfo.temp_muted_;
+}
+
+bool MsgBridge::ChatRoom_AllMembersMuted() const
+{
+    QMutexLocker guard(&m_roomMutex);
+    return m_roomInfo.mute_all_ != 0;
+}
+
 std::optional<qint64> MsgBridge::roomToEnterAfterExit() const
 {
     return m_roomPlace == RoomPlace::Leaving ? m_wantedRoom : std::nullopt;
@@ -274,6 +286,12 @@ void MsgBridge::slot_ChatRoomExitCallBack(qint64 room_id, int error_code,
 void MsgBridge::slot_LinkConditionCallBack(qint64 room_id, int condition)
 {
     JLOG_DEBUG("slot_LinkConditionCallBack: room_id={} condition={}", room_id, condition);
+    // The link under the room is gone and the service enters it again by
+    // itself: until its entry is answered the room is not entered (a text
+    // would go nowhere).
+    if (condition == nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry && room_id == m_roomInfo.id_ &&
+        m_roomPlace == RoomPlace::Entered)
+        m_roomPlace = RoomPlace::Entering;
     emit signal_LinkCondition(room_id, IM_help::NIMChatRoomLinkCondition(condition));
 }
 
@@ -313,7 +331,8 @@ void MsgBridge::convertMemberPage(qint64 room_id, const std::list<nim_chatroom::
         member.accid = info.account_id_;
         member.nick = info.nick_;
         member.headIcon = info.avatar_;
-        member.memberType = info.type_;
+        // A member the room holds muted is marked with the type -1.
+        member.memberType = info.is_muted_ || info.temp_muted_ ? -1 : info.type_;
         member.roleType = classroom_msg::readMemberExtension(info.ext_).roleType;
         member.isFriend = Friend_GetFriendProfileFromFriendList(info.account_id_).has_value();
         members.push_back(member);
