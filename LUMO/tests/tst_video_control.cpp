@@ -1178,10 +1178,11 @@ private slots:
             CannedAnswer::json(R"({"status":0,"data":{"publishType":)" + QByteArray::number(schoolSays) + "}}"));
         backend->clearRequests();
         const int readsBefore = webRequests(kPublishTypePath).size();
-        QSignalSpy answered(MainApapterTestAccess::net(*adapter), &NetGate::signal_http_GetPublishTypeFromServerSucc);
         const int startsShown = chat_room_test::chatLines().filter(QStringLiteral("老师开始上课")).size();
         adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
-        LUMO_WAIT_VERIFY(!answered.isEmpty(), lumo_test::kWaitMs, QStringLiteral("the class's state was not read"));
+        LUMO_WAIT_VERIFY(webRequests(kPublishTypePath).size() > readsBefore, lumo_test::kWaitMs,
+                         QStringLiteral("the class's state was not read"));
+        QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs)); // its answer is on its way here
         settle();
         QCOMPARE(webRequests(kPublishTypePath).size(), readsBefore + 1);
         QCOMPARE(video()->GetPlayStatus(), plays);
