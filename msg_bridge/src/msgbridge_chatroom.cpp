@@ -84,6 +84,10 @@ int MsgBridge::ChatRoom_Exit()
     // The student wants no room now: an entry waiting for an earlier exit, or
     // for its retry pause, goes with it.
     m_wantedRoom.reset();
+    // A room whose link went is left as an entered one: the service's own
+    // entry of it, should it come, finds it no longer wanted and leaves it.
+    if (std::exchange(m_roomLinkDown, false) && m_roomPlace == RoomPlace::Entering)
+        m_roomPlace = RoomPlace::Entered;
     const int roomState = ChatRoomOps::GetLoginState(roomId);
     if (m_roomPlace == RoomPlace::Leaving)
         return roomState == kNotInRoom ? 13008 : 200;
@@ -154,6 +158,7 @@ void MsgBridge::startEntry(qint64 roomId)
     m_roomInfo.id_ = roomId;
     classroom_msg::processSenderCheck().enterRoom(roomId);
     m_roomPlace = RoomPlace::Entering;
+    m_roomLinkDown = false; // the bridge's own entry
     ChatRoomCallback::RequestEnter(roomId);
 }
 
@@ -228,6 +233,7 @@ void MsgBridge::slot_ChatRoomErrorCode(int error_code)
         if (m_roomPlace != RoomPlace::Leaving)
             forgetFailedEntry();
         m_roomPlace = RoomPlace::None;
+        m_roomLinkDown = false;
     }
     emit signal_ChatRoomBackCodeInfo(error_code, room_texts::backCodeTextGbk(error_code));
     if (ended)
@@ -246,6 +252,7 @@ void MsgBridge::slot_ChatRoomInfoCallBack(int error_code, const nim_chatroom::Ch
         return;
     }
     m_roomPlace = RoomPlace::Entered;
+    m_roomLinkDown = false;
     resetRoomFlags();
     {
         QMutexLocker guard(&m_roomMutex);
@@ -289,10 +296,21 @@ void MsgBridge::slot_LinkConditionCallBack(qint64 room_id, int condition)
     // The link under the room is gone and the service enters it again by
     // itself: until its entry is answered the room is not entered (a text
     // would go nowhere).
-    if (condition == nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry && room_id == m_roomInfo.id_ &&
-        m_roomPlace == RoomPlace::Entered)
+    if (room_id == m_roomInfo.id_ && condition == nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry &&
+        m_roomPlace == RoomPlace::Entered) {
         m_roomPlace = RoomPlace::Entering;
+        m_roomLinkDown = true;
+    }
+    // The service says the room's link is back without entering it anew:
+    // the room is entered again, as an entry's answer says it.
+    const bool backWithoutEntry = room_id == m_roomInfo.id_ &&
+                                  condition == nim_chatroom::kNIMChatRoomLinkConditionAlive &&
+                                  m_roomPlace == RoomPlace::Entering && std::exchange(m_roomLinkDown, false);
+    if (backWithoutEntry)
+        m_roomPlace = RoomPlace::Entered;
     emit signal_LinkCondition(room_id, IM_help::NIMChatRoomLinkCondition(condition));
+    if (backWithoutEntry)
+        slot_ChatRoomErrorCode(kEnteredRoom);
 }
 
 void MsgBridge::ChatRoom_SetPrivilegedAccounts(const std::list<std::string> &accounts)

@@ -353,6 +353,9 @@ private:
     // entered, entered or being left, or none.
     enum class RoomPlace { None = -1, Entering = 0, Entered = 1, Leaving = 2 };
     RoomPlace m_roomPlace = RoomPlace::None;
+    // The link under the entered room went and the service enters it again
+    // by itself: the room is being entered, by no request of the bridge.
+    bool m_roomLinkDown = false;
     std::optional<qint64> m_wantedRoom;
     bool m_bEnterRetried = false;
     // Runs while a 10001 answer waits out the pause before the next request.
