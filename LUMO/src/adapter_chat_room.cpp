@@ -430,7 +430,12 @@ void MainApapter::slot_IM_DisconnectCallback()
     if (!enterSlot(__func__))
         return;
     JLOG_ERROR("IM DisconnectCallback");
-    showChatRoomDropOut(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
+    // The IM service enters the class's room again by itself once the link
+    // is back: until then the room is connecting, not lost.
+    if (chatRoomOnItsWay())
+        showChatRoomConnecting();
+    else
+        showChatRoomDropOut(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
 }
 
 void MainApapter::slot_IM_ChatRoomMoreThanTwoHours(qint64 room_id, qint64 courseId)
@@ -453,11 +458,16 @@ void MainApapter::slot_IM_ChatRoomMoreThanTwoHours(qint64 room_id, qint64 course
 
 // ---- slots that only log ------------------------------------------------------
 
-void MainApapter::slot_IM_LinkCondition(qint64 /*room_id*/, IM_help::NIMChatRoomLinkCondition condition)
+void MainApapter::slot_IM_LinkCondition(qint64 room_id, IM_help::NIMChatRoomLinkCondition condition)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_ERROR("MainApapter::slot_IM_LinkCondition IM ChatRoom LinkCondition={}", int(condition));
+    // The link under the class's room is gone and the IM service enters it
+    // again: the classroom says the room is connecting meanwhile.
+    if (condition == IM_help::kNIMChatRoomLinkConditionDeadAndRetry &&
+        room_id == ClassRoomManager::GetInstance()->getClassRoomId() && chatRoomOnItsWay())
+        showChatRoomConnecting();
 }
 
 void MainApapter::slot_IM_ChatRoomOnlineNumber(int count)

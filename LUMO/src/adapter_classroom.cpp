@@ -228,11 +228,12 @@ void MainApapter::slot_http_GetLiveClassroomChatroomIdSucc(NetGateHelper::User_L
 
 void MainApapter::showLessonState(const NetGateHelper::User_Live_Classroom_Data &data)
 {
+    m_classTeacher = classroom_records::teacherData(data.teacherInfo);
     if (data.publishUser > 0 || int(data.publishType) > 0) {
         slot_http_GetPublishTypeFromServerSucc(data.publishType);
         if (m_tornDown)
             return;
-        YBClassRoomHelp::MyClassTeacherData teacher = classroom_records::teacherData(data.teacherInfo);
+        YBClassRoomHelp::MyClassTeacherData teacher = m_classTeacher;
         classroom()->setClassRoomStartClass(QString::number(data.publishUser), teacher);
         m_liveRoom = classroom()->getClassRoomId();
         return;
@@ -296,22 +297,18 @@ bool MainApapter::IMEnterClassRoom(qint64 roomId, int, bool showStatus)
     const int code = m_pImAdapter->ChatRoom_Enter(roomId);
     switch (code) {
     case kEnterStarted:
-        if (m_pImAdapter->roomToEnterAfterExit() == roomId) {
-            // The room left last has not answered its exit yet; the bridge
-            // enters this one once it has, and until then the classroom says
-            // that its chat room is connecting.
+        // Asked for, not entered: the classroom says that its chat room is
+        // connecting until the room answers (also when the chat server does
+        // not answer at all), and "connected" only once it has.
+        if (m_pImAdapter->roomToEnterAfterExit() == roomId)
             JLOG_INFO("MainApapter::IMEnterClassRoom chatroomID={} waits for the exit of the room left", roomId);
-            showChatRoomConnecting();
-            return true;
-        }
-        if (showStatus) {
-            m_chatRoomConnectingShown = false;
-            classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
-        }
-        JLOG_INFO("MainApapter::IMEnterClassRoom Execute ChatRoom_Enter Success");
+        else
+            JLOG_INFO("MainApapter::IMEnterClassRoom Execute ChatRoom_Enter Success showStatus={}", showStatus);
+        showChatRoomConnecting();
         return true;
     case kAlreadyInRoom:
         m_chatRoomConnectingShown = false;
+        classroom()->setChatRoomEntered(true);
         classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
         return true;
     case kImNotLoggedIn:
@@ -372,12 +369,19 @@ void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
         showChatRoomConnecting();
     } else if (code == kRoomConnected) {
         m_chatRoomConnectingShown = false;
-        classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
+        applySeat(seat().roomEntered());
+        classroom()->setChatRoomEntered(true);
+        showOwnVoice();
+        {
+            const QScopedValueRollback<bool> entryReadsQueue(m_entryReadsQueue, true);
+            classroom()->setClassRoomReloginChatRoomStatus(true, true, tr("聊天室连接成功"));
+        }
         requestMemberPages();
         m_IMResEnterSuccess = true;
-        applySeat(seat().roomEntered());
         // The room's events of the time before (not yet in, or the link
-        // lost) are gone: the school's queue says where the student is.
+        // lost) are gone, whatever the client saw of them: the school's
+        // queue says where the student is, and the school whether the class
+        // goes on, has begun or is over. One read of each per entry.
         readOwnQueue();
         readClassState();
     } else if (code == kBannedFromRoom) {
@@ -399,6 +403,7 @@ void MainApapter::slot_IM_EnterChatRoomErrCode(int error_code)
 
 void MainApapter::showChatRoomConnecting()
 {
+    classroom()->setChatRoomEntered(false);
     if (std::exchange(m_chatRoomConnectingShown, true))
         return;
     classroom()->setClassRoomReloginChatRoomStatus(true, false, tr("聊天室正在连接中..."));
@@ -407,7 +412,31 @@ void MainApapter::showChatRoomConnecting()
 void MainApapter::showChatRoomDropOut(const QString &hint)
 {
     m_chatRoomConnectingShown = false;
+    classroom()->setChatRoomEntered(false);
     classroom()->setChatRoomDisconnectHint(hint);
+}
+
+bool MainApapter::chatRoomOnItsWay() const
+{
+    if (m_pImAdapter == nullptr || classroom()->getClassRoomClassId() == 0)
+        return false;
+    return m_pImAdapter->wantedRoom() == classroom()->getClassRoomId();
+}
+
+void MainApapter::showOwnVoice()
+{
+    // The room's word at the entry is the truth: a mute set or lifted while
+    // he was out of the room shows now. A room that mutes everyone mutes
+    // him too; one that lets him speak holds no mute of any kind for him.
+    if (m_pImAdapter == nullptr)
+        return;
+    ClassRoomManager *room = classroom();
+    const bool muted = m_pImAdapter->ChatRoom_OwnMemberMuted();
+    const bool allMuted = m_pImAdapter->ChatRoom_AllMembersMuted() || (muted && room->isAllMute());
+    if (allMuted != room->isAllMute())
+        room->setChatRoomAllMemberMute(allMuted);
+    if (room->isMyselfMute() != (muted && !allMuted))
+        room->setMyselfMute(muted && !allMuted);
 }
 
 void MainApapter::showChatRoomEntryFailed(int code)
@@ -444,6 +473,8 @@ void MainApapter::closeClassroomBanned()
 
 void MainApapter::requestMemberPages()
 {
+    if (m_pImAdapter == nullptr)
+        return;
     m_pImAdapter->ChatRoom_GetMembersOnlineAsync(0, kRegularMembers);
     m_pImAdapter->ChatRoom_GetMembersOnlineAsync(0, kTemporaryMembers);
 }
@@ -491,12 +522,26 @@ bool MainApapter::inChatRoomToSend()
 {
     // Outside the room the class wants (connecting, or dropped out) a text
     // would go nowhere, or into the room being left: it is neither sent nor
-    // shown as sent.
+    // shown as sent. A room on its way is connecting, not lost.
     if (m_pImAdapter->wantedRoomEntered())
         return true;
     JLOG_ERROR("ClassRoomApapter: ChatRoom Not Enter...");
-    showChatRoomDropOut(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
+    if (chatRoomOnItsWay())
+        showChatRoomConnecting();
+    else
+        showChatRoomDropOut(tr("很抱歉您已掉出聊天室，请尝试重连呦~"));
     return false;
+}
+
+void MainApapter::slot_IM_ChatRoomTextRefused(qint64 room_id, const std::string &client_msg_id, int error_code)
+{
+    if (!enterSlot(__func__))
+        return;
+    JLOG_ERROR("MainApapter::slot_IM_ChatRoomTextRefused room_id={} msg_id={} code={}", room_id, client_msg_id,
+               error_code);
+    if (room_id != classroom()->getClassRoomId())
+        return;
+    classroom()->setChatRoomTextRefused(QString::fromStdString(client_msg_id), error_code);
 }
 
 void MainApapter::showOwnText(const QString &text)

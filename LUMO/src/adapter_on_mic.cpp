@@ -252,6 +252,8 @@ void MainApapter::slot_classRoom_ReqWheatData()
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_classRoom_ReqWheatData Being Called...");
+    if (m_entryReadsQueue)
+        return; // the room's entry reads the queue itself, once
     readOwnQueue();
 }
 

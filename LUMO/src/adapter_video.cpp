@@ -477,10 +477,23 @@ void MainApapter::slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishT
     const int type = static_cast<int>(publishType);
     JLOG_TRACE("Success publishType={}", type);
     if (std::exchange(m_classStateReadOut, false)) {
-        // The read after a re-entry: a begun class the school no longer
-        // publishes ended while the link was lost.
-        if (type == 0 && m_liveRoom != 0 && m_liveRoom == classroom()->getClassRoomId())
-            showClassOver(m_liveRoom);
+        // The read after an entry of the class's room: the school's word
+        // holds, whatever the room's events showed before (they may have
+        // been lost with the link).
+        const qint64 room = classroom()->getClassRoomId();
+        const bool shownLive = m_liveRoom != 0 && m_liveRoom == room;
+        if (type <= 0 && shownLive) {
+            showClassOver(m_liveRoom); // ended while the link was lost
+        } else if (type > 0 && !shownLive && room != 0) {
+            // Begun while the link was lost: shown and played as the room's
+            // class-start event does.
+            YBClassRoomHelp::MyClassTeacherData teacher = m_classTeacher;
+            teacher.teacherPresent = true;
+            classroom()->setClassRoomStartClass(teacher.teacherAccid, teacher);
+            m_liveRoom = room;
+            if (!StreamResStartPlay(type))
+                JLOG_ERROR("MainApapter::slot_http_GetPublishTypeFromServerSucc the begun class does not play");
+        }
         return;
     }
     if (type > 0 && StreamResStartPlay(type))
@@ -519,6 +532,7 @@ void MainApapter::slot_IM_ChatRoomClassStart(qint64 room_id, qint64 id, int publ
     teacher.teacherNick = QString::fromStdString(nickname);
     teacher.teacherHeadIcon = QString::fromStdString(headIcon);
     classroom()->setClassRoomStartClass(QString::number(id), teacher);
+    m_classTeacher = teacher;
     m_liveRoom = room_id;
     if (publishType > 0 && StreamResStartPlay(publishType))
         return;
@@ -547,11 +561,12 @@ void MainApapter::showClassOver(qint64 roomId)
     classroom()->setLinkWheat(false);
 }
 
-// Whether the begun class still goes on: the room's class-over event does
-// not reach a student whose side of the link was dead when it was sent.
+// Whether the class goes on, has begun or is over: the room's class-start
+// and class-over events do not reach a student whose side of the link was
+// dead when they were sent.
 void MainApapter::readClassState()
 {
-    if (m_pUserCenterAdapter == nullptr || m_liveRoom == 0 || m_liveRoom != classroom()->getClassRoomId())
+    if (m_pUserCenterAdapter == nullptr || classroom()->getClassRoomClassId() == 0)
         return;
     if (m_pUserCenterAdapter->DoGetPublishTypeFromServer(classroomCourseId(), classroomClassId()))
         m_classStateReadOut = true;

@@ -13,12 +13,41 @@
 #include <msg_bridge/msg_bridge.h>
 #include <net_gate/net_gate.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace {
 
 // Every connection of the facade's signals, to any receiver.
 void disconnectAll(QObject *facade)
 {
     QObject::disconnect(facade, nullptr, nullptr, nullptr);
+}
+
+// Runs the event loop until one of the class's requests is answered (its
+// success or failure reaches the GUI thread) or `boundMs` have passed. The
+// adapter's own slots take nothing then: the client is being torn down.
+void awaitClassRequestAnswer(NetGate *net, int boundMs)
+{
+    QEventLoop wait;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
+    const auto answered = [&wait] { wait.quit(); };
+    QObject::connect(net, &NetGate::signal_http_RaiseHandSucc, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_RaiseHandFailed, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_OutChannelSucc, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_OutChannelFailed, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_StudentSendPushSucResponseSuc, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_StudentSendPushSucResponseFailed, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_StudentSendPushFailSucc, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_StudentSendPushFailFailed, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_StudentAgreeWheatInviteSucc, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_StudentAgreeWheatInviteFailed, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_StudentRefuseWheatInviteSucc, &wait, answered);
+    QObject::connect(net, &NetGate::signal_http_StudentRefuseWheatInviteFailed, &wait, answered);
+    bound.start(boundMs);
+    wait.exec();
 }
 
 } // namespace
@@ -217,6 +246,7 @@ void MainApapter::ImAdaConstruction()
     connect(im, &MsgBridge::signal_LogoutCallback, this, &MainApapter::slot_IM_LogoutCallback);
     connect(im, &MsgBridge::signal_DisconnectCallback, this, &MainApapter::slot_IM_DisconnectCallback);
     connect(im, &MsgBridge::signal_LinkCondition, this, &MainApapter::slot_IM_LinkCondition);
+    connect(im, &MsgBridge::signal_ChatRoomTextRefused, this, &MainApapter::slot_IM_ChatRoomTextRefused);
     connect(im, &MsgBridge::signal_EnterChatRoomErrCode, this, &MainApapter::slot_IM_EnterChatRoomErrCode);
     connect(im, &MsgBridge::signal_ChatRoomAllowSendPicture, this, &MainApapter::slot_IM_ChatRoomAllowSendPicture);
     connect(im, &MsgBridge::signal_ChatRoomAllowRaiseHand, this, &MainApapter::slot_IM_ChatRoomAllowRaiseHand);
@@ -298,8 +328,14 @@ void MainApapter::UserCenterAdaDestruction()
         return;
     // The class's requests still waiting their turn go now: nothing the
     // student asked for or the school must hear is dropped with the client.
+    // They go after the answer of the one on its way (or a bounded wait for
+    // it), in his order: an out-channel that overtook his raise-hand would
+    // leave the school holding the hand.
     if (m_seat != nullptr) {
-        for (const class_seat::Outgoing &out : m_seat->takeUnsent())
+        const std::vector<class_seat::Outgoing> unsent = m_seat->takeUnsent();
+        if (!unsent.empty() && m_seat->busy())
+            awaitClassRequestAnswer(m_pUserCenterAdapter, m_classRequestAnswerWaitMs);
+        for (const class_seat::Outgoing &out : unsent)
             sendSeatRequest(out);
     }
     disconnectAll(m_pUserCenterAdapter);

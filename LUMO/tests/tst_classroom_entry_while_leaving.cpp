@@ -14,9 +14,16 @@
 #include "on_mic_event.h"
 
 #include <msg_bridge/msg_bridge.h>
+#include <nim/nim_json.h>
 #include <nim/test_backend.h>
 #include <test_support/wait_for.h>
+#include <widget_kit/my_text_edit.h>
 
+#include <net_gate/net_gate.h>
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace shell_test;
@@ -26,6 +33,8 @@ namespace {
 
 const std::string kTeacher = "9001";
 constexpr const char *kRaiseHandPath = "/api/interaction/raise-hand";
+constexpr const char *kOutChannelPath = "/api/interaction/out-channel";
+constexpr const char *kQueuePath = "/api/interaction/query-raiseHandList";
 constexpr int kAgreed = 1; // an on-mic entry's status
 const QString kConnecting = QStringLiteral("聊天室正在连接中...");
 const QString kLostRoomBox = QStringLiteral("您当前网络状态不佳，请重新进入教室");
@@ -60,6 +69,36 @@ nim_chatroom::ChatRoomMessage teacherMessage(qint64 room, nim_chatroom::NIMChatR
     return message;
 }
 
+// The classroom's chat input, as the student types into it.
+MyTextEdit *chatInput()
+{
+    return part<MyTextEdit>("textEdit");
+}
+
+// The student types `text` and presses 发送.
+void typeAndSend(const QString &text)
+{
+    chatInput()->setPlainText(text);
+    part<QPushButton>("pushButton_send")->click();
+}
+
+// What the client handed to the chat room, one message a line (its
+// attachment and body), in order; with the client message ids.
+QStringList textsSent(QStringList *ids = nullptr)
+{
+    QStringList texts;
+    for (const nim_backend::TestBackend::RecordedCall &call : im().calls()) {
+        if (call.function != "nim_chatroom_send_msg")
+            continue;
+        nim_chatroom::ChatRoomMessage message;
+        nim_json::chatRoomMessageFromJson(std::any_cast<nim_api::ChatRoomSendArgs>(call.args).msg_json, message);
+        texts << QString::fromStdString(message.msg_attach_ + " " + message.msg_body_);
+        if (ids != nullptr)
+            *ids << QString::fromStdString(message.client_msg_id_);
+    }
+    return texts;
+}
+
 bool teacherListed()
 {
     for (const QString &row : memberRows()) {
@@ -91,7 +130,9 @@ class ClassroomEntryWhileLeavingTest : public QObject
 
     // Once the client asks the backend to enter `room`: the room entered, its
     // members (the teacher) listed. Empty when so, else what failed.
-    QString enteredWithTeacher(qint64 room)
+    QString enteredWithTeacher(qint64 room) { return enteredWithTeacher(room, chat_room_join::entered(room, kMe)); }
+    // The same, with the room's answer `how` (what it says of his voice).
+    QString enteredWithTeacher(qint64 room, const nim_api::EnterResult &how)
     {
         if (!QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs))
             return QStringLiteral("no entry into room %1 was made; the chat side's last line '%2'")
@@ -103,7 +144,7 @@ class ClassroomEntryWhileLeavingTest : public QObject
                 .arg(im().callCount("nim_plugin_chatroom_request_enter_async"))
                 .arg(entered)
                 .arg(room);
-        im().enterStep(chat_room_join::entered(room, kMe));
+        im().enterStep(how);
         settle();
         // The two member pages the classroom asks for once in the room.
         nim_chatroom::ChatRoomMemberInfo teacher;
@@ -132,6 +173,8 @@ private slots:
         adapter = t->adapter;
         t->shell->api.setDefaultAnswer(CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})"));
         MainApapterTestAccess::buildNet(*adapter);
+        // The classroom's requests (发送 among them) reach the adapter.
+        MainApapterTestAccess::wireClassroom(*adapter);
         im().reset();
         MainApapterTestAccess::buildIm(*adapter);
         QVERIFY(bridge());
@@ -191,8 +234,9 @@ private slots:
 
     // A text typed while the classroom says its chat room is connecting (the
     // room left still reading as entered, as with a backend that takes the
-    // exit on its own thread) is neither sent nor shown as sent: the
-    // classroom says that its chat room is not entered.
+    // exit on its own thread) is neither sent nor shown as sent: it stays in
+    // the input box, and the classroom goes on saying, once, that its chat
+    // room is connecting; no room is lost.
     void textWhileConnecting()
     {
         const QString first = enterChatRoom(kRoom);
@@ -207,6 +251,8 @@ private slots:
         settle();
         QVERIFY(chatLines().value(chatLines().size() - 1).contains(kConnecting));
         const QString text = QStringLiteral("老师我听不到");
+        typeAndSend(text);
+        QCOMPARE(chatInput()->toPlainText(), text);
         QString extension;
         adapter->slot_classRoom_SendTextMsg(QString(), text, extension);
         QMap<QString, QString> mentions{{QString::fromStdString(kTeacher), QStringLiteral("王老师")}};
@@ -216,7 +262,230 @@ private slots:
         QCOMPARE(im().callCount("nim_chatroom_send_msg"), 0);
         QVERIFY2(!chatLines().join(QLatin1Char('\n')).contains(text),
                  qPrintable(chatLines().join(QLatin1String(" | "))));
-        QCOMPARE(dropOutText(), QStringLiteral("很抱歉您已掉出聊天室，请尝试重连呦~"));
+        QCOMPARE(dropOutText(), QString());
+        QCOMPARE(chatLines().filter(kConnecting).size(), 1);
+        QCOMPARE(chatInput()->toPlainText(), text);
+    }
+
+    // While the room he wants is not entered, the classroom says once that
+    // its chat room is connecting: on the first entry while the chat server
+    // does not answer, and while the IM service enters the room again after
+    // a lost link. A text sent meanwhile stays in the input box, unsent, and
+    // goes once the room is entered; the drop-out page never shows.
+    void connectingUntilTheRoomIsEntered_data()
+    {
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("first entry, the chat server silent") << false;
+        QTest::newRow("link lost, the room entered again by the IM service") << true;
+    }
+    void connectingUntilTheRoomIsEntered()
+    {
+        QFETCH(bool, linkLost);
+        int before = chatLines().size();
+        if (linkLost) {
+            const QString first = enterChatRoom(kRoom);
+            QVERIFY2(first.isEmpty(), qPrintable(first));
+            before = chatLines().size();
+            im().clearCalls();
+            im().setClientLoginState(2);
+            QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry));
+            QVERIFY(im().disconnect());
+        } else {
+            im().setHandler("nim_plugin_chatroom_request_enter_async", nullptr); // no answer comes
+            bridge()->ChatRoom_SetPrivilegedAccounts({kTeacher});
+            MainApapterTestAccess::enterChatRoom(*adapter, kRoom, false);
+        }
+        settle();
+        QCOMPARE(chatLines().mid(before).filter(kConnecting).size(), 1);
+        QCOMPARE(dropOutText(), QString());
+
+        const QString text = QStringLiteral("老师我听不到");
+        typeAndSend(text);
+        QString extension;
+        adapter->slot_classRoom_SendTextMsg(QString(), QStringLiteral("1"), extension); // the "+1" button
+        settle();
+        QCOMPARE(textsSent(), QStringList());
+        QCOMPARE(chatInput()->toPlainText(), text);
+        QVERIFY2(!chatLines().join(QLatin1Char('\n')).contains(text),
+                 qPrintable(chatLines().join(QLatin1String(" | "))));
+        QCOMPARE(chatLines().mid(before).filter(kConnecting).size(), 1);
+        QCOMPARE(dropOutText(), QString());
+
+        // The room answers: entered, and the text goes when sent again.
+        if (linkLost) {
+            QVERIFY(im().relogin(nim::kNIMResSuccess));
+            settle();
+            im().enterStep(chat_room_join::entered(kRoom, kMe));
+        } else {
+            QVERIFY(im().answer("nim_plugin_chatroom_request_enter_async",
+                                nim_api::RequestEnterResult{200, "enter-token"}));
+            QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs));
+            im().enterStep(chat_room_join::entered(kRoom, kMe));
+        }
+        settle();
+        QVERIFY2(chatLines().value(chatLines().size() - 1).contains(QStringLiteral("聊天室连接成功")),
+                 qPrintable(chatLines().join(QLatin1String(" | "))));
+        QCOMPARE(chatLines().mid(before).filter(kConnecting).size(), 1);
+        part<QPushButton>("pushButton_send")->click();
+        settle();
+        QCOMPARE(textsSent().size(), 1);
+        QVERIFY2(textsSent().first().contains(text), qPrintable(textsSent().first()));
+        QCOMPARE(chatInput()->toPlainText(), QString());
+    }
+
+    // Every entry of the room reads the queue once, the classroom's own
+    // request for its on-mic list included.
+    void oneQueueReadPerEntry()
+    {
+        t->shell->api.clearRequests();
+        const QString entered = enterChatRoom(kRoom);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+        QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs));
+        QCOMPARE(t->shell->requestsTo(kQueuePath), 1);
+        // The link drops and the IM service enters the room again.
+        im().setClientLoginState(2);
+        QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry));
+        QVERIFY(im().disconnect());
+        settle();
+        QVERIFY(im().relogin(nim::kNIMResSuccess));
+        settle();
+        t->shell->api.clearRequests();
+        im().enterStep(chat_room_join::entered(kRoom, kMe));
+        settle();
+        QVERIFY(chatLines().value(chatLines().size() - 1).contains(QStringLiteral("聊天室连接成功")));
+        QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs));
+        QCOMPARE(t->shell->requestsTo(kQueuePath), 1);
+    }
+
+    // What the room says of his voice as he enters it is shown, whatever the
+    // classroom showed before: a mute set or lifted while he was out of the
+    // room. Muted, 发送 and 举手 are disabled and the input says why.
+    void voiceAsTheRoomSaysAtTheEntry_data()
+    {
+        QTest::addColumn<QString>("before");   // "", "me muted", "room muted"
+        QTest::addColumn<bool>("roomMutesMe"); // the room's word at the entry
+        QTest::addColumn<bool>("roomMutesAll");
+        QTest::addColumn<QString>("input"); // what the input box says; empty: free
+        const QString me = QStringLiteral("您已被管理员禁言");
+        const QString all = QStringLiteral("教室已被禁言");
+        QTest::newRow("muted while out") << "" << true << false << me;
+        QTest::newRow("whole room muted while out") << "" << false << true << all;
+        QTest::newRow("his mute lifted while out") << "me muted" << false << false << QString();
+        QTest::newRow("whole-room mute lifted while out") << "room muted" << false << false << QString();
+        QTest::newRow("whole room still muted") << "room muted" << true << false << all;
+        QTest::newRow("free, and free") << "" << false << false << QString();
+    }
+    void voiceAsTheRoomSaysAtTheEntry()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, roomMutesMe);
+        QFETCH(bool, roomMutesAll);
+        QFETCH(QString, input);
+        classroom()->setClassRoomRaiseHandEnable(true);
+        if (before == QLatin1String("me muted"))
+            classroom()->setChatRoomOneMemberMute(QString::fromStdString(kTeacher), QStringLiteral("王老师"),
+                                                  QString::fromStdString(kMe), QStringLiteral("小林"), true);
+        else if (before == QLatin1String("room muted"))
+            classroom()->setChatRoomAllMemberMute(true);
+        nim_api::EnterResult how = chat_room_join::entered(kRoom, kMe);
+        how.my_info.is_muted_ = roomMutesMe;
+        how.info.mute_all_ = roomMutesAll ? 1 : 0;
+        bridge()->ChatRoom_SetPrivilegedAccounts({kTeacher});
+        MainApapterTestAccess::enterChatRoom(*adapter, kRoom, false);
+        const QString entered = enteredWithTeacher(kRoom, how);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+        const bool free = input.isEmpty();
+        QCOMPARE(part<QPushButton>("pushButton_send")->isEnabled(), free);
+        QCOMPARE(part<QPushButton>("pushButton_raiseHand")->isEnabled(), free);
+        QCOMPARE(chatInput()->isEnabled(), free);
+        if (!free)
+            QCOMPARE(chatInput()->toPlainText(), input);
+    }
+
+    // A text the room does not take is shown refused in the chat, not like a
+    // sent one; a taken one stays as it is.
+    void refusedTextShownRefused_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("taken") << 200 << QString();
+        QTest::newRow("muted in the room (403)") << 403 << QStringLiteral("发送失败：您已被禁言");
+        QTest::newRow("the link went (415)") << 415 << QStringLiteral("发送失败");
+    }
+    void refusedTextShownRefused()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, mark);
+        const QString entered = enterChatRoom(kRoom);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+        const QString text = QStringLiteral("老师好");
+        typeAndSend(text);
+        settle();
+        QStringList ids;
+        QCOMPARE(textsSent(&ids).size(), 1);
+        nim_chatroom::ChatRoomMessage sent;
+        sent.room_id_ = kRoom;
+        sent.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeText;
+        sent.client_msg_id_ = ids.first().toStdString();
+        QVERIFY(im().roomSendAck(kRoom, answer, sent));
+        settle();
+        const QStringList rows = chatLines().filter(text);
+        QCOMPARE(rows.size(), 1);
+        if (mark.isEmpty())
+            QVERIFY2(!rows.first().contains(QStringLiteral("发送失败")), qPrintable(rows.first()));
+        else
+            QVERIFY2(rows.first().endsWith(mark), qPrintable(rows.first()));
+    }
+
+    // The client ends while his raise-hand is on its way and the leave's
+    // out-channel waits behind it: the out-channel goes after the raise-hand
+    // is answered, or after a bounded wait (a second) for an answer that does
+    // not come in time, never before it.
+    void teardownSendsTheLineAfterTheAnswer_data()
+    {
+        QTest::addColumn<int>("answerAfterMs");
+        // The out-channel's arrival after the raise-hand's, in bounds.
+        QTest::addColumn<int>("outAfterAtLeastMs");
+        QTest::addColumn<int>("outBeforeMs");
+        QTest::newRow("raise-hand answered") << 400 << 400 << 2400;
+        QTest::newRow("raise-hand answered too late") << 4000 << 900 << 3900;
+    }
+    void teardownSendsTheLineAfterTheAnswer()
+    {
+        QFETCH(int, answerAfterMs);
+        QFETCH(int, outAfterAtLeastMs);
+        QFETCH(int, outBeforeMs);
+        const QString entered = enterChatRoom(kRoom);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+        struct Arrivals
+        {
+            QMutex lock;
+            QElapsedTimer clock;
+            QMap<QByteArray, qint64> atMs;
+        };
+        auto arrivals = std::make_shared<Arrivals>();
+        arrivals->clock.start();
+        const CannedAnswer raised =
+            CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[{"accid":1001,"status":0}]}})")
+                .delayed(answerAfterMs);
+        t->shell->api.setResponder([arrivals, raised](const lumo_test::RecordedRequest &request) {
+            QMutexLocker guard(&arrivals->lock);
+            if (!arrivals->atMs.contains(request.path))
+                arrivals->atMs.insert(request.path, arrivals->clock.elapsed());
+            return request.path == kRaiseHandPath ? std::optional<CannedAnswer>(raised) : std::nullopt;
+        });
+        const auto arrivedAt = [arrivals](const char *path) {
+            QMutexLocker guard(&arrivals->lock);
+            return arrivals->atMs.value(path, -1);
+        };
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        LUMO_WAIT_VERIFY(arrivedAt(kRaiseHandPath) >= 0, lumo_test::kWaitMs, QStringLiteral("no raise-hand"));
+        adapter->slot_classRoom_close();
+        MainApapterTestAccess::releaseAll(*adapter);
+        LUMO_WAIT_VERIFY(arrivedAt(kOutChannelPath) >= 0, lumo_test::kWaitMs, QStringLiteral("no out-channel"));
+        const qint64 gap = arrivedAt(kOutChannelPath) - arrivedAt(kRaiseHandPath);
+        QVERIFY2(gap >= outAfterAtLeastMs, qPrintable(QStringLiteral("the out-channel went %1 ms after").arg(gap)));
+        QVERIFY2(gap < outBeforeMs, qPrintable(QStringLiteral("the out-channel went %1 ms after").arg(gap)));
     }
 
     void enteredAgainBeforeTheExitAnswer_data()

@@ -132,6 +132,7 @@ const std::vector<Row> &table()
         {"signal_LogoutCallback", "slot_IM_LogoutCallback", [](Facades &f) { nim::NIMResCode a0{}; emit f.im->signal_LogoutCallback(a0); }},
         {"signal_DisconnectCallback", "slot_IM_DisconnectCallback", [](Facades &f) { emit f.im->signal_DisconnectCallback(); }},
         {"signal_LinkCondition", "slot_IM_LinkCondition", [](Facades &f) { qint64 a0{}; IM_help::NIMChatRoomLinkCondition a1{}; emit f.im->signal_LinkCondition(a0, a1); }},
+        {"signal_ChatRoomTextRefused", "slot_IM_ChatRoomTextRefused", [](Facades &f) { qint64 a0{}; std::string a1{}; int a2{}; emit f.im->signal_ChatRoomTextRefused(a0, a1, a2); }},
         {"signal_EnterChatRoomErrCode", "slot_IM_EnterChatRoomErrCode", [](Facades &f) { int a0{}; emit f.im->signal_EnterChatRoomErrCode(a0); }},
         {"signal_ChatRoomAllowSendPicture", "slot_IM_ChatRoomAllowSendPicture", [](Facades &f) { qint64 a0{}; bool a1{}; emit f.im->signal_ChatRoomAllowSendPicture(a0, a1); }},
         {"signal_ChatRoomAllowRaiseHand", "slot_IM_ChatRoomAllowRaiseHand", [](Facades &f) { qint64 a0{}; bool a1{}; emit f.im->signal_ChatRoomAllowRaiseHand(a0, a1); }},
@@ -298,17 +299,17 @@ private slots:
         QCOMPARE(entered, QStringList{QString::fromLatin1(table()[row].slot)});
     }
 
-    // The table holds 92 + 62 + 36 rows, covers every adapter slot that
+    // The table holds 92 + 63 + 36 rows, covers every adapter slot that
     // serves these facades, and no other signal of theirs is connected.
     void tableIsComplete()
     {
-        QCOMPARE(int(table().size()), 190);
+        QCOMPARE(int(table().size()), 191);
         QSet<QString> slotNames, signalsInTable;
         for (const Row &row : table()) {
             slotNames.insert(QString::fromLatin1(row.slot));
             signalsInTable.insert(QString::fromLatin1(row.signal));
         }
-        QCOMPARE(signalsInTable.size(), 190);
+        QCOMPARE(signalsInTable.size(), 191);
         const QMetaObject &meta = MainApapter::staticMetaObject;
         QSet<QString> served;
         for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
@@ -323,7 +324,7 @@ private slots:
             connectedSignals(facades.net) + connectedSignals(facades.im) + connectedSignals(facades.home);
         QCOMPARE(connected, signalsInTable);
         QCOMPARE(connectedSignals(facades.net).size(), 92);
-        QCOMPARE(connectedSignals(facades.im).size(), 62);
+        QCOMPARE(connectedSignals(facades.im).size(), 63);
         QCOMPARE(connectedSignals(facades.home).size(), 36);
     }
 

@@ -1081,6 +1081,9 @@ private slots:
         letEntryReportsRun();
         adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
         QCOMPARE(classroomPaths(2).last(), QByteArray("/api/interaction/query-raiseHandList"));
+        // The entry's other reads (the class's state) count as results too:
+        // every answer is in before the checks.
+        QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs));
         settle();
 
         QCOMPARE(classroom()->isLinkWheat(), onMicAfter);

@@ -10,6 +10,7 @@
 #include "shell_fixture.h"
 
 #include <ilive/test_backend.h>
+#include <net_gate/net_gate.h>
 #include <lecture_hall/class_room_manager.h>
 #include <stream_resi/stream_resident.h>
 #include <test_support/private_sound_server.h>
@@ -1147,6 +1148,55 @@ private slots:
                  plays ? QStringList() : QStringList{QStringLiteral("获取播放方式-失败，请重新尝试进入课堂!!")});
         if (!hint.isEmpty())
             QCOMPARE(hintShown(), hint);
+    }
+
+    // After every entry of the class's chat room the school says where the
+    // class is, whatever the classroom showed: a class begun while the
+    // student's link was lost is shown and played, as its class-start event
+    // would have; one that goes on plays on, once; one not begun stays.
+    void classStateReadAfterTheRoomsEntry_data()
+    {
+        QTest::addColumn<bool>("shownLive");
+        QTest::addColumn<int>("schoolSays"); // the publish type the school answers
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("camera class begun during his loss") << false << 1 << true;
+        QTest::newRow("screen class begun during his loss") << false << 2 << true;
+        QTest::newRow("not begun") << false << 0 << false;
+        QTest::newRow("goes on") << true << 1 << true;
+    }
+    void classStateReadAfterTheRoomsEntry()
+    {
+        QFETCH(bool, shownLive);
+        QFETCH(int, schoolSays);
+        QFETCH(bool, plays);
+        signIn();
+        openClassroom();
+        if (shownLive)
+            QVERIFY(classPlays());
+        shell->api.setAnswer(
+            "POST", kPublishTypePath,
+            CannedAnswer::json(R"({"status":0,"data":{"publishType":)" + QByteArray::number(schoolSays) + "}}"));
+        backend->clearRequests();
+        const int readsBefore = webRequests(kPublishTypePath).size();
+        const int startsShown = chat_room_test::chatLines().filter(QStringLiteral("老师开始上课")).size();
+        adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+        LUMO_WAIT_VERIFY(webRequests(kPublishTypePath).size() > readsBefore, lumo_test::kWaitMs,
+                         QStringLiteral("the class's state was not read"));
+        QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs)); // its answer is on its way here
+        settle();
+        QCOMPARE(webRequests(kPublishTypePath).size(), readsBefore + 1);
+        QCOMPARE(video()->GetPlayStatus(), plays);
+        QCOMPARE(requestsStartingWith("joinRoom").size(), plays && !shownLive ? 1 : 0);
+        QCOMPARE(boxTexts(*tips), QStringList());
+        QCOMPARE(chat_room_test::chatLines().filter(QStringLiteral("老师开始上课")).size(),
+                 startsShown + (plays && !shownLive ? 1 : 0));
+        if (plays && !shownLive) {
+            // The first frame comes: the student sees the teacher's video.
+            ilive::QualityReport report;
+            report.streams.push_back({0, 150, 800});
+            backend->deliverQuality(report);
+            LUMO_WAIT_COMPARE(playPage(), 1, lumo_test::kWaitMs);
+        }
     }
 
     // Class over off the microphone stops the play at once; with a publish

@@ -137,6 +137,7 @@ void MsgBridge::connectSignals()
             Qt::AutoConnection);
     connect(room, &CR::signal_ChatRoomInfoCallBack, this, &MsgBridge::slot_ChatRoomInfoCallBack, blocking);
     connect(room, &CR::signal_RecivceRoomImageCallBack, this, &MsgBridge::slot_RecivceRoomImageCallBack, blocking);
+    connect(room, &CR::signal_SendTextRefusedCallBack, this, &MsgBridge::signal_ChatRoomTextRefused, blocking);
     connect(room, &CR::signal_RecivceRoomTextCallBack, this, &MsgBridge::slot_RecivceRoomTextCallBack, blocking);
     connect(room, &CR::signal_RecivceRoomColorCallBack, this, &MsgBridge::slot_RecivceRoomColorCallBack, blocking);
     connect(room, &CR::signal_ChatRoomNotifyCallBack, this, &MsgBridge::slot_ChatRoomNotifyCallBack, blocking);

@@ -84,6 +84,10 @@ int MsgBridge::ChatRoom_Exit()
     // The student wants no room now: an entry waiting for an earlier exit, or
     // for its retry pause, goes with it.
     m_wantedRoom.reset();
+    // A room whose link went is left as an entered one: the service's own
+    // entry of it, should it come, finds it no longer wanted and leaves it.
+    if (std::exchange(m_roomLinkDown, false) && m_roomPlace == RoomPlace::Entering)
+        m_roomPlace = RoomPlace::Entered;
     const int roomState = ChatRoomOps::GetLoginState(roomId);
     if (m_roomPlace == RoomPlace::Leaving)
         return roomState == kNotInRoom ? 13008 : 200;
@@ -107,6 +111,18 @@ int MsgBridge::ChatRoom_Exit()
 bool MsgBridge::wantedRoomEntered() const
 {
     return m_roomPlace == RoomPlace::Entered && m_wantedRoom == m_roomInfo.id_;
+}
+
+bool MsgBridge::ChatRoom_OwnMemberMuted() const
+{
+    QMutexLocker guard(&m_roomMutex);
+    return m_myMemberInfo.is_muted_ || m_myMemberInfo.temp_muted_;
+}
+
+bool MsgBridge::ChatRoom_AllMembersMuted() const
+{
+    QMutexLocker guard(&m_roomMutex);
+    return m_roomInfo.mute_all_ != 0;
 }
 
 std::optional<qint64> MsgBridge::roomToEnterAfterExit() const
@@ -142,6 +158,7 @@ void MsgBridge::startEntry(qint64 roomId)
     m_roomInfo.id_ = roomId;
     classroom_msg::processSenderCheck().enterRoom(roomId);
     m_roomPlace = RoomPlace::Entering;
+    m_roomLinkDown = false; // the bridge's own entry
     ChatRoomCallback::RequestEnter(roomId);
 }
 
@@ -216,6 +233,7 @@ void MsgBridge::slot_ChatRoomErrorCode(int error_code)
         if (m_roomPlace != RoomPlace::Leaving)
             forgetFailedEntry();
         m_roomPlace = RoomPlace::None;
+        m_roomLinkDown = false;
     }
     emit signal_ChatRoomBackCodeInfo(error_code, room_texts::backCodeTextGbk(error_code));
     if (ended)
@@ -234,6 +252,7 @@ void MsgBridge::slot_ChatRoomInfoCallBack(int error_code, const nim_chatroom::Ch
         return;
     }
     m_roomPlace = RoomPlace::Entered;
+    m_roomLinkDown = false;
     resetRoomFlags();
     {
         QMutexLocker guard(&m_roomMutex);
@@ -274,7 +293,24 @@ void MsgBridge::slot_ChatRoomExitCallBack(qint64 room_id, int error_code,
 void MsgBridge::slot_LinkConditionCallBack(qint64 room_id, int condition)
 {
     JLOG_DEBUG("slot_LinkConditionCallBack: room_id={} condition={}", room_id, condition);
+    // The link under the room is gone and the service enters it again by
+    // itself: until its entry is answered the room is not entered (a text
+    // would go nowhere).
+    if (room_id == m_roomInfo.id_ && condition == nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry &&
+        m_roomPlace == RoomPlace::Entered) {
+        m_roomPlace = RoomPlace::Entering;
+        m_roomLinkDown = true;
+    }
+    // The service says the room's link is back without entering it anew:
+    // the room is entered again, as an entry's answer says it.
+    const bool backWithoutEntry = room_id == m_roomInfo.id_ &&
+                                  condition == nim_chatroom::kNIMChatRoomLinkConditionAlive &&
+                                  m_roomPlace == RoomPlace::Entering && std::exchange(m_roomLinkDown, false);
+    if (backWithoutEntry)
+        m_roomPlace = RoomPlace::Entered;
     emit signal_LinkCondition(room_id, IM_help::NIMChatRoomLinkCondition(condition));
+    if (backWithoutEntry)
+        slot_ChatRoomErrorCode(kEnteredRoom);
 }
 
 void MsgBridge::ChatRoom_SetPrivilegedAccounts(const std::list<std::string> &accounts)
@@ -313,7 +349,8 @@ void MsgBridge::convertMemberPage(qint64 room_id, const std::list<nim_chatroom::
         member.accid = info.account_id_;
         member.nick = info.nick_;
         member.headIcon = info.avatar_;
-        member.memberType = info.type_;
+        // A member the room holds muted is marked with the type -1.
+        member.memberType = info.is_muted_ || info.temp_muted_ ? -1 : info.type_;
         member.roleType = classroom_msg::readMemberExtension(info.ext_).roleType;
         member.isFriend = Friend_GetFriendProfileFromFriendList(info.account_id_).has_value();
         members.push_back(member);

@@ -260,6 +260,7 @@ private slots:
                                  "signal_ChatRoomErrorCode",
                                  "signal_ChatRoomInfoCallBack",
                                  "signal_RecivceRoomImageCallBack",
+                                 "signal_SendTextRefusedCallBack",
                                  "signal_RecivceRoomTextCallBack",
                                  "signal_RecivceRoomColorCallBack",
                                  "signal_ChatRoomNotifyCallBack",
@@ -298,7 +299,7 @@ private slots:
             connected.push_back({sysMsg, name, Kind::Blocking});
         for (const char *name : {"signal_SendMsgAckCallBack", "signal_ReceiveMsgAckCallBack"})
             connected.push_back({talk, name, Kind::Blocking});
-        QCOMPARE(connected.size(), size_t(62));
+        QCOMPARE(connected.size(), size_t(63));
 
         auto expectationFor = [&connected](const QObject *sender, const QByteArray &name) {
             for (const Expectation &e : connected) {
@@ -331,10 +332,10 @@ private slots:
                 raiseFromAnotherThread(bridge, const_cast<QObject *>(sender), i, argv, kind);
             }
         }
-        QCOMPARE(total, 62);
-        // 43 + 9 + 10 + 15 + 5 + 5 + 13 + 3 + 8 signals, as the callback
+        QCOMPARE(total, 63);
+        // 44 + 9 + 10 + 15 + 5 + 5 + 13 + 3 + 8 signals, as the callback
         // objects declare them.
-        QCOMPARE(signalsSeen, 111);
+        QCOMPARE(signalsSeen, 112);
         QCOMPARE(TeamCallback::staticMetaObject.methodCount() - TeamCallback::staticMetaObject.methodOffset(), 8);
         QCOMPARE(DataSyncCallback::staticMetaObject.methodCount() - DataSyncCallback::staticMetaObject.methodOffset(),
                  0);

@@ -581,16 +581,63 @@ private slots:
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
     }
 
+    // The link events pass on; the room's link back without an entry of its
+    // own is announced as the room entered.
     void linkEventsPassThrough()
     {
         QVERIFY(enterRoom(*bridge));
         EntryLog log(*bridge);
         sdk().linkCondition(kRoom, 1);
         sdk().linkCondition(kRoom, 0);
-        LUMO_WAIT_COMPARE(log.events,
-                          (QStringList{QStringLiteral("link %1 1").arg(kRoom), QStringLiteral("link %1 0").arg(kRoom)}),
-                          lumo_test::kWaitMs);
+        LUMO_WAIT_COMPARE(log.events.size(), 3, lumo_test::kWaitMs);
+        QCOMPARE(log.events.mid(0, 2),
+                 (QStringList{QStringLiteral("link %1 1").arg(kRoom), QStringLiteral("link %1 0").arg(kRoom)}));
+        QVERIFY2(log.events.at(2).startsWith(QStringLiteral("back 10")), qPrintable(log.events.at(2)));
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 1);
+    }
+
+    // The link under the room goes and the service enters the room again by
+    // itself: meanwhile the room is not entered (no text goes), and no entry
+    // of the bridge's own is made; back, by the service's entry or by its
+    // word that the link is alive, the room is entered again and announced
+    // as an entry is, once. Left meanwhile, it is left as an entered room.
+    void roomEnteredAgainByTheService_data()
+    {
+        QTest::addColumn<QString>("back");
+        QTest::newRow("the service enters it again") << "entry";
+        QTest::newRow("the service says the link is alive") << "alive";
+        QTest::newRow("left while the link is down") << "left";
+    }
+    void roomEnteredAgainByTheService()
+    {
+        QFETCH(QString, back);
+        QVERIFY(enterRoom(*bridge));
+        EntryLog log(*bridge);
+        sdk().setRoomLoginState(kRoom, 2);
+        sdk().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry);
+        LUMO_WAIT_COMPARE(log.events, QStringList{QStringLiteral("link %1 1").arg(kRoom)}, lumo_test::kWaitMs);
+        QVERIFY(!bridge->wantedRoomEntered());
+        std::string id = "own-1";
+        QCOMPARE(bridge->ChatRoom_SendTextMsg("hi", 0, id), 13008);
+        if (back == QLatin1String("left")) {
+            QCOMPARE(bridge->ChatRoom_Exit(), 13008);
+            QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), -1);
+            QVERIFY(!bridge->wantedRoom().has_value());
+            return;
+        }
+        if (back == QLatin1String("entry")) {
+            sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
+            sdk().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionAlive);
+        } else {
+            sdk().setRoomLoginState(kRoom, 1);
+            sdk().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionAlive);
+        }
+        LUMO_WAIT_VERIFY(log.events.filter(QStringLiteral("back 10")).size() == 1, lumo_test::kWaitMs,
+                         log.events.join(QLatin1String(" | ")));
+        idle();
+        QCOMPARE(log.events.filter(QStringLiteral("back 10")).size(), 1);
+        QVERIFY(bridge->wantedRoomEntered());
+        QCOMPARE(requestedRooms(), QStringList());
     }
 
     void timeoutEntersAgainOnce()

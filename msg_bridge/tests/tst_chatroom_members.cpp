@@ -166,12 +166,18 @@ private slots:
         result.members = {member("a", 1, 9, R"({"headIcon":"x","roleType":2})", 2),
                           member("b", 1, 8, R"({"roleType":"2"})", -1), member("c", 1, 7, "[1]"),
                           member("d", 1, 6, "not json")};
+        // A member the room holds muted, for good or for a while.
+        result.members.push_back(member("e", 1, 5, "", 0));
+        result.members.back().is_muted_ = true;
+        result.members.push_back(member("f", 1, 4, "", 2));
+        result.members.back().temp_muted_ = true;
         QVERIFY(sdk().answer("nim_chatroom_get_members_online_async", result));
         LUMO_WAIT_COMPARE(pages.size(), 1, lumo_test::kWaitMs);
         QCOMPARE(
             pages[0].mid(1),
             (QStringList{QStringLiteral("a|a-nick|http://h/a|2|2|0"), QStringLiteral("b|b-nick|http://h/b|-1|0|0"),
-                         QStringLiteral("c|c-nick|http://h/c|0|0|0"), QStringLiteral("d|d-nick|http://h/d|0|0|0")}));
+                         QStringLiteral("c|c-nick|http://h/c|0|0|0"), QStringLiteral("d|d-nick|http://h/d|0|0|0"),
+                         QStringLiteral("e|e-nick|http://h/e|-1|0|0"), QStringLiteral("f|f-nick|http://h/f|-1|0|0")}));
     }
 
     void notifications_data()

@@ -1,9 +1,13 @@
 // What arrives in the chat room: the duplicate filter, the flood counter, the
-// dispatch by message type, mentions and the picture acknowledgement.
+// dispatch by message type, mentions and the send acknowledgements.
 
 #include "chatroom_fixture.h"
 
 #include "room_reception.h"
+
+#include <QSignalSpy>
+
+Q_DECLARE_METATYPE(std::string)
 
 using namespace room_test;
 using nim_chatroom::kNIMChatRoomMsgTypeCustom;
@@ -206,6 +210,39 @@ private slots:
         idle();
         QCOMPARE(received, QStringList{QStringLiteral("image stu1001/stu1001-nick/http://127.0.0.1/stu1001.png/ "
                                                       "{\"url\":\"http://p/own.png\"}")});
+    }
+
+    // An own text or custom text is shown when sent; one the service did not
+    // take is reported refused, with its id and the service's code, and a
+    // taken one not at all.
+    void textAcknowledgement_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("text taken") << int(kNIMChatRoomMsgTypeText) << 200 << false;
+        QTest::newRow("text refused, muted") << int(kNIMChatRoomMsgTypeText) << 403 << true;
+        QTest::newRow("text lost with the link") << int(kNIMChatRoomMsgTypeText) << 415 << true;
+        QTest::newRow("custom text refused") << int(kNIMChatRoomMsgTypeCustom) << 403 << true;
+        QTest::newRow("picture refused") << int(kNIMChatRoomMsgTypeImage) << 403 << false;
+    }
+    void textAcknowledgement()
+    {
+        QFETCH(int, type);
+        QFETCH(int, code);
+        QFETCH(bool, refused);
+        qRegisterMetaType<std::string>();
+        QSignalSpy refusals(bridge.get(), &MsgBridge::signal_ChatRoomTextRefused);
+        sdk().roomSendAck(kRoom, code,
+                          roomMessage(nim_chatroom::NIMChatRoomMsgType(type), kOwnAccount, "{\"url\":\"u\"}", "own-7"));
+        idle();
+        QCOMPARE(refusals.size(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(refusals.first().at(0).value<qint64>(), kRoom);
+            QCOMPARE(refusals.first().at(1).value<std::string>(), std::string("own-7"));
+            QCOMPARE(refusals.first().at(2).toInt(), code);
+        }
+        QVERIFY(received.isEmpty());
     }
 
     // Texts and pictures are passed on whatever room they came from.

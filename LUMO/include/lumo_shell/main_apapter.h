@@ -232,6 +232,7 @@ public slots:
                                             std::string nickname);
     void slot_IM_DisconnectCallback();
     void slot_IM_LinkCondition(qint64 room_id, IM_help::NIMChatRoomLinkCondition condition);
+    void slot_IM_ChatRoomTextRefused(qint64 room_id, const std::string &client_msg_id, int error_code);
     void slot_IM_MessageFilterBack(int ret, std::string &text, bool status);
     void slot_IM_RecivceRoomAllMemberMute(qint64 room_id, bool isMute);
     void slot_IMChatRoomDelRecallMsgInfo(qint64 room_id, std::string student_id, std::string msg_id,
@@ -497,7 +498,25 @@ private:
     // over sent while the link was lost is known only by asking the school.
     qint64 m_liveRoom = 0;
     bool m_classStateReadOut = false;
+    // The class's teacher as its entry answer names him, for a class that
+    // begins while the student's link is lost.
+    YBClassRoomHelp::MyClassTeacherData m_classTeacher;
+    // Asks the school whether the class goes on, has begun or is over,
+    // whatever the classroom shows: after every entry of its chat room.
     void readClassState();
+    // The room's word on his voice, taken as he enters it: what was muted or
+    // unmuted while he was out shows.
+    void showOwnVoice();
+    // The entry's own read of the queue answers the classroom's request for
+    // the on-mic list that the entry's status makes.
+    bool m_entryReadsQueue = false;
+    // How long the teardown waits for the answer of the class's request on
+    // its way before it sends the rest of the line.
+    int m_classRequestAnswerWaitMs = 1000;
+    // The chat room the student wants is on its way (being entered, or
+    // entered again by the IM service after a lost link): connecting, not
+    // lost.
+    bool chatRoomOnItsWay() const;
     void showClassOver(qint64 roomId);
     void showOwnText(const QString &text);
     // True when a chat text can go out; otherwise says the room is not entered.

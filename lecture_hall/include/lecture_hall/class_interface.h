@@ -42,6 +42,11 @@ public:
     void setAllowRaiseHand(bool allow) { m_bAllowRaiseHand = allow; }
     bool isAllowSystemMsg() const { return m_bAllowSystemMsg; }
     void setAllowSystemMsg(bool allow) { m_bAllowSystemMsg = allow; }
+    // Whether the class's chat room is entered, as the main program knows
+    // it. While it is not (connecting, or lost), a typed message is not sent
+    // and stays in the input box.
+    bool isChatRoomEntered() const { return m_bChatRoomEntered; }
+    void setChatRoomEntered(bool entered) { m_bChatRoomEntered = entered; }
 
 signals:
     void signal_ClassRoom_RefreshMember();
@@ -98,6 +103,7 @@ protected:
     bool m_bAllowSendImage = true;
     bool m_bAllowRaiseHand = false;
     bool m_bAllowSystemMsg = false;
+    bool m_bChatRoomEntered = true;
 
 private:
     class DataOwner;

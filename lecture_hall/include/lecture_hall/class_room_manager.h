@@ -71,6 +71,9 @@ public:
                                 const QMap<QString, QString> &extend);
     void setChatRoomFlower(const QString &accid, const QString &nick, const QString &unused);
     void DelRecallMsgInfo(qint64 roomId, QString studentId, QString messageId, QString operatorId);
+    // An own text the chat room refused (its send answered with `code`):
+    // its row stays, marked as not sent.
+    void setChatRoomTextRefused(const QString &messageId, int code);
     void SetSendMsgTime(int seconds);
     void SetSendMsgSuccessFilter(QString filter);
     void updateChatRoomAnnoucement(QString &unused1, QString &unused2, QString &text);

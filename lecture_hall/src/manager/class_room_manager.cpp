@@ -47,6 +47,7 @@ void ClassRoomManager::Reset()
     m_pClassRoomData->reset();
     setAllMute(false);
     setMyselfMute(false);
+    setChatRoomEntered(true);
 }
 
 void ClassRoomManager::showClassRoomUI()
@@ -270,6 +271,12 @@ void ClassRoomManager::DelRecallMsgInfo(qint64, QString studentId, QString messa
     if (isOwnAccount(studentId))
         return;
     m_pClassRoomUI->DelRecallMsgInfo(messageId);
+}
+
+void ClassRoomManager::setChatRoomTextRefused(const QString &messageId, int code)
+{
+    constexpr int kForbidden = 403; // the room holds him muted
+    m_pClassRoomUI->markChatMsgRefused(messageId, code == kForbidden ? tr("发送失败：您已被禁言") : tr("发送失败"));
 }
 
 void ClassRoomManager::SetSendMsgTime(int seconds)

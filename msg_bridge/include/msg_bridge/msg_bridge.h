@@ -64,6 +64,10 @@ public:
     std::optional<qint64> wantedRoom() const { return m_wantedRoom; }
     // True while the student is in the room he wants (texts can go there).
     bool wantedRoomEntered() const;
+    // What the room said of the student's voice when he entered it: muted
+    // himself, or the whole room muted.
+    bool ChatRoom_OwnMemberMuted() const;
+    bool ChatRoom_AllMembersMuted() const;
     // The room entered once the exit of the room being left is answered
     // (none while nothing is being left).
     std::optional<qint64> roomToEnterAfterExit() const;
@@ -135,6 +139,9 @@ signals:
     void signal_ChatRoomNumber(int count);
     void signal_ChatRoomExit(qint64 room_id, nim_chatroom::NIMChatRoomExitReason reason);
     void signal_LinkCondition(qint64 room_id, IM_help::NIMChatRoomLinkCondition condition);
+    // An own text the room did not take: the row of `client_msg_id` is not
+    // a sent message (403: the room holds the student muted).
+    void signal_ChatRoomTextRefused(qint64 room_id, const std::string &client_msg_id, int error_code);
 
     // members, notifications and room settings
     void signal_ChatRoomMembers(qint64 room_id, const std::list<IM_help::ClassRoomMemberInfo> &infos);
@@ -346,6 +353,9 @@ private:
     // entered, entered or being left, or none.
     enum class RoomPlace { None = -1, Entering = 0, Entered = 1, Leaving = 2 };
     RoomPlace m_roomPlace = RoomPlace::None;
+    // The link under the entered room went and the service enters it again
+    // by itself: the room is being entered, by no request of the bridge.
+    bool m_roomLinkDown = false;
     std::optional<qint64> m_wantedRoom;
     bool m_bEnterRetried = false;
     // Runs while a 10001 answer waits out the pause before the next request.
@@ -367,7 +377,7 @@ private:
     void forgetFailedEntry();
     // The room check of the sends: in the wanted room, and the SDK agrees.
     bool inWantedRoom() const;
-    QMutex m_roomMutex;
+    mutable QMutex m_roomMutex;
 
     static MsgBridge *m_pImAdapter;
 };

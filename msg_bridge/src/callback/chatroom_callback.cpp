@@ -496,8 +496,13 @@ void ChatRoomCallback::OnSendMsgAckCallBack(qint64 room_id, int error_code,
     guardCallback(__func__, [&] {
         JLOG_DEBUG("IMChatRoom: Callback module, send message callback  Roomid = {}  error_code= {}", room_id,
                    error_code);
-        if (message.msg_type_ != nim_chatroom::kNIMChatRoomMsgTypeImage)
+        if (message.msg_type_ != nim_chatroom::kNIMChatRoomMsgTypeImage) {
+            // A text is shown when it is sent; one the service refused (the
+            // room holds him muted, or the link went) must not stand as sent.
+            if (error_code != 200)
+                emit GetInstance()->signal_SendTextRefusedCallBack(room_id, message.client_msg_id_, error_code);
             return;
+        }
         // Only a picture the service took is shown as sent.
         if (error_code != 200) {
             JLOG_DEBUG("IMChatRoom: picture {} not sent, error_code={}", message.client_msg_id_, error_code);

@@ -119,6 +119,9 @@ signals:
     // reception
     void signal_RecivceRoomImageCallBack(qint64 room_id, qint64 timetag, const MessageInfo &messageInfo,
                                          const std::string &attachment);
+    // An own text or custom text the service did not take (its send answered
+    // `error_code`, not 200).
+    void signal_SendTextRefusedCallBack(qint64 room_id, const std::string &client_msg_id, int error_code);
     void signal_RecivceRoomTextCallBack(qint64 room_id, qint64 timetag, const MessageInfo &messageInfo,
                                         const std::string &text, const std::string &ext);
     void signal_RecivceRoomColorCallBack(qint64 room_id, const std::string &accid, int color);

@@ -108,6 +108,11 @@ void BaseChatWidget::showSysMsg(QString text, QString iconPath, QColor colour)
     textEdit->ShowSysMsg(text + QLatin1Char(' '), iconPath, colour);
 }
 
+void BaseChatWidget::markRefused(const QString &why)
+{
+    textEdit->append(QStringLiteral("<span style=\"color:#e53935;\">%1</span>").arg(why.toHtmlEscaped()));
+}
+
 void BaseChatWidget::slot_HeightChanged(int height)
 {
     setFixedHeight(height + 12);

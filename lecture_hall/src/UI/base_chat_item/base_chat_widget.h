@@ -29,6 +29,8 @@ public:
     void showSpecialMsg(QString fallbackName, QString nick, QString content, QString accid, bool mentionsMe);
     void showPictureMsg(QString fallbackName, QString nick, QString picture, bool isMine);
     void showSysMsg(QString text, QString iconPath, QColor colour);
+    // An own message the room refused: a line under it says so.
+    void markRefused(const QString &why);
 
     MyTextBrowser *textView() const { return textEdit; }
 

@@ -631,6 +631,11 @@ void ClassRoomUI::DelRecallMsgInfo(const QString &messageId)
     m_pRightUI->DelRecallMsgInfo(messageId);
 }
 
+void ClassRoomUI::markChatMsgRefused(const QString &messageId, const QString &why)
+{
+    m_pRightUI->markChatMsgRefused(messageId, why);
+}
+
 void ClassRoomUI::SetSendMsgTime(int seconds)
 {
     m_pRightUI->SetSendMsgTime(seconds);

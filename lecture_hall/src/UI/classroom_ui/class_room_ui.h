@@ -81,6 +81,7 @@ public:
                        const QString &rowId, bool mentionsMe);
     void showAtaPrompt(const QString &nick, const QString &text, const QString &rowId);
     void DelRecallMsgInfo(const QString &messageId);
+    void markChatMsgRefused(const QString &messageId, const QString &why);
     void SetSendMsgTime(int seconds);
     void setMuteStatus(bool myselfMuted, bool allMuted);
     void updateAnnoucement(const QString &text);

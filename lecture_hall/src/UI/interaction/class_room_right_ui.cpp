@@ -354,6 +354,18 @@ void ClassRoomRightUI::DelRecallMsgInfo(const QString &messageId)
     }
 }
 
+void ClassRoomRightUI::markChatMsgRefused(const QString &messageId, const QString &why)
+{
+    QListWidget *list = ui->listWidget_chat;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem *item = list->item(row);
+        if (item->data(kMessageIdRole).toString() != messageId)
+            continue;
+        if (auto *chatRow = qobject_cast<BaseChatWidget *>(list->itemWidget(item)))
+            chatRow->markRefused(why);
+    }
+}
+
 void ClassRoomRightUI::slot_clearScreen()
 {
     if (!checkClassMember())
@@ -460,6 +472,10 @@ void ClassRoomRightUI::slot_sendMsg()
         return;
     if (inputShowsPlaceholder())
         clearTextEdit();
+    // Outside the chat room the message would go nowhere: it stays in the
+    // input box, to be sent once the room is entered.
+    if (classInterface != nullptr && !classInterface->isChatRoomEntered())
+        return;
     if (ui->textEdit->CalculateTextNumber() > kMaxTextLength) {
         slot_MyTextMaxLength();
         return;

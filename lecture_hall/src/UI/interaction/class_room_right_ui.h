@@ -56,6 +56,8 @@ public:
                        const QString &rowId, bool mentionsMe);
     void showAtaPrompt(const QString &nick, QString text, const QString &rowId, bool picture);
     void DelRecallMsgInfo(const QString &messageId);
+    // The own message the room refused keeps its row, marked as not sent.
+    void markChatMsgRefused(const QString &messageId, const QString &why);
     void SetSendMsgTime(int seconds);
     void setMuteStatus(bool myselfMuted, bool allMuted);
     void updateAnnoucement(const QString &text);
