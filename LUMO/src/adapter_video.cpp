@@ -526,11 +526,23 @@ void MainApapter::slot_IM_ChatRoomClassStart(qint64 room_id, qint64 id, int publ
     showTipWindow(tr("获取播放方式-失败，请重新尝试进入课堂!!"), 1);
 }
 
-void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom)
+void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom,
+                                            IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver room_id={} courseId={} outRoom={}", room_id, courseId, outRoom);
+    // Read back after an entry: the class state read after that entry says
+    // whether the class goes on.
+    if (stamp.readBack) {
+        JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver read back after an entry: history; ignored");
+        return;
+    }
+    // A hint: the school's queue and its class state say where he is; the
+    // class ends on the state's answer, or now where it cannot be asked.
+    hintSeat(room_id, class_seat::Hint::ClassOver, stamp);
+    if (readClassState())
+        return;
     showClassOver(room_id);
 }
 
@@ -542,19 +554,20 @@ void MainApapter::showClassOver(qint64 roomId)
     classroom()->refuseOpenInvitation();
     stopMediaAtClassOver();
     // Class over ends every mic session: nothing of one is left to act on.
-    applySeat(seat().hint(roomId, class_seat::Hint::ClassOver, 0, QDateTime::currentMSecsSinceEpoch()));
+    applySeat(seat().classOver(roomId));
     classroom()->setClassRoomOverCLass();
     classroom()->setLinkWheat(false);
 }
 
 // Whether the begun class still goes on: the room's class-over event does
 // not reach a student whose side of the link was dead when it was sent.
-void MainApapter::readClassState()
+bool MainApapter::readClassState()
 {
     if (m_pUserCenterAdapter == nullptr || m_liveRoom == 0 || m_liveRoom != classroom()->getClassRoomId())
-        return;
+        return false;
     if (m_pUserCenterAdapter->DoGetPublishTypeFromServer(classroomCourseId(), classroomClassId()))
         m_classStateReadOut = true;
+    return m_classStateReadOut;
 }
 
 // Whatever the classroom's on-mic flag says (an ended entry clears it while
