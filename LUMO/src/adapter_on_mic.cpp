@@ -215,9 +215,12 @@ void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> 
         entries << entry;
     }
     ClassRoomManager::GetInstance()->updateChatRoomRaiseHandList(entries);
-    // Not in the school's queue: the classroom no longer shows him on the mic.
-    if (ownEntryIn(queue) == Held::None && classroom()->isLinkWheat())
+    // Not in the school's queue: the classroom no longer shows him on the
+    // mic, and no microphone of his stays open.
+    if (ownEntryIn(queue) == Held::None && classroom()->isLinkWheat()) {
         showOnMicEntry({m_pUserSelf->uidText.toUtf8().toStdString(), std::string(), std::string()}, kEnded);
+        stopOwnPublish(__func__);
+    }
 }
 
 Held MainApapter::ownEntryIn(const std::vector<NetGateHelper::Raise_Hand_Info> &queue) const

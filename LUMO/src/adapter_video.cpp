@@ -538,11 +538,9 @@ void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, boo
         JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver read back after an entry: history; ignored");
         return;
     }
-    // A hint: the school's queue and its class state say where he is; the
-    // class ends on the state's answer, or now where it cannot be asked.
+    // The class ends now; the school's queue, read on the event, says where
+    // he is.
     hintSeat(room_id, class_seat::Hint::ClassOver, stamp);
-    if (readClassState())
-        return;
     showClassOver(room_id);
 }
 
@@ -561,13 +559,12 @@ void MainApapter::showClassOver(qint64 roomId)
 
 // Whether the begun class still goes on: the room's class-over event does
 // not reach a student whose side of the link was dead when it was sent.
-bool MainApapter::readClassState()
+void MainApapter::readClassState()
 {
     if (m_pUserCenterAdapter == nullptr || m_liveRoom == 0 || m_liveRoom != classroom()->getClassRoomId())
-        return false;
+        return;
     if (m_pUserCenterAdapter->DoGetPublishTypeFromServer(classroomCourseId(), classroomClassId()))
         m_classStateReadOut = true;
-    return m_classStateReadOut;
 }
 
 // Whatever the classroom's on-mic flag says (an ended entry clears it while

@@ -503,7 +503,7 @@ private:
     // over sent while the link was lost is known only by asking the school.
     qint64 m_liveRoom = 0;
     bool m_classStateReadOut = false;
-    bool readClassState();
+    void readClassState();
     void showClassOver(qint64 roomId);
     void showOwnText(const QString &text);
     // True when a chat text can go out; otherwise says the room is not entered.
