@@ -206,7 +206,7 @@ void MainApapter::readOwnQueue()
         seat().queueRead();
 }
 
-void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue)
+void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue, bool stopWhenOff)
 {
     QList<WheatListStruct> entries;
     for (const NetGateHelper::Raise_Hand_Info &info : queue) {
@@ -216,10 +216,11 @@ void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> 
     }
     ClassRoomManager::GetInstance()->updateChatRoomRaiseHandList(entries);
     // Not in the school's queue: the classroom no longer shows him on the
-    // mic, and no microphone of his stays open.
+    // mic, and no microphone of his stays open (unless the seat stops it).
     if (ownEntryIn(queue) == Held::None && classroom()->isLinkWheat()) {
         showOnMicEntry({m_pUserSelf->uidText.toUtf8().toStdString(), std::string(), std::string()}, kEnded);
-        stopOwnPublish(__func__);
+        if (stopWhenOff)
+            stopOwnPublish(__func__);
     }
 }
 
@@ -251,7 +252,7 @@ void MainApapter::takeAnswerInSeat(Request request, bool ok, const std::vector<N
         own = ownEntryIn(*queue);
     const SeatActions actions = seat().answered(request, ok, own);
     if (actions.queueTaken && queue != nullptr)
-        redrawQueue(*queue);
+        redrawQueue(*queue, !actions.stopPublish);
     applySeat(actions);
 }
 
@@ -461,7 +462,7 @@ void MainApapter::slot_http_QueryRaiseHandListSucc(std::vector<NetGateHelper::Ra
     // a read sent before his 举手 must not show his raised hand gone.
     const SeatActions actions = seat().queueAnswer(ownEntryIn(stRaiseHandInfo), QDateTime::currentMSecsSinceEpoch());
     if (actions.queueTaken)
-        redrawQueue(stRaiseHandInfo);
+        redrawQueue(stRaiseHandInfo, !actions.stopPublish);
     else
         JLOG_TRACE("MainApapter::slot_http_QueryRaiseHandListSucc an answer older than the student's latest step; "
                    "the queue is read again");

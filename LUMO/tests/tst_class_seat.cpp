@@ -214,6 +214,18 @@ private slots:
             << agreed + QStringList{"leaveMic", "ok:out"} << "raise"
             << "asked"
             << "send:raise" << false;
+        QTest::newRow("a kick heard while the publish starts: its report waits for the queue's answer")
+            << agreed + QStringList{"hint:ended"} << "started"
+            << "agreed"
+            << "" << true;
+        QTest::newRow("the queue no longer holds him: the waiting report is dropped")
+            << agreed + QStringList{"hint:ended", "started", "read"} << "queue:none"
+            << "nothing"
+            << "stop handDown" << false;
+        QTest::newRow("the queue still holds him: the waiting report goes")
+            << agreed + QStringList{"hint:ended", "started", "read"} << "queue:agreed"
+            << "agreed"
+            << "send:in" << true;
         QTest::newRow("publish started: the in-channel report goes") << agreed << "started"
                                                                      << "agreed"
                                                                      << "send:in" << true;

@@ -244,12 +244,13 @@ class VideoControlTest : public QObject
     }
 
     // The room's agreement to his hand, and the queue read on it holding him
-    // agreed.
+    // agreed: returns once the classroom shows him on the mic, before the
+    // publish's own reports.
     void agreedByTheSchool()
     {
         schoolHolds(1);
         adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, std::to_string(kVideoUser), "小林", "");
-        awaitTheSchool();
+        (void)QTest::qWaitFor([] { return ClassRoomManager::GetInstance()->isLinkWheat(); }, lumo_test::kWaitMs);
     }
 
     // What takes the student's own entry off the mic, as the chat room (and
@@ -269,7 +270,8 @@ class VideoControlTest : public QObject
             adapter->slot_http_OutChannelFailed(4001, "not in the queue", "m1");
         else
             QFAIL(qPrintable(how));
-        awaitTheSchool();
+        // Off the mic once the school's answer is in, before anything else.
+        (void)QTest::qWaitFor([] { return !ClassRoomManager::GetInstance()->isLinkWheat(); }, lumo_test::kWaitMs);
     }
 
     // What ends the student's publish: leaving the class or the mic, class
@@ -826,9 +828,17 @@ private slots:
                 settled();
             }
         };
-        // A moment before: handled, its statuses not yet in.
-        if (moment == QLatin1String("a moment before"))
+        // A moment before: handled (the school's queue, read on it, answered),
+        // its statuses not yet in.
+        if (moment == QLatin1String("a moment before")) {
             deliver();
+            (void)QTest::qWaitFor(
+                [&event] {
+                    return event == QLatin1String("invitation") ? chat_room_test::invitationShown()
+                                                                : ClassRoomManager::GetInstance()->isLinkWheat();
+                },
+                lumo_test::kWaitMs);
+        }
         takeRoad(road);
         tips->during = nullptr;
         const bool duringTheBox = moment == QLatin1String("while its box is open");
@@ -973,7 +983,11 @@ private slots:
                 lumo_test::waitFor(answered, lumo_test::kWaitMs);
         };
         if (!duringTheBox) {
+            // The dialog opens once the school's queue, read on the
+            // invitation, leaves room for it.
+            schoolHolds(-1);
             invite();
+            awaitTheSchool();
             QVERIFY(chat_room_test::invitationShown());
         }
         if (road == QLatin1String("closes the window"))

@@ -630,7 +630,9 @@ private:
     // Reads the school's queue again; the seat takes its answer when no
     // request of his went out after it.
     void readOwnQueue();
-    void redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue);
+    // `stopWhenOff`: a publish is stopped when the queue no longer holds him
+    // and the seat does not stop it itself.
+    void redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue, bool stopWhenOff);
     class_seat::Held ownEntryIn(const std::vector<NetGateHelper::Raise_Hand_Info> &queue) const;
     void takeAnswerInSeat(class_seat::Request request, bool ok,
                           const std::vector<NetGateHelper::Raise_Hand_Info> *queue);

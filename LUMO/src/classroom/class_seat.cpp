@@ -194,6 +194,7 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, const EventStamp &stamp, qin
     // Whatever the event says, the school's queue says where he is: an event
     // may have been held on a dead link, or sent before his latest request.
     m_readWanted = true;
+    m_readForHint = true;
     actions.hintTaken = true;
     ++m_takenHints;
     readWhenIdle(actions);
@@ -285,6 +286,8 @@ void ClassSeat::queueRead()
 {
     m_queryOut = true;
     m_readWanted = false;
+    m_hintReadOut = m_readForHint;
+    m_readForHint = false;
     m_sentCountAtQuery = m_sentCount;
     m_hintsAtQuery = m_takenHints;
 }
@@ -295,6 +298,8 @@ void ClassSeat::queueReadFailed()
         return;
     m_queryOut = false;
     m_readWanted = true;
+    m_readForHint = m_readForHint || m_hintReadOut;
+    m_hintReadOut = false;
 }
 
 SeatActions ClassSeat::queueAnswer(Held own, qint64 nowMs)
@@ -303,9 +308,12 @@ SeatActions ClassSeat::queueAnswer(Held own, qint64 nowMs)
     // Older than a request of his sent since, or than a room event heard
     // since: not the truth any more, and read again once his requests are
     // answered.
-    const bool current = m_queryOut && m_sentCountAtQuery == m_sentCount && m_hintsAtQuery == m_takenHints && !busy();
+    // (A report held back for this answer is no request of his out.)
+    const bool current = m_queryOut && m_sentCountAtQuery == m_sentCount && m_hintsAtQuery == m_takenHints &&
+                         !m_inFlight.has_value();
     const bool wasOut = m_queryOut;
     m_queryOut = false;
+    m_hintReadOut = false;
     const bool inClass = m_classOpen && !m_leaving && m_room != 0;
     if (current && inClass) {
         takeTruth(own, actions);
@@ -362,7 +370,8 @@ SeatActions ClassSeat::answered(Request request, bool ok, std::optional<Held> ow
 
 void ClassSeat::readWhenIdle(SeatActions &actions)
 {
-    if (m_readWanted && !m_queryOut && !busy() && m_classOpen && !m_leaving && m_room != 0)
+    // Nothing of his on its way (a report held back for the read is not).
+    if (m_readWanted && !m_queryOut && !m_inFlight && m_classOpen && !m_leaving && m_room != 0)
         actions.readQueue = true;
 }
 
@@ -402,6 +411,10 @@ void ClassSeat::sendNext(SeatActions &actions)
 {
     if (m_inFlight || m_line.empty())
         return;
+    // His publish's report waits for the school's answer to a room event
+    // about him.
+    if (m_line.front().request == Request::InChannel && (m_hintReadOut || m_readForHint))
+        return;
     m_inFlight = m_line.front();
     m_inFlight->hintsAtSend = m_takenHints;
     m_line.pop_front();
@@ -424,6 +437,11 @@ void ClassSeat::takeTruth(Held own, SeatActions &actions)
         if (hadPlace) {
             forgetWant(actions);
             actions.handDown = true;
+            // A report of a publish held back for this answer has nothing to
+            // report any more.
+            m_line.erase(std::remove_if(m_line.begin(), m_line.end(),
+                                        [](const Outgoing &o) { return o.request == Request::InChannel; }),
+                         m_line.end());
             // Off at the school: no microphone of his stays open, whatever
             // the client thought of it.
             actions.stopPublish = true;

@@ -195,6 +195,10 @@ private:
     // A queue read is wanted: a room event came, or an answer was dropped as
     // stale.
     bool m_readWanted = false;
+    // The read wanted, or out, was asked by a room event about him: his
+    // publish's report waits for its answer (a kick may have taken him off).
+    bool m_readForHint = false;
+    bool m_hintReadOut = false;
     quint64 m_takenHints = 0;
     quint64 m_hintsAtQuery = 0;
 };
