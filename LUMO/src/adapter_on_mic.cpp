@@ -544,8 +544,13 @@ void MainApapter::slot_http_StudentSendPushSucResponseFailed(int errCode, std::s
     // back after the stop (the teacher ends the class right after agreeing,
     // and the school refuses a publish in a class it has closed). The
     // student, off the mic by then, is told nothing.
+    // A room event about him (a kick) waits for the school's queue: the
+    // refusal is its doing, and the queue's answer takes him off.
     if (!m_publishWanted)
         JLOG_TRACE("MainAdapter::slot_http_InChannelFailed the publish is no longer wanted; nothing shown");
+    else if (m_seat != nullptr && m_seat->awaitingTheSchool())
+        JLOG_TRACE("MainAdapter::slot_http_InChannelFailed a room event about the student awaits the school's queue; "
+                   "nothing shown");
     else
         ClassRoomManager::GetInstance()->setClassRoomRecError(tr("连麦失败"), EXIT_REQUEST_RESULT);
     takeAnswerInSeat(Request::InChannel, false, nullptr);

@@ -145,6 +145,9 @@ public:
     bool hasRequest() const { return m_want != Want::None; }
     bool busy() const { return m_inFlight.has_value() || !m_line.empty(); }
     bool readWanted() const { return m_readWanted; }
+    // A room event about him waits for the school's answer to the queue read
+    // it asked for.
+    bool awaitingTheSchool() const { return m_readForHint || m_hintReadOut; }
 
 private:
     enum class Want { None, Hand, Invitation };
