@@ -1,11 +1,11 @@
 // Raising the hand, invitations to the microphone and push reports.
 //
 // The on-mic list lives in the classroom window; every chat-room event becomes
-// one entry there, and every queue the school hands back redraws it. The
-// student's own place is the seat's: his actions, the room's events about him
-// (when newer than his latest request) and the school's queue go to it, and
-// what it says is carried out here. The class's requests of the student go
-// out one at a time, in his order.
+// one entry there (a classmate's), and every queue the school hands back and
+// the seat takes redraws it. The student's own place is the seat's: his
+// actions and the school's queue go to it, a room event about him is only a
+// hint that makes it read the queue, and what it says is carried out here.
+// The class's requests of the student go out one at a time, in his order.
 
 #include <lumo_shell/main_apapter.h>
 
@@ -48,6 +48,9 @@ constexpr ServerStatusRow kServerStatuses[] = {
     {2, kTalking},
     {3, kFailed},
 };
+
+// The school's answer to an acceptance when it holds no invitation of his.
+constexpr int kNoInvitationHeld = 1005;
 
 ClassRoomManager *classroom()
 {
@@ -164,6 +167,8 @@ void MainApapter::applySeat(SeatActions actions)
         }
         if (actions.openInvitation)
             classroom()->setClassRoomInviteOnWheat(QString::fromStdString(self.accid));
+        if (actions.readQueue)
+            readOwnQueue();
         if (!actions.send || m_seat == nullptr)
             return;
         const Outgoing out = *actions.send;
@@ -175,22 +180,21 @@ void MainApapter::applySeat(SeatActions actions)
     }
 }
 
-bool MainApapter::hintSeat(qint64 roomId, Hint hint)
+bool MainApapter::hintSeat(qint64 roomId, Hint hint, const IM_help::RoomEventStamp &stamp)
 {
-    const qint64 serverTime = m_pImAdapter != nullptr ? m_pImAdapter->ChatRoom_EventServerTime() : 0;
-    const SeatActions actions = seat().hint(roomId, hint, serverTime, QDateTime::currentMSecsSinceEpoch());
+    const SeatActions actions =
+        seat().hint(roomId, hint, EventStamp{stamp.serverTimeMs, stamp.readBack}, QDateTime::currentMSecsSinceEpoch());
     if (!actions.hintTaken)
-        JLOG_TRACE("MainApapter::hintSeat the room's event {} is not the student's place now; ignored", int(hint));
+        JLOG_TRACE("MainApapter::hintSeat the room's event {} is {}; ignored", int(hint),
+                   stamp.readBack ? "history read back after an entry" : "not of the open class");
     const bool taken = actions.hintTaken;
     applySeat(actions);
     return taken;
 }
 
-void MainApapter::observeRoomTime()
+void MainApapter::observeRoomTime(const IM_help::RoomEventStamp &stamp)
 {
-    if (m_pImAdapter == nullptr)
-        return;
-    seat().observeRoomTime(m_pImAdapter->ChatRoom_EventServerTime(), QDateTime::currentMSecsSinceEpoch());
+    seat().observeRoomTime(stamp.serverTimeMs, QDateTime::currentMSecsSinceEpoch());
 }
 
 void MainApapter::readOwnQueue()
@@ -202,7 +206,7 @@ void MainApapter::readOwnQueue()
         seat().queueRead();
 }
 
-void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue)
+void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue, bool stopWhenOff)
 {
     QList<WheatListStruct> entries;
     for (const NetGateHelper::Raise_Hand_Info &info : queue) {
@@ -211,6 +215,13 @@ void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> 
         entries << entry;
     }
     ClassRoomManager::GetInstance()->updateChatRoomRaiseHandList(entries);
+    // Not in the school's queue: the classroom no longer shows him on the
+    // mic, and no microphone of his stays open (unless the seat stops it).
+    if (ownEntryIn(queue) == Held::None && classroom()->isLinkWheat()) {
+        showOnMicEntry({m_pUserSelf->uidText.toUtf8().toStdString(), std::string(), std::string()}, kEnded);
+        if (stopWhenOff)
+            stopOwnPublish(__func__);
+    }
 }
 
 Held MainApapter::ownEntryIn(const std::vector<NetGateHelper::Raise_Hand_Info> &queue) const
@@ -241,7 +252,7 @@ void MainApapter::takeAnswerInSeat(Request request, bool ok, const std::vector<N
         own = ownEntryIn(*queue);
     const SeatActions actions = seat().answered(request, ok, own);
     if (actions.queueTaken && queue != nullptr)
-        redrawQueue(*queue);
+        redrawQueue(*queue, !actions.stopPublish);
     applySeat(actions);
 }
 
@@ -306,82 +317,74 @@ void MainApapter::slot_classRoom_StuOnWheatInvite(QString accid, bool bAgree)
 // ---- the chat room's on-mic events -------------------------------------------------
 
 void MainApapter::slot_IM_ChatRoomRaiseHand(qint64 room_id, std::string accid, std::string nickname,
-                                            std::string headIcon)
+                                            std::string headIcon, IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomRaiseHand {} accid={}", room_id, accid);
-    observeRoomTime();
+    observeRoomTime(stamp);
     if (isCurrentRoom(room_id, __func__))
         showOnMicEntry({accid, nickname, headIcon}, kWaiting);
 }
 
-// An agreement for a classmate is only his entry. For the student it counts
-// only while he asked for the mic in this class, and only when newer than his
-// latest request.
+// An agreement for a classmate is only his entry. For the student it is a
+// hint: the school's queue says whether he is agreed, and whether he asked.
 void MainApapter::slot_IM_ChatRoomAgreeRaiseHand(qint64 room_id, std::string accid, std::string nickname,
-                                                 std::string headIcon)
+                                                 std::string headIcon, IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomAgreeRaiseHand {} accid={}", room_id, accid);
-    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kAgreed, Hint::Agreed, __func__);
+    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kAgreed, Hint::Agreed, stamp, __func__);
 }
 
 void MainApapter::showOwnOrOtherEntry(qint64 roomId, const OnMicPerson &person, int status, Hint hint,
-                                      const char *slotName)
+                                      const IM_help::RoomEventStamp &stamp, const char *slotName)
 {
-    observeRoomTime();
+    observeRoomTime(stamp);
     if (!isCurrentRoom(roomId, slotName))
         return;
     if (!isOwnAccount(person.accid)) {
         showOnMicEntry(person, status);
         return;
     }
-    const qint64 serverTime = m_pImAdapter != nullptr ? m_pImAdapter->ChatRoom_EventServerTime() : 0;
-    SeatActions actions = seat().hint(roomId, hint, serverTime, QDateTime::currentMSecsSinceEpoch());
-    if (!actions.hintTaken) {
-        JLOG_TRACE("{}: not the student's place now (asked nothing, or an older event); ignored", slotName);
-        return;
-    }
-    showOnMicEntry(person, status);
-    applySeat(actions);
+    hintSeat(roomId, hint, stamp);
 }
 
 void MainApapter::slot_IM_ChatRoomEndRaiseHand(qint64 room_id, std::string accid, std::string nickname,
-                                               std::string headIcon)
+                                               std::string headIcon, IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomEndRaiseHand {} accid={}", room_id, accid);
-    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kEnded, Hint::Ended, __func__);
+    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kEnded, Hint::Ended, stamp, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string accid, std::string nickname,
-                                                   std::string headIcon)
+                                                   std::string headIcon, IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeaKickRaiseHand {} accid={}", room_id, accid);
-    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kEnded, Hint::Ended, __func__);
+    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kEnded, Hint::Ended, stamp, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::string accid, std::string /*nickname*/,
-                                                       std::string /*headIcon*/)
+                                                       std::string /*headIcon*/, IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat {} accid={}", room_id, accid);
-    observeRoomTime();
+    observeRoomTime(stamp);
     if (!isOwnAccount(accid))
         return;
     // From a class being left (behind a road's box, or after the road until
     // its room's exit answer), no dialog: the school hears the refusal its
-    // countdown would have sent, for the class left, and does not keep the
-    // student invited.
+    // countdown would have sent, for the class left, unless what he asked
+    // there stands in the invitation's place.
     if (const std::optional<ClassroomRequestIds> left = classBeingLeft(room_id)) {
-        JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the class is being left; refused");
-        applySeat(seat().refuseInvitationOf(seatClass(*left)));
+        JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the class is being left; refused where held");
+        applySeat(seat().refuseInvitationOf(seatClass(*left), EventStamp{stamp.serverTimeMs, stamp.readBack}));
         return;
     }
     if (!isCurrentRoom(room_id, __func__))
@@ -392,41 +395,37 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
         JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the student is on the mic already; no dialog");
         return;
     }
-    // His raised hand stands for the answer, and an invitation the school let
-    // lapse is not shown: the seat says.
-    hintSeat(room_id, Hint::Invited);
+    // The dialog opens once the school's queue leaves room for the
+    // invitation: his raised hand stands for the answer, and one the school
+    // let lapse is not shown.
+    hintSeat(room_id, Hint::Invited, stamp);
 }
 
 void MainApapter::slot_IM_ChatRoomStuAcceptWheat(qint64 room_id, std::string accid, std::string nickname,
-                                                 std::string headIcon)
+                                                 std::string headIcon, IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomStuAcceptWheat {} accid={}", room_id, accid);
-    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kAgreed, Hint::AcceptEcho, __func__);
+    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kAgreed, Hint::AcceptEcho, stamp, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomStuRejectWheat(qint64 room_id, std::string accid, std::string /*nickname*/,
-                                                 std::string /*headIcon*/)
+                                                 std::string /*headIcon*/, IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomStuRejectWheat {} accid={}", room_id, accid);
-    observeRoomTime();
+    observeRoomTime(stamp);
 }
 
 void MainApapter::slot_IM_ChatRoomStuConnectWheat(qint64 room_id, std::string accid, std::string nickname,
-                                                  std::string headIcon)
+                                                  std::string headIcon, IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomStuConnectWheat {} accid={}", room_id, accid);
-    observeRoomTime();
-    if (!isCurrentRoom(room_id, __func__))
-        return;
-    showOnMicEntry({accid, nickname, headIcon}, kTalking);
-    if (isOwnAccount(accid))
-        hintSeat(room_id, Hint::Talking);
+    showOwnOrOtherEntry(room_id, {accid, nickname, headIcon}, kTalking, Hint::Talking, stamp, __func__);
 }
 
 void MainApapter::slot_IM_ChatRoomMixStreamFail(qint64 room_id, std::string accid)
@@ -460,10 +459,16 @@ void MainApapter::slot_http_QueryRaiseHandListSucc(std::vector<NetGateHelper::Ra
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE(" Sucess...");
-    redrawQueue(stRaiseHandInfo);
-    // The school's truth for his own entry, unless a request of his went out
-    // after the read.
-    applySeat(seat().queueAnswer(ownEntryIn(stRaiseHandInfo)));
+    // The school's truth for his own entry and the list, unless a request of
+    // his or a room event came after the read (the seat then reads again):
+    // a read sent before his 举手 must not show his raised hand gone.
+    const SeatActions actions = seat().queueAnswer(ownEntryIn(stRaiseHandInfo), QDateTime::currentMSecsSinceEpoch());
+    if (actions.queueTaken)
+        redrawQueue(stRaiseHandInfo, !actions.stopPublish);
+    else
+        JLOG_TRACE("MainApapter::slot_http_QueryRaiseHandListSucc an answer older than the student's latest step; "
+                   "the queue is read again");
+    applySeat(actions);
 }
 
 void MainApapter::slot_http_QueryRaiseHandListFailed(int errCode, std::string errMsg, std::string errMsgId)
@@ -472,6 +477,8 @@ void MainApapter::slot_http_QueryRaiseHandListFailed(int errCode, std::string er
         return;
     JLOG_ERROR("MainApapter::slot_http_QueryRaiseHandListFailed err_code={}, err_msg={},err_msgId={}", errCode, errMsg,
                errMsgId);
+    if (m_seat != nullptr)
+        m_seat->queueReadFailed();
 }
 
 void MainApapter::slot_http_RaiseHandSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)
@@ -539,8 +546,13 @@ void MainApapter::slot_http_StudentSendPushSucResponseFailed(int errCode, std::s
     // back after the stop (the teacher ends the class right after agreeing,
     // and the school refuses a publish in a class it has closed). The
     // student, off the mic by then, is told nothing.
+    // A room event about him (a kick) waits for the school's queue: the
+    // refusal is its doing, and the queue's answer takes him off.
     if (!m_publishWanted)
         JLOG_TRACE("MainAdapter::slot_http_InChannelFailed the publish is no longer wanted; nothing shown");
+    else if (m_seat != nullptr && m_seat->awaitingTheSchool())
+        JLOG_TRACE("MainAdapter::slot_http_InChannelFailed a room event about the student awaits the school's queue; "
+                   "nothing shown");
     else
         ClassRoomManager::GetInstance()->setClassRoomRecError(tr("连麦失败"), EXIT_REQUEST_RESULT);
     takeAnswerInSeat(Request::InChannel, false, nullptr);
@@ -579,6 +591,12 @@ void MainApapter::slot_http_StudentAgreeWheatInviteFailed(NetGateHelper::Student
     JLOG_ERROR("MainAdapter::slot_http_StudentAgreeWheatInviteFailed StudentAgreeWheatInvite Faild from Usercenter "
                "errCode={},errMsg={} msg_id={}",
                result.code, result.msg, result.messageId);
+    // The school holds no invitation of his (it lapsed, or went while the
+    // link was lost): the dialog goes, and he is told why no mic follows.
+    if (result.code == kNoInvitationHeld) {
+        classroom()->closeOpenInvitation();
+        classroom()->setClassRoomRecError(tr("上麦邀请已失效"), EXIT_REQUEST_RESULT);
+    }
     takeAnswerInSeat(Request::AcceptInvite, false, nullptr);
 }
 

@@ -540,11 +540,21 @@ void MainApapter::slot_IM_ChatRoomClassStart(qint64 room_id, qint64 id, int publ
     showTipWindow(tr("获取播放方式-失败，请重新尝试进入课堂!!"), 1);
 }
 
-void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom)
+void MainApapter::slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom,
+                                            IM_help::RoomEventStamp stamp)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver room_id={} courseId={} outRoom={}", room_id, courseId, outRoom);
+    // Read back after an entry: the class state read after that entry says
+    // whether the class goes on.
+    if (stamp.readBack) {
+        JLOG_TRACE("MainApapter::slot_IM_ChatRoomClassOver read back after an entry: history; ignored");
+        return;
+    }
+    // The class ends now; the school's queue, read on the event, says where
+    // he is.
+    hintSeat(room_id, class_seat::Hint::ClassOver, stamp);
     showClassOver(room_id);
 }
 
@@ -556,7 +566,7 @@ void MainApapter::showClassOver(qint64 roomId)
     classroom()->refuseOpenInvitation();
     stopMediaAtClassOver();
     // Class over ends every mic session: nothing of one is left to act on.
-    applySeat(seat().hint(roomId, class_seat::Hint::ClassOver, 0, QDateTime::currentMSecsSinceEpoch()));
+    applySeat(seat().classOver(roomId));
     classroom()->setClassRoomOverCLass();
     classroom()->setLinkWheat(false);
 }

@@ -4,11 +4,13 @@
 //
 // Steps: "open" (the class's answer named room 70), "raise", "leaveMic",
 // "accept", "refuse", "leave[:shownOnMic]", "failed" (the class's answer failed),
-// "started" (the publish started), "ok:<request>[:<held>]" and
-// "fail:<request>" (the answer of the request in flight), "read" then
-// "queue:<held>", "entered" (the class's chat room entered again), "heard" (a room message arrives at once),
-// "skew:<ms>" (the server's clock from now on that far from the client's), "counter" (the server stamps a counter, one
-// a step, where the client's clock goes on a second a step), "hint:<kind>[@old|@justBefore|@lapsed]",
+// "started" / "pubFailed" (the publish started, or failed), "ok:<request>[:<held>]"
+// and "fail:<request>" (the answer of the request in flight), "read" then
+// "queue:<held>" (a queue read and its answer), "entered" (the class's chat room
+// entered again), "stamped" (a room message with the server's time, arriving at
+// once), "hint:<kind>[@readBack|@lapsed]" (a live room event with no server
+// time; read back after an entry; or stamped by the server longer ago than an
+// invitation lives), "classOver" (the class's state said it is over),
 // "refuseLeft" (an invitation of the class being left).
 
 #include "classroom/class_seat.h"
@@ -29,10 +31,9 @@ const QMap<QString, Request> kRequests{
     {QStringLiteral("accept"), Request::AcceptInvite}, {QStringLiteral("reject"), Request::RejectInvite},
 };
 const QMap<QString, Held> kHelds{
-    {QStringLiteral("none"), Held::None},
-    {QStringLiteral("waiting"), Held::Waiting},
-    {QStringLiteral("agreed"), Held::Agreed},
-    {QStringLiteral("talking"), Held::Talking},
+    {QStringLiteral("none"), Held::None},     {QStringLiteral("waiting"), Held::Waiting},
+    {QStringLiteral("agreed"), Held::Agreed}, {QStringLiteral("talking"), Held::Talking},
+    {QStringLiteral("failed"), Held::Failed},
 };
 const QMap<QString, Hint> kHints{
     {QStringLiteral("agreed"), Hint::Agreed},   {QStringLiteral("ended"), Hint::Ended},
@@ -61,23 +62,24 @@ QString describe(const SeatActions &a)
         parts << QStringLiteral("closeDialog");
     if (a.send)
         parts << QStringLiteral("send:") + kRequests.key(a.send->request);
+    if (a.readQueue)
+        parts << QStringLiteral("read");
     return parts.join(QLatin1Char(' '));
 }
 
-// How far the server's clock is from the client's in this row; or, for a
-// server that stamps a counter instead of its clock, the counter.
-qint64 serverSkew = 0;
-qint64 serverCounter = 0;
+// The server's clock, an hour from the client's: only a bound on their
+// difference is ever known.
+constexpr qint64 kServerSkew = 3600000;
 
 // One step; its actions.
 SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
 {
     clock += 1000;
-    const qint64 serverNow = serverCounter > 0 ? ++serverCounter : clock + serverSkew;
+    const qint64 serverNow = clock + kServerSkew;
     const QStringList p = text.split(QLatin1Char(':'));
     const QString &verb = p.first();
     if (verb == QLatin1String("open")) {
-        seat.openClass(kRoom, kClass);
+        seat.openClass(p.size() > 1 ? p.at(1).toLongLong() : kRoom, kClass);
         return {};
     }
     if (verb == QLatin1String("raise"))
@@ -90,24 +92,18 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
         return seat.leaveClass(p.value(1) == QLatin1String("shownOnMic"));
     if (verb == QLatin1String("failed"))
         return seat.classFailed();
-    if (verb == QLatin1String("started"))
-        return seat.reportPublish(true, kClass);
+    if (verb == QLatin1String("started") || verb == QLatin1String("pubFailed"))
+        return seat.reportPublish(verb == QLatin1String("started"), kClass);
+    if (verb == QLatin1String("classOver"))
+        return seat.classOver(kRoom);
     if (verb == QLatin1String("ok") || verb == QLatin1String("fail")) {
         std::optional<Held> own;
         if (p.size() > 2)
             own = kHelds.value(p.at(2));
         return seat.answered(kRequests.value(p.at(1)), verb == QLatin1String("ok"), own);
     }
-    if (verb == QLatin1String("heard")) {
+    if (verb == QLatin1String("stamped")) {
         seat.observeRoomTime(serverNow, clock);
-        return {};
-    }
-    if (verb == QLatin1String("counter")) {
-        serverCounter = 1700000000000;
-        return {};
-    }
-    if (verb == QLatin1String("skew")) {
-        serverSkew = p.at(1).toLongLong();
         return {};
     }
     if (verb == QLatin1String("entered"))
@@ -117,19 +113,17 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
         return {};
     }
     if (verb == QLatin1String("queue"))
-        return seat.queueAnswer(kHelds.value(p.at(1)));
+        return seat.queueAnswer(kHelds.value(p.at(1)), clock);
     if (verb == QLatin1String("refuseLeft")) // an invitation of the class being left
-        return seat.refuseInvitationOf(kClass);
+        return seat.refuseInvitationOf(kClass, EventStamp{});
     if (verb == QLatin1String("hint")) {
         const QStringList kind = p.at(1).split(QLatin1Char('@'));
-        qint64 serverTime = serverNow;
-        if (kind.value(1) == QLatin1String("old"))
-            serverTime = serverNow - 5000; // sent before his latest request
-        if (kind.value(1) == QLatin1String("justBefore"))
-            serverTime = serverNow - 1500; // after the room's last message, before his request
+        EventStamp stamp;
+        if (kind.value(1) == QLatin1String("readBack"))
+            stamp = EventStamp{serverNow - 60000, true};
         if (kind.value(1) == QLatin1String("lapsed"))
-            serverTime = serverNow - ClassSeat::kInvitationLifeMs - 1;
-        return seat.hint(kRoom, kHints.value(kind.first()), serverTime, clock);
+            stamp.serverTimeMs = serverNow - ClassSeat::kInvitationLifeMs - 1;
+        return seat.hint(kRoom, kHints.value(kind.first()), stamp, clock);
     }
     qFatal("unknown step %s", qPrintable(text));
     return {};
@@ -150,12 +144,12 @@ private slots:
         QTest::addColumn<QString>("actions");
         QTest::addColumn<bool>("publishing");
 
-        // The room heard for a while: its server's times are a clock.
-        const QStringList opened{QStringLiteral("open"), QStringLiteral("heard"), QStringLiteral("heard")};
+        const QStringList opened{QStringLiteral("open")};
         const QStringList asked = opened + QStringList{QStringLiteral("raise")};
         const QStringList waiting = asked + QStringList{QStringLiteral("ok:raise:waiting")};
-        const QStringList agreed = waiting + QStringList{QStringLiteral("hint:agreed")};
-        const QStringList invited = opened + QStringList{QStringLiteral("hint:invited")};
+        // The room's agreement, and the queue read it asks for.
+        const QStringList agreed = waiting + QStringList{"hint:agreed", "read", "queue:agreed"};
+        const QStringList invited = opened + QStringList{"hint:invited", "read", "queue:none"};
 
         // His actions.
         QTest::newRow("raise from nothing") << opened << "raise"
@@ -192,20 +186,67 @@ private slots:
             << invited + QStringList{"accept"} << "ok:accept"
             << "asked"
             << "" << false;
-        QTest::newRow("raise answered after a newer agreement: the agreement stands")
+        QTest::newRow("raise answered after a room event: not taken, the queue is read")
             << asked + QStringList{"hint:agreed"} << "ok:raise:waiting"
+            << "asked"
+            << "read" << false;
+        QTest::newRow("the read after it: agreed")
+            << asked + QStringList{"hint:agreed", "ok:raise:waiting", "read"} << "queue:agreed"
             << "agreed"
-            << "" << true;
-        QTest::newRow("queue read before a newer agreement: the agreement stands")
+            << "publish" << true;
+        QTest::newRow("queue read before a room event: dropped, read again")
             << waiting + QStringList{"read", "hint:agreed"} << "queue:waiting"
+            << "waiting"
+            << "read" << false;
+        QTest::newRow("queue read before his 举手: dropped, read again once the line is empty")
+            << opened + QStringList{"read", "raise"} << "queue:none"
+            << "asked"
+            << "" << false;
+        QTest::newRow("the raise-hand answered after a dropped read: the read follows")
+            << opened + QStringList{"read", "raise", "queue:none"} << "ok:raise:waiting"
+            << "waiting"
+            << "read" << false;
+        QTest::newRow("a queue read older than his 举手, answered after the hand's answer: dropped, read again")
+            << opened + QStringList{"read", "raise", "ok:raise:waiting"} << "queue:none"
+            << "waiting"
+            << "read" << false;
+        QTest::newRow("left the mic, then 举手 again: a new hand, not the old agreement")
+            << agreed + QStringList{"leaveMic", "ok:out"} << "raise"
+            << "asked"
+            << "send:raise" << false;
+        QTest::newRow("a kick heard while the publish starts: its report waits for the queue's answer")
+            << agreed + QStringList{"hint:ended"} << "started"
             << "agreed"
             << "" << true;
-        QTest::newRow("the echo of his in-channel report starts nothing") << waiting << "hint:talking"
-                                                                          << "waiting"
-                                                                          << "" << false;
+        QTest::newRow("the queue no longer holds him: the waiting report is dropped")
+            << agreed + QStringList{"hint:ended", "started", "read"} << "queue:none"
+            << "nothing"
+            << "stop handDown" << false;
+        QTest::newRow("the queue still holds him: the waiting report goes")
+            << agreed + QStringList{"hint:ended", "started", "read"} << "queue:agreed"
+            << "agreed"
+            << "send:in" << true;
         QTest::newRow("publish started: the in-channel report goes") << agreed << "started"
                                                                      << "agreed"
                                                                      << "send:in" << true;
+
+        // A failed publish: no microphone, the school told; the next
+        // agreement or a queue holding him agreed starts it again.
+        QTest::newRow("publish failed: push-fail goes, the seat publishes nothing") << agreed << "pubFailed"
+                                                                                    << "asked"
+                                                                                    << "send:pushFail" << false;
+        QTest::newRow("publish failed, then agreed again")
+            << agreed + QStringList{"pubFailed", "ok:pushFail", "hint:agreed", "read"} << "queue:agreed"
+            << "agreed"
+            << "publish" << true;
+        QTest::newRow("publish failed, then a queue holding him agreed")
+            << agreed + QStringList{"pubFailed", "ok:pushFail", "read"} << "queue:agreed"
+            << "agreed"
+            << "publish" << true;
+        QTest::newRow("publish failed, the school holds him failed")
+            << agreed + QStringList{"pubFailed", "ok:pushFail", "read"} << "queue:failed"
+            << "nothing"
+            << "stop handDown" << false;
 
         // Queue reads (after the room's entry or a re-entry).
         QTest::newRow("queue: agreed while his link was down") << waiting + QStringList{"read"} << "queue:agreed"
@@ -217,34 +258,48 @@ private slots:
         QTest::newRow("queue: an entry he never asked for") << opened + QStringList{"read"} << "queue:agreed"
                                                             << "nothing"
                                                             << "send:out" << false;
-        QTest::newRow("queue: read before a request still out is not the truth")
-            << QStringList{"open", "read", "raise"} << "queue:none"
-            << "asked"
-            << "" << false;
 
-        // The room's events.
-        QTest::newRow("agreement to his hand") << waiting << "hint:agreed"
-                                               << "agreed"
-                                               << "publish" << true;
-        QTest::newRow("agreement he did not ask for") << opened << "hint:agreed"
+        // The room's events: hints, his place follows the queue.
+        QTest::newRow("agreement to his hand: the queue is read") << waiting << "hint:agreed"
+                                                                  << "waiting"
+                                                                  << "read" << false;
+        QTest::newRow("the queue holds him agreed") << waiting + QStringList{"hint:agreed", "read"} << "queue:agreed"
+                                                    << "agreed"
+                                                    << "publish" << true;
+        QTest::newRow("agreement he did not ask for") << opened + QStringList{"hint:agreed", "read"} << "queue:agreed"
                                                       << "nothing"
-                                                      << "" << false;
-        QTest::newRow("agreement sent before his newer hand") << waiting << "hint:agreed@old"
-                                                              << "waiting"
-                                                              << "" << false;
-        QTest::newRow("kick") << agreed << "hint:ended"
-                              << "nothing"
-                              << "stop handDown" << false;
-        QTest::newRow("kick sent just before his newer hand, read by the server's clock")
-            << opened + QStringList{"raise"} << "hint:ended@justBefore"
-            << "asked"
+                                                      << "send:out" << false;
+        QTest::newRow("kick: the queue no longer holds him")
+            << agreed + QStringList{"hint:ended", "read"} << "queue:none"
+            << "nothing"
+            << "stop handDown" << false;
+        QTest::newRow("a kick held on a dead link, after his newer agreement")
+            << agreed + QStringList{"hint:ended", "read"} << "queue:agreed"
+            << "agreed"
+            << "" << true;
+        QTest::newRow("a kick while his new raise-hand is out, then the agreement: he goes on the mic")
+            << waiting + QStringList{"leaveMic",    "ok:out:none",      "raise", "hint:ended",
+                                     "hint:agreed", "ok:raise:waiting", "read"}
+            << "queue:agreed"
+            << "agreed"
+            << "publish" << true;
+        QTest::newRow("an agreement read back after an entry is history") << waiting << "hint:agreed@readBack"
+                                                                          << "waiting"
+                                                                          << "" << false;
+        QTest::newRow("a kick read back after an entry is history") << agreed << "hint:ended@readBack"
+                                                                    << "agreed"
+                                                                    << "" << true;
+        QTest::newRow("an invitation read back after an entry is history") << opened << "hint:invited@readBack"
+                                                                           << "nothing"
+                                                                           << "" << false;
+        QTest::newRow("the echo of his in-channel report starts nothing")
+            << waiting + QStringList{"hint:talking", "read"} << "queue:waiting"
+            << "waiting"
             << "" << false;
-        QTest::newRow("late kick after a newer hand") << waiting << "hint:ended@old"
-                                                      << "waiting"
-                                                      << "" << false;
-        QTest::newRow("echo of his acceptance") << invited + QStringList{"accept", "ok:accept"} << "hint:echo"
-                                                << "agreed"
-                                                << "publish" << true;
+        QTest::newRow("echo of his acceptance")
+            << invited + QStringList{"accept", "ok:accept", "hint:echo", "read"} << "queue:agreed"
+            << "agreed"
+            << "publish" << true;
         // Out of the room, he could not answer: the school let it go.
         QTest::newRow("the room entered again: the invitation is gone") << invited << "entered"
                                                                         << "nothing"
@@ -252,60 +307,43 @@ private slots:
         QTest::newRow("the room entered again with his hand up: the hand stays") << waiting << "entered"
                                                                                  << "waiting"
                                                                                  << "" << false;
-        QTest::newRow("invitation") << opened << "hint:invited"
-                                    << "invited"
-                                    << "dialog" << false;
-        QTest::newRow("invitation the school let lapse") << opened << "hint:invited@lapsed"
-                                                         << "nothing"
-                                                         << "" << false;
-        QTest::newRow("invitation, the server's clock an hour behind")
-            << QStringList{"skew:-3600000", "open", "heard", "heard"} << "hint:invited"
+        QTest::newRow("invitation: the queue is read") << opened << "hint:invited"
+                                                       << "nothing"
+                                                       << "read" << false;
+        QTest::newRow("invitation, the queue leaves room for it: the dialog")
+            << opened + QStringList{"hint:invited", "read"} << "queue:none"
             << "invited"
             << "dialog" << false;
-        QTest::newRow("invitation lapsed, the server's clock an hour ahead")
-            << QStringList{"skew:3600000", "open", "heard", "heard"} << "hint:invited@lapsed"
+        QTest::newRow("invitation, the queue holds him: no dialog")
+            << opened + QStringList{"hint:invited", "read"} << "queue:waiting"
+            << "nothing"
+            << "send:out" << false;
+        QTest::newRow("invitation the school let lapse, by the server's own time")
+            << opened + QStringList{"stamped"} << "hint:invited@lapsed"
             << "nothing"
             << "" << false;
-        QTest::newRow("late kick, the server's clock an hour behind")
-            << QStringList{"skew:-3600000", "open", "heard", "heard", "raise"} << "hint:ended@old"
-            << "asked"
+        QTest::newRow("invitation while his hand is up")
+            << waiting + QStringList{"hint:invited", "read"} << "queue:waiting"
+            << "waiting"
             << "" << false;
-        QTest::newRow("the first event heard is taken as new")
-            << QStringList{"open", "raise", "ok:raise:waiting"} << "hint:agreed@old"
-            << "agreed"
-            << "publish" << true;
-        QStringList counterRoom{"counter", "open"};
-        for (int i = 0; i < 17; ++i)
-            counterRoom << "heard";
-        QTest::newRow("a server stamping a counter: the agreement after his hand")
-            << counterRoom + QStringList{"raise"} << "hint:agreed"
-            << "agreed"
-            << "publish" << true;
-        QTest::newRow("a server stamping a counter: an event older than one seen before his hand")
-            << counterRoom + QStringList{"raise"} << "hint:ended@old"
-            << "asked"
-            << "" << false;
-        QTest::newRow("a server stamping a counter: an invitation is alive") << counterRoom << "hint:invited"
-                                                                             << "invited"
-                                                                             << "dialog" << false;
-        QTest::newRow("a server stamping a counter: an invitation 15 s behind the room is lapsed")
-            << counterRoom << "hint:invited@lapsed"
-            << "nothing"
-            << "" << false;
-        QTest::newRow("invited again while the refusal's out-channel waits: it is not sent")
-            << invited + QStringList{"refuse", "hint:invited"} << "ok:reject"
-            << "invited"
-            << "" << false;
-        QTest::newRow("invitation while his hand is up") << waiting << "hint:invited"
-                                                         << "waiting"
-                                                         << "" << false;
-        QTest::newRow("invitation while on the mic") << agreed << "hint:invited"
+        QTest::newRow("invitation while on the mic") << agreed + QStringList{"hint:invited", "read"} << "queue:agreed"
                                                      << "agreed"
                                                      << "" << true;
-        QTest::newRow("class over while agreed") << agreed << "hint:classOver"
+        QTest::newRow("invited again while the refusal's out-channel waits: it is not sent")
+            << invited + QStringList{"refuse", "hint:invited"} << "ok:reject"
+            << "nothing"
+            << "read" << false;
+        QTest::newRow("invited again while the refusal itself waits: neither is sent")
+            << invited + QStringList{"started", "refuse", "hint:invited"} << "ok:in"
+            << "nothing"
+            << "read" << false;
+        QTest::newRow("class over: the queue is read") << agreed << "hint:classOver"
+                                                       << "agreed"
+                                                       << "read" << true;
+        QTest::newRow("class over while agreed") << agreed << "classOver"
                                                  << "nothing"
                                                  << "stop handDown" << false;
-        QTest::newRow("class over while invited") << invited << "hint:classOver"
+        QTest::newRow("class over while invited") << invited << "classOver"
                                                   << "nothing"
                                                   << "closeDialog" << false;
 
@@ -332,10 +370,14 @@ private slots:
         QTest::newRow("an invitation from the class being left") << agreed + QStringList{"leave"} << "hint:invited"
                                                                  << "leaving"
                                                                  << "" << false;
-        QTest::newRow("an invitation of the class being left, sent after his hand: refused")
-            << waiting + QStringList{"leave", "ok:out"} << "refuseLeft"
+        QTest::newRow("an invitation of the class being left, nothing of his at the school: refused")
+            << opened + QStringList{"leave"} << "refuseLeft"
             << "leaving"
             << "send:reject" << false;
+        QTest::newRow("an invitation of the class being left after his hand was answered: the hand stood for it")
+            << waiting + QStringList{"leave", "ok:out"} << "refuseLeft"
+            << "leaving"
+            << "" << false;
         QTest::newRow("an invitation of the class being left while his raise-hand is out: the hand answers it")
             << asked + QStringList{"leave", "refuseLeft", "ok:raise:waiting"} << "ok:out"
             << "leaving"
@@ -343,6 +385,20 @@ private slots:
         QTest::newRow("an agreement from the class being left") << asked + QStringList{"leave"} << "hint:agreed"
                                                                 << "leaving"
                                                                 << "" << false;
+        // Asks that never left go with the leave; what the school may hold is
+        // taken back after the ask on its way.
+        QTest::newRow("a leave drops a raise-hand that never left")
+            << opened + QStringList{"raise", "leaveMic", "raise", "leave", "ok:raise:waiting"} << "ok:out:none"
+            << "leaving"
+            << "" << false;
+        QTest::newRow("leaving the mic drops a raise-hand that never left")
+            << opened + QStringList{"raise", "raise", "leaveMic"} << "ok:raise:waiting"
+            << "nothing"
+            << "send:out" << false;
+        QTest::newRow("the class's room named anew while the raise-hand is out: the leave still takes it back")
+            << asked + QStringList{"open:71", "leave"} << "ok:raise:waiting"
+            << "leaving"
+            << "send:out" << false;
         QTest::newRow("the class's answer failed after 举手") << QStringList{"raise"} << "failed"
                                                               << "leaving"
                                                               << "" << false;
@@ -361,8 +417,6 @@ private slots:
         QFETCH(bool, publishing);
         ClassSeat seat;
         qint64 clock = kNow;
-        serverSkew = 0;
-        serverCounter = 0;
         for (const QString &s : before)
             step(seat, s, clock);
         const SeatActions after = step(seat, input, clock);
@@ -375,7 +429,6 @@ private slots:
     // a request asked while another is out waits for that one's answer.
     void requestsGoOneAtATime()
     {
-        serverSkew = 0;
         ClassSeat seat;
         qint64 clock = kNow;
         seat.openClass(kRoom, kClass);

@@ -99,6 +99,11 @@ class ClassroomChatAfterDropTest : public QObject
                          lumo_test::kWaitMs, chatLines().join(QLatin1String(" | ")));
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
         LUMO_WAIT_COMPARE(t->shell->requestsTo(kRaiseHandPath), 1, lumo_test::kWaitMs);
+        // The school's queue, read on the agreement, holds him agreed.
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
+                                CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[{"accid":)" +
+                                                   QByteArray::fromStdString(kMe) +
+                                                   R"(,"nickname":"小林","status":1}]}})"));
         teacherSends(nim_chatroom::kNIMChatRoomMsgTypeCustom, onMicAttachment("agreeRaiseHand", kMe));
         LUMO_WAIT_COMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), kAgreed, lumo_test::kWaitMs);
     }

@@ -580,10 +580,15 @@ private slots:
                  qPrintable(chatLines().join(QLatin1String(" | "))));
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
         LUMO_WAIT_COMPARE(t->shell->requestsTo(kRaiseHandPath), 1, lumo_test::kWaitMs);
+        // The school's queue, read on the agreement, holds him agreed.
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
+                                CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[{"accid":)" +
+                                                   QByteArray::fromStdString(kMe) +
+                                                   R"(,"nickname":"小林","status":1}]}})"));
         QVERIFY(im().receiveRoomMessage(room, teacherMessage(room, nim_chatroom::kNIMChatRoomMsgTypeCustom,
                                                              onMicAttachment("agreeRaiseHand", kMe))));
         settle();
-        QCOMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), kAgreed);
+        LUMO_WAIT_COMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), kAgreed, lumo_test::kWaitMs);
     }
 };
 

@@ -189,6 +189,23 @@ class OnMicTest : public QObject
         return interaction();
     }
 
+    // The student's requests that reached the classroom host (the queue's
+    // reads left out), in order, once `expected` arrived.
+    QList<QByteArray> asks(int expected)
+    {
+        const auto sent = [this] {
+            QList<QByteArray> paths;
+            for (const lumo_test::RecordedRequest &request : t->shell->api.requests()) {
+                if (request.path.startsWith("/api/interaction/") &&
+                    request.path != "/api/interaction/query-raiseHandList")
+                    paths << request.path;
+            }
+            return paths;
+        };
+        [&] { LUMO_WAIT_COMPARE(sent().size(), expected, lumo_test::kWaitMs); }();
+        return sent();
+    }
+
     // The requests to `path` that reached the school, each as the class it
     // names ("courseId/classId"), once every request sent has been answered.
     QStringList classesNamed(const QByteArray &path)
@@ -212,6 +229,38 @@ class OnMicTest : public QObject
             (void)QTest::qWaitFor([] { return im().waitUntilIdle(0); }, lumo_test::kWaitMs);
             QCoreApplication::processEvents();
         }
+    }
+
+    // The school's queue holding the student alone, with the school's status
+    // (0 waiting, 1 agreed, 2 talking), or empty (-1).
+    static CannedAnswer ownQueue(int ownStatus)
+    {
+        const QByteArray list =
+            ownStatus < 0 ? QByteArray()
+                          : R"({"accid":1001,"nickname":"某人","status":)" + QByteArray::number(ownStatus) + "}";
+        return CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[)" + list + "]}}");
+    }
+
+    // Lets every request the seat sends be answered, and its answer taken,
+    // round after round until nothing more goes out.
+    void answerTheSchoolsReads()
+    {
+        for (int round = 0; round < 6; ++round) {
+            QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // A room event about the student: a hint that makes the seat read the
+    // queue, which the school answers as holding him with `schoolHolds` (the
+    // school's status, -1 not in it). The read is answered before it returns.
+    void deliverOwn(Event event, int schoolHolds, qint64 room = kRoom)
+    {
+        if (!MainApapterTestAccess::net(*adapter))
+            buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", ownQueue(schoolHolds));
+        deliver(*adapter, event, room, kMe);
+        answerTheSchoolsReads();
     }
 
     // The IM bridge on the test backend, logged in and in the class's chat
@@ -288,10 +337,14 @@ private slots:
 
     // Each event for the student and for a classmate, with the student's own
     // requests pending: the entry it leaves, and what it does for the student.
+    // An event about the student is a hint: the school's queue, read on it,
+    // holds him with the school's status `school` (-1: not at all), and his
+    // place follows that.
     void onMicEvents_data()
     {
         QTest::addColumn<int>("event");
         QTest::addColumn<bool>("own");
+        QTest::addColumn<int>("school");
         QTest::addColumn<int>("before"); // status of the entry before, -1 none
         QTest::addColumn<int>("after");  // status after, -1 none
         QTest::addColumn<int>("publishes");
@@ -299,32 +352,33 @@ private slots:
         QTest::addColumn<bool>("invitation");
         QTest::addColumn<QString>("text");
         const QString micText = QStringLiteral("请检查麦克风设备是否良好！");
-        QTest::newRow("raise hand, own") << int(RaiseHand) << true << -1 << 0 << 0 << 0 << false << QString();
-        QTest::newRow("raise hand, other") << int(RaiseHand) << false << -1 << 0 << 0 << 0 << false << QString();
-        QTest::newRow("agree, own") << int(Agree) << true << 0 << 1 << 1 << 0 << false << QString();
-        QTest::newRow("agree, other") << int(Agree) << false << 0 << 1 << 0 << 0 << false << QString();
+        QTest::newRow("raise hand, own") << int(RaiseHand) << true << -2 << -1 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("raise hand, other") << int(RaiseHand) << false << -2 << -1 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("agree, own") << int(Agree) << true << 1 << 0 << 1 << 1 << 0 << false << QString();
+        QTest::newRow("agree, other") << int(Agree) << false << -2 << 0 << 1 << 0 << 0 << false << QString();
         // Off the mic, by any road, the student's microphone stops.
-        QTest::newRow("out channel, own") << int(End) << true << 3 << -1 << 0 << 1 << false << QString();
-        QTest::newRow("out channel, other") << int(End) << false << 3 << -1 << 0 << 0 << false << QString();
-        QTest::newRow("kicked, own") << int(Kick) << true << 3 << -1 << 0 << 1 << false << QString();
-        QTest::newRow("kicked, other") << int(Kick) << false << 3 << -1 << 0 << 0 << false << QString();
-        QTest::newRow("invited, own") << int(Invite) << true << -1 << -1 << 0 << 0 << true << QString();
-        QTest::newRow("invited, other") << int(Invite) << false << -1 << -1 << 0 << 0 << false << QString();
-        QTest::newRow("accepted, own") << int(Accept) << true << -1 << 1 << 1 << 0 << false << QString();
-        QTest::newRow("accepted, other") << int(Accept) << false << -1 << 1 << 0 << 0 << false << QString();
-        QTest::newRow("rejected, own") << int(Reject) << true << 0 << 0 << 0 << 0 << false << QString();
-        QTest::newRow("rejected, other") << int(Reject) << false << 0 << 0 << 0 << 0 << false << QString();
-        QTest::newRow("in channel, own") << int(Connect) << true << 1 << 3 << 0 << 0 << false << QString();
-        QTest::newRow("in channel, other") << int(Connect) << false << 1 << 3 << 0 << 0 << false << QString();
-        QTest::newRow("mix failed, own") << int(MixFail) << true << 3 << 2 << 0 << 0 << false << QString();
-        QTest::newRow("mix failed, other") << int(MixFail) << false << 3 << 2 << 0 << 0 << false << QString();
-        QTest::newRow("push failed, own") << int(PushFail) << true << 3 << 2 << 0 << 0 << false << micText;
-        QTest::newRow("push failed, other") << int(PushFail) << false << 3 << 2 << 0 << 0 << false << QString();
+        QTest::newRow("out channel, own") << int(End) << true << -1 << 3 << -1 << 0 << 1 << false << QString();
+        QTest::newRow("out channel, other") << int(End) << false << -2 << 3 << -1 << 0 << 0 << false << QString();
+        QTest::newRow("kicked, own") << int(Kick) << true << -1 << 3 << -1 << 0 << 1 << false << QString();
+        QTest::newRow("kicked, other") << int(Kick) << false << -2 << 3 << -1 << 0 << 0 << false << QString();
+        QTest::newRow("invited, own") << int(Invite) << true << -1 << -1 << -1 << 0 << 0 << true << QString();
+        QTest::newRow("invited, other") << int(Invite) << false << -2 << -1 << -1 << 0 << 0 << false << QString();
+        QTest::newRow("accepted, own") << int(Accept) << true << 1 << -1 << 1 << 1 << 0 << false << QString();
+        QTest::newRow("accepted, other") << int(Accept) << false << -2 << -1 << 1 << 0 << 0 << false << QString();
+        QTest::newRow("rejected, own") << int(Reject) << true << -2 << 0 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("rejected, other") << int(Reject) << false << -2 << 0 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("in channel, own") << int(Connect) << true << 2 << 1 << 3 << 1 << 0 << false << QString();
+        QTest::newRow("in channel, other") << int(Connect) << false << -2 << 1 << 3 << 0 << 0 << false << QString();
+        QTest::newRow("mix failed, own") << int(MixFail) << true << -2 << 3 << 2 << 0 << 0 << false << QString();
+        QTest::newRow("mix failed, other") << int(MixFail) << false << -2 << 3 << 2 << 0 << 0 << false << QString();
+        QTest::newRow("push failed, own") << int(PushFail) << true << -2 << 3 << 2 << 0 << 0 << false << micText;
+        QTest::newRow("push failed, other") << int(PushFail) << false << -2 << 3 << 2 << 0 << 0 << false << QString();
     }
     void onMicEvents()
     {
         QFETCH(int, event);
         QFETCH(bool, own);
+        QFETCH(int, school);
         QFETCH(int, before);
         QFETCH(int, after);
         QFETCH(int, publishes);
@@ -339,7 +393,11 @@ private slots:
         MainApapterTestAccess::askInRoom(*adapter, event == Invite ? 0 : kRoom);
         log->clear();
 
-        deliver(*adapter, Event(event), kRoom, accid);
+        // -2: no queue read follows the event.
+        if (school > -2)
+            deliverOwn(Event(event), school);
+        else
+            deliver(*adapter, Event(event), kRoom, accid);
 
         QMap<QString, int> expected;
         if (after >= 0)
@@ -374,25 +432,26 @@ private slots:
     }
 
     // An agreement or an acceptance the student did not ask for, or one
-    // that comes again, opens nothing.
+    // that comes again, opens nothing, even with the school holding him
+    // agreed: the school hears him taken off.
     void onlyWhatTheStudentAskedForPublishes()
     {
-        deliver(*adapter, Agree, kRoom, kMe);
-        deliver(*adapter, Accept, kRoom, kMe);
-        QVERIFY(onMicEntries().isEmpty());
+        deliverOwn(Agree, 1);
+        deliverOwn(Accept, 1);
         QVERIFY(!classroom()->isLinkWheat());
         QCOMPARE(published(), 0);
+        QCOMPARE(classesNamed("/api/interaction/out-channel").size(), 1);
 
         // Raised in an earlier class: stale here.
         MainApapterTestAccess::askInRoom(*adapter, kOtherRoom);
-        deliver(*adapter, Agree, kRoom, kMe);
+        deliverOwn(Agree, 1);
         QCOMPARE(published(), 0);
 
         MainApapterTestAccess::askInRoom(*adapter, kRoom);
-        deliver(*adapter, Agree, kRoom, kMe);
+        deliverOwn(Agree, 1);
         QCOMPARE(published(), 1);
         QVERIFY(classroom()->isLinkWheat());
-        deliver(*adapter, Agree, kRoom, kMe); // replayed
+        deliverOwn(Agree, 1); // replayed
         QCOMPARE(published(), 1);
     }
 
@@ -424,10 +483,10 @@ private slots:
             adapter->slot_http_RaiseHandFailed(8403055, "网络出了小状况，请重新申请上麦！", "id-1");
             break;
         case 2:
-            deliver(*adapter, End, kRoom, kMe);
+            deliverOwn(End, -1);
             break;
         case 3:
-            deliver(*adapter, Kick, kRoom, kMe);
+            deliverOwn(Kick, -1);
             break;
         case 4:
             adapter->slot_classRoom_StuOnWheatInvite(QString::fromStdString(kMe), false);
@@ -444,8 +503,9 @@ private slots:
             break;
         }
         log->clear();
-        deliver(*adapter, Agree, kRoom, kMe);
-        deliver(*adapter, Accept, kRoom, kMe);
+        // The school holds him agreed all the same: he asked nothing now.
+        deliverOwn(Agree, 1);
+        deliverOwn(Accept, 1);
         QCOMPARE(published(), 0);
     }
 
@@ -652,36 +712,42 @@ private slots:
             return;
 
         int sequence = 0;
-        const auto event = [&sequence](const std::string &from, const char *type, const std::string &accid) {
+        // The room's event, live (the room gives it no time of its own), and
+        // the school's queue the seat reads on it: holding him with the
+        // school's status, or not (-1).
+        const auto event = [&sequence, this](const std::string &from, const char *type, const std::string &accid,
+                                             int schoolHolds = -1) {
+            t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", ownQueue(schoolHolds));
             nim_chatroom::ChatRoomMessage message;
             message.room_id_ = kRoom;
             message.from_id_ = from;
-            message.timetag_ = QDateTime::currentMSecsSinceEpoch(); // as the server stamps it: when sent
             message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
             message.msg_attach_ = onMicAttachment(type, accid);
             message.client_msg_id_ = "msg-" + std::to_string(++sequence);
             QVERIFY(im().receiveRoomMessage(kRoom, message));
             settle();
+            answerTheSchoolsReads();
         };
 
         // Raised: the room tells everybody.
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
-        QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
+        QCOMPARE(asks(1), QList<QByteArray>{"/api/interaction/raise-hand"});
         event(kMe, "startRaiseHand", kMe);
         QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 0}}));
 
         // A classmate forging the teacher's agreement changes nothing.
-        event(kClassmate, "agreeRaiseHand", kMe);
+        event(kClassmate, "agreeRaiseHand", kMe, 0);
         QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 0}}));
         QCOMPARE(published(), 0);
 
-        // The teacher agrees: on the mic, the microphone published.
-        event(kTeacher, "agreeRaiseHand", kMe);
+        // The teacher agrees, and the school holds him agreed: on the mic,
+        // the microphone published.
+        event(kTeacher, "agreeRaiseHand", kMe, 1);
         QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 1}}));
         QVERIFY(classroom()->isLinkWheat());
         QCOMPARE(published(), 1);
-        // The same agreement again, stale: nothing more.
-        event(kTeacher, "agreeRaiseHand", kMe);
+        // The same agreement again: nothing more.
+        event(kTeacher, "agreeRaiseHand", kMe, 1);
         QCOMPARE(published(), 1);
 
         // The teacher takes the student off.
@@ -696,23 +762,27 @@ private slots:
         event(kMe, "acceptInvite", kMe); // before the student answered
         QCOMPARE(published(), 1);
         adapter->slot_classRoom_StuOnWheatInvite(QString::fromStdString(kMe), true);
-        QCOMPARE(classroomPaths(2).last(), QByteArray("/api/interaction/accept-invite"));
-        event(kMe, "acceptInvite", kMe);
+        QCOMPARE(asks(2).last(), QByteArray("/api/interaction/accept-invite"));
+        answerTheSchoolsReads();
+        event(kMe, "acceptInvite", kMe, 1);
         QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 1}}));
         QCOMPARE(published(), 2);
-        event(kMe, "newInChannel", kMe);
+        event(kMe, "newInChannel", kMe, 2);
         QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 3}}));
 
         // Invited again and refused: the refusal and the out-channel request,
         // and no acceptance opens the mic any more.
         adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
-        QCOMPARE(classroomPaths(3).last(), QByteArray("/api/interaction/out-channel"));
+        QCOMPARE(asks(3).last(), QByteArray("/api/interaction/out-channel"));
+        answerTheSchoolsReads();
         event(kTeacher, "newOutChannel", kMe);
         event(kTeacher, "inviteJoinInChannel", kMe);
+        QVERIFY(invitationShown());
         adapter->slot_classRoom_StuOnWheatInvite(QString::fromStdString(kMe), false);
-        const QList<QByteArray> paths = classroomPaths(5);
+        const QList<QByteArray> paths = asks(5);
         QCOMPARE(QSet<QByteArray>(paths.begin() + 3, paths.end()),
                  (QSet<QByteArray>{"/api/interaction/reject-invite", "/api/interaction/out-channel"}));
+        answerTheSchoolsReads();
         event(kMe, "rejectInvite", kMe);
         event(kMe, "acceptInvite", kMe);
         QVERIFY(onMicEntries().isEmpty());
@@ -745,8 +815,8 @@ private slots:
             return;
         // Raised, agreed, talking.
         MainApapterTestAccess::askInRoom(*adapter, kRoom);
-        deliver(*adapter, Agree, kRoom, kMe);
-        deliver(*adapter, Connect, kRoom, kMe);
+        deliverOwn(Agree, 1);
+        deliverOwn(Connect, 2);
         QVERIFY(classroom()->isLinkWheat());
         QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 3}}));
 
@@ -794,15 +864,16 @@ private slots:
         MainApapterTestAccess::wireClassroom(*adapter);
         const QString me = QString::fromStdString(kMe);
         if (invitedFirst) {
-            deliver(*adapter, Invite, kRoom, kMe);
+            deliverOwn(Invite, -1);
             QVERIFY(invitationShown());
         }
         adapter->slot_classRoom_RaiseHand(me);
-        deliver(*adapter, Agree, kRoom, kMe);
+        answerTheSchoolsReads();
+        deliverOwn(Agree, 1);
         if (talking)
-            deliver(*adapter, Connect, kRoom, kMe);
+            deliverOwn(Connect, 2);
         if (!invitedFirst)
-            deliver(*adapter, Invite, kRoom, kMe);
+            deliverOwn(Invite, talking ? 2 : 1);
 
         QVERIFY(!invitationShown());
         letTheCountdownRun(16);
@@ -836,14 +907,15 @@ private slots:
         buildNet();
         MainApapterTestAccess::wireClassroom(*adapter);
         if (invitedFirst) {
-            deliver(*adapter, Invite, kRoom, kMe);
+            deliverOwn(Invite, -1);
             QVERIFY(invitationShown());
         }
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
         if (entryShown)
             deliver(*adapter, RaiseHand, kRoom, kMe);
         if (!invitedFirst)
-            deliver(*adapter, Invite, kRoom, kMe);
+            deliverOwn(Invite, 0);
 
         QVERIFY(!invitationShown());
         letTheCountdownRun(16);
@@ -852,7 +924,7 @@ private slots:
         QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList());
         QCOMPARE(classesNamed("/api/interaction/raise-hand"), QStringList{QStringLiteral("501/7")});
         // His hand is still up: the agreement answers it.
-        deliver(*adapter, Agree, kRoom, kMe);
+        deliverOwn(Agree, 1);
         QVERIFY(classroom()->isLinkWheat());
         QCOMPARE(published(), 1);
     }
@@ -881,7 +953,8 @@ private slots:
         adapter->slot_http_GetLiveClassroomChatroomIdSucc(answer);
         QCOMPARE(classroom()->getClassRoomId(), kRoom);
         if (agreed) {
-            deliver(*adapter, Agree, kRoom, kMe);
+            answerTheSchoolsReads();
+            deliverOwn(Agree, 1);
             QVERIFY(classroom()->isLinkWheat());
             QCOMPARE(onMicEntries(), (QMap<QString, int>{{QStringLiteral("1001"), 1}}));
             QCOMPARE(published(), 1);
@@ -1029,16 +1102,21 @@ private slots:
     }
 
     // A room event about the student, from the teacher (or from the student
-    // himself, for his own events), stamped by the server `ageMs` ago.
-    static void roomEvent(const char *type, qint64 ageMs = 0)
+    // himself, for his own events), as the room delivers it live: with no
+    // time of the server's. The school's queue read on it holds him with the
+    // school's status `schoolHolds` (-1: not at all); the read is answered.
+    void roomEvent(const char *type, int schoolHolds, qint64 serverTimeMs = 0, bool readBack = false)
     {
         static int sequence = 0;
-        const bool own = qstrcmp(type, "startRaiseHand") == 0;
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(schoolHolds));
+        const bool own = qstrcmp(type, "startRaiseHand") == 0 || qstrcmp(type, "acceptInvite") == 0;
         nim_chatroom::ChatRoomMessage message = onMicMessage(own ? kMe : kTeacher, type, kMe, ++sequence);
         message.client_msg_id_ = "truth-" + std::to_string(sequence);
-        message.timetag_ = QDateTime::currentMSecsSinceEpoch() - ageMs;
+        message.timetag_ = serverTimeMs;
+        message.read_back_ = readBack;
         QVERIFY(im().receiveRoomMessage(kRoom, message));
         settle();
+        answerTheSchoolsReads();
     }
 
     // What the teacher did while the student's side of the link was down
@@ -1072,7 +1150,7 @@ private slots:
             QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
         }
         if (lost == QLatin1String("kick")) {
-            roomEvent("agreeRaiseHand");
+            roomEvent("agreeRaiseHand", 1);
             QCOMPARE(published(), 1);
         }
         // The school holds him agreed, or off the mic; the room's event is
@@ -1080,7 +1158,8 @@ private slots:
         t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(onMicAfter ? 1 : -1));
         letEntryReportsRun();
         adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
-        QCOMPARE(classroomPaths(2).last(), QByteArray("/api/interaction/query-raiseHandList"));
+        QCOMPARE(classroomPaths(lost == QLatin1String("kick") ? 3 : 2).last(),
+                 QByteArray("/api/interaction/query-raiseHandList"));
         // The entry's other reads (the class's state) count as results too:
         // every answer is in before the checks.
         QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs));
@@ -1115,7 +1194,7 @@ private slots:
         adapter->slot_IM_ChatRoomClassStart(kRoom, 2001, 1, kCourse, "老师", "");
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
         QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
-        roomEvent("agreeRaiseHand");
+        roomEvent("agreeRaiseHand", 1);
         QCOMPARE(published(), 1);
 
         t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(over ? -1 : 1));
@@ -1137,9 +1216,10 @@ private slots:
         QCOMPARE(onMicEntries().contains(QString::fromStdString(kMe)), !over);
     }
 
-    // An event held by a dead link or sent before his newer 举手 arrives late:
-    // it answered the hand before, not this one.
-    void aLateEventAfterANewerHand()
+    // A kick held by a dead link arrives after his next 举手 and the
+    // teacher's agreement to it: the room gives it no time, and the school's
+    // queue, read on it, still holds him agreed. He stays on the mic.
+    void aKickHeldOnADeadLinkAfterHisNewHand()
     {
         buildNet();
         t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
@@ -1147,37 +1227,131 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
-        QCOMPARE(classroomPaths(1), QList<QByteArray>{"/api/interaction/raise-hand"});
-        // The room's messages for a while: its server stamps its clock.
-        roomEvent("startRaiseHand");
-        QTest::qWait(1100);
-        roomEvent("startRaiseHand");
-        QTest::qWait(50);
-        // Sent by the teacher 30 ms ago, before his new hand below.
-        const qint64 kickedAt = QDateTime::currentMSecsSinceEpoch() - 30;
-        adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
-        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
-        QCOMPARE(classroomPaths(3).last(), QByteArray("/api/interaction/raise-hand"));
-        roomEvent("kickOutOfChannel", QDateTime::currentMSecsSinceEpoch() - kickedAt);
-        // The agreement to the new hand.
-        roomEvent("agreeRaiseHand");
-        QVERIFY(classroom()->isLinkWheat());
+        answerTheSchoolsReads();
+        roomEvent("agreeRaiseHand", 1);
         QCOMPARE(published(), 1);
+        // Off the mic and 举手 again; the teacher's kick of the first hand is
+        // held on the way, and the teacher agrees to the new one.
+        adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        roomEvent("agreeRaiseHand", 1);
+        QCOMPARE(published(), 2);
+        roomEvent("kickOutOfChannel", 1);
+
+        QVERIFY(classroom()->isLinkWheat());
+        QCOMPARE(published(), 2);
+        QCOMPARE(stopped(), 1); // his own 下麦 only
+        QCOMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), 1);
     }
 
-    // An invitation the school let lapse (its countdown ran out while the
-    // student's side was dead) opens no dialog whose 确定 would fail.
-    void aStaleInvitationOpensNoDialog()
+    // Events read back from the room's archive after an entry are history:
+    // an old kick does not take his hand down, an old invitation opens no
+    // dialog, an old class over ends nothing.
+    void eventsReadBackAfterAnEntryAreHistory()
+    {
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        enterTheRoom();
+        if (QTest::currentTestFailed())
+            return;
+        adapter->slot_IM_ChatRoomClassStart(kRoom, 2001, 1, kCourse, "老师", "");
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        roomEvent("agreeRaiseHand", 1);
+        QCOMPARE(published(), 1);
+        const int readsBefore = t->shell->requestsTo("/api/interaction/query-raiseHandList");
+        const qint64 anHourAgo = QDateTime::currentMSecsSinceEpoch() - 3600000;
+        roomEvent("kickOutOfChannel", -1, anHourAgo, true);
+        roomEvent("inviteJoinInChannel", -1, anHourAgo, true);
+        roomEvent("classOver", -1, anHourAgo, true);
+
+        QVERIFY(classroom()->isLinkWheat());
+        QCOMPARE(stopped(), 0);
+        QVERIFY(!invitationShown());
+        QVERIFY(!chatLines().contains(QStringLiteral("老师下课了")));
+        // Nothing asked of the school for them either.
+        QCOMPARE(t->shell->requestsTo("/api/interaction/query-raiseHandList"), readsBefore);
+    }
+
+    // An invitation the school let lapse, by the time the server stamped on
+    // it (a delay stamp), opens no dialog; one the room gives no time opens
+    // it once the queue leaves room for it. Its 确定 refused with 1005 (the
+    // school holds no invitation of his: it lapsed while held on the way)
+    // closes the dialog with a word.
+    void anInvitationTheSchoolNoLongerHolds()
     {
         enterTheRoomOnTheTestBackend();
         if (QTest::currentTestFailed())
             return;
-        roomEvent("startRaiseHand"); // the room's clock, as it is now
-        roomEvent("inviteJoinInChannel", 20000);
+        MainApapterTestAccess::wireClassroom(*adapter);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        // A classmate's message stamped by the server as it came: the bound
+        // on the server's clock.
+        nim_chatroom::ChatRoomMessage stamped = onMicMessage(kClassmate, "startRaiseHand", kClassmate, 9000);
+        stamped.timetag_ = now;
+        QVERIFY(im().receiveRoomMessage(kRoom, stamped));
+        settle();
+        roomEvent("inviteJoinInChannel", -1, now - 20000);
         QVERIFY(!invitationShown());
-        // A fresh one does.
-        roomEvent("inviteJoinInChannel");
+
+        // Held on a dead link for longer than it lives, with no time of the
+        // server's: the dialog opens, and 确定 finds it gone.
+        t->shell->api.setAnswer("GET", "/api/interaction/accept-invite",
+                                CannedAnswer::json(R"({"status":1005,"msg":"没有上麦邀请"})"));
+        roomEvent("inviteJoinInChannel", -1);
         QVERIFY(invitationShown());
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->inherits("ActiveOnWheat") && top->isVisible())
+                QMetaObject::invokeMethod(top, "slot_agreeOnWheatInvite"); // 确定
+        }
+        answerTheSchoolsReads();
+        QCOMPARE(classesNamed("/api/interaction/accept-invite"), QStringList{QStringLiteral("501/7")});
+        LUMO_WAIT_VERIFY(chatLines().contains(QStringLiteral("上麦邀请已失效")), lumo_test::kWaitMs,
+                         chatLines().join(QLatin1Char('|')));
+        QVERIFY(!invitationShown());
+        QCOMPARE(published(), 0);
+    }
+
+    // A read of the queue sent before his 举手 and answered after it: the
+    // school's answer to the hand stands, and the list keeps his raised hand
+    // (the queue is read again, and shows it).
+    void aQueueReadOlderThanHisHandKeepsTheHand()
+    {
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(-1).delayed(600));
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        adapter->slot_classRoom_ReqWheatData();
+        LUMO_WAIT_COMPARE(t->shell->requestsTo("/api/interaction/query-raiseHandList"), 1, lumo_test::kWaitMs);
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(0));
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        LUMO_WAIT_COMPARE(t->shell->requestsTo("/api/interaction/query-raiseHandList"), 2, lumo_test::kWaitMs);
+        answerTheSchoolsReads();
+        QCOMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), 0);
+        QVERIFY(MainApapterTestAccess::asksForTheMic(*adapter));
+    }
+
+    // An invitation held by a dead link arrives while the class is being
+    // left, after his 举手 reached the school and was answered: the school
+    // holds the hand in its place, and the leave's out-channel takes that
+    // back. No refusal goes for an invitation it no longer holds.
+    void anInvitationOfTheClassLeftAfterHisAnsweredHand()
+    {
+        enterTheRoomOnTheTestBackend();
+        if (QTest::currentTestFailed())
+            return;
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        adapter->slot_classRoom_close();
+        QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_exit") > 0; }, lumo_test::kWaitMs));
+        QVERIFY(im().receiveRoomMessage(kRoom, onMicMessage(kCreator, "inviteJoinInChannel", kMe, 9100)));
+        settle();
+        answerTheSchoolsReads();
+        QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList{QStringLiteral("501/7")});
+        QCOMPARE(classesNamed("/api/interaction/reject-invite"), QStringList());
+        QVERIFY(!invitationShown());
     }
 
     // 举手 before the class's answer, and the answer fails: the hand was the

@@ -12,6 +12,7 @@
 #include <ilive/test_backend.h>
 #include <net_gate/net_gate.h>
 #include <lecture_hall/class_room_manager.h>
+#include <net_gate/net_gate.h>
 #include <stream_resi/stream_resident.h>
 #include <test_support/private_sound_server.h>
 #include <test_support/test_parts.h>
@@ -221,11 +222,45 @@ class VideoControlTest : public QObject
         room->setClassRoomId(kChatRoomId);
     }
 
-    // What takes the student's own entry off the mic, as the chat room or
-    // the web API says it.
+    // The school's queue as the seat reads it on a room event about the
+    // student: holding him with the school's status (1 agreed, 2 talking),
+    // or not at all (-1).
+    void schoolHolds(int status)
+    {
+        const QByteArray entry = status < 0 ? QByteArray()
+                                            : R"({"accid":)" + QByteArray::number(kVideoUser) +
+                                                  R"(,"nickname":"小林","status":)" + QByteArray::number(status) + "}";
+        shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList",
+                             CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[)" + entry + "]}}"));
+    }
+
+    // Lets the seat's reads and requests be answered, and their answers
+    // taken, until nothing more goes out.
+    static void awaitTheSchool()
+    {
+        for (int round = 0; round < 6; ++round) {
+            QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The room's agreement to his hand, and the queue read on it holding him
+    // agreed: returns once the classroom shows him on the mic, before the
+    // publish's own reports.
+    void agreedByTheSchool()
+    {
+        schoolHolds(1);
+        adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, std::to_string(kVideoUser), "小林", "");
+        (void)QTest::qWaitFor([] { return ClassRoomManager::GetInstance()->isLinkWheat(); }, lumo_test::kWaitMs);
+    }
+
+    // What takes the student's own entry off the mic, as the chat room (and
+    // the school's queue read on its word) or the web API says it.
     void ownEntryLeavesTheMic(const QString &how)
     {
         const std::string own = std::to_string(kVideoUser);
+        if (how == QLatin1String("out of the channel") || how == QLatin1String("kick"))
+            schoolHolds(-1);
         if (how == QLatin1String("out of the channel"))
             adapter->slot_IM_ChatRoomEndRaiseHand(kChatRoomId, own, "小林", "");
         else if (how == QLatin1String("kick"))
@@ -236,6 +271,8 @@ class VideoControlTest : public QObject
             adapter->slot_http_OutChannelFailed(4001, "not in the queue", "m1");
         else
             QFAIL(qPrintable(how));
+        // Off the mic once the school's answer is in, before anything else.
+        (void)QTest::qWaitFor([] { return !ClassRoomManager::GetInstance()->isLinkWheat(); }, lumo_test::kWaitMs);
     }
 
     // What ends the student's publish: leaving the class or the mic, class
@@ -636,7 +673,7 @@ private slots:
         // before any of its reports has come in.
         const std::string own = std::to_string(kVideoUser);
         MainApapterTestAccess::askInRoom(*adapter, kChatRoomId);
-        adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, own, "小林", "");
+        agreedByTheSchool();
         QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
         if (duringTheBox)
             tips->during = deliverLateReport;
@@ -748,7 +785,8 @@ private slots:
         }
         backend->clearRequests();
 
-        // The chat room's event.
+        // The chat room's event, and the school's queue the seat reads on it.
+        schoolHolds(event == QLatin1String("invitation") ? -1 : 1);
         const auto deliver = [&] {
             if (event == QLatin1String("agreement"))
                 adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, own, "小林", "");
@@ -791,9 +829,17 @@ private slots:
                 settled();
             }
         };
-        // A moment before: handled, its statuses not yet in.
-        if (moment == QLatin1String("a moment before"))
+        // A moment before: handled (the school's queue, read on it, answered),
+        // its statuses not yet in.
+        if (moment == QLatin1String("a moment before")) {
             deliver();
+            (void)QTest::qWaitFor(
+                [&event] {
+                    return event == QLatin1String("invitation") ? chat_room_test::invitationShown()
+                                                                : ClassRoomManager::GetInstance()->isLinkWheat();
+                },
+                lumo_test::kWaitMs);
+        }
         takeRoad(road);
         tips->during = nullptr;
         const bool duringTheBox = moment == QLatin1String("while its box is open");
@@ -938,7 +984,11 @@ private slots:
                 lumo_test::waitFor(answered, lumo_test::kWaitMs);
         };
         if (!duringTheBox) {
+            // The dialog opens once the school's queue, read on the
+            // invitation, leaves room for it.
+            schoolHolds(-1);
             invite();
+            awaitTheSchool();
             QVERIFY(chat_room_test::invitationShown());
         }
         if (road == QLatin1String("closes the window"))
@@ -997,7 +1047,7 @@ private slots:
 
         const std::string own = std::to_string(kVideoUser);
         MainApapterTestAccess::askInRoom(*adapter, kChatRoomId);
-        adapter->slot_IM_ChatRoomAgreeRaiseHand(kChatRoomId, own, "小林", "");
+        agreedByTheSchool();
         QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
         // The start report handled while the publish is wanted, as its queued
         // delivery would; the in-channel goes out. Its answer is delivered to

@@ -28,6 +28,7 @@ MsgBridge *MsgBridge::m_pImAdapter = nullptr;
 MsgBridge::MsgBridge()
     : QObject(nullptr)
 {
+    qRegisterMetaType<IM_help::RoomEventStamp>();
     m_bProxyOff = ClientConfig::instance().value(QStringLiteral("im/proxyOff")) != QLatin1String("false");
     m_retryPause.setSingleShot(true);
     connect(&m_retryPause, &QTimer::timeout, this, &MsgBridge::moveTowardWantedRoom);

@@ -319,11 +319,6 @@ void MsgBridge::ChatRoom_SetPrivilegedAccounts(const std::list<std::string> &acc
     classroom_msg::processSenderCheck().setNamedAccounts(std::vector<std::string>(accounts.begin(), accounts.end()));
 }
 
-qint64 MsgBridge::ChatRoom_EventServerTime() const
-{
-    return ChatRoomCallback::DeliveredEventServerTime();
-}
-
 // ---- members, notifications and room settings ---------------------------------
 
 int MsgBridge::ChatRoom_GetMembersOnlineAsync(qint64 time_offset, int type)
@@ -613,10 +608,10 @@ SWITCH_EVENT_RELAY(slot_ChatRoomAllowShowSysNotice, m_bAllowShowSysNotice, signa
 
 #define MEMBER_EVENT_RELAY(slotName, signalName)                                                                       \
     void MsgBridge::slotName(qint64 room_id, const std::string &accid, const std::string &nickname,                    \
-                             const std::string &headIcon)                                                              \
+                             const std::string &headIcon, const IM_help::RoomEventStamp &stamp)                        \
     {                                                                                                                  \
         JLOG_DEBUG(#slotName ": room_id={}  accid={}", room_id, accid);                                                \
-        emit signalName(room_id, accid, nickname, headIcon);                                                           \
+        emit signalName(room_id, accid, nickname, headIcon, stamp);                                                    \
     }
 
 MEMBER_EVENT_RELAY(slot_ChatRoomRaiseHand, signal_ChatRoomRaiseHand)
@@ -646,10 +641,11 @@ void MsgBridge::slot_ChatRoomClassStart(qint64 room_id, qint64 id, int publishTy
     emit signal_ChatRoomClassStart(room_id, id, publishType, courseId, nickname, headIcon);
 }
 
-void MsgBridge::slot_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom)
+void MsgBridge::slot_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom,
+                                       const IM_help::RoomEventStamp &stamp)
 {
     JLOG_DEBUG("slot_ChatRoomClassOver: room_id={},courseId={}", room_id, courseId);
-    emit signal_ChatRoomClassOver(room_id, courseId, outRoom);
+    emit signal_ChatRoomClassOver(room_id, courseId, outRoom, stamp);
 }
 
 void MsgBridge::slot_ChatRoomMoreThanTwoHours(qint64 room_id, qint64 courseId)

@@ -61,6 +61,7 @@ public:
         POOL(QString)
         POOL(std::string)
         POOL(MessageInfo)
+        POOL(IM_help::RoomEventStamp)
         POOL(nim::NIMResCode)
         POOL(nim::NIMSessionType)
         POOL(nim::KickOtherRes)

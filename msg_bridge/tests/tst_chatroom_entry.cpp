@@ -445,6 +445,49 @@ private slots:
         QCOMPARE(MsgBridgeTestAccess::chatRoomState(*bridge), 0);
     }
 
+    // Another class's room asked for while in a room: the room he is in is
+    // left first, and the new one entered once the exit is answered; the
+    // school's room must not keep him as a member of both.
+    void enteringAnotherRoomLeavesTheFirst()
+    {
+        constexpr qint64 kNextRoom = kRoom + 1;
+        QVERIFY(enterRoom(*bridge));
+        sdk().scriptRequestEnter(200, "token-2");
+        QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        idle();
+        QCOMPARE(sdk().callCount("nim_chatroom_exit"), 1);
+        QCOMPARE(qint64(sdk().lastArgs<nim_api::RoomArgs>("nim_chatroom_exit").room_id), kRoom);
+        QCOMPARE(requestedRooms(), QStringList());
+        nim_api::ExitResult answer;
+        answer.room_id = kRoom;
+        answer.error_code = 200;
+        sdk().exitRoom(answer);
+        LUMO_WAIT_COMPARE(requestedRooms(), QStringList{QString::number(kNextRoom)}, lumo_test::kWaitMs);
+    }
+
+    // The entry of a room answered after another room was asked for: the
+    // room no longer wanted is left at once, unannounced, and the wanted one
+    // entered after that exit.
+    void anEntryAnsweredForARoomNoLongerWantedIsLeft()
+    {
+        constexpr qint64 kNextRoom = kRoom + 1;
+        EntryLog log(*bridge);
+        sdk().scriptRequestEnter(200, "token-1");
+        QCOMPARE(bridge->ChatRoom_Enter(kRoom), 200);
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_enter"), 1, lumo_test::kWaitMs);
+        sdk().clearCalls();
+        QCOMPARE(bridge->ChatRoom_Enter(kNextRoom), 200);
+        sdk().enterStep(enterAnswer(kRoom, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200));
+        LUMO_WAIT_COMPARE(sdk().callCount("nim_chatroom_exit"), 1, lumo_test::kWaitMs);
+        QCOMPARE(qint64(sdk().lastArgs<nim_api::RoomArgs>("nim_chatroom_exit").room_id), kRoom);
+        QVERIFY(!log.events.contains(QStringLiteral("number 35")));
+        nim_api::ExitResult answer;
+        answer.room_id = kRoom;
+        answer.error_code = 200;
+        sdk().exitRoom(answer);
+        LUMO_WAIT_COMPARE(requestedRooms(), QStringList{QString::number(kNextRoom)}, lumo_test::kWaitMs);
+    }
+
     // A leave asked while the entry's request was out, then another class:
     // the request's failure ends the leave, the room left is not asked for
     // again (not even on 10001), and the class asked for next is entered.

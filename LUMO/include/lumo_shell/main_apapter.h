@@ -246,7 +246,7 @@ public slots:
     void slot_classroom_setPlayerVStatus(bool isMute);
     void slot_http_GetPublishTypeFromServerFail(int errCode, std::string errMsg, std::string errMsgId);
     void slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishType publishType);
-    void slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom);
+    void slot_IM_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom, IM_help::RoomEventStamp stamp = {});
     void slot_IM_ChatRoomClassStart(qint64 room_id, qint64 id, int publishType, qint64 courseId, std::string nickname,
                                     std::string headIcon);
     void slot_StreamResident_ForceOffline(qulonglong nUserId);
@@ -289,18 +289,24 @@ public slots:
     void slot_http_StudentSendPushFailSucc(NetGateHelper::StudentWheat_Result result);
     void slot_http_StudentSendPushSucResponseFailed(int errCode, std::string errMsg, std::string errMsgId);
     void slot_http_StudentSendPushSucResponseSuc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo);
-    void slot_IM_ChatRoomAgreeRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void slot_IM_ChatRoomEndRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+    void slot_IM_ChatRoomAgreeRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                        IM_help::RoomEventStamp stamp = {});
+    void slot_IM_ChatRoomEndRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                      IM_help::RoomEventStamp stamp = {});
     void slot_IM_ChatRoomMixStreamFail(qint64 room_id, std::string accid);
     void slot_IM_ChatRoompushStreamFail(qint64 room_id, std::string accid);
-    void slot_IM_ChatRoomRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void slot_IM_ChatRoomStuAcceptWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void slot_IM_ChatRoomStuConnectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void slot_IM_ChatRoomStuRejectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+    void slot_IM_ChatRoomRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                   IM_help::RoomEventStamp stamp = {});
+    void slot_IM_ChatRoomStuAcceptWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                        IM_help::RoomEventStamp stamp = {});
+    void slot_IM_ChatRoomStuConnectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                         IM_help::RoomEventStamp stamp = {});
+    void slot_IM_ChatRoomStuRejectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                        IM_help::RoomEventStamp stamp = {});
     void slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::string accid, std::string nickname,
-                                              std::string headIcon);
-    void slot_IM_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string accid, std::string nickname,
-                                          std::string headIcon);
+                                              std::string headIcon, IM_help::RoomEventStamp stamp = {});
+    void slot_IM_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                          IM_help::RoomEventStamp stamp = {});
 
     // Private chat routing (adapter_private_chat.cpp)
     void slot_ChatInterfaceAdapter_Delete();
@@ -628,21 +634,24 @@ private:
     // Carries out what a step of the seat says, and the steps that follow
     // (a request refused at once counts as failed).
     void applySeat(class_seat::SeatActions actions);
-    // A room event about the student, taken by the seat only when newer than
-    // his latest request; true when taken.
-    bool hintSeat(qint64 roomId, class_seat::Hint hint);
-    // An own event shown and handed to the seat (only when it takes it); a
-    // classmate's only shown.
+    // A room event about the student: a hint that makes the seat read the
+    // queue (history read back after an entry moves nothing); true when
+    // taken as one.
+    bool hintSeat(qint64 roomId, class_seat::Hint hint, const IM_help::RoomEventStamp &stamp);
+    // A classmate's event shown; an own one only handed to the seat as a
+    // hint (his entry is drawn from the queue's answer).
     void showOwnOrOtherEntry(qint64 roomId, const OnMicPerson &person, int status, class_seat::Hint hint,
-                             const char *slotName);
-    // The server time of the room event being delivered, for the seat's
-    // reading of the server's clock.
-    void observeRoomTime();
+                             const IM_help::RoomEventStamp &stamp, const char *slotName);
+    // The server time of a room event, where it gave one, for the seat's
+    // bound on the server's clock.
+    void observeRoomTime(const IM_help::RoomEventStamp &stamp);
     bool sendSeatRequest(const class_seat::Outgoing &out);
     // Reads the school's queue again; the seat takes its answer when no
     // request of his went out after it.
     void readOwnQueue();
-    void redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue);
+    // `stopWhenOff`: a publish is stopped when the queue no longer holds him
+    // and the seat does not stop it itself.
+    void redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue, bool stopWhenOff);
     class_seat::Held ownEntryIn(const std::vector<NetGateHelper::Raise_Hand_Info> &queue) const;
     void takeAnswerInSeat(class_seat::Request request, bool ok,
                           const std::vector<NetGateHelper::Raise_Hand_Info> *queue);

@@ -14,8 +14,6 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
         m_want = Want::None;
         m_wantSent = false;
         m_outChannelQueued = false;
-        m_latestRequestAtMs = 0;
-        m_newestSeenAtRequest = 0;
     }
     const bool again = sameClass && m_room == room;
     m_room = room;
@@ -26,6 +24,8 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
         return;
     m_held = Held::None;
     m_invitationOpen = false;
+    m_invitationHeard = false;
+    m_readWanted = false;
 }
 
 SeatActions ClassSeat::classFailed()
@@ -59,6 +59,8 @@ SeatActions ClassSeat::leaveClass(bool shownOnMic)
     m_leaving = true;
     m_want = Want::None;
     m_held = Held::None;
+    m_invitationHeard = false;
+    m_readWanted = false;
     settle(actions);
     sendNext(actions);
     return actions;
@@ -67,6 +69,7 @@ SeatActions ClassSeat::leaveClass(bool shownOnMic)
 SeatActions ClassSeat::roomEntered()
 {
     SeatActions actions;
+    m_invitationHeard = false;
     if (m_invitationOpen) {
         m_invitationOpen = false;
         actions.closeInvitation = true;
@@ -74,14 +77,14 @@ SeatActions ClassSeat::roomEntered()
     return actions;
 }
 
-SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 nowMs)
+SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 /*nowMs*/)
 {
     SeatActions actions;
     if (!m_classOpen || m_leaving || m_ids.classId != ids.classId || m_ids.courseId != ids.courseId)
         openClass(0, ids);
     m_want = Want::Hand;
-    noteRequest(nowMs);
     // The school takes his raised hand in place of an invitation.
+    m_invitationHeard = false;
     if (m_invitationOpen) {
         m_invitationOpen = false;
         actions.closeInvitation = true;
@@ -92,11 +95,13 @@ SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 nowMs)
     return actions;
 }
 
-SeatActions ClassSeat::leaveMic(const ClassIds &ids, qint64 nowMs)
+SeatActions ClassSeat::leaveMic(const ClassIds &ids, qint64 /*nowMs*/)
 {
     SeatActions actions;
-    noteRequest(nowMs);
     m_want = Want::None;
+    // His out-channel takes him off: an agreement the school held is gone,
+    // and a hand raised again is a new one to agree to.
+    m_held = Held::None;
     dropUnsentRequestsOf(ids.classId);
     enqueue(Request::OutChannel, ids);
     // His own stop: the microphone goes whatever the seat thought of it.
@@ -107,11 +112,11 @@ SeatActions ClassSeat::leaveMic(const ClassIds &ids, qint64 nowMs)
     return actions;
 }
 
-SeatActions ClassSeat::answerInvitation(bool accept, const ClassIds &ids, qint64 nowMs)
+SeatActions ClassSeat::answerInvitation(bool accept, const ClassIds &ids, qint64 /*nowMs*/)
 {
     SeatActions actions;
     m_invitationOpen = false;
-    noteRequest(nowMs);
+    m_invitationHeard = false;
     if (accept) {
         m_want = Want::Invitation;
         enqueue(Request::AcceptInvite, ids);
@@ -130,6 +135,14 @@ SeatActions ClassSeat::answerInvitation(bool accept, const ClassIds &ids, qint64
 SeatActions ClassSeat::reportPublish(bool started, const ClassIds &ids)
 {
     SeatActions actions;
+    if (!started && answersTheOpenClass(ids.classId)) {
+        // No microphone of his goes out, and the school, told so, holds him
+        // failed: the next agreement, or a queue holding him agreed, starts
+        // the publish again.
+        m_publishing = false;
+        if (onMicAtSchool())
+            m_held = Held::Failed;
+    }
     enqueue(started ? Request::InChannel : Request::PushFail, ids);
     sendNext(actions);
     return actions;
@@ -147,65 +160,59 @@ void ClassSeat::publishStopped()
     m_publishing = false;
 }
 
-SeatActions ClassSeat::hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 nowMs)
+SeatActions ClassSeat::hint(qint64 room, Hint hint, const EventStamp &stamp, qint64 nowMs)
 {
     SeatActions actions;
     if (!m_classOpen || m_leaving || room == 0 || room != m_room)
         return actions;
-    observeRoomTime(serverTimeMs, nowMs);
-    // Sent before his latest request: that request answered it already.
-    if (hint != Hint::ClassOver && sentBeforeLatestRequest(serverTimeMs))
+    observeRoomTime(stamp.serverTimeMs, nowMs);
+    // Read back after an entry: what the room said while he was out of it.
+    // The queue read after the entry says where he is now.
+    if (stamp.readBack)
         return actions;
     switch (hint) {
     case Hint::Agreed:
     case Hint::AcceptEcho:
-        // Either answers what he asked in this class: the school has him
-        // agreed.
-        if (m_want == Want::None)
-            return actions;
-        m_held = Held::Agreed;
-        break;
     case Hint::Talking:
-        // The echo of his own in-channel report: it confirms a publish, it
-        // does not start one.
-        if (m_want == Want::None || !(m_publishing || onMicAtSchool()))
-            return actions;
-        m_held = Held::Talking;
-        break;
     case Hint::Ended:
-        m_held = Held::None;
-        forgetWant(actions);
-        // Off at the school: no microphone of his stays open, whatever the
-        // client thought of it.
-        actions.stopPublish = true;
         break;
     case Hint::Invited:
-        if (ageOf(serverTimeMs, nowMs) >= kInvitationLifeMs)
-            return actions; // the school let it lapse already
-        if (onMicAtSchool() || m_publishing || m_want == Want::Hand)
-            return actions; // on the mic, or his hand stands for the answer
-        m_invitationOpen = true;
-        actions.openInvitation = true;
-        // A refusal's out-channel still waiting would take back this newer
-        // invitation at the school: it is no longer needed.
-        m_line.erase(std::remove_if(m_line.begin(), m_line.end(),
-                                    [this](const Outgoing &o) {
-                                        return o.ids.classId == m_ids.classId && o.request == Request::OutChannel;
-                                    }),
-                     m_line.end());
-        m_outChannelQueued = false;
+        // Shown once the queue's answer leaves room for it; one the school
+        // let lapse by its own time is not.
+        if (stamp.serverTimeMs > 0 && ageOf(stamp.serverTimeMs, nowMs) >= kInvitationLifeMs)
+            return actions;
+        m_invitationHeard = true;
+        m_invitationServerTimeMs = stamp.serverTimeMs;
+        m_invitationHeardAtMs = nowMs;
+        // A refusal of an earlier invitation still waiting would take this
+        // newer one back at the school: it is no longer needed.
+        dropWaitingRefusalsOf(m_ids.classId);
         break;
     case Hint::ClassOver:
-        m_held = Held::None;
-        forgetWant(actions);
-        if (m_invitationOpen) {
-            m_invitationOpen = false;
-            actions.closeInvitation = true;
-        }
-        break;
+        break; // the class's own state is the adapter's to read
     }
+    // Whatever the event says, the school's queue says where he is: an event
+    // may have been held on a dead link, or sent before his latest request.
+    m_readWanted = true;
+    m_readForHint = true;
     actions.hintTaken = true;
     ++m_takenHints;
+    readWhenIdle(actions);
+    return actions;
+}
+
+SeatActions ClassSeat::classOver(qint64 room)
+{
+    SeatActions actions;
+    if (!m_classOpen || m_leaving || room == 0 || room != m_room)
+        return actions;
+    m_held = Held::None;
+    m_invitationHeard = false;
+    forgetWant(actions);
+    if (m_invitationOpen) {
+        m_invitationOpen = false;
+        actions.closeInvitation = true;
+    }
     settle(actions);
     return actions;
 }
@@ -217,63 +224,44 @@ void ClassSeat::observeRoomTime(qint64 serverTimeMs, qint64 nowMs)
     const qint64 gap = nowMs - serverTimeMs;
     if (!m_clockGapMs || gap < *m_clockGapMs)
         m_clockGapMs = gap;
-    if (m_firstSeen == 0) {
-        m_firstSeen = serverTimeMs;
-        m_firstSeenAtMs = nowMs;
-    }
-    // The newest message so far came live; an older one may have been held
-    // on the way.
-    if (serverTimeMs > m_newestSeen) {
-        m_newestSeen = serverTimeMs;
-        m_newestSeenAtMs = nowMs;
-    }
-}
-
-bool ClassSeat::serverTimeIsAClock() const
-{
-    // Proven by its live messages: over a second or more of the client's
-    // clock, the server's times went on at least half as fast. A server that
-    // stamps a counter does not.
-    const qint64 clientSpan = m_newestSeenAtMs - m_firstSeenAtMs;
-    const qint64 serverSpan = m_newestSeen - m_firstSeen;
-    return m_clockGapMs && clientSpan >= kClockProofMs && 2 * serverSpan >= clientSpan;
-}
-
-void ClassSeat::noteRequest(qint64 nowMs)
-{
-    m_latestRequestAtMs = nowMs;
-    m_newestSeenAtRequest = m_newestSeen;
-}
-
-bool ClassSeat::sentBeforeLatestRequest(qint64 serverTimeMs) const
-{
-    if (serverTimeMs <= 0)
-        return false;
-    // Not newer than a message seen before the request: sent before it.
-    if (serverTimeMs <= m_newestSeenAtRequest)
-        return true;
-    return serverTimeIsAClock() && serverTimeMs + *m_clockGapMs < m_latestRequestAtMs;
 }
 
 qint64 ClassSeat::ageOf(qint64 serverTimeMs, qint64 nowMs) const
 {
-    if (serverTimeMs <= 0)
+    if (serverTimeMs <= 0 || !m_clockGapMs)
         return 0;
-    qint64 age = m_newestSeen - serverTimeMs; // the room has gone on that far since
-    if (serverTimeIsAClock())
-        age = std::max(age, nowMs - (serverTimeMs + *m_clockGapMs));
-    return age;
+    return std::max<qint64>(0, nowMs - (serverTimeMs + *m_clockGapMs));
 }
 
-SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids)
+bool ClassSeat::invitationAlive(qint64 nowMs) const
+{
+    // Its own time, where the server gave one, and the time it has waited
+    // here for the queue's answer.
+    const qint64 age = ageOf(m_invitationServerTimeMs, m_invitationHeardAtMs) + (nowMs - m_invitationHeardAtMs);
+    return age < kInvitationLifeMs;
+}
+
+SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids, const EventStamp &stamp)
 {
     SeatActions actions;
-    // His raise-hand for that class is on its way: the school invites only a
-    // student out of its queue, so it sent this before it took the hand, and
-    // the hand takes its place there. The leave's out-channel after it takes
-    // the hand back; a refusal would name an invitation no longer held.
-    if (m_inFlight && m_inFlight->request == Request::RaiseHand && m_inFlight->ids.classId == ids.classId &&
-        m_inFlight->ids.courseId == ids.courseId)
+    if (stamp.readBack)
+        return actions; // history: the school let it go when he left the room
+    // His raise-hand or acceptance for that class reached the school or is
+    // on its way: the school invites only a student out of its queue, so it
+    // holds the hand (or the agreement) in the invitation's place. The
+    // leave's out-channel takes that back; a refusal would name an
+    // invitation no longer held.
+    const bool sameClass = m_ids.classId == ids.classId && m_ids.courseId == ids.courseId;
+    const bool askInFlight =
+        m_inFlight && m_inFlight->ids.classId == ids.classId && m_inFlight->ids.courseId == ids.courseId &&
+        (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite);
+    // An out-channel of that class still to go, or on its way, takes any
+    // invitation along.
+    const auto outOf = [&ids](const Outgoing &o) {
+        return o.request == Request::OutChannel && o.ids.classId == ids.classId && o.ids.courseId == ids.courseId;
+    };
+    const bool outComing = (m_inFlight && outOf(*m_inFlight)) || std::any_of(m_line.begin(), m_line.end(), outOf);
+    if (askInFlight || (sameClass && m_wantSent) || outComing)
         return actions;
     enqueue(Request::RejectInvite, ids);
     enqueue(Request::OutChannel, ids);
@@ -297,20 +285,58 @@ void ClassSeat::assumeAskedForTesting(qint64 room, const ClassIds &ids, bool inv
 void ClassSeat::queueRead()
 {
     m_queryOut = true;
+    m_readWanted = false;
+    m_hintReadOut = m_readForHint;
+    m_readForHint = false;
     m_sentCountAtQuery = m_sentCount;
     m_hintsAtQuery = m_takenHints;
 }
 
-SeatActions ClassSeat::queueAnswer(Held own)
+void ClassSeat::queueReadFailed()
+{
+    if (!m_queryOut)
+        return;
+    m_queryOut = false;
+    m_readWanted = true;
+    m_readForHint = m_readForHint || m_hintReadOut;
+    m_hintReadOut = false;
+}
+
+SeatActions ClassSeat::queueAnswer(Held own, qint64 nowMs)
 {
     SeatActions actions;
-    // Older than a request of his sent since, or than an event taken since:
-    // not the truth any more.
-    const bool current = m_queryOut && m_sentCountAtQuery == m_sentCount && m_hintsAtQuery == m_takenHints && !busy();
+    // Older than a request of his sent since, or than a room event heard
+    // since: not the truth any more, and read again once his requests are
+    // answered.
+    // (A report held back for this answer is no request of his out.)
+    const bool current = m_queryOut && m_sentCountAtQuery == m_sentCount && m_hintsAtQuery == m_takenHints &&
+                         !m_inFlight.has_value();
+    const bool wasOut = m_queryOut;
     m_queryOut = false;
-    if (current && m_classOpen && !m_leaving && m_room != 0)
+    m_hintReadOut = false;
+    const bool inClass = m_classOpen && !m_leaving && m_room != 0;
+    if (current && inClass) {
         takeTruth(own, actions);
+        if (m_invitationHeard) {
+            m_invitationHeard = false;
+            // The school invites only a student out of its queue, and takes
+            // his hand or his agreement in the invitation's place.
+            const bool free = own == Held::None && m_want == Want::None && !m_publishing;
+            if (free && invitationAlive(nowMs)) {
+                m_invitationOpen = true;
+                actions.openInvitation = true;
+            }
+        }
+        if (m_invitationOpen && (own == Held::Waiting || own == Held::Agreed || own == Held::Talking)) {
+            // In the queue: the school holds no invitation of his.
+            m_invitationOpen = false;
+            actions.closeInvitation = true;
+        }
+    } else if (wasOut && inClass) {
+        m_readWanted = true;
+    }
     sendNext(actions);
+    readWhenIdle(actions);
     return actions;
 }
 
@@ -329,12 +355,24 @@ SeatActions ClassSeat::answered(Request request, bool ok, std::optional<Held> ow
         m_want = Want::None;
         settle(actions);
     }
-    // The queue after his request, unless a later one is on its way or an
-    // event taken since is newer.
-    if (awaited && thisClass && ok && own && m_line.empty() && done.hintsAtSend == m_takenHints)
-        takeTruth(*own, actions);
+    // The queue after his request, unless a later one is on its way or a
+    // room event heard since may be newer: then the queue is read again.
+    if (awaited && thisClass && ok && own && m_line.empty()) {
+        if (done.hintsAtSend == m_takenHints)
+            takeTruth(*own, actions);
+        else
+            m_readWanted = true;
+    }
     sendNext(actions);
+    readWhenIdle(actions);
     return actions;
+}
+
+void ClassSeat::readWhenIdle(SeatActions &actions)
+{
+    // Nothing of his on its way (a report held back for the read is not).
+    if (m_readWanted && !m_queryOut && !m_inFlight && m_classOpen && !m_leaving && m_room != 0)
+        actions.readQueue = true;
 }
 
 Place ClassSeat::place() const
@@ -373,6 +411,10 @@ void ClassSeat::sendNext(SeatActions &actions)
 {
     if (m_inFlight || m_line.empty())
         return;
+    // His publish's report waits for the school's answer to a room event
+    // about him.
+    if (m_line.front().request == Request::InChannel && (m_hintReadOut || m_readForHint))
+        return;
     m_inFlight = m_line.front();
     m_inFlight->hintsAtSend = m_takenHints;
     m_line.pop_front();
@@ -392,8 +434,19 @@ void ClassSeat::takeTruth(Held own, SeatActions &actions)
     const bool hadPlace = m_held != Held::None || m_want != Want::None || m_publishing;
     m_held = own;
     if (own == Held::None || own == Held::Failed) {
-        if (hadPlace)
+        if (hadPlace) {
             forgetWant(actions);
+            actions.handDown = true;
+            // A report of a publish held back for this answer has nothing to
+            // report any more.
+            m_line.erase(std::remove_if(m_line.begin(), m_line.end(),
+                                        [](const Outgoing &o) { return o.request == Request::InChannel; }),
+                         m_line.end());
+            // Off at the school: no microphone of his stays open, whatever
+            // the client thought of it.
+            actions.stopPublish = true;
+            m_publishing = false;
+        }
     } else if (m_want == Want::None && !m_publishing && !m_outChannelQueued) {
         // An entry he did not ask for (or asked and took back): off.
         enqueue(Request::OutChannel, m_ids);
@@ -423,6 +476,17 @@ void ClassSeat::settle(SeatActions &actions)
 bool ClassSeat::answersTheOpenClass(int classId) const
 {
     return m_classOpen && !m_leaving && classId == m_ids.classId;
+}
+
+void ClassSeat::dropWaitingRefusalsOf(int classId)
+{
+    m_line.erase(std::remove_if(m_line.begin(), m_line.end(),
+                                [classId](const Outgoing &o) {
+                                    return o.ids.classId == classId &&
+                                           (o.request == Request::OutChannel || o.request == Request::RejectInvite);
+                                }),
+                 m_line.end());
+    m_outChannelQueued = false;
 }
 
 void ClassSeat::dropUnsentRequestsOf(int classId)

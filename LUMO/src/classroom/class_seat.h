@@ -2,11 +2,13 @@
 
 // The student's own place in the open class, kept as two things apart: what
 // he wants (his raised hand, his answer to an invitation, leaving) and what
-// the school holds (his own entry in the last queue the school handed back,
-// or a room event about him that is newer than his latest request). Every
-// input ends in one step that moves the client toward the school's truth;
-// the step's result says what the adapter must do (publish, stop, show the
-// hand down, open or close the invitation dialog, send the next request).
+// the school holds (his own entry in the last queue the school handed back
+// that is not older than his latest request). A room event about him is only
+// a hint: it makes the seat read the queue, and his place follows that
+// answer. Every input ends in one step that moves the client toward the
+// school's truth; the step's result says what the adapter must do (publish,
+// stop, show the hand down, open or close the invitation dialog, send the
+// next request, read the queue).
 //
 // The class's requests of the student go out one at a time, in his order:
 // the next one only after the previous one's answer or failure.
@@ -31,6 +33,15 @@ enum class Request { RaiseHand, OutChannel, InChannel, PushFail, AcceptInvite, R
 // The room's events about the student.
 enum class Hint { Agreed, Ended, Talking, AcceptEcho, Invited, ClassOver };
 
+// How the room's event reached the client: the time the server gave it (0
+// when it gave none) and whether it was read back from the room's archive
+// after an entry (history, never a hint).
+struct EventStamp
+{
+    qint64 serverTimeMs = 0;
+    bool readBack = false;
+};
+
 struct ClassIds
 {
     std::string token;
@@ -53,10 +64,12 @@ struct SeatActions
     bool handDown = false;
     bool openInvitation = false;
     bool closeInvitation = false;
-    // The event was taken: the adapter shows the student's entry as it says.
+    // The event was taken as a hint about his place now.
     bool hintTaken = false;
     // The answer's queue is this class's truth: the list is drawn from it.
     bool queueTaken = false;
+    // The school's queue is to be read now (queueRead() once it went out).
+    bool readQueue = false;
     std::optional<Outgoing> send;
 };
 
@@ -86,22 +99,25 @@ public:
     // The adapter stopped the publish on a road of its own.
     void publishStopped();
 
-    // A room event about him, with the room message's server time (0 when
-    // unknown, taken as new).
-    SeatActions hint(qint64 room, Hint hint, qint64 serverTimeMs, qint64 nowMs);
-    // Any room message's server time as it arrives. An event is older than
-    // his request when it is not newer than a message seen before it; and,
-    // where the server stamps its clock, when its time turned into the
-    // client's clock is earlier. The server's clock is not the client's: the
-    // smallest gap seen between arrival and server time bounds their
-    // difference, so a time turned into the client's clock is never later
-    // than it really was (an event is taken as new, an invitation as alive,
-    // when in doubt).
+    // A room event about him. A live one makes the seat read the queue (his
+    // place then follows its answer); one read back after an entry is
+    // history and moves nothing. No time of the client's is taken for when
+    // the event was sent: only the server's, where it gave one.
+    SeatActions hint(qint64 room, Hint hint, const EventStamp &stamp, qint64 nowMs);
+    // The class's state said the class is over: every mic session ends.
+    SeatActions classOver(qint64 room);
+    // A room message's server time, where the server gave one. The server's
+    // clock is not the client's: the smallest gap seen between arrival and
+    // server time bounds their difference, so a time turned into the
+    // client's clock is never earlier than it really was (an invitation is
+    // taken as alive when in doubt).
     void observeRoomTime(qint64 serverTimeMs, qint64 nowMs);
     // An invitation of a class being left: refused, with that class's ids,
-    // unless his raise-hand for that class is still on its way, which the
-    // school takes in its place.
-    SeatActions refuseInvitationOf(const ClassIds &ids);
+    // unless his raise-hand or acceptance for that class reached the school
+    // (or is on its way), which the school holds in its place and the
+    // leave's out-channel takes back; a refusal would name an invitation no
+    // longer held. One read back after an entry is history: nothing goes.
+    SeatActions refuseInvitationOf(const ClassIds &ids, const EventStamp &stamp);
 
     // The class's chat room was entered again after he was out of it: an
     // invitation is answered only by a member of its room, and the school
@@ -110,8 +126,12 @@ public:
 
     // A read of the queue goes out now.
     void queueRead();
-    // Its answer, with his own entry (Held::None when he is not in it).
-    SeatActions queueAnswer(Held own);
+    // Its answer, with his own entry (Held::None when he is not in it). One
+    // older than a request or a room event since is dropped, and the queue
+    // read again once the line is empty.
+    SeatActions queueAnswer(Held own, qint64 nowMs);
+    // The read failed: it is asked again at the next step.
+    void queueReadFailed();
     // The answer of a request the seat sent; `own` when it carries the queue.
     SeatActions answered(Request request, bool ok, std::optional<Held> own);
 
@@ -124,6 +144,10 @@ public:
     void assumeAskedForTesting(qint64 room, const ClassIds &ids, bool invitation);
     bool hasRequest() const { return m_want != Want::None; }
     bool busy() const { return m_inFlight.has_value() || !m_line.empty(); }
+    bool readWanted() const { return m_readWanted; }
+    // A room event about him waits for the school's answer to the queue read
+    // it asked for.
+    bool awaitingTheSchool() const { return m_readForHint || m_hintReadOut; }
 
 private:
     enum class Want { None, Hand, Invitation };
@@ -136,6 +160,10 @@ private:
     bool onMicAtSchool() const { return m_held == Held::Agreed || m_held == Held::Talking; }
     bool answersTheOpenClass(int classId) const;
     void dropUnsentRequestsOf(int classId);
+    void dropWaitingRefusalsOf(int classId);
+    // Asks for the queue read the seat wants, once nothing of his is out.
+    void readWhenIdle(SeatActions &actions);
+    bool invitationAlive(qint64 nowMs) const;
 
     qint64 m_room = 0;
     ClassIds m_ids;
@@ -147,32 +175,33 @@ private:
     // school may hold him until an out-channel goes.
     bool m_wantSent = false;
     bool m_outChannelQueued = false;
-    qint64 m_latestRequestAtMs = 0;
 
     Held m_held = Held::None;
     bool m_publishing = false;
     bool m_invitationOpen = false;
+    // A live invitation heard, waiting for the queue's answer to show it:
+    // the school's time of it (0: it gave none), and when it arrived.
+    bool m_invitationHeard = false;
+    qint64 m_invitationServerTimeMs = 0;
+    qint64 m_invitationHeardAtMs = 0;
 
-    // How long the server's times must be seen going on with the client's
-    // clock before they are read as a clock.
-    static constexpr qint64 kClockProofMs = 1000;
-    void noteRequest(qint64 nowMs);
-    bool serverTimeIsAClock() const;
-    bool sentBeforeLatestRequest(qint64 serverTimeMs) const;
-    // How long ago the server sent it, as far as can be told (0: unknown).
+    // How long ago the server sent it, as far as its own time tells (0:
+    // unknown, or no earlier message to bound the clocks' difference).
     qint64 ageOf(qint64 serverTimeMs, qint64 nowMs) const;
     std::optional<qint64> m_clockGapMs;
-    qint64 m_firstSeen = 0;
-    qint64 m_firstSeenAtMs = 0;
-    qint64 m_newestSeen = 0;
-    qint64 m_newestSeenAtMs = 0;
-    qint64 m_newestSeenAtRequest = 0;
 
     std::deque<Outgoing> m_line;
     std::optional<Outgoing> m_inFlight;
     quint64 m_sentCount = 0;
     quint64 m_sentCountAtQuery = 0;
     bool m_queryOut = false;
+    // A queue read is wanted: a room event came, or an answer was dropped as
+    // stale.
+    bool m_readWanted = false;
+    // The read wanted, or out, was asked by a room event about him: his
+    // publish's report waits for its answer (a kick may have taken him off).
+    bool m_readForHint = false;
+    bool m_hintReadOut = false;
     quint64 m_takenHints = 0;
     quint64 m_hintsAtQuery = 0;
 };

@@ -3,6 +3,7 @@
 // The records the IM bridge hands to the main program: plain structures,
 // copied by value, strings in UTF-8.
 
+#include <QMetaType>
 #include <QtGlobal>
 
 #include <string>
@@ -71,6 +72,16 @@ struct IMMsg
     }
 };
 
+// How a room event reached the client: the time the server gave its message
+// (the archive's time, or a delay stamp; 0 when the server gave none, as for
+// a live message) and whether it was read back from the room's archive after
+// an entry: history, never news about the room as it is now.
+struct RoomEventStamp
+{
+    qint64 serverTimeMs = 0;
+    bool readBack = false;
+};
+
 // The service's result code of a friend request, deletion or alias change.
 enum YBIMResCode : int { YBIMResSuccess = 200 };
 
@@ -97,3 +108,5 @@ struct MessageInfo
                messageId == o.messageId;
     }
 };
+
+Q_DECLARE_METATYPE(IM_help::RoomEventStamp)

@@ -77,9 +77,6 @@ public:
     // creator and managers: the teacher's IM account and the classroom's
     // managers (replaces the previous list).
     void ChatRoom_SetPrivilegedAccounts(const std::list<std::string> &accounts);
-    // Inside a slot of a chat-room classroom event: the server time (ms) of
-    // the room message that carried it; 0 elsewhere.
-    qint64 ChatRoom_EventServerTime() const;
     void ChatRoom_MessageFilter(const std::string &text, const std::string &replace_str, const std::string &lib_name);
     std::string ChatRoom_GetUUid();
 
@@ -179,21 +176,30 @@ signals:
     void signal_ChatRoomAllowRaiseHand(qint64 room_id, bool flag);
     void signal_ChatRoomAllowJoinQQGroup(qint64 room_id, bool flag);
     void signal_ChatRoomAllowShowSysNotice(qint64 room_id, bool flag);
-    void signal_ChatRoomRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void signal_ChatRoomAgreeRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void signal_ChatRoomEndRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void signal_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+    void signal_ChatRoomRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                  IM_help::RoomEventStamp stamp);
+    void signal_ChatRoomAgreeRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                       IM_help::RoomEventStamp stamp);
+    void signal_ChatRoomEndRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                     IM_help::RoomEventStamp stamp);
+    void signal_ChatRoomTeaKickRaiseHand(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                         IM_help::RoomEventStamp stamp);
     void signal_ChatRoomTeachInitiativeWheat(qint64 room_id, std::string accid, std::string nickname,
-                                             std::string headIcon);
-    void signal_ChatRoomStuAcceptWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void signal_ChatRoomStuRejectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void signal_ChatRoomStuConnectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void signal_ChatRoomMixStreamFail(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
-    void signal_ChatRoompushStreamFail(qint64 room_id, std::string accid, std::string nickname, std::string headIcon);
+                                             std::string headIcon, IM_help::RoomEventStamp stamp);
+    void signal_ChatRoomStuAcceptWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                       IM_help::RoomEventStamp stamp);
+    void signal_ChatRoomStuRejectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                       IM_help::RoomEventStamp stamp);
+    void signal_ChatRoomStuConnectWheat(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                        IM_help::RoomEventStamp stamp);
+    void signal_ChatRoomMixStreamFail(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                      IM_help::RoomEventStamp stamp);
+    void signal_ChatRoompushStreamFail(qint64 room_id, std::string accid, std::string nickname, std::string headIcon,
+                                       IM_help::RoomEventStamp stamp);
     void signal_ChatRoomRecivceFlower(qint64 room_id, std::string accid, std::string nickname);
     void signal_ChatRoomClassStart(qint64 room_id, qint64 id, int publishType, qint64 courseId, std::string nickname,
                                    std::string headIcon);
-    void signal_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom);
+    void signal_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom, IM_help::RoomEventStamp stamp);
     void signal_ChatRoomMoreThanTwoHours(qint64 room_id, qint64 courseId);
     void signal_ChatRoomUpdateAnnoutcement(qint64 room_id, std::string content, std::string accid,
                                            std::string nickname);
@@ -265,29 +271,29 @@ private slots:
     void slot_ChatRoomAllowJoinQQGroup(qint64 room_id, bool flag);
     void slot_ChatRoomAllowShowSysNotice(qint64 room_id, bool flag);
     void slot_ChatRoomRaiseHand(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                const std::string &headIcon);
+                                const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomAgreeRaiseHand(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                     const std::string &headIcon);
+                                     const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomEndRaiseHand(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                   const std::string &headIcon);
+                                   const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomTeaKickRaiseHand(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                       const std::string &headIcon);
+                                       const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomTeachInitiativeWheat(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                           const std::string &headIcon);
+                                           const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomStuAcceptWheat(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                     const std::string &headIcon);
+                                     const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomStuRejectWheat(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                     const std::string &headIcon);
+                                     const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomStuConnectWheat(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                      const std::string &headIcon);
+                                      const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomMixStreamFailCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                            const std::string &headIcon);
+                                            const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoompushStreamFailCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                             const std::string &headIcon);
+                                             const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomRecivceFlower(qint64 room_id, const std::string &accid, const std::string &nickname);
     void slot_ChatRoomClassStart(qint64 room_id, qint64 id, int publishType, qint64 courseId,
                                  const std::string &nickname, const std::string &headIcon);
-    void slot_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom);
+    void slot_ChatRoomClassOver(qint64 room_id, qint64 courseId, bool outRoom, const IM_help::RoomEventStamp &stamp);
     void slot_ChatRoomMoreThanTwoHours(qint64 room_id, qint64 courseId);
     void slot_ChatRoomUpdateAnnoutcement(qint64 room_id, const std::string &content, const std::string &accid,
                                          const std::string &nickname);

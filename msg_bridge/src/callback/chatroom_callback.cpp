@@ -331,6 +331,9 @@ void raiseClassroomEvent(ChatRoomCallback *self, qint64 room_id, const nim_chatr
                          const classroom_msg::ClassroomEvent &event)
 {
     using classroom_msg::EventKind;
+    // What the seat needs of the message travels with its event: the time
+    // the server gave it, and whether it was read back as history.
+    const IM_help::RoomEventStamp stamp{message.timetag_, message.read_back_};
     switch (event.kind) {
     case EventKind::AllowSendPicture:
         emit self->signal_ChatRoomAllowSendPictureCallBack(room_id, event.flag);
@@ -345,34 +348,35 @@ void raiseClassroomEvent(ChatRoomCallback *self, qint64 room_id, const nim_chatr
         emit self->signal_ChatRoomAllowShowSysNoticeCallBack(room_id, event.flag);
         break;
     case EventKind::StartRaiseHand:
-        emit self->signal_ChatRoomRaiseHandCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoomRaiseHandCallBack(room_id, event.accid, event.nickname, event.headIcon, stamp);
         break;
     case EventKind::AgreeRaiseHand:
-        emit self->signal_ChatRoomAgreeRaiseHandCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoomAgreeRaiseHandCallBack(room_id, event.accid, event.nickname, event.headIcon, stamp);
         break;
     case EventKind::AcceptInvite:
-        emit self->signal_ChatRoomStuAcceptWheatCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoomStuAcceptWheatCallBack(room_id, event.accid, event.nickname, event.headIcon, stamp);
         break;
     case EventKind::RejectInvite:
-        emit self->signal_ChatRoomStuRejectWheatCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoomStuRejectWheatCallBack(room_id, event.accid, event.nickname, event.headIcon, stamp);
         break;
     case EventKind::NewOutChannel:
-        emit self->signal_ChatRoomEndRaiseHandCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoomEndRaiseHandCallBack(room_id, event.accid, event.nickname, event.headIcon, stamp);
         break;
     case EventKind::KickOutOfChannel:
-        emit self->signal_ChatRoomTeaKickRaiseHandCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoomTeaKickRaiseHandCallBack(room_id, event.accid, event.nickname, event.headIcon, stamp);
         break;
     case EventKind::InviteJoinInChannel:
-        emit self->signal_ChatRoomTeachInitiativeWheatCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoomTeachInitiativeWheatCallBack(room_id, event.accid, event.nickname, event.headIcon,
+                                                               stamp);
         break;
     case EventKind::NewInChannel:
-        emit self->signal_ChatRoomStuConnectWheatCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoomStuConnectWheatCallBack(room_id, event.accid, event.nickname, event.headIcon, stamp);
         break;
     case EventKind::MixStreamFail:
-        emit self->signal_ChatRoomMixStreamFailCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoomMixStreamFailCallBack(room_id, event.accid, event.nickname, event.headIcon, stamp);
         break;
     case EventKind::PushStreamFail:
-        emit self->signal_ChatRoompushStreamFailCallBack(room_id, event.accid, event.nickname, event.headIcon);
+        emit self->signal_ChatRoompushStreamFailCallBack(room_id, event.accid, event.nickname, event.headIcon, stamp);
         break;
     case EventKind::SendFlower:
         emit self->signal_ChatRoomRecivceFlowerCallBack(room_id, event.accid, event.nickname);
@@ -382,7 +386,7 @@ void raiseClassroomEvent(ChatRoomCallback *self, qint64 room_id, const nim_chatr
                                                      event.nickname, event.headIcon);
         break;
     case EventKind::ClassOver:
-        emit self->signal_ChatRoomClassOverCallBack(room_id, event.courseId, event.flag);
+        emit self->signal_ChatRoomClassOverCallBack(room_id, event.courseId, event.flag, stamp);
         break;
     case EventKind::MoreThanTwoHours:
         emit self->signal_ChatRoomMoreThanTwoHoursCallBack(room_id, event.courseId);
@@ -415,8 +419,6 @@ void raiseClassroomEvent(ChatRoomCallback *self, qint64 room_id, const nim_chatr
     }
 }
 
-std::atomic<qint64> deliveredEventServerTime{0};
-
 void readCustomMessage(ChatRoomCallback *self, qint64 room_id, const nim_chatroom::ChatRoomMessage &message)
 {
     const classroom_msg::ClassroomEvent event = classroom_msg::readClassroomMessage(message.msg_attach_);
@@ -429,9 +431,7 @@ void readCustomMessage(ChatRoomCallback *self, qint64 room_id, const nim_chatroo
                    classroom_msg::verdictText(verdict));
         return;
     }
-    deliveredEventServerTime = message.timetag_;
     raiseClassroomEvent(self, room_id, message, event);
-    deliveredEventServerTime = 0;
 }
 
 // A teacher-side classroom event from a sender privileged to raise it: the
@@ -528,11 +528,6 @@ void ChatRoomCallback::OnUploadRoomImageCallBack(nim::NIMResCode res_code, const
                                                                        nim::Tool::GetUuid(),
                                                                        nim_json::imageToJson(uploaded), "", setting));
     });
-}
-
-qint64 ChatRoomCallback::DeliveredEventServerTime()
-{
-    return deliveredEventServerTime;
 }
 
 } // namespace nim_lumoraedu

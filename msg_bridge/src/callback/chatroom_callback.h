@@ -36,10 +36,6 @@ public:
     static int RetryDelayMs();
     // The pause between request-enter queries (1000 ms); tests shorten it.
     static void SetRetryPauseMs(int ms);
-    // The server time (ms) of the room message whose classroom event is being
-    // delivered now; 0 outside such a delivery. Its signals reach the GUI
-    // thread blocking, so the value holds while their slots run.
-    static qint64 DeliveredEventServerTime();
 
     // entry and exit
     static void OnChatRoomRequestEnterCallBack(int error_code, const std::string &result, qint64 room_id);
@@ -77,30 +73,32 @@ signals:
     void signal_ChatRoomAllowShowSysNoticeCallBack(qint64 room_id, bool flag);
     // member events
     void signal_ChatRoomRaiseHandCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                          const std::string &headIcon);
+                                          const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomAgreeRaiseHandCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                               const std::string &headIcon);
+                                               const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomEndRaiseHandCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                             const std::string &headIcon);
+                                             const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomTeaKickRaiseHandCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                                 const std::string &headIcon);
+                                                 const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomTeachInitiativeWheatCallBack(qint64 room_id, const std::string &accid,
-                                                     const std::string &nickname, const std::string &headIcon);
+                                                     const std::string &nickname, const std::string &headIcon,
+                                                     const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomStuAcceptWheatCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                               const std::string &headIcon);
+                                               const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomStuRejectWheatCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                               const std::string &headIcon);
+                                               const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomStuConnectWheatCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                                const std::string &headIcon);
+                                                const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomMixStreamFailCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                              const std::string &headIcon);
+                                              const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoompushStreamFailCallBack(qint64 room_id, const std::string &accid, const std::string &nickname,
-                                               const std::string &headIcon);
+                                               const std::string &headIcon, const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomRecivceFlowerCallBack(qint64 room_id, const std::string &accid, const std::string &nickname);
     // class events
     void signal_ChatRoomClassStartCallBack(qint64 room_id, qint64 id, int publishType, qint64 courseId,
                                            const std::string &nickname, const std::string &headIcon);
-    void signal_ChatRoomClassOverCallBack(qint64 room_id, qint64 courseId, bool outRoom);
+    void signal_ChatRoomClassOverCallBack(qint64 room_id, qint64 courseId, bool outRoom,
+                                          const IM_help::RoomEventStamp &stamp);
     void signal_ChatRoomMoreThanTwoHoursCallBack(qint64 room_id, qint64 courseId);
     void signal_RecivceRoomAllMemberMuteCallBack(qint64 room_id, bool isMute);
     void signal_ChatRoomUpdateAnnoutcement(qint64 room_id, const std::string &content, const std::string &accid,

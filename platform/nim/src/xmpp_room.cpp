@@ -510,7 +510,10 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     nim_chatroom::ChatRoomMessage received;
     if (!toRoomMessage(room, message, sender->second.account, received))
         return;
-    received.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    // A live message carries no time of the server's (the room stamps only
+    // what it replays or archives). Its arrival is not when it was sent: a
+    // link that died silently delivers what it held long after.
+    received.timetag_ = 0;
     room.delivered.note(received.client_msg_id_);
     fire("nim_chatroom_reg_receive_msg_cb", nim_api::ReceiveMsgResult{room.id, received});
 }
@@ -635,7 +638,9 @@ void XmppSession::archivedRoomMessage(int64_t roomId, const QDomElement &forward
         return;
     const QDateTime stamp = QXmppUtils::datetimeFromString(
         forwarded.firstChildElement(QStringLiteral("delay")).attribute(QStringLiteral("stamp")));
-    received.timetag_ = stamp.isValid() ? stamp.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    // The archive's time, where it gives one; never the time of reading.
+    received.timetag_ = stamp.isValid() ? stamp.toMSecsSinceEpoch() : 0;
+    received.read_back_ = true;
     fire("nim_chatroom_reg_receive_msg_cb", nim_api::ReceiveMsgResult{room.id, received});
 }
 

@@ -494,6 +494,9 @@ struct ChatRoomMessage
     std::string from_ext_;
     std::string msg_body_;
     ChatRoomMessageSetting msg_setting_;
+    // Read back from the room's archive after an entry (what the room said
+    // while the client was out of it): history, not news.
+    bool read_back_ = false;
 };
 
 // Parameters of an online-member page: type 0 regular, 1 temporary members;
