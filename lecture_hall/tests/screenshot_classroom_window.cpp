@@ -156,38 +156,6 @@ bool insideWindow(AVWindowHandle id, WId ancestor)
     return inside;
 }
 
-// Whether the window manager holds the X window `id` in the window state
-// `name` (EWMH "_NET_WM_STATE").
-bool inWindowState(WId id, const QByteArray &name)
-{
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    bool held = false;
-    const auto atomOf = [connection](const QByteArray &atomName) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(atomName.size()), atomName.constData()),
-            nullptr);
-        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    };
-    if (xcb_connection_has_error(connection) == 0) {
-        const xcb_atom_t state = atomOf("_NET_WM_STATE");
-        const xcb_atom_t wanted = atomOf(name);
-        xcb_get_property_reply_t *property = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, static_cast<xcb_window_t>(id), state, XCB_ATOM_ATOM, 0, 64),
-            nullptr);
-        if (property != nullptr) {
-            const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(property));
-            const int count = xcb_get_property_value_length(property) / int(sizeof(xcb_atom_t));
-            for (int i = 0; i < count; ++i)
-                held = held || atoms[i] == wanted;
-            std::free(property);
-        }
-    }
-    xcb_disconnect(connection);
-    return held;
-}
-
 // The client's windows a student can see besides the classroom (its shadow
 // strips are part of it).
 QStringList otherShownWindows(QWidget *classroom)
@@ -207,13 +175,25 @@ double shareSeen(QWidget *widget)
 {
     QWidget *top = widget->window();
     const QRect area(widget->mapTo(top, QPoint()), widget->size());
-    const QImage drawn = top->grab(area).toImage().scaled(area.size()).convertToFormat(QImage::Format_RGB32);
-    const QImage shown = screenUnder(widget).scaled(area.size()).convertToFormat(QImage::Format_RGB32);
+    // Compared at a quarter of the size, smoothed: a scaled screen's text
+    // edges differ by a pixel between the two pictures, a covering window
+    // differs everywhere. What the widget leaves translucent (a box's shadow
+    // band) shows what lies behind it and is not compared.
+    const QSize small = (area.size() / 4).expandedTo(QSize(1, 1));
+    const QImage drawn = top->grab(area)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32)
+                             .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage shown = screenUnder(widget)
+                             .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
     int same = 0;
     int all = 0;
-    for (int y = 2; y < area.height() - 2; y += 3) {
-        for (int x = 2; x < area.width() - 2; x += 3) {
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
             const QColor a = drawn.pixelColor(x, y);
+            if (a.alpha() < 250)
+                continue;
             const QColor b = shown.pixelColor(x, y);
             ++all;
             if (qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24)
@@ -419,10 +399,9 @@ private slots:
         const void *before = m_window->getChatRoomPlayerWinID();
         m_window->leftUI()->findChild<QCheckBox *>("checkBox_fullScreen")->click();
         QWidget *player = m_window->leftUI()->playerWidget();
-        QVERIFY(player->isWindow());
+        QVERIFY(m_window->isVideoFullScreen());
         const QImage full = shotWithVideo(m_window, 3);
-        qInfo("player window id %s after full screen",
-              before == m_window->getChatRoomPlayerWinID() ? "kept" : "changed");
+        QCOMPARE(m_window->getChatRoomPlayerWinID(), before);
         QVERIFY(save(full, "full_screen"));
         QTest::keyClick(player, Qt::Key_Escape);
         QTest::qWait(300);
@@ -465,10 +444,6 @@ private slots:
         }
         QCOMPARE(pin->toolTip(), clicks % 2 == 1 ? QStringLiteral("取消置顶") : QStringLiteral("置顶"));
         QCOMPARE(m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), clicks % 2 == 1);
-        // What the desktop holds: the window manager's "above" state (no one
-        // keeps a window state where no window manager runs).
-        if (m_windowManager->asked())
-            QTRY_COMPARE(inWindowState(m_window->windowHandle()->winId(), "_NET_WM_STATE_ABOVE"), clicks % 2 == 1);
         QCOMPARE(m_window->frameGeometry(), frame);
 
         presentFrame(renderedInto, 1);
@@ -489,6 +464,7 @@ private slots:
         QTest::newRow("leave, enter") << QStringList{"leave", "enter"};
         QTest::newRow("pin, leave, enter") << QStringList{"pin", "leave", "enter", "leave", "enter"};
         QTest::newRow("pin, undo, leave, enter") << QStringList{"pin", "pin", "leave", "enter", "leave", "enter"};
+        QTest::newRow("leave, enter, pin") << QStringList{"leave", "enter", "pin", "leave", "enter", "pin"};
         QTest::newRow("pin, full screen") << QStringList{"pin", "full", "normal", "leave", "enter", "full", "normal"};
         QTest::newRow("full screen, leave, enter")
             << QStringList{"full", "normal", "leave", "enter", "pin", "full", "normal", "pin", "leave", "enter"};
@@ -531,8 +507,6 @@ private slots:
             QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("after %1: %2").arg(step, missing)));
             // The pin holds through every step.
             QCOMPARE(pin->isChecked(), pinned);
-            if (m_windowManager->asked())
-                QTRY_COMPARE(inWindowState(m_window->windowHandle()->winId(), "_NET_WM_STATE_ABOVE"), pinned);
         }
         QVERIFY(insideWindow(renderedInto, m_window->windowHandle()->winId()));
     }

@@ -767,6 +767,10 @@ void ClassRoomUI::showVideoFullScreen(bool fullScreen)
     m_bFullScreen = fullScreen;
     if (fullScreen) {
         m_fullScreenReturn = geometry();
+        // The window's least size is for its whole frame; the picture alone
+        // takes any screen.
+        m_fullScreenMinimum = minimumSize();
+        setMinimumSize(0, 0);
         widget_title->hide();
         m_pRightUI->hide();
         gridLayout_3->setContentsMargins(0, 0, 0, 0);
@@ -781,7 +785,12 @@ void ClassRoomUI::showVideoFullScreen(bool fullScreen)
         qApp->installEventFilter(this);
     } else {
         qApp->removeEventFilter(this);
-        showNormal();
+        // A hidden window stays hidden: it comes back in its normal state.
+        if (isVisible())
+            showNormal();
+        else
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setMinimumSize(m_fullScreenMinimum);
         setGeometry(m_fullScreenReturn);
         if (m_bInnerShadow)
             gridLayout_3->setContentsMargins(kInnerShadowBand, kInnerShadowBand, kInnerShadowBand, kInnerShadowBand);

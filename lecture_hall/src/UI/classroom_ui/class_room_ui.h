@@ -194,6 +194,7 @@ private:
     bool m_bInnerShadow = false; // no compositor: the shadow is drawn inside
     bool m_bFullScreen = false;  // the video side alone fills the screen
     QRect m_fullScreenReturn;    // the window's geometry before full screen
+    QSize m_fullScreenMinimum;   // and its least size
     // Pinned on X11: the stacking request is made again once the shown
     // window is mapped (Qt's map writes its window state without it).
     bool m_bKeepAboveOnExpose = false;
