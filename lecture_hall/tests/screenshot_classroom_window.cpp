@@ -6,6 +6,8 @@
 #include "UI/classroom_ui/class_room_left_ui.h"
 #include "UI/classroom_ui/class_room_shadow.h"
 #include "UI/classroom_ui/class_room_ui.h"
+#include "UI/interaction/class_room_right_ui.h"
+#include "UI/wheat_tip/active_onWheat.h"
 #include "class_room_data.h"
 #include "classroom_test_data.h"
 #include "frame_presenter.h"
@@ -30,6 +32,12 @@
 #include <test_support/client_dpi_main.h>
 #include <test_support/compositor_selection.h>
 #include <test_support/layout_faults.h>
+
+#include <window_manager_run.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -126,6 +134,75 @@ QString missingPattern(const QImage &shot)
     return wrong.join(QStringLiteral("; "));
 }
 
+// Whether the X window `id` lies inside the X window `ancestor`: what the
+// screen shows of it is then clipped to, and moves with, that window.
+bool insideWindow(AVWindowHandle id, WId ancestor)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool inside = false;
+    auto window = static_cast<xcb_window_t>(id);
+    while (xcb_connection_has_error(connection) == 0 && window != XCB_NONE) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (tree == nullptr)
+            break;
+        window = tree->parent == tree->root ? XCB_NONE : tree->parent;
+        std::free(tree);
+        if (window == static_cast<xcb_window_t>(ancestor)) {
+            inside = true;
+            break;
+        }
+    }
+    xcb_disconnect(connection);
+    return inside;
+}
+
+// The client's windows a student can see besides the classroom (its shadow
+// strips are part of it).
+QStringList otherShownWindows(QWidget *classroom)
+{
+    QStringList shown;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == classroom || !window->isVisible() || dynamic_cast<ShadowStrip *>(window) != nullptr)
+            continue;
+        shown << QStringLiteral("%1 (%2)").arg(window->objectName(), window->metaObject()->className());
+    }
+    return shown;
+}
+
+// The share of `widget` that the screen shows as the widget draws itself:
+// near 1 when nothing covers it, low when another window lies over it.
+double shareSeen(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    const QRect area(widget->mapTo(top, QPoint()), widget->size());
+    // Compared at a quarter of the size, smoothed: a scaled screen's text
+    // edges differ by a pixel between the two pictures, a covering window
+    // differs everywhere. What the widget leaves translucent (a box's shadow
+    // band) shows what lies behind it and is not compared.
+    const QSize small = (area.size() / 4).expandedTo(QSize(1, 1));
+    const QImage drawn = top->grab(area)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32)
+                             .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage shown = screenUnder(widget)
+                             .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    int same = 0;
+    int all = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
+            const QColor a = drawn.pixelColor(x, y);
+            if (a.alpha() < 250)
+                continue;
+            const QColor b = shown.pixelColor(x, y);
+            ++all;
+            if (qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24)
+                ++same;
+        }
+    }
+    return all > 0 ? double(same) / all : 0.0;
+}
+
 using classroom_test::member;
 
 YBClassRoomHelp::ChatRoomMsgStruct row(int type, const QString &accid, const QString &nick, const QString &content)
@@ -194,6 +271,8 @@ class ScreenshotClassroomWindow : public QObject
 private:
     std::unique_ptr<ClassInterface> m_interface;
     ClassRoomUI *m_window = nullptr;
+    // Started in initTestCase when the run asks for a window manager.
+    std::unique_ptr<shell_test::WindowManagerRun> m_windowManager;
     QTemporaryDir m_pictures; // a picture a teacher "sent"
 
     // A class as the main program fills it.
@@ -268,6 +347,9 @@ private slots:
         ProgramFolder::overrideForTesting(skinFolder);
         QDir::setCurrent(skinFolder);
         QCursor::setPos(0, 0);
+        m_windowManager = std::make_unique<shell_test::WindowManagerRun>();
+        QVERIFY2(m_windowManager->fault().isEmpty(), qPrintable(m_windowManager->fault()));
+        qInfo("window manager: %s", m_windowManager->asked() ? "running" : "none");
         float scale = 1.0f;
         DPIRatio band = DPI_100;
         AutoResize::GetInstance()->getScreenDpi(scale, band);
@@ -333,10 +415,9 @@ private slots:
         const void *before = m_window->getChatRoomPlayerWinID();
         m_window->leftUI()->findChild<QCheckBox *>("checkBox_fullScreen")->click();
         QWidget *player = m_window->leftUI()->playerWidget();
-        QVERIFY(player->isWindow());
+        QVERIFY(m_window->isVideoFullScreen());
         const QImage full = shotWithVideo(m_window, 3);
-        qInfo("player window id %s after full screen",
-              before == m_window->getChatRoomPlayerWinID() ? "kept" : "changed");
+        QCOMPARE(m_window->getChatRoomPlayerWinID(), before);
         QVERIFY(save(full, "full_screen"));
         QTest::keyClick(player, Qt::Key_Escape);
         QTest::qWait(300);
@@ -379,7 +460,6 @@ private slots:
         }
         QCOMPARE(pin->toolTip(), clicks % 2 == 1 ? QStringLiteral("取消置顶") : QStringLiteral("置顶"));
         QCOMPARE(m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), clicks % 2 == 1);
-        QCOMPARE(m_window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), clicks % 2 == 1);
         QCOMPARE(m_window->frameGeometry(), frame);
 
         presentFrame(renderedInto, 1);
@@ -387,6 +467,204 @@ private slots:
         QVERIFY(save(shot, QStringLiteral("pin_%1").arg(clicks)));
         const QString missing = missingPattern(shot);
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
+
+    // The renderer draws into the player's window id that it took when the
+    // class's play started; whatever is done to the window meanwhile (a pin,
+    // its undoing, full screen on and off), and after leaving the class and
+    // entering the next (whose play takes the id anew), the picture it draws
+    // is what the student sees in the player.
+    void videoFollowsWindow_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("leave, enter") << QStringList{"leave", "enter"};
+        QTest::newRow("pin, leave, enter") << QStringList{"pin", "leave", "enter", "leave", "enter"};
+        QTest::newRow("pin, undo, leave, enter") << QStringList{"pin", "pin", "leave", "enter", "leave", "enter"};
+        QTest::newRow("leave, enter, pin") << QStringList{"leave", "enter", "pin", "leave", "enter", "pin"};
+        QTest::newRow("pin, full screen") << QStringList{"pin", "full", "normal", "leave", "enter", "full", "normal"};
+        QTest::newRow("full screen, leave, enter")
+            << QStringList{"full", "normal", "leave", "enter", "pin", "full", "normal", "pin", "leave", "enter"};
+    }
+
+    void videoFollowsWindow()
+    {
+        QFETCH(QStringList, steps);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        showWindow();
+        QWidget *player = m_window->leftUI()->playerWidget();
+        auto renderedInto = reinterpret_cast<AVWindowHandle>(m_window->getChatRoomPlayerWinID());
+        auto *pin = m_window->findChild<QCheckBox *>(QStringLiteral("checkBox_up"));
+        auto *full = m_window->leftUI()->findChild<QCheckBox *>(QStringLiteral("checkBox_fullScreen"));
+        QVERIFY(pin != nullptr && full != nullptr);
+        int frame = 0;
+        bool pinned = false;
+        for (const QString &step : steps) {
+            if (step == "pin") {
+                pin->click();
+                pinned = !pinned;
+            } else if (step == "full" || step == "normal") {
+                full->click();
+            } else if (step == "leave") {
+                m_window->hide();
+                QTest::qWait(300);
+                continue; // nothing plays between two classes
+            } else if (step == "enter") {
+                m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+                showWindow();
+                // The next class's play takes the player's window as it is.
+                renderedInto = reinterpret_cast<AVWindowHandle>(m_window->getChatRoomPlayerWinID());
+            }
+            QTest::qWait(300);
+            presentFrame(renderedInto, frame++ % 8);
+            const QImage shot = screenUnder(player);
+            const QString missing = missingPattern(shot);
+            if (!missing.isEmpty())
+                save(shot, QStringLiteral("video_lost_after_%1").arg(step));
+            QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("after %1: %2").arg(step, missing)));
+            // The pin holds through every step.
+            QCOMPARE(pin->isChecked(), pinned);
+        }
+        QVERIFY(insideWindow(renderedInto, m_window->windowHandle()->winId()));
+    }
+
+    // Full screen on and off, by each of its roads, any number of times,
+    // pinned or not: the picture fills the screen, and afterwards plays
+    // inside the classroom again, which keeps its place and size, with no
+    // other window of the client left on the screen.
+    void fullScreenRoads_data()
+    {
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<QString>("off");
+        QTest::addColumn<bool>("pinned");
+        for (const bool pinned : {false, true}) {
+            const char *pinText = pinned ? ", pinned" : "";
+            const QString box = QStringLiteral("check box");
+            const QString click = QStringLiteral("double click");
+            QTest::addRow("check box%s", pinText) << box << box << pinned;
+            QTest::addRow("check box, Escape%s", pinText) << box << QStringLiteral("escape") << pinned;
+            QTest::addRow("double click%s", pinText) << click << click << pinned;
+        }
+    }
+
+    void fullScreenRoads()
+    {
+        QFETCH(QString, on);
+        QFETCH(QString, off);
+        QFETCH(bool, pinned);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        showWindow();
+        if (pinned) {
+            m_window->findChild<QCheckBox *>(QStringLiteral("checkBox_up"))->click();
+            QTest::qWait(300);
+        }
+        QWidget *player = m_window->leftUI()->playerWidget();
+        auto *box = m_window->leftUI()->findChild<QCheckBox *>(QStringLiteral("checkBox_fullScreen"));
+        const auto renderedInto = reinterpret_cast<AVWindowHandle>(m_window->getChatRoomPlayerWinID());
+        const QRect frame = m_window->frameGeometry();
+        const QRect screen = m_window->screen()->geometry();
+        const auto use = [&](const QString &road) {
+            if (road == "check box") {
+                box->click();
+            } else if (road == "escape") {
+                QTest::keyClick(player, Qt::Key_Escape);
+            } else {
+                QTest::mouseDClick(player, Qt::LeftButton);
+            }
+            QTest::qWait(300);
+        };
+        for (int round = 1; round <= 3; ++round) {
+            const QString when = QStringLiteral("round %1").arg(round);
+            use(on);
+            QTRY_COMPARE(QRect(player->mapToGlobal(QPoint()), player->size()), screen);
+            presentFrame(renderedInto, round);
+            QTest::qWait(300);
+            const QImage full = screenUnder(player);
+            const QString missingFull = missingPattern(full);
+            QVERIFY2(missingFull.isEmpty(), qPrintable(when + ", full screen: " + missingFull));
+            QVERIFY(box->isChecked());
+            if (round == 1)
+                QVERIFY(save(
+                    full,
+                    QStringLiteral("full_screen_%1%2").arg(QString(on).replace(' ', '_'), pinned ? "_pinned" : "")));
+
+            use(off);
+            QTRY_COMPARE(m_window->frameGeometry(), frame);
+            QVERIFY2(player->isVisible() && !player->isWindow(), qPrintable(when));
+            presentFrame(renderedInto, round + 4);
+            const QImage back = screenUnder(player);
+            const QString missing = missingPattern(back);
+            if (!missing.isEmpty())
+                save(screenOf(m_window), QStringLiteral("full_screen_lost_%1").arg(QString(off).replace(' ', '_')));
+            QVERIFY2(missing.isEmpty(), qPrintable(when + ", back in the classroom: " + missing));
+            QVERIFY2(insideWindow(renderedInto, m_window->windowHandle()->winId()), qPrintable(when));
+            const QStringList others = otherShownWindows(m_window);
+            QVERIFY2(others.isEmpty(), qPrintable(when + ": " + others.join(", ")));
+            QVERIFY(!box->isChecked());
+            QVERIFY(m_window->rightUI()->isVisible());
+            QVERIFY(m_window->leftUI()->expandInfo()->isVisible());
+        }
+        QVERIFY(
+            save(screenOf(m_window),
+                 QStringLiteral("full_screen_left_%1%2").arg(QString(off).replace(' ', '_'), pinned ? "_pinned" : "")));
+    }
+
+    // What the classroom shows the student while the video is full screen is
+    // seen: an invitation (whose count starts as it is seen), a box of the
+    // program's, the lost chat room, a hint and the end of the class.
+    void seenInFullScreen_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"invitation", "box", "lost room", "hint", "class over"})
+            QTest::newRow(what) << what;
+    }
+
+    void seenInFullScreen()
+    {
+        QFETCH(QString, what);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        showWindow();
+        m_window->leftUI()->findChild<QCheckBox *>(QStringLiteral("checkBox_fullScreen"))->click();
+        QWidget *player = m_window->leftUI()->playerWidget();
+        QTRY_COMPARE(QRect(player->mapToGlobal(QPoint()), player->size()), m_window->screen()->geometry());
+        presentFrame(reinterpret_cast<AVWindowHandle>(m_window->getChatRoomPlayerWinID()), 0);
+
+        QWidget *seen = nullptr;
+        std::unique_ptr<BaseTipWindow> box;
+        if (what == "invitation") {
+            m_window->setClassRoomInviteOnWheat(15);
+            seen = m_window->onWheatInvite();
+        } else if (what == "box") {
+            // As the program shows its boxes (the room lost, forced off line).
+            box = std::make_unique<BaseTipWindow>(nullptr);
+            box->setPage(1);
+            box->setMsg(QStringLiteral("您当前网络状态不佳，请重新进入教室"));
+            box->show();
+            seen = box.get();
+        } else if (what == "lost room") {
+            m_window->setChatRoomDisconnectHint(QStringLiteral("您已掉出聊天室,请重新进入!!！"));
+            seen = m_window->findChild<QWidget *>(QStringLiteral("label_chatRoomError"));
+        } else if (what == "hint") {
+            m_window->setHintForm(QStringLiteral("当前网络状况不佳，您可以尝试退出教室重连"), 3);
+            seen = m_window->hint();
+        } else {
+            m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_TEACHER_ABSENT);
+            m_window->addChatMsg(row(3, QString(), QString(), QStringLiteral("老师下课了")), false);
+            seen = m_window->findChild<QWidget *>(QStringLiteral("widget_3")); // the hint card
+        }
+        QVERIFY(seen != nullptr);
+        QTRY_VERIFY(seen->isVisible());
+        QTest::qWait(300);
+        const double share = shareSeen(seen);
+        QVERIFY(save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                     QStringLiteral("seen_in_full_screen_%1").arg(QString(what).replace(' ', '_'))));
+        QVERIFY2(share > 0.8, qPrintable(QStringLiteral("%1: %2 of it seen").arg(what).arg(share)));
+        if (what == "invitation")
+            QCOMPARE(m_window->onWheatInvite()->secondsLeft(), 15);
+        if (box)
+            box->hide();
+        m_window->closeOpenInvitation();
     }
 
     void afterClass()

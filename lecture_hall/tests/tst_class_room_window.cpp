@@ -414,7 +414,12 @@ private slots:
 
         box->click();
         QVERIFY(left()->isFullScreen());
-        QVERIFY(player->isWindow());
+        // The classroom window shows the player alone over the whole screen;
+        // the player stays inside it.
+        QVERIFY(!player->isWindow());
+        QVERIFY(m_window->isVideoFullScreen());
+        QCOMPARE(QRect(player->mapToGlobal(QPoint()), player->size()), m_window->screen()->geometry());
+        QVERIFY(!m_window->rightUI()->isVisible());
         QVERIFY(box->isChecked());
         // A lesson status does not leave full screen; Escape does.
         m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_LOADING);
@@ -422,6 +427,8 @@ private slots:
         QTest::keyClick(player, Qt::Key_Escape);
         QVERIFY(!left()->isFullScreen());
         QVERIFY(!player->isWindow());
+        QVERIFY(!m_window->isVideoFullScreen());
+        QVERIFY(m_window->rightUI()->isVisible());
         QVERIFY(!box->isChecked());
 
         // A double click toggles both ways.

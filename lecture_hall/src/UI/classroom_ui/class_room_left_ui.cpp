@@ -15,7 +15,6 @@
 #include <QPaintEngine>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -197,12 +196,7 @@ ClassRoomLeftUI::ClassRoomLeftUI(ClassInterface *owner, QWidget *parent)
     connect(pushButton_moreClass, &QPushButton::clicked, this, &ClassRoomLeftUI::slot_MoreClass);
 }
 
-ClassRoomLeftUI::~ClassRoomLeftUI()
-{
-    // A player in full screen is a window of its own; it goes with the side.
-    if (m_bFullScreen && widget_studentPlay != nullptr)
-        widget_studentPlay->hide();
-}
+ClassRoomLeftUI::~ClassRoomLeftUI() = default;
 
 void ClassRoomLeftUI::setupUi()
 {
@@ -317,8 +311,23 @@ void ClassRoomLeftUI::setupUi()
     stackedWidget_hintContent->setCurrentIndex(1);
 }
 
+namespace {
+
+// The lesson states in which the video side still shows the class's picture
+// or its way back to it; any other takes the picture away, and full screen
+// with it.
+bool keepsFullScreen(YBClassRoomHelp::CLASSROOMHINTCOURSE status)
+{
+    return status == YBClassRoomHelp::COURSE_PLAYING || status == YBClassRoomHelp::COURSE_POOR_NETWORK ||
+           status == YBClassRoomHelp::COURSE_LOADING || status == YBClassRoomHelp::COURSE_REFRESHING;
+}
+
+} // namespace
+
 void ClassRoomLeftUI::setClassRoomLessonStatus(YBClassRoomHelp::CLASSROOMHINTCOURSE status)
 {
+    if (m_bFullScreen && !keepsFullScreen(status))
+        slot_sendFullScreenStatus(false);
     m_pRefreshMovie->stop();
     m_pLoadingMovie->stop();
     label_2gif->hide();
@@ -399,21 +408,23 @@ void ClassRoomLeftUI::setClassHintImage(QPixmap &picture)
     label_hintImg->setPixmap(picture);
 }
 
+// The player never leaves the classroom window: turned into a window of its
+// own, its native window would be re-parented to the desktop and back, which
+// a window manager keeps as its own window, leaving the picture outside the
+// classroom. Full screen is the classroom window itself, showing the video
+// side alone, so the renderer's window stays where it is.
 void ClassRoomLeftUI::slot_sendFullScreenStatus(bool status)
 {
+    const bool changed = m_bFullScreen != status;
     m_bFullScreen = status;
-    if (status) {
-        // The screen the classroom is on; a desktop without a window manager
-        // ignores the full-screen state, so the player also takes its size.
-        const QRect screen = window()->screen()->geometry();
-        hide();
-        widget_studentPlay->setWindowFlags(Qt::Window);
-        widget_studentPlay->setGeometry(screen);
-        widget_studentPlay->showFullScreen();
-    } else {
-        show();
-        widget_studentPlay->setWindowFlags(Qt::SubWindow);
-        widget_studentPlay->show();
+    if (changed) {
+        expandInfo()->setVisible(!status && !isExpandInfoHidden());
+        if (status)
+            m_pHangButton->hide();
+        emit signal_fullScreenChanged(status);
+        // Escape reaches the player's filter wherever the focus was.
+        if (status)
+            widget_studentPlay->setFocus(Qt::OtherFocusReason);
     }
     setFullScreenChecked(status);
 }
@@ -492,8 +503,11 @@ bool ClassRoomLeftUI::eventFilter(QObject *watched, QEvent *event)
 
 void ClassRoomLeftUI::enterEvent(QEvent *event)
 {
-    m_pHangButton->show();
-    m_pHangButton->raise();
+    // Full screen shows the picture alone.
+    if (!m_bFullScreen) {
+        m_pHangButton->show();
+        m_pHangButton->raise();
+    }
     ClassRoomVideo::enterEvent(event);
 }
 

@@ -86,6 +86,9 @@ public:
 
 signals:
     void singal_showRightChat(bool show);
+    // Full screen was entered (true) or left: the classroom window shows the
+    // video side alone over the whole screen, or its whole frame again.
+    void signal_fullScreenChanged(bool fullScreen);
 
 public slots:
     void slot_sendFullScreenStatus(bool status) override;

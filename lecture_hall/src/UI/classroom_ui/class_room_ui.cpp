@@ -2,6 +2,7 @@
 
 #include "UI/classroom_ui/class_room_left_ui.h"
 #include "UI/classroom_ui/class_room_shadow.h"
+#include "UI/classroom_ui/window_stacking.h"
 #include "UI/interaction/class_room_right_ui.h"
 #include "UI/wheat_tip/active_onWheat.h"
 #include "lecture_hall/class_interface.h"
@@ -182,6 +183,7 @@ void ClassRoomUI::initUI()
     setWindowTitle(QStringLiteral("Lumora课堂-直播间"));
     m_pLeftUI = new ClassRoomLeftUI(m_pInterface, this);
     connect(m_pLeftUI, &ClassRoomLeftUI::singal_showRightChat, this, &ClassRoomUI::shot_showRightChatUI);
+    connect(m_pLeftUI, &ClassRoomLeftUI::signal_fullScreenChanged, this, &ClassRoomUI::showVideoFullScreen);
     m_pRightUI = new ClassRoomRightUI(m_pInterface, this);
     horizontalLayout->addWidget(m_pLeftUI);
     horizontalLayout->addWidget(m_pRightUI);
@@ -250,6 +252,7 @@ void ClassRoomUI::adjustSizeToScreen()
 
 void ClassRoomUI::Reset()
 {
+    leaveFullScreen();
     setClassSpectre(false);
     if (m_pLeftUI != nullptr)
         m_pLeftUI->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_NOT_IN_CLASS_TIME);
@@ -266,6 +269,7 @@ void ClassRoomUI::setClassSpectre(bool spectre)
 
 void ClassRoomUI::setHintForm(QString text, int kind)
 {
+    leaveFullScreen();
     delete m_pHint.data();
     m_hintText = text;
     m_hintDuration = kind == 3 ? 5000 : kind == 4 ? 3000 : 1500;
@@ -277,6 +281,7 @@ void ClassRoomUI::setHintForm(QString text, int kind)
 
 void ClassRoomUI::setClassRoomRecError(QString text, int code)
 {
+    leaveFullScreen();
     bool hint = false;
     bool row = false;
     switch (code) {
@@ -510,6 +515,8 @@ void ClassRoomUI::finishHintImage(QNetworkReply *reply)
 
 void ClassRoomUI::setClassRoomInviteOnWheat(int seconds)
 {
+    // Seen before its count starts.
+    leaveFullScreen();
     if (m_pActiveOnWheat == nullptr) {
         m_pActiveOnWheat = new ActiveOnWheat(nullptr);
         connect(m_pActiveOnWheat, &ActiveOnWheat::signal_agreeOnWheatInvite, this,
@@ -683,6 +690,7 @@ void ClassRoomUI::clearWheatList()
 
 void ClassRoomUI::setChatRoomDisconnectHint(const QString &text)
 {
+    leaveFullScreen();
     m_pRightUI->setChatRoomDisconnectHint(text);
 }
 
@@ -740,16 +748,21 @@ void ClassRoomUI::shot_showRightChatUI(bool show)
 // Only the stacking changes. QWidget::setWindowFlag would re-create the
 // native windows of a shown window, the player's among them, and the video
 // renderer keeps drawing into the player window it was given when play
-// started. The flag goes straight to the native window instead (on X11 the
-// window manager's "above" state, on Windows the topmost order), and the
-// widget only records it, for a native window made later.
+// started. On X11 even the native window's own flag would: Qt re-creates a
+// top-level whose stays-on-top flag changed at its next show (the next
+// class), and the native windows inside it go with the old one. There the
+// window manager is asked directly; elsewhere the flag goes to the native
+// window (on Windows the topmost order). The widget only records it, for a
+// native window made later.
 void ClassRoomUI::slot_windowStayTop(bool status)
 {
     Qt::WindowFlags flags = windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, status);
     overrideWindowFlags(flags);
-    if (QWindow *native = windowHandle())
-        native->setFlags(flags);
+    if (!window_stacking::askKeptAbove(this, status)) {
+        if (QWindow *native = windowHandle())
+            native->setFlags(flags);
+    }
     checkBox_up->setToolTip(status ? tr("取消置顶") : tr("置顶"));
     showAndRaise();
 }
@@ -761,8 +774,79 @@ void ClassRoomUI::showAndRaise()
     raise();
 }
 
+void ClassRoomUI::leaveFullScreen()
+{
+    if (m_bFullScreen)
+        m_pLeftUI->slot_sendFullScreenStatus(false);
+}
+
+// Full screen is this window over the whole screen with the video side
+// alone: the player keeps its native window inside the classroom, so the
+// picture is drawn where it was and comes back with the classroom.
+void ClassRoomUI::showVideoFullScreen(bool fullScreen)
+{
+    if (fullScreen == m_bFullScreen)
+        return;
+    m_bFullScreen = fullScreen;
+    if (fullScreen) {
+        m_fullScreenReturn = geometry();
+        // The window's least size is for its whole frame; the picture alone
+        // takes any screen.
+        m_fullScreenMinimum = minimumSize();
+        setMinimumSize(0, 0);
+        widget_title->hide();
+        m_pRightUI->hide();
+        gridLayout_3->setContentsMargins(0, 0, 0, 0);
+        horizontalLayout->setContentsMargins(0, 0, 0, 0);
+        ClassRoomShadow::instance().syncWithHost(ClassRoomShadow::ShowChanged);
+        const QRect screenArea = screen()->geometry();
+        showFullScreen();
+        // A desktop without a window manager ignores the full-screen state.
+        setGeometry(screenArea);
+        // Any box shown from now on (the program's too) ends full screen
+        // before it appears.
+        qApp->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+        // A hidden window stays hidden: it comes back in its normal state.
+        if (isVisible())
+            showNormal();
+        else
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setMinimumSize(m_fullScreenMinimum);
+        setGeometry(m_fullScreenReturn);
+        if (m_bInnerShadow)
+            gridLayout_3->setContentsMargins(kInnerShadowBand, kInnerShadowBand, kInnerShadowBand, kInnerShadowBand);
+        horizontalLayout->setContentsMargins(0, 0, 1, 0);
+        widget_title->show();
+        m_pRightUI->setVisible(m_pLeftUI->isChatShown());
+        update(); // the shadow strips come back with the next paint
+    }
+}
+
+// A window the student must see, shown while in full screen: any of the
+// program's own windows and boxes but tool tips, menus and the classroom's
+// shadow strips.
+bool ClassRoomUI::isBoxOverFullScreen(QObject *shown) const
+{
+    if (!shown->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(shown);
+    if (widget == this || !widget->isWindow() || dynamic_cast<ShadowStrip *>(widget) != nullptr)
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type != Qt::ToolTip && type != Qt::Popup && type != Qt::Desktop;
+}
+
 bool ClassRoomUI::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_bFullScreen && event->type() == QEvent::Show && isBoxOverFullScreen(watched))
+        leaveFullScreen();
+    if (watched == m_pWatchedNative && event->type() == QEvent::Expose && m_bKeepAboveOnExpose &&
+        m_pWatchedNative->isExposed()) {
+        m_bKeepAboveOnExpose = false;
+        window_stacking::askKeptAbove(this, true);
+    }
     if (watched == widget_title && event->type() == QEvent::Resize) {
         label_course->setText(m_fullLabelTexts.value(label_course));
         label_mainTeacher->setText(m_fullLabelTexts.value(label_mainTeacher));
@@ -854,7 +938,7 @@ void ClassRoomUI::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ClassRoomUI::resizeEvent(QResizeEvent *event)
 {
-    if (!m_bMaxStatus)
+    if (!m_bMaxStatus && !m_bFullScreen)
         m_normalRect = frameGeometry();
     const QPoint topLeft = frameGeometry().topLeft();
     if (onSecondScreen(this))
@@ -873,6 +957,14 @@ void ClassRoomUI::moveEvent(QMoveEvent *event)
 
 void ClassRoomUI::showEvent(QShowEvent *event)
 {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (m_pWatchedNative != windowHandle()) {
+            m_pWatchedNative = windowHandle();
+            if (m_pWatchedNative != nullptr)
+                m_pWatchedNative->installEventFilter(this);
+        }
+        m_bKeepAboveOnExpose = true;
+    }
     ClassRoomShadow::instance().syncWithHost(ClassRoomShadow::ShowChanged);
     BaseWidget::showEvent(event);
 }
@@ -890,6 +982,9 @@ void ClassRoomUI::paintEvent(QPaintEvent *event)
     option.initFrom(this);
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    // Full screen has no frame to shade.
+    if (m_bFullScreen)
+        return;
     if (m_bInnerShadow)
         ClassRoomShadow::instance().paintInnerShadow(painter, rect(), kInnerShadowBand);
     painter.end();

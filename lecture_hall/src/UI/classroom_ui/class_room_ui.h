@@ -27,6 +27,7 @@ class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
+class QWindow;
 
 // The live classroom's window: a title bar of its own (class title, chapter,
 // main teacher, stay on top, minimise, maximise, close) above the video side
@@ -96,6 +97,10 @@ public:
     void setReloginChatRoomStatus(const YBClassRoomHelp::ChatRoomMsgStruct &row, bool ok, bool entered,
                                   const QString &text);
 
+    // Leaves full screen if the video side shows it: whatever the classroom
+    // shows the student from now on is seen.
+    void leaveFullScreen();
+    bool isVideoFullScreen() const { return m_bFullScreen; }
     ClassRoomLeftUI *leftUI() const { return m_pLeftUI; }
     ClassRoomRightUI *rightUI() const { return m_pRightUI; }
     // The hint shown last (null once the next one replaced it), with its
@@ -157,6 +162,8 @@ private:
     void initFocus();
     void adjustSizeToScreen();
     void showAndRaise();
+    void showVideoFullScreen(bool fullScreen);
+    bool isBoxOverFullScreen(QObject *shown) const;
     void setLabelText(QLabel *label, const QString &text);
     void fitTitleToLabel();
     QNetworkAccessManager *downloadImage(const QString &url);
@@ -189,6 +196,13 @@ private:
     int m_gifWriteTimeout = 5000;
     int m_downloadTimeoutMs = 30000;
     bool m_bInnerShadow = false; // no compositor: the shadow is drawn inside
+    bool m_bFullScreen = false;  // the video side alone fills the screen
+    QRect m_fullScreenReturn;    // the window's geometry before full screen
+    QSize m_fullScreenMinimum;   // and its least size
+    // Pinned on X11: the stacking request is made again once the shown
+    // window is mapped (Qt's map writes its window state without it).
+    bool m_bKeepAboveOnExpose = false;
+    QPointer<QWindow> m_pWatchedNative;
 
     QGridLayout *gridLayout_3 = nullptr;
     QWidget *widget_title = nullptr;
