@@ -488,6 +488,11 @@ private slots:
 
     void videoFollowsWindow()
     {
+        // What the window manager does with the window is what these rows
+        // look at: they run on the screen that has one, and the other screens
+        // keep the suite's serial X runs short.
+        if (!m_windowManager->asked())
+            QSKIP("runs on the screen with a window manager");
         QFETCH(QStringList, steps);
         m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
         showWindow();
@@ -548,6 +553,11 @@ private slots:
 
     void fullScreenRoads()
     {
+        // What the window manager does with the window is what these rows
+        // look at: they run on the screen that has one, and the other screens
+        // keep the suite's serial X runs short.
+        if (!m_windowManager->asked())
+            QSKIP("runs on the screen with a window manager");
         QFETCH(QString, on);
         QFETCH(QString, off);
         QFETCH(bool, pinned);
@@ -621,6 +631,11 @@ private slots:
 
     void seenInFullScreen()
     {
+        // What the window manager does with the window is what these rows
+        // look at: they run on the screen that has one, and the other screens
+        // keep the suite's serial X runs short.
+        if (!m_windowManager->asked())
+            QSKIP("runs on the screen with a window manager");
         QFETCH(QString, what);
         m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
         chat();

@@ -61,7 +61,9 @@ bool askKeptAbove(QWidget *window, bool above)
     request.data.data32[0] = above ? 1 : 0; // add, remove
     request.data.data32[1] = keepAbove;
     request.data.data32[2] = 0;
-    request.data.data32[3] = 1; // from an application
+    // Sent as a direct user action (the student's press of 置顶): openbox
+    // leaves an application's own request for the above state unanswered.
+    request.data.data32[3] = 2;
     xcb_send_event(connection.get(), 0, screens.data->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&request));
