@@ -16,16 +16,21 @@
 // queue request with the queue after it), and speaks in the class's chat
 // room through the model of the chat server on the IM test backend. That
 // server holds back the answers to his requests while his link is down and
-// hands them over when it is back; a room's message reaches him only while
-// it has him in the room: one for an occupant not in the room (not yet
-// entered, or let go with his link) is lost. One written while his link is
-// dead is lost too, on a server that drops a connection whose other side is
-// dead (odd seeds); on one that resumes a connection (even seeds) it waits
-// on the link and arrives if the link comes back before the loss is
-// noticed. Either way, after a lost link the client learns what it missed
-// only from the school. The school lets an invitation that could not reach
-// him lapse when its time runs out, as the real school lets an unanswered
-// one lapse.
+// hands them over when it is back, and gives the client what its real IM
+// layer gives: a live room message carries no server time, his own never
+// come back to him. A room's message reaches him only while the server has
+// him in the room: one for an occupant not in the room (not yet entered, or
+// let go with his link) is lost for him. One written while his link is dead
+// and its loss not yet noticed waits on the link, on a server that holds a
+// connection whose other side went silent (even seeds), and arrives late,
+// still without a time, when the link comes back first; a server that gives
+// such a connection up (odd seeds) loses it there, and the client finds its
+// connection gone when the link is back. After a noticed loss the client
+// enters its rooms again and reads back what each said meanwhile, with the
+// archive's times, by a server clock that may be seconds to an hour off the
+// client's: history, never news. The school lets an invitation go that
+// never reached him (lost, or still on its way when he left the room); one
+// that reached him waits for his answer.
 //
 // After each settled step, what the student must see: what the school holds
 // (queue, invitation, on the mic) matches what the client shows and does
@@ -578,8 +583,9 @@ class ClassLifeTest : public QObject
                 continue;
             }
             // While his link is down the client cannot learn what the
-            // teacher did meanwhile (a room's message for him is lost); once
-            // it is back, he must see what the school holds.
+            // teacher did meanwhile (what the room says waits on the link or
+            // is read back later); once it is back, he must see what the
+            // school holds.
             if (!linkUp)
                 continue;
             const bool onTheMic = hand == Hand::Agreed || hand == Hand::Talking;
@@ -621,12 +627,20 @@ class ClassLifeTest : public QObject
     {
         random.seed(std::uint32_t(seed * 2654435761u + 17));
         delays.seed(std::uint32_t(seed ^ 0x5eedu));
-        // Every other session's chat server resumes a connection whose loss
-        // went unnoticed; the others drop it and lose what was on it.
-        const bool resumes = seed % 2 == 0;
-        chat->setResumes(resumes);
-        note(resumes ? QStringLiteral("(the chat server resumes a connection whose loss went unnoticed)")
-                     : QStringLiteral("(the chat server drops a connection whose other side is dead)"));
+        // Every other session's chat server holds a connection whose other
+        // side went silent; the others give it up, and the client finds it
+        // gone when its link is back.
+        const bool holds = seed % 2 == 0;
+        chat->setHoldsSilentLinks(holds);
+        // The server's clock is the client's, or seconds, minutes or an hour
+        // either way off it: a time the server gives is its own.
+        static const qint64 skews[] = {0, 0, 2500, -2500, 180000, -180000, 3600000, -3600000};
+        const qint64 skew = skews[(seed / 2) % (sizeof skews / sizeof *skews)];
+        chat->setClockSkew(skew);
+        note(QStringLiteral("(the chat server %1; its clock is %2 s off the client's)")
+                 .arg(holds ? QStringLiteral("holds a connection whose other side went silent")
+                            : QStringLiteral("gives up a connection whose other side went silent"))
+                 .arg(double(skew) / 1000.0));
         int sinceCheck = 0;
         for (int step = 0; step < kStepsPerSession && !restarted; ++step) {
             bool ended = false;
