@@ -627,9 +627,14 @@ public:
 
     std::optional<CannedAnswer> answer(const lumo_test::RecordedRequest &request, std::mt19937 &delays)
     {
+        // The class's ids come in the query, or in the form a POST carries.
         const QUrlQuery query(QString::fromUtf8(request.query));
-        const int courseId = query.queryItemValue(QStringLiteral("courseId")).toInt();
-        const int classId = query.queryItemValue(QStringLiteral("classId")).toInt();
+        const QUrlQuery form(QString::fromUtf8(request.body));
+        const auto number = [&query, &form](const QString &name) {
+            return (query.hasQueryItem(name) ? query : form).queryItemValue(name).toInt();
+        };
+        const int courseId = number(QStringLiteral("courseId"));
+        const int classId = number(QStringLiteral("classId"));
         const QByteArray path = request.path;
         std::lock_guard<std::mutex> lock(m_mutex);
         // Answers come a little later, in any order.
