@@ -36,8 +36,9 @@
 // (queue, invitation, on the mic) matches what the client shows and does
 // (his microphone published exactly while the school has him agreed or
 // talking, his raised hand shown exactly while the school queues it, the
-// invitation's dialog exactly while the school waits for his answer); a
-// class he is not in holds nothing of him; every invitation that reached him
+// invitation's dialog exactly while the school waits for his answer); the
+// classroom says that the teacher is not in the classroom exactly while the
+// school has the class not live; a class he is not in holds nothing of him; every invitation that reached him
 // is answered once, with its class's ids, or by the hand he raised instead;
 // a classroom on screen with its link up is in its chat room or says that it
 // is not. While his link is down only what the client can know is checked
@@ -84,8 +85,10 @@
 #include <test_support/private_sound_server.h>
 #include <test_support/wait_for.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
@@ -119,6 +122,18 @@ bool classroomOnScreen()
 {
     QWidget *window = chat_room_test::window();
     return window != nullptr && window->isVisible();
+}
+
+// The classroom's video side says that the teacher is not in the classroom
+// (no class, or the class over) rather than showing his video or its
+// loading.
+bool saysTeacherAbsent()
+{
+    QWidget *window = chat_room_test::window();
+    QLabel *hint = chat_room_test::part<QLabel>("label_hintText");
+    QStackedWidget *play = chat_room_test::part<QStackedWidget>("stackedWidget_playContent");
+    return hint != nullptr && play != nullptr && play->currentIndex() == 0 && hint->isVisibleTo(window) &&
+           hint->text() == QStringLiteral("老师不在教室");
 }
 
 // The seeds of the sessions to run: 1 to kCiSessions, or the range the
@@ -598,6 +613,11 @@ class ClassLifeTest : public QObject
                              .arg(title);
             if (!inItsRoom)
                 continue;
+            if (classroomOnScreen() && school->live(k) == saysTeacherAbsent())
+                found << (school->live(k)
+                              ? QStringLiteral("the school has %1 live, and the classroom says 老师不在教室").arg(title)
+                              : QStringLiteral("the school has %1 over, and the classroom still shows the class")
+                                    .arg(title));
             if (onTheMic && !publishing)
                 found << QStringLiteral("the school holds him %1 in %2, and his microphone is not published")
                              .arg(QLatin1String(handName(hand)), title);
