@@ -513,7 +513,7 @@ private:
         if (message.from == kMe)
             return;
         stay.delivered.insert(message.id);
-        im().receiveRoomMessage(message.room, toImMessage(message, 0));
+        im().receiveRoomMessage(message.room, toImMessage(message, 0, false));
     }
 
     // The archive's answer to the read-back of a stay: what the room said
@@ -532,13 +532,26 @@ private:
                 continue;
             if (message.fate && *message.fate != Fate::Delivered)
                 *message.fate = Fate::ReadBack;
-            im().receiveRoomMessage(message.room, toImMessage(message, message.archivedAt));
+            im().receiveRoomMessage(message.room, toImMessage(message, message.archivedAt, true));
         }
     }
 
-    static nim_chatroom::ChatRoomMessage toImMessage(const RoomMessage &message, qint64 timetag)
+    // The IM layer marks what it reads back of a room's archive as such,
+    // where its record has the mark.
+    template<class Message>
+    static auto markReadBack(Message &m, int) -> decltype(m.read_back_ = true, void())
+    {
+        m.read_back_ = true;
+    }
+    template<class Message>
+    static void markReadBack(Message &, long)
+    {}
+
+    static nim_chatroom::ChatRoomMessage toImMessage(const RoomMessage &message, qint64 timetag, bool readBack)
     {
         nim_chatroom::ChatRoomMessage m;
+        if (readBack)
+            markReadBack(m, 0);
         m.room_id_ = message.room;
         m.from_id_ = message.from;
         m.timetag_ = timetag;
