@@ -676,17 +676,17 @@ public:
         ++m_requestsSeen;
         Hand &hand = m_hand[k];
         if (path == "/api/interaction/raise-hand") {
-            if (!m_live[k])
-                return failure(delay, kBadRequest, "老师还没有开始上课");
             // His raised hand answers the class's invitation that reached
             // him and has had no answer, whether the school still holds it
-            // or has let it lapse meanwhile: the client closes its dialog
-            // for the hand.
+            // or has let it lapse meanwhile (the class over among the
+            // causes): the client closes its dialog for the hand.
             Invitation *invitation = lastInvitation(k);
             if (invitation != nullptr && invitation->answers == 0 &&
                 (invitation->state == Invitation::Open ||
                  (invitation->reached() && invitation->state == Invitation::Lapsed)))
                 invitation->state = Invitation::RaisedInstead;
+            if (!m_live[k])
+                return failure(delay, kBadRequest, "老师还没有开始上课");
             if (hand == Hand::Invited)
                 hand = Hand::None; // his hand goes up in place of the invitation
             if (hand == Hand::None || hand == Hand::Failed) {
