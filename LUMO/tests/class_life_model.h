@@ -613,8 +613,9 @@ struct Invitation
     // LeftRoom: the school let it go when he left its room before it had
     // reached him; his client must not show it, also when it reads it back
     // after entering the room again. One that had reached him stays open
-    // until he answers it.
-    enum State { Open, Lapsed, LeftRoom, Answered, RaisedInstead } state = Open;
+    // until he answers it. EndedWithClass: the class ended while it was
+    // open; no answer is owed to it any more.
+    enum State { Open, Lapsed, LeftRoom, EndedWithClass, Answered, RaisedInstead } state = Open;
     FateMark fate = std::make_shared<std::atomic<Fate>>(Fate::OnTheWay);
     // It reached him live, as the teacher's word that he is invited now.
     bool reached() const { return *fate == Fate::Delivered; }
@@ -812,7 +813,8 @@ public:
         if (!m_live[k])
             return false;
         m_live[k] = false;
-        lapseLocked(k);
+        if (Invitation *invitation = openInvitation(k))
+            invitation->state = Invitation::EndedWithClass;
         m_hand[k] = Hand::None;
         const QJsonObject over{{QStringLiteral("msgType"), QStringLiteral("classOver")},
                                {QStringLiteral("courseId"), kClasses[k].courseId},
@@ -904,14 +906,16 @@ public:
     }
 
     // Invitations that reached him and were answered neither by a request
-    // nor by the hand he raised instead.
+    // nor by the hand he raised instead, save those the class's end took
+    // with it.
     QStringList unanswered() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         QStringList found;
         for (size_t i = 0; i < m_invitations.size(); ++i) {
             const Invitation &invitation = m_invitations[i];
-            if (invitation.reached() && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead)
+            if (invitation.reached() && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead &&
+                invitation.state != Invitation::EndedWithClass)
                 found << QStringLiteral("invitation %1 of %2")
                              .arg(i)
                              .arg(QString::fromUtf8(kClasses[invitation.klass].title));
