@@ -30,7 +30,7 @@
 // archive's times, by a server clock that may be seconds to an hour off the
 // client's: history, never news. The school lets an invitation go that
 // never reached him (lost, or still on its way when he left the room); one
-// that reached him waits for his answer.
+// that reached him waits for his answer, unless the class ends first.
 //
 // After each settled step, what the student must see: what the school holds
 // (queue, invitation, on the mic) matches what the client shows and does
@@ -38,9 +38,10 @@
 // talking, his raised hand shown exactly while the school queues it, the
 // invitation's dialog exactly while the school waits for his answer); the
 // classroom says that the teacher is not in the classroom exactly while the
-// school has the class not live; a class he is not in holds nothing of him; every invitation that reached him
-// is answered once, with its class's ids, or by the hand he raised instead;
-// a classroom on screen with its link up is in its chat room or says that it
+// school has the class not live; a class he is not in holds nothing of him;
+// every invitation that reached him is answered once, with its class's ids,
+// or by the hand he raised instead (unless its class ended first), and none
+// that he saw only read back as history; a classroom on screen with its link up is in its chat room or says that it
 // is not. While his link is down only what the client can know is checked
 // (the school's queue against the classes he left). A step is settled when
 // nothing moves any more; after the link came back, the client has
