@@ -3,10 +3,11 @@
 #   scripts/class-life-long-run.sh FIRST_SEED COUNT RANGES
 # runs COUNT sessions from FIRST_SEED, cut into RANGES ranges that run at
 # once (each test program starts its own servers), and prints each range's
-# result and every failing seed with its first failure line. The program is
-# built first in the build folder (LUMO_TEST_BUILD_DIR, default build-test,
-# configured as scripts/test.sh configures it); the ranges' full outputs are
-# kept in the folder it prints.
+# result and every failing seed with its first failure line; a session
+# whose program dies is counted as died, and its range goes on after it.
+# The program is built first in the build folder (LUMO_TEST_BUILD_DIR,
+# default build-test, configured as scripts/test.sh configures it); the
+# ranges' full outputs are kept in the folder it prints.
 # Example, 2,000 sessions on 8 cores: scripts/class-life-long-run.sh 90001 2000 8
 set -euo pipefail
 
@@ -39,29 +40,52 @@ export QTEST_FUNCTION_TIMEOUT=$((per_range * 10000 + 60000))
 
 out="$(mktemp -d "${TMPDIR:-/tmp}/class-life.XXXXXX")"
 echo "class-life: $count sessions from seed $first in $ranges ranges; outputs in $out"
+
+# One range: the program runs its seeds; when it dies in a session (a
+# sanitizer's report, a crash), that seed is noted and the range goes on
+# from the next one.
+run_range() {
+  local seed=$1 n=$2 file=$3 next last
+  local end=$((seed + n))
+  next=$seed
+  while [ "$next" -lt "$end" ]; do
+    (cd "$build/tests" && LUMO_CLASS_LIFE_SEED=$next LUMO_CLASS_LIFE_SESSIONS=$((end - next)) \
+      "$program" randomSessions >>"$file" 2>&1) && break
+    last=$(grep -a -o 'session seed [0-9]*' "$file" | tail -n 1 | grep -o '[0-9]*$' || true)
+    if [ -z "$last" ] || [ "$last" -lt "$next" ]; then
+      echo "DIED   : before seed $next" >>"$file"
+      break
+    fi
+    if ! grep -a -q "PASS   : ClassLifeTest::randomSessions(seed $last)\|FAIL!  : ClassLifeTest::randomSessions(seed $last)" "$file"; then
+      echo "DIED   : ClassLifeTest::randomSessions(seed $last)" >>"$file"
+    fi
+    next=$((last + 1))
+  done
+}
+
 pids=()
 for ((r = 0; r < ranges; r++)); do
   seed=$((first + r * per_range))
   left=$((first + count - seed))
   n=$((left < per_range ? left : per_range))
   [ "$n" -gt 0 ] || break
-  (cd "$build/tests" && LUMO_CLASS_LIFE_SEED=$seed LUMO_CLASS_LIFE_SESSIONS=$n \
-    "$program" randomSessions >"$out/range-$seed.txt" 2>&1) &
+  run_range "$seed" "$n" "$out/range-$seed.txt" &
   pids+=("$!:$seed:$n")
 done
 
 status=0
 for entry in "${pids[@]}"; do
   IFS=: read -r pid seed n <<<"$entry"
-  rc=0
-  wait "$pid" || rc=$?
+  wait "$pid" || true
   file="$out/range-$seed.txt"
   # Not anchored: a library's own print without a line end may stand
   # before a result on its line.
-  passed=$(grep -c 'PASS   : ClassLifeTest::randomSessions' "$file" || true)
-  failed=$(grep -c 'FAIL!  : ClassLifeTest::randomSessions' "$file" || true)
-  echo "range $seed..$((seed + n - 1)): $passed passed, $failed failed (exit $rc)"
-  grep 'FAIL!  : ClassLifeTest::randomSessions' "$file" | sed 's/^.*FAIL!  : ClassLifeTest::randomSessions/    /' || true
-  [ "$rc" -eq 0 ] || status=1
+  passed=$(grep -a -c 'PASS   : ClassLifeTest::randomSessions' "$file" || true)
+  failed=$(grep -a -c 'FAIL!  : ClassLifeTest::randomSessions' "$file" || true)
+  died=$(grep -a -c 'DIED   : ' "$file" || true)
+  echo "range $seed..$((seed + n - 1)): $passed passed, $failed failed, $died died, $((n - passed - failed - died)) not run"
+  grep -a 'FAIL!  : ClassLifeTest::randomSessions\|DIED   : ' "$file" |
+    sed 's/^.*FAIL!  : ClassLifeTest::randomSessions/    /; s/^.*DIED   : ClassLifeTest::randomSessions/    died in /; s/^.*DIED   : /    died /' || true
+  [ "$passed" -eq "$n" ] || status=1
 done
 exit $status

@@ -2,10 +2,12 @@
 // sessions: the chat server on the IM test backend, the school behind the
 // fixture server, and the log of what they saw go wrong. Both behave as the
 // real ones do toward a student whose link comes and goes: the chat server
-// delivers a room's message only to an occupant who is in the room (a message
-// for anyone else, or written to a link that then fails, is lost, never kept
-// for later), and the school holds the truth of the student's place in each
-// class and lets an invitation that could not reach him lapse.
+// delivers a room's message to an occupant in the room, holds what it wrote
+// to a silent link and delivers it late when the link comes back unnoticed,
+// and after a noticed loss lets the client read back, with the archive's
+// times, what the room said meanwhile; the school holds the truth of the
+// student's place in each class, invitations among it, and lets an
+// invitation that never reached him go.
 #pragma once
 
 #include "chat_room_join.h"
@@ -16,6 +18,7 @@
 
 #include <test_support/fixture_server.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +28,7 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -111,8 +115,12 @@ private:
 
 // ---- the chat server --------------------------------------------------------
 
-// What became of a room message meant for the student.
-enum class Fate { OnTheWay, Delivered, Lost };
+// What became of a room message meant for the student: on its way (his link
+// is dead and the server still writes to it), delivered live, read back from
+// the room's archive after he entered the room again (history by then, never
+// news), or lost for him (the room said it while the server had him in no
+// such room, or on a link it then gave up; the archive keeps it all the same).
+enum class Fate { OnTheWay, Delivered, ReadBack, Lost };
 using FateMark = std::shared_ptr<std::atomic<Fate>>;
 
 // One room message the school or the teacher sends.
@@ -123,26 +131,37 @@ struct RoomMessage
     std::string attachment;
     // Where the school follows its message (its invitation); may be empty.
     FateMark fate = {};
-    // The server's time of the message: when the room was told.
-    qint64 timetag = 0;
+    // Given by the server: the archive's stamp (by the server's clock) and
+    // the message's id, which never repeats.
+    qint64 archivedAt = 0;
+    std::string id = {};
 };
 
-// The chat server as the student's client meets it, on the IM test backend:
-// his requests are answered when the model releases them, and only while his
-// link is up; what the room says reaches him only while the server has him
-// in the room. A room message for an occupant who is not in the room (not
-// yet entered, or let go with his link) is lost. One written while his link
-// is dead is lost on a server that drops such a connection; on one that
-// resumes it, it is on its way and lost only when the loss is noticed (the
-// server lets him go from his rooms). The server keeps nothing for him:
-// after a noticed loss the client learns what it missed only by asking the
-// school. Its state is touched
-// from the backend's callers (the GUI thread and the backend's own thread)
-// and from the school's thread.
+// The chat server as the student's client meets it on the IM test backend,
+// giving what the client's real IM backend gives: his requests are answered
+// when the model releases them, and only while his link is up; what a room
+// says reaches him only while the server has him in the room. A live
+// message carries no server time (the room stamps only what it archives),
+// and his own messages never come back to him. While his link is dead and
+// its loss not yet noticed, what the room says waits on the link: a server
+// that holds a silent connection delivers it, late and still without a
+// time, when the link comes back first; one that gives the connection up
+// loses it there, and the client finds its connection gone. After a noticed
+// loss the client enters its rooms again and reads each room's archive
+// after the last message that reached it there (or, when none did, from ten
+// seconds before the loss was noticed, by the client's clock), with the
+// archive's times: what it missed comes back as history. A message said
+// while he was not in the room is lost for him. Its state is touched from
+// the backend's callers (the GUI thread and the backend's own thread) and
+// from the school's thread.
 class ChatServer
 {
 public:
     enum class Link { Up, Dead, Lost }; // Dead: not yet noticed; Lost: noticed
+
+    // What the client reads back of a room after a noticed loss: from
+    // this long before the loss was noticed when nothing had reached it.
+    static constexpr qint64 kReadBackMarginMs = 10000;
 
     void install()
     {
@@ -160,6 +179,9 @@ public:
             const qint64 room = call.argsAs<nim_api::ChatRoomEnterArgs>().room_id;
             std::lock_guard<std::mutex> lock(m_mutex);
             m_wanted.insert(room);
+            // An entry starts the room afresh: what reached him in an
+            // earlier stay is no place to read back from.
+            m_stays[room] = Stay{++m_staySerial};
             m_held.push_back({Held::Enter, room, {}});
         });
         im().setHandler("nim_chatroom_exit", [this](nim_backend::Call &call) {
@@ -194,20 +216,24 @@ public:
         return !m_held.empty();
     }
 
-    // The room says `message`: lost for him when the server has him in no
-    // such room; while his link is dead and the loss not yet noticed, on its
-    // way on a server that resumes (it arrives if the link comes back
-    // first) and lost on one that does not; delivered at once otherwise.
+    // The room says `message`, which the room archives at once: lost for
+    // him when the server has him in no such room; while his link is dead
+    // and the loss not yet noticed, on its way on a server that holds the
+    // silent connection (it arrives if the link comes back first) and lost
+    // on one that gives it up; delivered at once otherwise.
     void send(RoomMessage message)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        message.timetag = 1700000000000 + (++m_serial);
+        message.archivedAt = serverNowLocked();
+        message.id = "room-" + std::to_string(++s_serial);
+        m_archive.push_back(message);
+        const size_t at = m_archive.size() - 1;
         if (m_joined.count(message.room) == 0)
             markLocked(message, Fate::Lost);
         else if (m_link == Link::Up)
-            deliverLocked(message);
-        else if (m_link == Link::Dead && m_resumes)
-            m_onTheWay.push_back(message);
+            deliverLocked(at);
+        else if (m_link == Link::Dead && m_holdsSilentLinks)
+            m_onTheWay.push_back(at);
         else
             markLocked(message, Fate::Lost);
     }
@@ -250,11 +276,14 @@ public:
                 // An enter the client has since given up (its exit came
                 // after) still joins: the exit's answer follows it.
                 m_joined.insert(held.room);
-                im().enterStep(entered(held.room));
+                reportEnteredLocked(held.room);
                 break;
             case Held::Exit:
                 leaveLocked(held.room);
                 im().exitRoom(nim_api::ExitResult{held.room, 200, nim_chatroom::kNIMChatRoomExitReasonExit});
+                break;
+            case Held::ReadBack:
+                readBackLocked(held);
                 break;
             }
         }
@@ -263,8 +292,7 @@ public:
 
     // The student's link goes dead: whole (the server hangs, and the
     // teacher's client with it) or on his side alone (the server and the
-    // others go on, and the server still has him in his rooms). Either way
-    // what the rooms say meanwhile never reaches him.
+    // others go on, and the server still has him in his rooms).
     void loseLink(bool whole)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -285,14 +313,14 @@ public:
     }
 
     // The link is back. After a noticed loss the client signs in again by
-    // itself and enters the rooms it still wants; a server that resumes a
-    // connection whose loss nobody noticed carries on with it (what waited
-    // on it arrives), one that does not has dropped it, and the client
-    // finds it gone.
+    // itself, enters the rooms it still wants and reads back what each room
+    // it had been in said meanwhile; a server that held the silent
+    // connection carries on with it (what waited on it arrives), one that
+    // gave it up has dropped it, and the client finds it gone.
     void restoreLink()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_link == Link::Dead && !m_resumes)
+        if (m_link == Link::Dead && !m_holdsSilentLinks)
             noticeLossLocked();
         if (m_link == Link::Up)
             return;
@@ -302,11 +330,21 @@ public:
             im().relogin(nim::kNIMResSuccess);
             for (qint64 room : m_wanted) {
                 m_joined.insert(room);
-                im().enterStep(entered(room));
+                reportEnteredLocked(room);
+                Stay &stay = m_stays[room];
+                if (stay.lossNoticedAtMs > 0) {
+                    // The archive's answer comes later, as any answer does.
+                    Held read{Held::ReadBack, room, {}};
+                    read.stay = stay.serial;
+                    read.after = stay.lastSeen;
+                    read.sinceMs = stay.lossNoticedAtMs - kReadBackMarginMs;
+                    stay.lossNoticedAtMs = 0;
+                    m_held.push_back(read);
+                }
             }
         }
-        for (const RoomMessage &message : std::exchange(m_onTheWay, {}))
-            deliverLocked(message);
+        for (size_t at : std::exchange(m_onTheWay, {}))
+            deliverLocked(at);
     }
 
     // The client quits or restarts: its connection goes, and with it what
@@ -316,17 +354,26 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         dropRoomsLocked();
         m_wanted.clear();
-        for (const RoomMessage &message : std::exchange(m_onTheWay, {}))
-            markLocked(message, Fate::Lost);
+        m_stays.clear();
+        for (size_t at : std::exchange(m_onTheWay, {}))
+            markLocked(m_archive[at], Fate::Lost);
     }
 
-    // Whether the server resumes a connection whose loss went unnoticed
-    // (stream resumption); without, it drops a connection whose other side
-    // is dead and loses what it wrote there.
-    void setResumes(bool resumes)
+    // Whether the server keeps a connection whose other side went silent
+    // until it speaks again (what was written on it arrives late) or gives
+    // it up (what was written on it is lost with it).
+    void setHoldsSilentLinks(bool holds)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_resumes = resumes;
+        m_holdsSilentLinks = holds;
+    }
+
+    // How far the server's clock is from the client's: a student's
+    // computer may be minutes off.
+    void setClockSkew(qint64 skewMs)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clockSkewMs = skewMs;
     }
 
     // A manager removes the student from the room: the room tells its
@@ -346,10 +393,11 @@ public:
             removal.target_nick_ = {"小林"};
             nim_chatroom::ChatRoomMessage message;
             message.room_id_ = room;
-            message.timetag_ = 1700000000000 + (++m_serial);
+            // The notice comes of the room's presence, which carries no time.
+            message.timetag_ = 0;
             message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeNotification;
             message.msg_attach_ = nim_json::chatRoomNotificationToJson(removal);
-            message.client_msg_id_ = "removal-" + std::to_string(m_serial);
+            message.client_msg_id_ = "removal-" + std::to_string(++s_serial);
             im().receiveRoomMessage(room, message);
             leaveLocked(room);
         } else {
@@ -363,25 +411,56 @@ public:
 private:
     struct Held
     {
-        enum Kind { Login, RequestEnter, Enter, Exit } kind;
+        enum Kind { Login, RequestEnter, Enter, Exit, ReadBack } kind;
         qint64 room;
         nim_backend::Reply reply;
+        // A read-back: of which stay in the room, and from where.
+        int stay = 0;
+        std::optional<size_t> after = {};
+        qint64 sinceMs = 0;
     };
+
+    // His time in a room, from the entry he asked for to his leaving; the
+    // entries again after lost links belong to it.
+    struct Stay
+    {
+        int serial = 0;
+        // The archive's place of the last room message that reached his
+        // link here (his own among them).
+        std::optional<size_t> lastSeen = {};
+        // The messages handed to the client here, which the client's IM
+        // layer never hands on twice.
+        std::set<std::string> delivered = {};
+        // When the client noticed the loss of the link while in the room,
+        // by the client's clock; 0 when it did not.
+        qint64 lossNoticedAtMs = 0;
+    };
+
+    qint64 serverNowLocked() const { return QDateTime::currentMSecsSinceEpoch() + m_clockSkewMs; }
 
     void noticeLossLocked()
     {
         if (m_link != Link::Dead)
             return;
         m_link = Link::Lost;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (qint64 room : m_joined) {
+            Stay &stay = m_stays[room];
+            if (stay.lossNoticedAtMs == 0)
+                stay.lossNoticedAtMs = now;
+        }
         dropRoomsLocked();
-        for (const RoomMessage &message : std::exchange(m_onTheWay, {}))
-            markLocked(message, Fate::Lost); // lost with the link
+        for (size_t at : std::exchange(m_onTheWay, {}))
+            markLocked(m_archive[at], Fate::Lost); // lost with the link
         std::deque<Held> kept;
         for (const Held &held : m_held) {
             if (held.kind == Held::Exit) {
                 im().exitRoom(nim_api::ExitResult{held.room, 200, nim_chatroom::kNIMChatRoomExitReasonExit});
-            } else if (held.kind != Held::Enter) {
-                kept.push_back(held); // an enter under way is made again when the link is back
+            } else if (held.kind != Held::Enter && held.kind != Held::ReadBack) {
+                // An enter under way is made again when the link is back; a
+                // read-back under way fails with the link, and the next
+                // entry reads from the same place.
+                kept.push_back(held);
             }
         }
         m_held = kept;
@@ -390,17 +469,27 @@ private:
         im().disconnect();
     }
 
+    // The IM layer's report that he is in the room, and that its link is
+    // alive.
+    void reportEnteredLocked(qint64 room)
+    {
+        im().enterStep(entered(room));
+        im().linkCondition(room, nim_chatroom::kNIMChatRoomLinkConditionAlive);
+    }
+
     void leaveLocked(qint64 room)
     {
         if (m_joined.erase(room) > 0)
             m_roomsLeft.push_back(room);
+        if (m_wanted.count(room) == 0)
+            m_stays.erase(room);
         // What the room was still sending him goes with him.
-        std::deque<RoomMessage> kept;
-        for (const RoomMessage &message : m_onTheWay) {
-            if (message.room != room)
-                kept.push_back(message);
+        std::vector<size_t> kept;
+        for (size_t at : m_onTheWay) {
+            if (m_archive[at].room != room)
+                kept.push_back(at);
             else
-                markLocked(message, Fate::Lost);
+                markLocked(m_archive[at], Fate::Lost);
         }
         m_onTheWay = kept;
     }
@@ -413,17 +502,63 @@ private:
         m_joined.clear();
     }
 
-    void deliverLocked(const RoomMessage &message)
+    // A live message reaches his link; the client's IM layer hands it on
+    // without a server time, unless it is his own.
+    void deliverLocked(size_t at)
+    {
+        const RoomMessage &message = m_archive[at];
+        Stay &stay = m_stays[message.room];
+        stay.lastSeen = at;
+        markLocked(message, Fate::Delivered);
+        if (message.from == kMe)
+            return;
+        stay.delivered.insert(message.id);
+        im().receiveRoomMessage(message.room, toImMessage(message, 0, false));
+    }
+
+    // The archive's answer to the read-back of a stay: what the room said
+    // there since the place the read started from, with the archive's
+    // times; none of his own, none handed on already.
+    void readBackLocked(const Held &read)
+    {
+        auto stay = m_stays.find(read.room);
+        if (m_joined.count(read.room) == 0 || stay == m_stays.end() || stay->second.serial != read.stay)
+            return; // he left the room meanwhile: nothing reads it any more
+        for (size_t at = read.after ? *read.after + 1 : 0; at < m_archive.size(); ++at) {
+            const RoomMessage &message = m_archive[at];
+            if (message.room != read.room || message.from == kMe || (!read.after && message.archivedAt < read.sinceMs))
+                continue;
+            if (!stay->second.delivered.insert(message.id).second)
+                continue;
+            if (message.fate && *message.fate != Fate::Delivered)
+                *message.fate = Fate::ReadBack;
+            im().receiveRoomMessage(message.room, toImMessage(message, message.archivedAt, true));
+        }
+    }
+
+    // The IM layer marks what it reads back of a room's archive as such,
+    // where its record has the mark.
+    template<class Message>
+    static auto markReadBack(Message &m, int) -> decltype(m.read_back_ = true, void())
+    {
+        m.read_back_ = true;
+    }
+    template<class Message>
+    static void markReadBack(Message &, long)
+    {}
+
+    static nim_chatroom::ChatRoomMessage toImMessage(const RoomMessage &message, qint64 timetag, bool readBack)
     {
         nim_chatroom::ChatRoomMessage m;
+        if (readBack)
+            markReadBack(m, 0);
         m.room_id_ = message.room;
         m.from_id_ = message.from;
-        m.timetag_ = message.timetag;
+        m.timetag_ = timetag;
         m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
         m.msg_attach_ = message.attachment;
-        m.client_msg_id_ = "room-" + std::to_string(message.timetag);
-        im().receiveRoomMessage(message.room, m);
-        markLocked(message, Fate::Delivered);
+        m.client_msg_id_ = message.id;
+        return m;
     }
 
     static void markLocked(const RoomMessage &message, Fate fate)
@@ -435,14 +570,18 @@ private:
     mutable std::mutex m_mutex;
     Link m_link = Link::Up;
     bool m_whole = false;
-    bool m_resumes = true;
+    bool m_holdsSilentLinks = true;
+    qint64 m_clockSkewMs = 0;
     std::set<qint64> m_joined; // the rooms the server has him in
     std::set<qint64> m_wanted; // the rooms the client asked for and did not leave
+    std::map<qint64, Stay> m_stays;
+    int m_staySerial = 0;
     std::deque<Held> m_held;
-    std::deque<RoomMessage> m_onTheWay; // to him while his link is dead, not yet noticed
+    std::vector<RoomMessage> m_archive; // every room's messages, in the order said
+    std::vector<size_t> m_onTheWay;     // to him while his link is dead, not yet noticed
     std::vector<qint64> m_roomsLeft;
-    // The chat room drops a message id it has seen, in any session.
-    static inline int m_serial = 0;
+    // The client's IM layer drops a message id it has seen, in any session.
+    static inline int s_serial = 0;
 };
 
 // ---- the school ----------------------------------------------------------------
@@ -471,11 +610,16 @@ inline const char *handName(Hand hand)
 struct Invitation
 {
     int klass = 0;
-    // LeftRoom: the school let it go when he left its room; nobody can
-    // answer it then, and his client must not show it.
-    enum State { Open, Lapsed, LeftRoom, Answered, RaisedInstead } state = Open;
+    // LeftRoom: the school let it go when he left its room before it had
+    // reached him; his client must not show it, also when it reads it back
+    // after entering the room again. One that had reached him stays open
+    // until he answers it. EndedWithClass: the class ended while it was
+    // open; no answer is owed to it any more.
+    enum State { Open, Lapsed, LeftRoom, EndedWithClass, Answered, RaisedInstead } state = Open;
     FateMark fate = std::make_shared<std::atomic<Fate>>(Fate::OnTheWay);
+    // It reached him live, as the teacher's word that he is invited now.
     bool reached() const { return *fate == Fate::Delivered; }
+    bool readBack() const { return *fate == Fate::ReadBack; }
     int answers = 0;
 };
 
@@ -485,6 +629,11 @@ struct Invitation
 class School
 {
 public:
+    // The school's failure codes.
+    static constexpr int kBadRequest = 1;
+    static constexpr int kNotAllowed = 1004;
+    static constexpr int kNotFound = 1005;
+
     School(ChatServer &chat, Faults &faults)
         : m_chat(chat)
         , m_faults(faults)
@@ -492,9 +641,14 @@ public:
 
     std::optional<CannedAnswer> answer(const lumo_test::RecordedRequest &request, std::mt19937 &delays)
     {
+        // The class's ids come in the query, or in the form a POST carries.
         const QUrlQuery query(QString::fromUtf8(request.query));
-        const int courseId = query.queryItemValue(QStringLiteral("courseId")).toInt();
-        const int classId = query.queryItemValue(QStringLiteral("classId")).toInt();
+        const QUrlQuery form(QString::fromUtf8(request.body));
+        const auto number = [&query, &form](const QString &name) {
+            return (query.hasQueryItem(name) ? query : form).queryItemValue(name).toInt();
+        };
+        const int courseId = number(QStringLiteral("courseId"));
+        const int classId = number(QStringLiteral("classId"));
         const QByteArray path = request.path;
         std::lock_guard<std::mutex> lock(m_mutex);
         // Answers come a little later, in any order.
@@ -503,6 +657,13 @@ public:
             return enterAnswer(classOfIds(courseId, classId)).delayed(delay);
         if (path == "/api/interaction/getMsgFilterConfig")
             return CannedAnswer::json(R"({"status":0,"data":{"openGlobalFilter":false}})").delayed(delay);
+        if (path == "/api/live/qcloud/get-publish-type") {
+            const int k = classOfIds(courseId, classId);
+            const QJsonObject body{
+                {QStringLiteral("status"), 0},
+                {QStringLiteral("data"), QJsonObject{{QStringLiteral("publishType"), k >= 0 && m_live[k] ? 1 : 0}}}};
+            return CannedAnswer::json(QJsonDocument(body).toJson(QJsonDocument::Compact)).delayed(delay);
+        }
         if (!path.startsWith("/api/interaction/"))
             return std::nullopt;
         const int k = classOfIds(courseId, classId);
@@ -518,15 +679,15 @@ public:
         if (path == "/api/interaction/raise-hand") {
             // His raised hand answers the class's invitation that reached
             // him and has had no answer, whether the school still holds it
-            // or has let it lapse meanwhile: the client closes its dialog
-            // for the hand.
+            // or has let it lapse meanwhile (the class over among the
+            // causes): the client closes its dialog for the hand.
             Invitation *invitation = lastInvitation(k);
             if (invitation != nullptr && invitation->answers == 0 &&
                 (invitation->state == Invitation::Open ||
                  (invitation->reached() && invitation->state == Invitation::Lapsed)))
                 invitation->state = Invitation::RaisedInstead;
             if (!m_live[k])
-                return failure(delay, 5001, "老师还没有开始上课");
+                return failure(delay, kBadRequest, "老师还没有开始上课");
             if (hand == Hand::Invited)
                 hand = Hand::None; // his hand goes up in place of the invitation
             if (hand == Hand::None || hand == Hand::Failed) {
@@ -549,7 +710,11 @@ public:
         if (path == "/api/interaction/accept-invite" || path == "/api/interaction/reject-invite") {
             const bool accepts = path.endsWith("accept-invite");
             Invitation *invitation = lastInvitation(k);
-            if (invitation == nullptr || !invitation->reached()) {
+            if (invitation != nullptr && invitation->readBack()) {
+                m_faults.add(QStringLiteral("%1 of %2's invitation, which reached him only read back as history")
+                                 .arg(accepts ? QStringLiteral("an acceptance") : QStringLiteral("a refusal"),
+                                      QString::fromUtf8(kClasses[k].title)));
+            } else if (invitation == nullptr || !invitation->reached()) {
                 m_faults.add(QStringLiteral("%1 for %2, which sent him no invitation")
                                  .arg(accepts ? QStringLiteral("an acceptance") : QStringLiteral("a refusal"),
                                       QString::fromUtf8(kClasses[k].title)));
@@ -565,19 +730,32 @@ public:
             if (invitation != nullptr)
                 ++invitation->answers;
             const bool open = invitation != nullptr && invitation->state == Invitation::Open;
+            if (accepts && !m_live[k])
+                return failure(delay, kBadRequest, "老师还没有开始上课");
             if (invitation != nullptr && invitation->state != Invitation::RaisedInstead)
                 invitation->state = Invitation::Answered;
+            if (!accepts) {
+                // A refusal drops what invitation there is and is never
+                // refused.
+                if (open) {
+                    hand = Hand::None;
+                    m_chat.send({kClasses[k].room, kMe, onMicAttachment("rejectInvite", kMe)});
+                }
+                return CannedAnswer::json(R"({"status":0,"data":{}})").delayed(delay);
+            }
             if (!open)
-                return failure(delay, 4004, "没有上麦邀请");
-            if (accepts && !m_live[k])
-                return failure(delay, 5001, "老师还没有开始上课");
-            hand = accepts ? Hand::Agreed : Hand::None;
-            m_chat.send({kClasses[k].room, kMe, onMicAttachment(accepts ? "acceptInvite" : "rejectInvite", kMe)});
+                return failure(delay, kNotFound, "没有上麦邀请");
+            hand = Hand::Agreed;
+            // His client goes on the mic on the room's word, as on an
+            // agreement: the teacher says it to the room.
+            m_chat.send({kClasses[k].room, kTeacher, onMicAttachment("acceptInvite", kMe)});
             return CannedAnswer::json(R"({"status":0,"data":{}})").delayed(delay);
         }
         if (path == "/api/interaction/in-channel") {
-            if (!m_live[k] || (hand != Hand::Agreed && hand != Hand::Talking))
-                return failure(delay, 4003, "老师还没有同意你上麦");
+            if (!m_live[k])
+                return failure(delay, kBadRequest, "老师还没有开始上课");
+            if (hand != Hand::Agreed && hand != Hand::Talking)
+                return failure(delay, kNotAllowed, "老师还没有同意你上麦");
             hand = Hand::Talking;
             m_chat.send({kClasses[k].room, kTeacher, onMicAttachment("newInChannel", kMe)});
             return queue(k, delay);
@@ -635,7 +813,8 @@ public:
         if (!m_live[k])
             return false;
         m_live[k] = false;
-        lapseLocked(k);
+        if (Invitation *invitation = openInvitation(k))
+            invitation->state = Invitation::EndedWithClass;
         m_hand[k] = Hand::None;
         const QJsonObject over{{QStringLiteral("msgType"), QStringLiteral("classOver")},
                                {QStringLiteral("courseId"), kClasses[k].courseId},
@@ -663,7 +842,8 @@ public:
     // The school lets an open invitation lapse once its time has run out
     // unanswered (30 s, past the client's 16 s countdown). One that reached
     // him is answered by his client's countdown before that, and one still
-    // on its way may yet reach him; one lost on the way lapses unanswered.
+    // on its way may yet reach him; one lost on the way (or read back only
+    // after its time) lapses unanswered.
     // The model has no clock: the test calls this where time passes, before
     // a check. The names of the classes whose invitation lapsed.
     QStringList lapseUnreachedInvitations()
@@ -672,7 +852,8 @@ public:
         QStringList lapsed;
         for (int k = 0; k < kClassCount; ++k) {
             Invitation *invitation = openInvitation(k);
-            if (m_hand[k] != Hand::Invited || invitation == nullptr || *invitation->fate != Fate::Lost)
+            if (m_hand[k] != Hand::Invited || invitation == nullptr || invitation->reached() ||
+                *invitation->fate == Fate::OnTheWay)
                 continue;
             lapseLocked(k);
             m_hand[k] = Hand::None;
@@ -691,17 +872,21 @@ public:
                *invitation->fate == Fate::OnTheWay;
     }
 
-    // The room's member report: a student who left the room can no longer
-    // answer an invitation, and his goes.
+    // The room's member report: an invitation still on its way to a
+    // student who left the room can no longer reach him, and it goes; one
+    // that reached him waits for the answer his client owes it.
     void memberLeft(qint64 room)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const int k = classOfRoom(room);
-        if (k >= 0 && m_hand[k] == Hand::Invited) {
-            if (Invitation *invitation = openInvitation(k))
-                invitation->state = Invitation::LeftRoom;
-            m_hand[k] = Hand::None;
-        }
+        if (k < 0 || m_hand[k] != Hand::Invited)
+            return;
+        Invitation *invitation = openInvitation(k);
+        if (invitation != nullptr && invitation->reached())
+            return;
+        if (invitation != nullptr)
+            invitation->state = Invitation::LeftRoom;
+        m_hand[k] = Hand::None;
     }
 
     Hand hand(int k) const
@@ -721,8 +906,8 @@ public:
     }
 
     // Invitations that reached him and were answered neither by a request
-    // nor by the hand he raised instead, save those the school let go when
-    // he left their room (no answer of his can reach one then).
+    // nor by the hand he raised instead, save those the class's end took
+    // with it.
     QStringList unanswered() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -730,7 +915,7 @@ public:
         for (size_t i = 0; i < m_invitations.size(); ++i) {
             const Invitation &invitation = m_invitations[i];
             if (invitation.reached() && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead &&
-                invitation.state != Invitation::LeftRoom)
+                invitation.state != Invitation::EndedWithClass)
                 found << QStringLiteral("invitation %1 of %2")
                              .arg(i)
                              .arg(QString::fromUtf8(kClasses[invitation.klass].title));
@@ -765,9 +950,9 @@ private:
         return CannedAnswer::json(QJsonDocument(body).toJson(QJsonDocument::Compact)).delayed(delay);
     }
 
-    // The queue as the school answers it: 0 waiting, 1 agreed, 2 talking, 3
-    // failed; an invitation is not in it.
-    CannedAnswer queue(int k, int delay) const
+    // The queue as the school lists it: 0 waiting, 1 agreed, 2 talking, 3
+    // failed; an invitation is held with it and never listed.
+    QJsonArray queueList(int k) const
     {
         QJsonArray list;
         int status = -1;
@@ -791,8 +976,14 @@ private:
             list.append(QJsonObject{{QStringLiteral("accid"), int(kOwnUid)},
                                     {QStringLiteral("nickname"), QStringLiteral("小林")},
                                     {QStringLiteral("status"), status}});
+        return list;
+    }
+
+    // The answer of a queue request: the queue after it.
+    CannedAnswer queue(int k, int delay) const
+    {
         const QJsonObject body{{QStringLiteral("status"), 0},
-                               {QStringLiteral("data"), QJsonObject{{QStringLiteral("raiseHandList"), list}}}};
+                               {QStringLiteral("data"), QJsonObject{{QStringLiteral("raiseHandList"), queueList(k)}}}};
         return CannedAnswer::json(QJsonDocument(body).toJson(QJsonDocument::Compact)).delayed(delay);
     }
 
@@ -812,7 +1003,9 @@ private:
             {QStringLiteral("allowSendPicture"), true},
             {QStringLiteral("publishUser"), m_live[k] ? QString::fromStdString(kTeacher).toInt() : 0},
             {QStringLiteral("publishType"), m_live[k] ? 1 : 0},
+            {QStringLiteral("mute"), false},
             {QStringLiteral("chapterTime"), 0},
+            {QStringLiteral("raiseHandList"), queueList(k)},
             {QStringLiteral("managers"),
              QJsonArray{QJsonObject{{QStringLiteral("accid"), QString::fromStdString(kTeacher).toInt()},
                                     {QStringLiteral("role"), 5701}}}},

@@ -16,25 +16,32 @@
 // queue request with the queue after it), and speaks in the class's chat
 // room through the model of the chat server on the IM test backend. That
 // server holds back the answers to his requests while his link is down and
-// hands them over when it is back; a room's message reaches him only while
-// it has him in the room: one for an occupant not in the room (not yet
-// entered, or let go with his link) is lost. One written while his link is
-// dead is lost too, on a server that drops a connection whose other side is
-// dead (odd seeds); on one that resumes a connection (even seeds) it waits
-// on the link and arrives if the link comes back before the loss is
-// noticed. Either way, after a lost link the client learns what it missed
-// only from the school. The school lets an invitation that could not reach
-// him lapse when its time runs out, as the real school lets an unanswered
-// one lapse.
+// hands them over when it is back, and gives the client what its real IM
+// layer gives: a live room message carries no server time, his own never
+// come back to him. A room's message reaches him only while the server has
+// him in the room: one for an occupant not in the room (not yet entered, or
+// let go with his link) is lost for him. One written while his link is dead
+// and its loss not yet noticed waits on the link, on a server that holds a
+// connection whose other side went silent (even seeds), and arrives late,
+// still without a time, when the link comes back first; a server that gives
+// such a connection up (odd seeds) loses it there, and the client finds its
+// connection gone when the link is back. After a noticed loss the client
+// enters its rooms again and reads back what each said meanwhile, with the
+// archive's times, by a server clock that may be seconds to an hour off the
+// client's: history, never news. The school lets an invitation go that
+// never reached him (lost, or still on its way when he left the room); one
+// that reached him waits for his answer, unless the class ends first.
 //
 // After each settled step, what the student must see: what the school holds
 // (queue, invitation, on the mic) matches what the client shows and does
 // (his microphone published exactly while the school has him agreed or
 // talking, his raised hand shown exactly while the school queues it, the
-// invitation's dialog exactly while the school waits for his answer); a
-// class he is not in holds nothing of him; every invitation that reached him
-// is answered once, with its class's ids, or by the hand he raised instead;
-// a classroom on screen with its link up is in its chat room or says that it
+// invitation's dialog exactly while the school waits for his answer); the
+// classroom says that the teacher is not in the classroom exactly while the
+// school has the class not live; a class he is not in holds nothing of him;
+// every invitation that reached him is answered once, with its class's ids,
+// or by the hand he raised instead (unless its class ended first), and none
+// that he saw only read back as history; a classroom on screen with its link up is in its chat room or says that it
 // is not. While his link is down only what the client can know is checked
 // (the school's queue against the classes he left). A step is settled when
 // nothing moves any more; after the link came back, the client has
@@ -79,8 +86,10 @@
 #include <test_support/private_sound_server.h>
 #include <test_support/wait_for.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
@@ -114,6 +123,18 @@ bool classroomOnScreen()
 {
     QWidget *window = chat_room_test::window();
     return window != nullptr && window->isVisible();
+}
+
+// The classroom's video side says that the teacher is not in the classroom
+// (no class, or the class over) rather than showing his video or its
+// loading.
+bool saysTeacherAbsent()
+{
+    QWidget *window = chat_room_test::window();
+    QLabel *hint = chat_room_test::part<QLabel>("label_hintText");
+    QStackedWidget *play = chat_room_test::part<QStackedWidget>("stackedWidget_playContent");
+    return hint != nullptr && play != nullptr && play->currentIndex() == 0 && hint->isVisibleTo(window) &&
+           hint->text() == QStringLiteral("老师不在教室");
 }
 
 // The seeds of the sessions to run: 1 to kCiSessions, or the range the
@@ -578,8 +599,9 @@ class ClassLifeTest : public QObject
                 continue;
             }
             // While his link is down the client cannot learn what the
-            // teacher did meanwhile (a room's message for him is lost); once
-            // it is back, he must see what the school holds.
+            // teacher did meanwhile (what the room says waits on the link or
+            // is read back later); once it is back, he must see what the
+            // school holds.
             if (!linkUp)
                 continue;
             const bool onTheMic = hand == Hand::Agreed || hand == Hand::Talking;
@@ -592,6 +614,11 @@ class ClassLifeTest : public QObject
                              .arg(title);
             if (!inItsRoom)
                 continue;
+            if (classroomOnScreen() && school->live(k) == saysTeacherAbsent())
+                found << (school->live(k)
+                              ? QStringLiteral("the school has %1 live, and the classroom says 老师不在教室").arg(title)
+                              : QStringLiteral("the school has %1 over, and the classroom still shows the class")
+                                    .arg(title));
             if (onTheMic && !publishing)
                 found << QStringLiteral("the school holds him %1 in %2, and his microphone is not published")
                              .arg(QLatin1String(handName(hand)), title);
@@ -621,12 +648,20 @@ class ClassLifeTest : public QObject
     {
         random.seed(std::uint32_t(seed * 2654435761u + 17));
         delays.seed(std::uint32_t(seed ^ 0x5eedu));
-        // Every other session's chat server resumes a connection whose loss
-        // went unnoticed; the others drop it and lose what was on it.
-        const bool resumes = seed % 2 == 0;
-        chat->setResumes(resumes);
-        note(resumes ? QStringLiteral("(the chat server resumes a connection whose loss went unnoticed)")
-                     : QStringLiteral("(the chat server drops a connection whose other side is dead)"));
+        // Every other session's chat server holds a connection whose other
+        // side went silent; the others give it up, and the client finds it
+        // gone when its link is back.
+        const bool holds = seed % 2 == 0;
+        chat->setHoldsSilentLinks(holds);
+        // The server's clock is the client's, or seconds, minutes or an hour
+        // either way off it: a time the server gives is its own.
+        static const qint64 skews[] = {0, 0, 2500, -2500, 180000, -180000, 3600000, -3600000};
+        const qint64 skew = skews[(seed / 2) % (sizeof skews / sizeof *skews)];
+        chat->setClockSkew(skew);
+        note(QStringLiteral("(the chat server %1; its clock is %2 s off the client's)")
+                 .arg(holds ? QStringLiteral("holds a connection whose other side went silent")
+                            : QStringLiteral("gives up a connection whose other side went silent"))
+                 .arg(double(skew) / 1000.0));
         int sinceCheck = 0;
         for (int step = 0; step < kStepsPerSession && !restarted; ++step) {
             bool ended = false;
