@@ -47,10 +47,11 @@ SeatActions ClassSeat::leaveClass(bool shownOnMic)
         m_inFlight && m_inFlight->ids.classId == m_ids.classId &&
         (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite);
     const bool schoolMayHoldHim = shownOnMic || m_held != Held::None || m_publishing || m_wantSent || inFlightAsk;
-    if (m_invitationOpen) {
-        // The school holds him invited until it hears the refusal.
+    // An invitation that reached him, shown or still waiting for the queue's
+    // answer, is held by the school until it hears the refusal.
+    if (m_invitationOpen || (m_invitationHeard && !schoolMayHoldHim)) {
+        actions.closeInvitation = m_invitationOpen;
         m_invitationOpen = false;
-        actions.closeInvitation = true;
         enqueue(Request::RejectInvite, m_ids);
         enqueue(Request::OutChannel, m_ids);
     } else if (schoolMayHoldHim && !m_outChannelQueued) {
