@@ -354,22 +354,43 @@ void XmppSession::onConnected()
         m_loginReply = Reply();
         reply.send(res);
     }
-    // Another connection of the same account, after a lost link (relogin or
-    // a sign-in again): the own messages whose fate the lost link left open
-    // are looked for in the archive, and what was written to it meanwhile is
-    // read back. (The first connection looks for those an earlier session
-    // kept once the sessions' page has come: the client's presence, which
-    // follows this slot, must not wait for the disk.)
-    if (m_talkCatchUp.connectionUp(m_connections, QDateTime::currentMSecsSinceEpoch())) {
-        lookForOwnSendsInDoubt();
-        catchUpTalk();
-    }
-    loadRecentSessions();
+    const bool catchUp = m_talkCatchUp.connectionUp(m_connections, QDateTime::currentMSecsSinceEpoch());
+    // The archive is read once the stream's initial presence has gone, which
+    // the client sends right after this slot: the server keeps no offline
+    // messages, so one it takes between a read and that presence would be
+    // neither in the pages nor delivered live. After the presence, each
+    // message is in one or the other (or both, which the ids settle).
+    const int connection = m_connections;
+    QMetaObject::invokeMethod(
+        this,
+        [this, connection, catchUp] {
+            // Not after a sign-out, nor for a connection a newer one
+            // replaced; a link lost meanwhile fails the reads as it would
+            // have failed them in flight.
+            if (m_wantOnline && connection == m_connections)
+                readArchiveForConnection(catchUp);
+        },
+        Qt::QueuedConnection);
     // Rooms the client was in are entered again; a room left is gone.
     for (auto &entry : m_rooms) {
         if (entry.second.wanted)
             joinRoom(entry.second);
     }
+}
+
+void XmppSession::readArchiveForConnection(bool catchUp)
+{
+    // Another connection of the same account, after a lost link (relogin or
+    // a sign-in again): the own messages whose fate the lost link left open
+    // are looked for in the archive, and what was written to it meanwhile is
+    // read back. (The first connection looks for those an earlier session
+    // kept once the sessions' page has come: the stream's first steps must
+    // not wait for the disk.)
+    if (catchUp) {
+        lookForOwnSendsInDoubt();
+        catchUpTalk();
+    }
+    loadRecentSessions();
 }
 
 void XmppSession::onError(QXmppClient::Error error)

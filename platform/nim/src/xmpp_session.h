@@ -212,6 +212,7 @@ private:
     void connectNow();
     void scheduleReconnect();
     void onConnected();
+    void readArchiveForConnection(bool catchUp);
     void onDisconnected();
     void onError(QXmppClient::Error error);
     void onPresence(const QXmppPresence &presence);

@@ -3,9 +3,13 @@
 // answers must still hold what the server keeps. Against a private Prosody
 // where the student and the teacher are friends both ways and have chatted.
 
+#include "link_relay.h"
 #include "xmpp_peer.h"
 
 #include <test_support/wait_for.h>
+
+#include <QDomDocument>
+#include <QXmppLogger.h>
 
 #include <memory>
 #include <mutex>
@@ -77,6 +81,70 @@ bool logout(Peer &peer)
     return peer.callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, res) &&
            res.res_code == nim::kNIMResSuccess;
 }
+
+// What the clients of the process send, stanza by stanza, in order.
+class SentStanzas
+{
+public:
+    SentStanzas()
+    {
+        QXmppLogger *logger = QXmppLogger::getLogger();
+        m_typeBefore = logger->loggingType();
+        logger->setLoggingType(QXmppLogger::SignalLogging);
+        // Direct: the clients log on their own threads.
+        m_connection =
+            QObject::connect(logger, &QXmppLogger::message, [this](QXmppLogger::MessageType type, const QString &text) {
+                if (type != QXmppLogger::SentMessage)
+                    return;
+                QDomDocument stanza;
+                if (!stanza.setContent(text, true))
+                    return; // the stream's opening, not a stanza
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_sent.push_back(stanza.documentElement());
+            });
+    }
+    ~SentStanzas()
+    {
+        QObject::disconnect(m_connection);
+        QXmppLogger::getLogger()->setLoggingType(m_typeBefore);
+    }
+    SentStanzas(const SentStanzas &) = delete;
+    SentStanzas &operator=(const SentStanzas &) = delete;
+
+    // For each stream (from its resource binding on): "presence" where its
+    // initial presence went first, "archive" where an archive query went
+    // before it, "none" where it sent neither.
+    QStringList firstOfEachStream() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList streams;
+        for (const QDomElement &stanza : m_sent) {
+            if (!stanza.firstChildElement(QStringLiteral("bind")).isNull()) {
+                streams << QStringLiteral("none");
+                continue;
+            }
+            if (streams.isEmpty() || streams.last() != QLatin1String("none"))
+                continue;
+            const bool initialPresence = stanza.tagName() == QLatin1String("presence") &&
+                                         !stanza.hasAttribute(QStringLiteral("type")) &&
+                                         !stanza.hasAttribute(QStringLiteral("to"));
+            const QDomElement query = stanza.firstChildElement(QStringLiteral("query"));
+            const bool archiveQuery =
+                stanza.tagName() == QLatin1String("iq") && query.namespaceURI() == QLatin1String("urn:xmpp:mam:2");
+            if (initialPresence)
+                streams.last() = QStringLiteral("presence");
+            else if (archiveQuery)
+                streams.last() = QStringLiteral("archive");
+        }
+        return streams;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<QDomElement> m_sent;
+    QMetaObject::Connection m_connection;
+    QXmppLogger::LoggingType m_typeBefore = QXmppLogger::NoLogging;
+};
 
 } // namespace
 
@@ -169,6 +237,51 @@ private slots:
         const std::shared_ptr<SignIn> back = signInAndAsk(student);
         checkAnswers(*back);
         QCOMPARE(leaving->read(&SignIn::friendLists).size(), size_t(1));
+    }
+
+    void theArchiveIsReadOnceHisPresenceIsOut_data()
+    {
+        QTest::addColumn<QString>("again"); // how a second stream comes
+        QTest::newRow("signed out and in again") << QStringLiteral("sign-in");
+        QTest::newRow("the link lost and back") << QStringLiteral("relogin");
+    }
+
+    // The server keeps no offline messages: one it takes before his
+    // presence is delivered to no device, so what the archive read at a
+    // sign-in or after a lost link brings must be read after that presence
+    // (else a word written at that moment is never shown). Each stream's
+    // presence goes before its first archive query.
+    void theArchiveIsReadOnceHisPresenceIsOut()
+    {
+        QFETCH(QString, again);
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        nim_backend::XmppSettings settings = server.settings();
+        settings.port = relay.port();
+        settings.reconnectDelayMs = 10 * 60 * 1000; // back when the test asks
+        SentStanzas sent;
+        Peer student(settings);
+        checkAnswers(*signInAndAsk(student));
+        if (QTest::currentTestFailed())
+            return;
+        if (again == QLatin1String("sign-in")) {
+            QVERIFY(logout(student));
+            checkAnswers(*signInAndAsk(student));
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            const size_t losses = student.count("nim_client_reg_disconnect_cb");
+            const size_t relogins = student.count("nim_client_reg_auto_relogin_cb");
+            relay.cut();
+            QVERIFY(student.waitEvent<nim_api::NoResult>("nim_client_reg_disconnect_cb", losses,
+                                                         [](const auto &) { return true; }));
+            student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin",
+                                                                                nim_api::NoArgs());
+            QVERIFY(student.waitEvent<nim::LoginRes>("nim_client_reg_auto_relogin_cb", relogins,
+                                                     [](const auto &r) { return r.res_code_ == nim::kNIMResSuccess; }));
+        }
+        const QStringList both{QStringLiteral("presence"), QStringLiteral("presence")};
+        LUMO_WAIT_COMPARE(sent.firstOfEachStream(), both, lumo_test::kWaitMs);
     }
 
     // The list bound passing while the link is down answers what waits, but
