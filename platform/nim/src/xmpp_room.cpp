@@ -448,7 +448,12 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
     room.occupants[nick] = next;
     if (self) {
         room.selfSeen = true;
-        return; // reported with the subject, which ends the join
+        // His entry is reported with the subject, which ends the join, and
+        // holds his voice as the room had it then; his voice taken or given
+        // back after that is news, as anyone's is.
+        if (room.reported && known)
+            notifyVoiceChange(room, roleBefore, next, nick, item.actor());
+        return;
     }
     if (!room.reported || next.account.isEmpty())
         return;
@@ -456,14 +461,20 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
         notify(room, 301, next, nick);
         return;
     }
-    if (roleBefore != QXmppMucItem::VisitorRole && next.role == QXmppMucItem::VisitorRole)
-        notify(room, 305, next, nick, item.actor());
-    else if (roleBefore == QXmppMucItem::VisitorRole && next.role != QXmppMucItem::VisitorRole)
-        notify(room, 306, next, nick, item.actor());
+    notifyVoiceChange(room, roleBefore, next, nick, item.actor());
     if (before != QXmppMucItem::AdminAffiliation && next.affiliation == QXmppMucItem::AdminAffiliation)
         notify(room, 307, next, nick, item.actor());
     else if (before == QXmppMucItem::AdminAffiliation && next.affiliation != QXmppMucItem::AdminAffiliation)
         notify(room, 308, next, nick, item.actor());
+}
+
+void XmppSession::notifyVoiceChange(const Room &room, QXmppMucItem::Role before, const Occupant &now,
+                                    const QString &nick, const QString &actor)
+{
+    if (before != QXmppMucItem::VisitorRole && now.role == QXmppMucItem::VisitorRole)
+        notify(room, 305, now, nick, actor);
+    else if (before == QXmppMucItem::VisitorRole && now.role != QXmppMucItem::VisitorRole)
+        notify(room, 306, now, nick, actor);
 }
 
 void XmppSession::acknowledge(Room &room, const std::string &clientId, int code)

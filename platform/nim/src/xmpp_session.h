@@ -275,6 +275,8 @@ private:
     // address of whoever changed a role or removed the member, when known.
     void notify(const Room &room, int id, const Occupant &subject, const QString &nick,
                 const QString &actor = QString());
+    void notifyVoiceChange(const Room &room, QXmppMucItem::Role before, const Occupant &now, const QString &nick,
+                           const QString &actor);
 
     // private messages, friends, cards, sessions (xmpp_talk.cpp)
     using TalkHandler = void (XmppSession::*)(const Call &call);

@@ -469,6 +469,27 @@ private slots:
                                              QStringLiteral("in peer3 王同学"), QStringLiteral("out peer3 王同学")}));
     }
 
+    // The teacher takes the student's own voice and gives it back: he hears
+    // both, so that what the classroom shows of his voice follows the room
+    // after his entry too.
+    void hisOwnVoiceReachesTheBridge()
+    {
+        memberNotices.clear();
+        for (const bool on : {true, false}) {
+            nim_api::MemberResult answer;
+            nim_chatroom::ChatRoomSetMemberAttributeParameters mute;
+            mute.account_id_ = "stu1";
+            mute.attribute_ = nim_chatroom::kNIMChatRoomMemberAttributeMuteList;
+            mute.opt_ = on;
+            QVERIFY(teacher->callAndWait("nim_chatroom_set_member_attribute_async",
+                                         nim_api::MemberAttributeArgs{kRoom, mute}, answer));
+            QCOMPARE(answer.error_code, 200);
+            const QString heard = on ? QStringLiteral("mute stu1 小明") : QStringLiteral("unmute stu1 小明");
+            LUMO_WAIT_VERIFY(memberNotices.contains(heard), lumo_test::kWaitMs, memberNotices.join(QLatin1Char(',')));
+        }
+        QCOMPARE(memberNotices, (QStringList{QStringLiteral("mute stu1 小明"), QStringLiteral("unmute stu1 小明")}));
+    }
+
     // In a room that hides real addresses nothing a member says can be
     // vouched for: a nick that names the teacher's account speaks for no one.
     void aRoomHidingRealJidsVouchesForNoOne()
