@@ -318,7 +318,8 @@ nim_chatroom::ChatRoomMemberInfo XmppSession::memberInfo(const Room &room, const
     return info;
 }
 
-void XmppSession::notify(const Room &room, int id, const Occupant &subject, const QString &nick, const QString &actor)
+void XmppSession::notify(const Room &room, int id, const Occupant &subject, const QString &nick, const QString &actor,
+                         const QString &actorNick)
 {
     nim_chatroom::ChatRoomNotification n;
     n.id_ = id;
@@ -333,6 +334,12 @@ void XmppSession::notify(const Room &room, int id, const Occupant &subject, cons
         for (const auto &o : room.occupants) {
             if (!n.operator_id_.empty() && o.second.account.toStdString() == n.operator_id_)
                 n.operator_nick_ = o.first.toStdString();
+        }
+        // Named by his nick alone: the room's own record of that occupant.
+        const auto byNick = room.occupants.find(actorNick);
+        if (n.operator_id_.empty() && !actorNick.isEmpty() && byNick != room.occupants.end()) {
+            n.operator_id_ = byNick->second.account.toStdString();
+            n.operator_nick_ = actorNick.toStdString();
         }
         n.target_ids_.push_back(subject.account.toStdString());
         n.target_nick_.push_back(nick.toStdString());
@@ -394,6 +401,7 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
         return;
     }
     const QXmppMucItem item = presence.mucItem();
+    const QString actorNick = m_actorNicks->take(presence.from());
     const QList<int> codes = presence.mucStatusCodes();
     if (presence.type() == QXmppPresence::Unavailable) {
         auto it = room.occupants.find(nick);
@@ -452,7 +460,7 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
         // holds his voice as the room had it then; his voice taken or given
         // back after that is news, as anyone's is.
         if (room.reported && known)
-            notifyVoiceChange(room, roleBefore, next, nick, item.actor());
+            notifyVoiceChange(room, roleBefore, next, nick, item.actor(), actorNick);
         return;
     }
     if (!room.reported || next.account.isEmpty())
@@ -461,7 +469,7 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
         notify(room, 301, next, nick);
         return;
     }
-    notifyVoiceChange(room, roleBefore, next, nick, item.actor());
+    notifyVoiceChange(room, roleBefore, next, nick, item.actor(), actorNick);
     if (before != QXmppMucItem::AdminAffiliation && next.affiliation == QXmppMucItem::AdminAffiliation)
         notify(room, 307, next, nick, item.actor());
     else if (before == QXmppMucItem::AdminAffiliation && next.affiliation != QXmppMucItem::AdminAffiliation)
@@ -469,12 +477,12 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
 }
 
 void XmppSession::notifyVoiceChange(const Room &room, QXmppMucItem::Role before, const Occupant &now,
-                                    const QString &nick, const QString &actor)
+                                    const QString &nick, const QString &actor, const QString &actorNick)
 {
     if (before != QXmppMucItem::VisitorRole && now.role == QXmppMucItem::VisitorRole)
-        notify(room, 305, now, nick, actor);
+        notify(room, 305, now, nick, actor, actorNick);
     else if (before == QXmppMucItem::VisitorRole && now.role != QXmppMucItem::VisitorRole)
-        notify(room, 306, now, nick, actor);
+        notify(room, 306, now, nick, actor, actorNick);
 }
 
 void XmppSession::acknowledge(Room &room, const std::string &clientId, int code)

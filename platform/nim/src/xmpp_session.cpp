@@ -113,6 +113,36 @@ bool RoomSubjectReader::handleStanza(const QDomElement &element)
     return true;
 }
 
+bool RoomActorNickReader::handleStanza(const QDomElement &element)
+{
+    if (element.tagName() != QLatin1String("presence"))
+        return false;
+    const QString from = element.attribute(QStringLiteral("from"));
+    QString nick;
+    for (QDomElement x = element.firstChildElement(QStringLiteral("x")); !x.isNull();
+         x = x.nextSiblingElement(QStringLiteral("x"))) {
+        if (x.namespaceURI() == QLatin1String("http://jabber.org/protocol/muc#user"))
+            nick = x.firstChildElement(QStringLiteral("item"))
+                       .firstChildElement(QStringLiteral("actor"))
+                       .attribute(QStringLiteral("nick"));
+    }
+    if (nick.isEmpty())
+        m_nicks.erase(from);
+    else
+        m_nicks[from] = nick;
+    return false; // the presence goes on to be handled
+}
+
+QString RoomActorNickReader::take(const QString &from)
+{
+    auto it = m_nicks.find(from);
+    if (it == m_nicks.end())
+        return QString();
+    QString nick = std::move(it->second);
+    m_nicks.erase(it);
+    return nick;
+}
+
 // ---- session ----------------------------------------------------------------
 
 XmppSession::XmppSession(const XmppSettings &settings, XmppSharedState *shared)
@@ -135,6 +165,8 @@ void XmppSession::start()
     m_client->insertExtension(0, m_iqs);
     auto *subjects = new RoomSubjectReader;
     m_client->insertExtension(1, subjects);
+    m_actorNicks = new RoomActorNickReader;
+    m_client->insertExtension(2, m_actorNicks);
     connect(subjects, &RoomSubjectReader::subjectChanged, this, &XmppSession::roomSubject);
     Utf8ReadGate::install(m_client);
     m_network = new QNetworkAccessManager(this);

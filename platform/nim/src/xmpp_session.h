@@ -113,6 +113,21 @@ private:
 // message is a subject change only when it carries a <subject/> element and
 // no body; QXmppMessage cannot tell an empty subject from none, so the
 // element is looked for here, before the stanza is parsed.
+// Keeps the nick a room names as the actor of a presence's change: the
+// presence that tells an occupant of a change to himself names the actor by
+// nick alone, which the parsed item drops.
+class RoomActorNickReader : public QXmppClientExtension
+{
+    Q_OBJECT
+public:
+    bool handleStanza(const QDomElement &element) override;
+    // The actor's nick in the latest presence from `from` (room/nick), once.
+    QString take(const QString &from);
+
+private:
+    std::map<QString, QString> m_nicks;
+};
+
 class RoomSubjectReader : public QXmppClientExtension
 {
     Q_OBJECT
@@ -273,10 +288,11 @@ private:
     nim_chatroom::ChatRoomMemberInfo memberInfo(const Room &room, const QString &nick, const Occupant &o) const;
     // A member notice, delivered as a notification message; `actor` is the
     // address of whoever changed a role or removed the member, when known.
+    // `actorNick` names him where the room gives no address.
     void notify(const Room &room, int id, const Occupant &subject, const QString &nick,
-                const QString &actor = QString());
+                const QString &actor = QString(), const QString &actorNick = QString());
     void notifyVoiceChange(const Room &room, QXmppMucItem::Role before, const Occupant &now, const QString &nick,
-                           const QString &actor);
+                           const QString &actor, const QString &actorNick);
 
     // private messages, friends, cards, sessions (xmpp_talk.cpp)
     using TalkHandler = void (XmppSession::*)(const Call &call);
@@ -459,6 +475,7 @@ private:
     LocalRecords m_records{m_settings.recordsPath};
     XmppSharedState *m_shared;
     QXmppClient *m_client = nullptr;
+    RoomActorNickReader *m_actorNicks = nullptr;
     IqTracker *m_iqs = nullptr;
     QNetworkAccessManager *m_network = nullptr;
     QList<QSslCertificate> m_caCertificates;

@@ -470,11 +470,18 @@ private slots:
     }
 
     // The teacher takes the student's own voice and gives it back: he hears
-    // both, so that what the classroom shows of his voice follows the room
-    // after his entry too.
+    // both, and who did it (the room names the actor to him by nick alone),
+    // so that what the classroom shows of his voice follows the room after
+    // his entry too.
     void hisOwnVoiceReachesTheBridge()
     {
         memberNotices.clear();
+        QStringList operators;
+        const QMetaObject::Connection heard =
+            connect(bridge.get(), &MsgBridge::signal_ChatRoomMemberMute, this,
+                    [&operators](std::string id, std::string nick, std::string, std::string, bool) {
+                        operators << QString::fromStdString(id + " " + nick);
+                    });
         for (const bool on : {true, false}) {
             nim_api::MemberResult answer;
             nim_chatroom::ChatRoomSetMemberAttributeParameters mute;
@@ -487,7 +494,10 @@ private slots:
             const QString heard = on ? QStringLiteral("mute stu1 小明") : QStringLiteral("unmute stu1 小明");
             LUMO_WAIT_VERIFY(memberNotices.contains(heard), lumo_test::kWaitMs, memberNotices.join(QLatin1Char(',')));
         }
+        disconnect(heard);
         QCOMPARE(memberNotices, (QStringList{QStringLiteral("mute stu1 小明"), QStringLiteral("unmute stu1 小明")}));
+        // The teacher's program enters under his account's name.
+        QCOMPARE(operators, (QStringList{QStringLiteral("teacher1 teacher1"), QStringLiteral("teacher1 teacher1")}));
     }
 
     // In a room that hides real addresses nothing a member says can be
