@@ -446,6 +446,10 @@ private slots:
         QVERIFY(mate.login(mateAccount, kPassword));
         auto student = std::make_unique<Peer>(studentSettings(server, records));
         QVERIFY(student->login(studentAccount, kPassword));
+        // His presence is at the server once the sign-in's list came: what the
+        // mate writes from there reaches him live (before it, it is the
+        // archive's, which a first sign-in on a machine counts read).
+        QVERIFY(signInListCame(*student));
         sendText(mate, studentAccount, "u0");
         QVERIFY(answered(mate, "u0", nim::kNIMResSuccess));
         QVERIFY(QTest::qWaitFor([&] { return unreadWith(*student, mateAccount) == 1; }, lumo_test::kWaitMs));
@@ -485,6 +489,7 @@ private slots:
         QVERIFY(mate.login(mateAccount, kPassword));
         auto student = std::make_unique<Peer>(studentSettings(server, records));
         QVERIFY(student->login(studentAccount, kPassword));
+        QVERIFY(signInListCame(*student)); // his presence is at the server (see above)
         sendText(mate, studentAccount, "u0");
         QVERIFY(QTest::qWaitFor([&] { return unreadWith(*student, mateAccount) == 1; }, lumo_test::kWaitMs));
         QVERIFY(readConversation(*student, mateAccount));
@@ -550,6 +555,7 @@ private slots:
             // A first process knew the account and left u0 unread.
             Peer before(settings());
             QVERIFY(before.login(studentAccount, kPassword));
+            QVERIFY(signInListCame(before));
             sendText(mate, studentAccount, "u0");
             QVERIFY(QTest::qWaitFor([&] { return unreadWith(before, mateAccount) == 1; }, lumo_test::kWaitMs));
             page += QStringLiteral(" u0");
@@ -571,6 +577,7 @@ private slots:
             QVERIFY(relay.port() != 0);
             Peer student(settings(relay.port()));
             QVERIFY(student.login(studentAccount, kPassword));
+            QVERIFY(signInListCame(student));
             if (unread > 1) // what the first process left unread
                 QCOMPARE(unreadWith(student, mateAccount), unread - 1);
             sendText(mate, studentAccount, "m0");

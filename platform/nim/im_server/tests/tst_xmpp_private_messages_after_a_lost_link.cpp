@@ -192,6 +192,9 @@ private slots:
                      "the first account's link was not found lost");
         }
         QVERIFY(student.login(second, kPassword));
+        // His presence is at the server once the sign-in's list came: new0,
+        // written from there, reaches him live.
+        QVERIFY(student.callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), sessions));
         sendText(writer, second, "new0");
         QVERIFY(taken(writer, 3));
         QVERIFY(received.waitFor(QStringLiteral("new0")));
