@@ -12,6 +12,11 @@ option(LUMO_PCH "Use precompiled headers" ON)
 # an eighth of this limit, so a missed wait fails with its own message first.
 set(LUMO_TEST_TIMEOUT 480)
 
+# Runs a test on a virtual X screen of its own: ${LUMO_VIRTUAL_SCREEN}
+# "<Xvfb arguments>" <program> [arguments]. Each screen gets a free display
+# number from Xvfb itself, so screen tests run side by side.
+set(LUMO_VIRTUAL_SCREEN "${CMAKE_SOURCE_DIR}/scripts/virtual-screen.sh")
+
 # The environment of a test on a virtual X screen (Qt's xcb platform).
 # libxkbcommon-x11 hands strndup() unterminated names of known length, which
 # strict string checks misreport. The GLX integration is left out: nothing

@@ -1,6 +1,7 @@
-# A screenshot program of one window: it runs on a virtual X screen
-# (xvfb-run), with the skin of the build's program folder, and saves PNGs into
-# build-test/test-artifacts/ for a person to look at.
+# A screenshot program of one window: it runs on a virtual X screen of its own
+# (LUMO_VIRTUAL_SCREEN), beside other tests, with the skin of the build's
+# program folder, and saves PNGs into build-test/test-artifacts/ for a person
+# to look at.
 #
 # The settings every screenshot program runs with (see LumoHelpers.cmake).
 # Each program registered below refuses to run under Qt::AA_Use96Dpi
@@ -53,8 +54,8 @@ set(LUMO_CRAMPED_SCREENS
 
 # lumo_screenshot_tests(<target> <label> <artifact> <environment>
 #                       [SCREENS "<percent> <WxH> <dpi> [<VAR=value>...]" ...])
-# One test <target>_<percent> per screen (default LUMO_SCALED_SCREENS), run alone
-# on its own virtual X screen, saving test-artifacts/<artifact>_<percent>.png;
+# One test <target>_<percent> per screen (default LUMO_SCALED_SCREENS), run on
+# a virtual X screen of its own (beside other tests), saving test-artifacts/<artifact>_<percent>.png;
 # a screen's VAR=value settings are added to that test's environment.
 function(lumo_screenshot_tests target label artifact environment)
   cmake_parse_arguments(ARG "" "" "SCREENS" ${ARGN})
@@ -75,10 +76,10 @@ function(lumo_screenshot_tests target label artifact environment)
       list(APPEND test_environment ${screen_environment})
     endif()
     add_test(NAME ${target}_${percent}
-      COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${target}>
+      COMMAND ${LUMO_VIRTUAL_SCREEN} "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${target}>
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     set_tests_properties(${target}_${percent} PROPERTIES
-      LABELS "${label};x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
+      LABELS "${label};x11" TIMEOUT ${LUMO_TEST_TIMEOUT}
       ENVIRONMENT "${test_environment};LUMO_AT_CLIENT_DPI=1;LUMO_SCREENSHOT=${CMAKE_BINARY_DIR}/test-artifacts/${artifact}_${percent}.png")
   endforeach()
 endfunction()
@@ -87,7 +88,7 @@ endfunction()
 # Two tests a screen, <target>_<percent>_<opaque|composited>, for 80 %, 100 %,
 # 150 % and laptops at 120 DPI (1366x768 and 1600x900, whose interface scale
 # follows the resolution, 0.8 and 0.833, and 1920x1080 at 1.25) and 200 %, each
-# run alone on its own virtual X screen: once as Xvfb is, without a
+# run on a virtual X screen of its own: once as Xvfb is, without a
 # compositing manager, and once composited (LUMO_COMPOSITED=1: the program
 # starts a compositing manager or stands in for one). The program names its
 # PNGs from LUMO_SCALE_PERCENT and puts them into LUMO_SCREENSHOT_DIR
@@ -117,10 +118,10 @@ function(lumo_compositing_screenshot_tests target label environment)
         set(composited 1)
       endif()
       add_test(NAME ${target}_${percent}_${mode}
-        COMMAND xvfb-run -a -s "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${target}>
+        COMMAND ${LUMO_VIRTUAL_SCREEN} "-screen 0 ${resolution}x24 -dpi ${dpi}" $<TARGET_FILE:${target}>
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
       set_tests_properties(${target}_${percent}_${mode} PROPERTIES
-        LABELS "${label};x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
+        LABELS "${label};x11" TIMEOUT ${LUMO_TEST_TIMEOUT}
         ENVIRONMENT "${screen_environment};LUMO_AT_CLIENT_DPI=1;LUMO_COMPOSITED=${composited};LUMO_SCALE_PERCENT=${percent};LUMO_EXPECTED_SCALE=${factor};LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts")
     endforeach()
   endforeach()

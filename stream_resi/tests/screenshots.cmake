@@ -9,7 +9,7 @@ if(LUMO_BUILD_TESTS)
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
   lumo_check_windows_on_screen(${shot})
   add_test(NAME ${shot}
-    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${shot}>
+    COMMAND ${LUMO_VIRTUAL_SCREEN} "-screen 0 1280x1024x24" $<TARGET_FILE:${shot}>
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${shot} PROPERTIES
     LABELS "stream_resi;x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
@@ -31,7 +31,7 @@ if(LUMO_BUILD_TESTS AND TARGET lumo_media_server)
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" BUILD_RPATH "$ORIGIN/../bin")
   add_dependencies(${integration} lumo_media_server)
   add_test(NAME ${integration}
-    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${integration}>
+    COMMAND ${LUMO_VIRTUAL_SCREEN} "-screen 0 1280x1024x24" $<TARGET_FILE:${integration}>
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${integration} PROPERTIES
     LABELS "video_server;x11" RUN_SERIAL TRUE TIMEOUT ${LUMO_TEST_TIMEOUT}
