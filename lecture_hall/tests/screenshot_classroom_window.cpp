@@ -156,6 +156,42 @@ bool insideWindow(AVWindowHandle id, WId ancestor)
     return inside;
 }
 
+// The states the window manager holds for the X window `id` (the names in
+// its _NET_WM_STATE, which the window manager keeps up to date for as long as
+// it manages the window), e.g. "_NET_WM_STATE_ABOVE" while it is kept above
+// the other windows.
+QStringList netWmState(WId id)
+{
+    QStringList names;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) == 0) {
+        static const char stateName[] = "_NET_WM_STATE";
+        xcb_intern_atom_reply_t *state = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(sizeof stateName - 1), stateName), nullptr);
+        xcb_get_property_reply_t *reply =
+            state == nullptr
+                ? nullptr
+                : xcb_get_property_reply(
+                      connection, xcb_get_property(connection, 0, xcb_window_t(id), state->atom, XCB_ATOM_ATOM, 0, 64),
+                      nullptr);
+        if (reply != nullptr) {
+            const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+            for (int i = 0; i < count; ++i) {
+                xcb_get_atom_name_reply_t *name =
+                    xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atoms[i]), nullptr);
+                if (name != nullptr)
+                    names << QString::fromLatin1(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name));
+                std::free(name);
+            }
+        }
+        std::free(reply);
+        std::free(state);
+    }
+    xcb_disconnect(connection);
+    return names;
+}
+
 // The client's windows a student can see besides the classroom (its shadow
 // strips are part of it).
 QStringList otherShownWindows(QWidget *classroom)
@@ -484,6 +520,9 @@ private slots:
         QTest::newRow("pin, full screen") << QStringList{"pin", "full", "normal", "leave", "enter", "full", "normal"};
         QTest::newRow("full screen, leave, enter")
             << QStringList{"full", "normal", "leave", "enter", "pin", "full", "normal", "pin", "leave", "enter"};
+        QTest::newRow("pin, undo, four times") << QStringList{"pin", "pin", "pin", "pin", "pin", "pin", "pin", "pin"};
+        QTest::newRow("pin, leave, enter, undo, pin")
+            << QStringList{"pin", "leave", "enter", "pin", "pin", "leave", "enter", "pin", "leave", "enter"};
     }
 
     void videoFollowsWindow()
@@ -503,7 +542,9 @@ private slots:
         QVERIFY(pin != nullptr && full != nullptr);
         int frame = 0;
         bool pinned = false;
+        int done = 0;
         for (const QString &step : steps) {
+            ++done;
             if (step == "pin") {
                 pin->click();
                 pinned = !pinned;
@@ -526,8 +567,19 @@ private slots:
             if (!missing.isEmpty())
                 save(shot, QStringLiteral("video_lost_after_%1").arg(step));
             QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("after %1: %2").arg(step, missing)));
-            // The pin holds through every step.
+            // The pin holds through every step, and the check box shows what
+            // the window manager holds: above the other windows while it is
+            // on, in a class entered again too, and no longer once undone.
             QCOMPARE(pin->isChecked(), pinned);
+            const WId shown = m_window->windowHandle()->winId();
+            const auto held = [shown] { return netWmState(shown).contains("_NET_WM_STATE_ABOVE"); };
+            QTRY_VERIFY2_WITH_TIMEOUT(held() == pinned,
+                                      qPrintable(QStringLiteral("step %1 (%2), pinned %3: the window's states %4")
+                                                     .arg(done)
+                                                     .arg(step)
+                                                     .arg(pinned)
+                                                     .arg(netWmState(shown).join(' '))),
+                                      3000);
         }
         QVERIFY(insideWindow(renderedInto, m_window->windowHandle()->winId()));
     }

@@ -957,12 +957,17 @@ void ClassRoomUI::moveEvent(QMoveEvent *event)
 
 void ClassRoomUI::showEvent(QShowEvent *event)
 {
+    // The window manager drops the above state of a window that is hidden (a
+    // class left); a pinned window shown again (the next class) carries it
+    // into its map, which follows this event, and asks once more when it is
+    // seen, in case the window manager was still letting the hidden window go.
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) && QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (m_pWatchedNative != windowHandle()) {
             m_pWatchedNative = windowHandle();
             if (m_pWatchedNative != nullptr)
                 m_pWatchedNative->installEventFilter(this);
         }
+        window_stacking::askKeptAbove(this, true);
         m_bKeepAboveOnExpose = true;
     }
     ClassRoomShadow::instance().syncWithHost(ClassRoomShadow::ShowChanged);
