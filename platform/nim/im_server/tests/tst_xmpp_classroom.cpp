@@ -77,6 +77,21 @@ class TstXmppClassroom : public QObject
             "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{kRoom, nim_json::chatRoomMessageToJson(m)});
     }
 
+    // The room's answer to the teacher muting `account` (or lifting it); 0
+    // when none came.
+    int teacherSetsMute(const std::string &account, bool on)
+    {
+        nim_chatroom::ChatRoomSetMemberAttributeParameters mute;
+        mute.account_id_ = account;
+        mute.attribute_ = nim_chatroom::kNIMChatRoomMemberAttributeMuteList;
+        mute.opt_ = on;
+        nim_api::MemberResult answer;
+        if (!teacher->callAndWait("nim_chatroom_set_member_attribute_async", nim_api::MemberAttributeArgs{kRoom, mute},
+                                  answer))
+            return 0;
+        return answer.error_code;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -445,14 +460,7 @@ private slots:
     void memberNoticesReachTheBridge()
     {
         memberNotices.clear();
-        nim_api::MemberResult muted;
-        nim_chatroom::ChatRoomSetMemberAttributeParameters mute;
-        mute.account_id_ = "peer3";
-        mute.attribute_ = nim_chatroom::kNIMChatRoomMemberAttributeMuteList;
-        mute.opt_ = true;
-        QVERIFY(teacher->callAndWait("nim_chatroom_set_member_attribute_async",
-                                     nim_api::MemberAttributeArgs{kRoom, mute}, muted));
-        QCOMPARE(muted.error_code, 200);
+        QCOMPARE(teacherSetsMute("peer3", true), 200);
         LUMO_WAIT_VERIFY(memberNotices.contains(QStringLiteral("mute peer3 王同学")), lumo_test::kWaitMs, QString());
 
         nim_api::RoomCodeResult kicked;
@@ -477,24 +485,17 @@ private slots:
     {
         memberNotices.clear();
         QStringList operators;
-        const QMetaObject::Connection heard =
+        const QMetaObject::Connection listening =
             connect(bridge.get(), &MsgBridge::signal_ChatRoomMemberMute, this,
                     [&operators](std::string id, std::string nick, std::string, std::string, bool) {
                         operators << QString::fromStdString(id + " " + nick);
                     });
         for (const bool on : {true, false}) {
-            nim_api::MemberResult answer;
-            nim_chatroom::ChatRoomSetMemberAttributeParameters mute;
-            mute.account_id_ = "stu1";
-            mute.attribute_ = nim_chatroom::kNIMChatRoomMemberAttributeMuteList;
-            mute.opt_ = on;
-            QVERIFY(teacher->callAndWait("nim_chatroom_set_member_attribute_async",
-                                         nim_api::MemberAttributeArgs{kRoom, mute}, answer));
-            QCOMPARE(answer.error_code, 200);
+            QCOMPARE(teacherSetsMute("stu1", on), 200);
             const QString heard = on ? QStringLiteral("mute stu1 小明") : QStringLiteral("unmute stu1 小明");
             LUMO_WAIT_VERIFY(memberNotices.contains(heard), lumo_test::kWaitMs, memberNotices.join(QLatin1Char(',')));
         }
-        disconnect(heard);
+        disconnect(listening);
         QCOMPARE(memberNotices, (QStringList{QStringLiteral("mute stu1 小明"), QStringLiteral("unmute stu1 小明")}));
         // The teacher's program enters under his account's name.
         QCOMPARE(operators, (QStringList{QStringLiteral("teacher1 teacher1"), QStringLiteral("teacher1 teacher1")}));
