@@ -166,7 +166,7 @@ void MainApapter::applySeat(SeatActions actions)
             StreamResStartPublish();
         }
         if (actions.openInvitation)
-            classroom()->setClassRoomInviteOnWheat(QString::fromStdString(self.accid));
+            classroom()->setClassRoomInviteOnWheat(QString::fromStdString(self.accid), actions.invitationSecondsLeft);
         if (actions.readQueue)
             readOwnQueue();
         if (!actions.send || m_seat == nullptr)
@@ -201,6 +201,11 @@ void MainApapter::readOwnQueue()
 {
     if (m_pUserCenterAdapter == nullptr)
         return;
+    // With a read out, this one follows its answer.
+    if (!seat().mayReadNow()) {
+        JLOG_TRACE("MainApapter::readOwnQueue a read of the queue is out; read again after its answer");
+        return;
+    }
     const ClassroomRequestIds ids = classroomRequestIds();
     if (m_pUserCenterAdapter->DoQueryRaiseHandList(ids.token, ids.courseId, ids.classId))
         seat().queueRead();

@@ -476,7 +476,7 @@ void MainApapter::slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishT
         return;
     const int type = static_cast<int>(publishType);
     JLOG_TRACE("Success publishType={}", type);
-    if (m_classStateReadsOut > 0) {
+    if (m_classStateReadsOut > 0 && !m_entryAnswersPublishType) {
         --m_classStateReadsOut;
         // The read after an entry of the class's room: the school's word
         // holds, whatever the room's events showed before (they may have

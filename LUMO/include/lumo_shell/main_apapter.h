@@ -512,6 +512,8 @@ private:
     // are still to come: each answer is one of them, however many entries
     // came before it.
     int m_classStateReadsOut = 0;
+    // The class's entry answer hands its publish type to the read's slot.
+    bool m_entryAnswersPublishType = false;
     // The class's teacher as its entry answer names him, for a class that
     // begins while the student's link is lost.
     YBClassRoomHelp::MyClassTeacherData m_classTeacher;
