@@ -406,6 +406,12 @@ private slots:
         QTest::newRow("leave while invited") << invited << "leave"
                                              << "leaving"
                                              << "closeDialog send:reject" << false;
+        // Taken off the mic by the teacher, then invited: the school holds
+        // the invitation and nothing of his hand, so the leave refuses it.
+        QTest::newRow("leave with an invitation heard after a kick")
+            << agreed + QStringList{"hint:ended", "read", "queue:none", "hint:invited"} << "leave"
+            << "leaving"
+            << "send:reject" << false;
         QTest::newRow("an invitation from the class being left") << agreed + QStringList{"leave"} << "hint:invited"
                                                                  << "leaving"
                                                                  << "" << false;

@@ -449,6 +449,10 @@ void ClassSeat::takeTruth(Held own, SeatActions &actions)
     actions.queueTaken = true;
     const bool hadPlace = m_held != Held::None || m_want != Want::None || m_publishing;
     m_held = own;
+    // Out of the school's queue (taken off, or his hand let go): nothing he
+    // sent there stands any more, until he asks again.
+    if (own == Held::None)
+        m_wantSent = false;
     if (own == Held::None || own == Held::Failed) {
         if (hadPlace) {
             forgetWant(actions);
