@@ -887,6 +887,28 @@ private slots:
         QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList());
     }
 
+    // The teacher takes him off the mic and invites him at once: the kick
+    // is only a hint until the queue's answer, so the classroom still shows
+    // him on the mic when the invitation comes. The queue says he is off,
+    // and the school holds the invitation: its dialog opens.
+    void anInvitationRightAfterAKick()
+    {
+        buildNet();
+        MainApapterTestAccess::wireClassroom(*adapter);
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        deliverOwn(Agree, 1);
+        QVERIFY(classroom()->isLinkWheat());
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", ownQueue(-1).delayed(300));
+        deliver(*adapter, Kick, kRoom, kMe);
+        deliver(*adapter, Invite, kRoom, kMe);
+        answerTheSchoolsReads();
+        settle();
+        QVERIFY(!classroom()->isLinkWheat());
+        QCOMPARE(stopped(), 1);
+        QVERIFY(invitationShown());
+    }
+
     // The school takes a raised hand in place of an open invitation: the hand
     // answers it. The dialog closes unanswered, or does not open, and its
     // countdown sends nothing that would take the hand down; the teacher's
