@@ -230,7 +230,12 @@ void MainApapter::showLessonState(const NetGateHelper::User_Live_Classroom_Data 
 {
     m_classTeacher = classroom_records::teacherData(data.teacherInfo);
     if (data.publishUser > 0 || int(data.publishType) > 0) {
-        slot_http_GetPublishTypeFromServerSucc(data.publishType);
+        {
+            // The entry's own answer, not one of the reads sent on a room's
+            // entry.
+            const QScopedValueRollback<bool> entryAnswer(m_entryAnswersPublishType, true);
+            slot_http_GetPublishTypeFromServerSucc(data.publishType);
+        }
         if (m_tornDown)
             return;
         YBClassRoomHelp::MyClassTeacherData teacher = m_classTeacher;

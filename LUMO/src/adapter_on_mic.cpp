@@ -166,7 +166,7 @@ void MainApapter::applySeat(SeatActions actions)
             StreamResStartPublish();
         }
         if (actions.openInvitation)
-            classroom()->setClassRoomInviteOnWheat(QString::fromStdString(self.accid));
+            classroom()->setClassRoomInviteOnWheat(QString::fromStdString(self.accid), actions.invitationSecondsLeft);
         if (actions.readQueue)
             readOwnQueue();
         if (!actions.send || m_seat == nullptr)
@@ -201,6 +201,11 @@ void MainApapter::readOwnQueue()
 {
     if (m_pUserCenterAdapter == nullptr)
         return;
+    // With a read out, this one follows its answer.
+    if (!seat().mayReadNow()) {
+        JLOG_TRACE("MainApapter::readOwnQueue a read of the queue is out; read again after its answer");
+        return;
+    }
     const ClassroomRequestIds ids = classroomRequestIds();
     if (m_pUserCenterAdapter->DoQueryRaiseHandList(ids.token, ids.courseId, ids.classId))
         seat().queueRead();
@@ -389,15 +394,11 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
     }
     if (!isCurrentRoom(room_id, __func__))
         return;
-    // On the mic already: nothing to ask him, and nothing for the school to
-    // hear (a refusal would take him off).
-    if (ClassRoomManager::GetInstance()->isLinkWheat()) {
-        JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the student is on the mic already; no dialog");
-        return;
-    }
     // The dialog opens once the school's queue leaves room for the
-    // invitation: his raised hand stands for the answer, and one the school
-    // let lapse is not shown.
+    // invitation: his raised hand or his place on the mic stands for the
+    // answer (a refusal would take him off), and one the school let lapse
+    // is not shown. What the classroom shows of him now is not asked: a
+    // kick just before it is only a hint until the queue's answer.
     hintSeat(room_id, Hint::Invited, stamp);
 }
 

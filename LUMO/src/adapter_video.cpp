@@ -476,7 +476,8 @@ void MainApapter::slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishT
         return;
     const int type = static_cast<int>(publishType);
     JLOG_TRACE("Success publishType={}", type);
-    if (std::exchange(m_classStateReadOut, false)) {
+    if (m_classStateReadsOut > 0 && !m_entryAnswersPublishType) {
+        --m_classStateReadsOut;
         // The read after an entry of the class's room: the school's word
         // holds, whatever the room's events showed before (they may have
         // been lost with the link).
@@ -484,16 +485,31 @@ void MainApapter::slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishT
         const bool shownLive = m_liveRoom != 0 && m_liveRoom == room;
         if (type <= 0 && shownLive) {
             showClassOver(m_liveRoom); // ended while the link was lost
-        } else if (type > 0 && !shownLive && room != 0) {
-            // Begun while the link was lost: shown and played as the room's
-            // class-start event does.
-            YBClassRoomHelp::MyClassTeacherData teacher = m_classTeacher;
-            teacher.teacherPresent = true;
-            classroom()->setClassRoomStartClass(teacher.teacherAccid, teacher);
-            m_liveRoom = room;
-            if (!StreamResStartPlay(type))
-                JLOG_ERROR("MainApapter::slot_http_GetPublishTypeFromServerSucc the begun class does not play");
+        } else if (type > 0 && room != 0) {
+            if (!shownLive) {
+                // Begun while the link was lost: shown and played as the
+                // room's class-start event does.
+                YBClassRoomHelp::MyClassTeacherData teacher = m_classTeacher;
+                teacher.teacherPresent = true;
+                classroom()->setClassRoomStartClass(teacher.teacherAccid, teacher);
+                m_liveRoom = room;
+            }
+            // A play already running is the class's: it goes on.
+            if (!teacherVideoPlays() && !StreamResStartPlay(type))
+                JLOG_ERROR("MainApapter::slot_http_GetPublishTypeFromServerSucc the live class does not play");
         }
+        return;
+    }
+    playPublishType(type);
+}
+
+void MainApapter::playPublishType(int type)
+{
+    // The school says the class is live while its video already plays (a
+    // second answer, the refresh, the same class entered again): the play
+    // goes on; starting it again would be refused and stop it.
+    if (type > 0 && teacherVideoPlays()) {
+        JLOG_TRACE("MainApapter::playPublishType the teacher's video already plays; it goes on");
         return;
     }
     if (type > 0 && StreamResStartPlay(type))
@@ -504,6 +520,11 @@ void MainApapter::slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishT
     showTipWindow(tr("获取播放方式-失败，请重新尝试进入课堂!!"), 1);
 }
 
+bool MainApapter::teacherVideoPlays() const
+{
+    return m_pStreamResAdapter != nullptr && m_pStreamResAdapter->GetPlayStatus();
+}
+
 void MainApapter::slot_http_GetPublishTypeFromServerFail(int errCode, std::string errMsg, std::string errMsgId)
 {
     if (!enterSlot(__func__))
@@ -511,8 +532,10 @@ void MainApapter::slot_http_GetPublishTypeFromServerFail(int errCode, std::strin
     JLOG_TRACE(" errCode={},errMsg={} msg_id={}", errCode, errMsg, errMsgId);
     // The read after a re-entry failing leaves the class as the room's
     // events showed it.
-    if (std::exchange(m_classStateReadOut, false))
+    if (m_classStateReadsOut > 0) {
+        --m_classStateReadsOut;
         return;
+    }
     if (requestStopPlay())
         JLOG_TRACE("--stopPlay Sucess");
     showTipWindow(QString::fromStdString(errMsg), 1);
@@ -579,7 +602,7 @@ void MainApapter::readClassState()
     if (m_pUserCenterAdapter == nullptr || classroom()->getClassRoomClassId() == 0)
         return;
     if (m_pUserCenterAdapter->DoGetPublishTypeFromServer(classroomCourseId(), classroomClassId()))
-        m_classStateReadOut = true;
+        ++m_classStateReadsOut;
 }
 
 // Whatever the classroom's on-mic flag says (an ended entry clears it while

@@ -7,7 +7,8 @@
 // "started" / "pubFailed" (the publish started, or failed), "ok:<request>[:<held>]"
 // and "fail:<request>" (the answer of the request in flight), "read" then
 // "queue:<held>" (a queue read and its answer), "entered" (the class's chat room
-// entered again), "stamped" (a room message with the server's time, arriving at
+// entered again), "entryRead" (the read an entry asks for, sent unless one is
+// out), "wait:<ms>" (time passes), "stamped" (a room message with the server's time, arriving at
 // once), "hint:<kind>[@readBack|@lapsed]" (a live room event with no server
 // time; read back after an entry; or stamped by the server longer ago than an
 // invitation lives), "classOver" (the class's state said it is over),
@@ -110,6 +111,15 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
         return seat.roomEntered();
     if (verb == QLatin1String("read")) {
         seat.queueRead();
+        return {};
+    }
+    if (verb == QLatin1String("wait")) {
+        clock += p.at(1).toLongLong();
+        return {};
+    }
+    if (verb == QLatin1String("entryRead")) { // the read an entry asks for: it goes unless one is out
+        if (seat.mayReadNow())
+            seat.queueRead();
         return {};
     }
     if (verb == QLatin1String("queue"))
@@ -300,13 +310,42 @@ private slots:
             << invited + QStringList{"accept", "ok:accept", "hint:echo", "read"} << "queue:agreed"
             << "agreed"
             << "publish" << true;
-        // Out of the room, he could not answer: the school let it go.
-        QTest::newRow("the room entered again: the invitation is gone") << invited << "entered"
-                                                                        << "nothing"
-                                                                        << "closeDialog" << false;
+        // The school keeps an invitation that reached him until he answers
+        // it: its dialog goes on, and so does one waiting for the queue.
+        QTest::newRow("the room entered again: the invitation's dialog stays") << invited << "entered"
+                                                                               << "invited"
+                                                                               << "" << false;
+        QTest::newRow("the room entered again: the dialog still answers the school")
+            << invited + QStringList{"entered"} << "refuse"
+            << "nothing"
+            << "stop send:reject" << false;
+        QTest::newRow("an invitation heard, the room entered again before the queue's answer: dropped, read again")
+            << opened + QStringList{"hint:invited", "read", "entered", "entryRead"} << "queue:none"
+            << "nothing"
+            << "read" << false;
+        QTest::newRow("the read after the entry leaves room for the heard invitation: the dialog")
+            << opened + QStringList{"hint:invited", "read", "entered", "entryRead", "queue:none", "read"}
+            << "queue:none"
+            << "invited"
+            << "dialog" << false;
+        QTest::newRow("the read after the entry, the heard invitation's time run out: no dialog")
+            << opened + QStringList{"hint:invited", "read", "entered", "entryRead", "queue:none", "read", "wait:15000"}
+            << "queue:none"
+            << "nothing"
+            << "" << false;
         QTest::newRow("the room entered again with his hand up: the hand stays") << waiting << "entered"
                                                                                  << "waiting"
                                                                                  << "" << false;
+        // A read sent before the room was entered again is not the truth
+        // after it; the entry's read waits for its answer, then goes.
+        QTest::newRow("a read out at the room's entry: its answer is dropped, the entry's read follows")
+            << waiting + QStringList{"read", "entered", "entryRead"} << "queue:none"
+            << "waiting"
+            << "read" << false;
+        QTest::newRow("the entry's read after the dropped answer is taken")
+            << waiting + QStringList{"read", "entered", "entryRead", "queue:none", "read"} << "queue:none"
+            << "nothing"
+            << "stop handDown" << false;
         QTest::newRow("invitation: the queue is read") << opened << "hint:invited"
                                                        << "nothing"
                                                        << "read" << false;
@@ -367,6 +406,12 @@ private slots:
         QTest::newRow("leave while invited") << invited << "leave"
                                              << "leaving"
                                              << "closeDialog send:reject" << false;
+        // Taken off the mic by the teacher, then invited: the school holds
+        // the invitation and nothing of his hand, so the leave refuses it.
+        QTest::newRow("leave with an invitation heard after a kick")
+            << agreed + QStringList{"hint:ended", "read", "queue:none", "hint:invited"} << "leave"
+            << "leaving"
+            << "send:reject" << false;
         QTest::newRow("an invitation from the class being left") << agreed + QStringList{"leave"} << "hint:invited"
                                                                  << "leaving"
                                                                  << "" << false;
@@ -423,6 +468,35 @@ private slots:
         QCOMPARE(kPlaces.value(seat.place()), placeAfter);
         QCOMPARE(describe(after), actions);
         QCOMPARE(seat.publishing(), publishing);
+    }
+
+    // An invitation's dialog opened by the queue's answer counts down what
+    // is left of the invitation's time (its server time unknown: from when
+    // it was heard), not a whole new countdown.
+    void invitationDialogCountsWhatIsLeft_data()
+    {
+        QTest::addColumn<qint64>("waited"); // between the event and the read's answer, beyond the steps' own
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<int>("secondsLeft");
+        // Each step is a second: heard, read, answered.
+        QTest::newRow("answered at once") << qint64(0) << true << 13;
+        QTest::newRow("answered after a re-entry") << qint64(9500) << true << 4;
+        QTest::newRow("answered after its time") << qint64(13000) << false << 0;
+    }
+
+    void invitationDialogCountsWhatIsLeft()
+    {
+        QFETCH(qint64, waited);
+        QFETCH(bool, opens);
+        QFETCH(int, secondsLeft);
+        ClassSeat seat;
+        qint64 clock = kNow;
+        for (const char *s : {"open", "hint:invited", "read"})
+            step(seat, QString::fromLatin1(s), clock);
+        clock += waited;
+        const SeatActions answer = step(seat, QStringLiteral("queue:none"), clock);
+        QCOMPARE(answer.openInvitation, opens);
+        QCOMPARE(answer.invitationSecondsLeft, secondsLeft);
     }
 
     // One request at a time, in his order: 举手 then the leave's out-channel;

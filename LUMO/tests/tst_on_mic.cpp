@@ -887,6 +887,28 @@ private slots:
         QCOMPARE(classesNamed("/api/interaction/out-channel"), QStringList());
     }
 
+    // The teacher takes him off the mic and invites him at once: the kick
+    // is only a hint until the queue's answer, so the classroom still shows
+    // him on the mic when the invitation comes. The queue says he is off,
+    // and the school holds the invitation: its dialog opens.
+    void anInvitationRightAfterAKick()
+    {
+        buildNet();
+        MainApapterTestAccess::wireClassroom(*adapter);
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        deliverOwn(Agree, 1);
+        QVERIFY(classroom()->isLinkWheat());
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", ownQueue(-1).delayed(300));
+        deliver(*adapter, Kick, kRoom, kMe);
+        deliver(*adapter, Invite, kRoom, kMe);
+        answerTheSchoolsReads();
+        settle();
+        QVERIFY(!classroom()->isLinkWheat());
+        QCOMPARE(stopped(), 1);
+        QVERIFY(invitationShown());
+    }
+
     // The school takes a raised hand in place of an open invitation: the hand
     // answers it. The dialog closes unanswered, or does not open, and its
     // countdown sends nothing that would take the hand down; the teacher's
@@ -1330,6 +1352,77 @@ private slots:
         answerTheSchoolsReads();
         QCOMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), 0);
         QVERIFY(MainApapterTestAccess::asksForTheMic(*adapter));
+    }
+
+    // The school keeps an invitation that reached him until he answers it,
+    // also across an entry of the room after a lost link: its dialog, shown
+    // or still waiting for the queue's answer, is there after the entry, and
+    // his 确定 reaches the school.
+    void anInvitationOutlivesTheRoomsEntry_data()
+    {
+        QTest::addColumn<bool>("dialogOpen"); // else heard, its queue read still out
+        QTest::newRow("its dialog open") << true;
+        QTest::newRow("heard, waiting for the queue's answer") << false;
+    }
+    void anInvitationOutlivesTheRoomsEntry()
+    {
+        QFETCH(bool, dialogOpen);
+        enterTheRoomOnTheTestBackend();
+        if (QTest::currentTestFailed())
+            return;
+        MainApapterTestAccess::wireClassroom(*adapter);
+        if (dialogOpen) {
+            roomEvent("inviteJoinInChannel", -1);
+            QVERIFY(invitationShown());
+        } else {
+            t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(-1).delayed(600));
+            nim_chatroom::ChatRoomMessage invitation = onMicMessage(kTeacher, "inviteJoinInChannel", kMe, 9100);
+            invitation.timetag_ = 0; // live: no time of the server's
+            QVERIFY(im().receiveRoomMessage(kRoom, invitation));
+            LUMO_WAIT_COMPARE(t->shell->requestsTo("/api/interaction/query-raiseHandList"), 1, lumo_test::kWaitMs);
+            QVERIFY(!invitationShown());
+        }
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(-1));
+        letEntryReportsRun();
+        adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+        answerTheSchoolsReads();
+        settle();
+        QVERIFY(invitationShown());
+        t->shell->api.setAnswer("GET", "/api/interaction/accept-invite", queueWith(1));
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->inherits("ActiveOnWheat") && top->isVisible())
+                QMetaObject::invokeMethod(top, "slot_agreeOnWheatInvite"); // 确定
+        }
+        answerTheSchoolsReads();
+        QCOMPARE(classesNamed("/api/interaction/accept-invite"), QStringList{QStringLiteral("501/7")});
+        QVERIFY(!invitationShown());
+    }
+
+    // A read of the queue sent before his 举手 is still out when the room is
+    // entered again: its answer (without his hand) is not the truth after
+    // the entry, and the entry's own read, answered once it is in, shows
+    // his raised hand in the list.
+    void aQueueReadOutAtTheRoomsEntry()
+    {
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(-1).delayed(600));
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        adapter->slot_classRoom_ReqWheatData();
+        LUMO_WAIT_COMPARE(t->shell->requestsTo("/api/interaction/query-raiseHandList"), 1, lumo_test::kWaitMs);
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        LUMO_WAIT_COMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), 0, lumo_test::kWaitMs);
+        // Read again after the entry, the school answers later than the
+        // first read.
+        t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(0).delayed(1200));
+        letEntryReportsRun();
+        adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+        answerTheSchoolsReads();
+        settle();
+        QCOMPARE(onMicEntries().value(QString::fromStdString(kMe), -1), 0);
+        QVERIFY(MainApapterTestAccess::asksForTheMic(*adapter));
+        QCOMPARE(stopped(), 0);
+        // The read after the entry went out, and its answer was the one taken.
+        QCOMPARE(t->shell->requestsTo("/api/interaction/query-raiseHandList"), 2);
     }
 
     // An invitation held by a dead link arrives while the class is being

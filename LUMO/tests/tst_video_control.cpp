@@ -1423,6 +1423,48 @@ private slots:
         QCOMPARE(tips->shown.last().page, 1);
     }
 
+    // The school saying the class is live while the teacher's video already
+    // plays (the same class entered again, its room entered twice with two
+    // reads out, the refresh): the play goes on, with no box.
+    void liveAnswerWhileThePlayRuns_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char *road : {"the class's entry answer", "two entries of its room", "the refresh"})
+            QTest::newRow(road) << QString::fromLatin1(road);
+    }
+
+    void liveAnswerWhileThePlayRuns()
+    {
+        QFETCH(QString, road);
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        shell->api.setAnswer("POST", kPublishTypePath, CannedAnswer::json(R"({"status":0,"data":{"publishType":1}})"));
+        backend->clearRequests();
+        const int readsBefore = webRequests(kPublishTypePath).size();
+        int reads = 0;
+        if (road == QLatin1String("the class's entry answer")) {
+            // The entry answer hands its publish type over directly.
+            adapter->slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishType(1));
+        } else if (road == QLatin1String("two entries of its room")) {
+            adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+            adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+            reads = 2;
+        } else {
+            adapter->slot_classRoom_ClickRefish();
+            reads = 1;
+        }
+        LUMO_WAIT_VERIFY(
+            webRequests(kPublishTypePath).size() == readsBefore + reads, lumo_test::kWaitMs,
+            QStringLiteral("reads of the class's state: %1").arg(webRequests(kPublishTypePath).size() - readsBefore));
+        QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs)); // their answers are on their way here
+        settle();
+        QVERIFY(video()->GetPlayStatus());
+        QCOMPARE(requested("quitRoom"), 0);
+        QCOMPARE(boxTexts(*tips), QStringList());
+        QCOMPARE(playPage(), 1);
+    }
+
     // Each classroom control saves its setting and, with a facade, applies
     // it at once.
     void deviceControls_data()

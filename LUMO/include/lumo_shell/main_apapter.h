@@ -436,6 +436,11 @@ private:
     // Live video (adapter_video.cpp)
     void StreamResAdaConstruction();
     bool StreamResStartPlay(int publishType);
+    // A publish type the school gave (the entry's answer, the refresh): a
+    // live class plays, one that already plays goes on; otherwise the play
+    // stops and the box says so.
+    void playPublishType(int publishType);
+    bool teacherVideoPlays() const;
     bool StreamResStartPublish();
     bool StreamResStopPublish();
     // Tray (adapter_tray.cpp)
@@ -503,7 +508,12 @@ private:
     // The room whose class the classroom shows as begun (0: none). A class
     // over sent while the link was lost is known only by asking the school.
     qint64 m_liveRoom = 0;
-    bool m_classStateReadOut = false;
+    // Reads of the class's state sent on an entry of its room whose answers
+    // are still to come: each answer is one of them, however many entries
+    // came before it.
+    int m_classStateReadsOut = 0;
+    // The class's entry answer hands its publish type to the read's slot.
+    bool m_entryAnswersPublishType = false;
     // The class's teacher as its entry answer names him, for a class that
     // begins while the student's link is lost.
     YBClassRoomHelp::MyClassTeacherData m_classTeacher;

@@ -22,6 +22,7 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
     m_leaving = false;
     if (again)
         return;
+    ++m_entries;
     m_held = Held::None;
     m_invitationOpen = false;
     m_invitationHeard = false;
@@ -69,13 +70,11 @@ SeatActions ClassSeat::leaveClass(bool shownOnMic)
 
 SeatActions ClassSeat::roomEntered()
 {
-    SeatActions actions;
-    m_invitationHeard = false;
-    if (m_invitationOpen) {
-        m_invitationOpen = false;
-        actions.closeInvitation = true;
-    }
-    return actions;
+    // The school let go only an invitation that had not reached him; one
+    // that did is still to be answered, and the queue read after the entry
+    // says whether his hand or his place took it.
+    ++m_entries;
+    return {};
 }
 
 SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 /*nowMs*/)
@@ -234,12 +233,12 @@ qint64 ClassSeat::ageOf(qint64 serverTimeMs, qint64 nowMs) const
     return std::max<qint64>(0, nowMs - (serverTimeMs + *m_clockGapMs));
 }
 
-bool ClassSeat::invitationAlive(qint64 nowMs) const
+qint64 ClassSeat::invitationLeftMs(qint64 nowMs) const
 {
     // Its own time, where the server gave one, and the time it has waited
     // here for the queue's answer.
     const qint64 age = ageOf(m_invitationServerTimeMs, m_invitationHeardAtMs) + (nowMs - m_invitationHeardAtMs);
-    return age < kInvitationLifeMs;
+    return kInvitationLifeMs - age;
 }
 
 SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids, const EventStamp &stamp)
@@ -291,6 +290,16 @@ void ClassSeat::queueRead()
     m_readForHint = false;
     m_sentCountAtQuery = m_sentCount;
     m_hintsAtQuery = m_takenHints;
+    m_entriesAtQuery = m_entries;
+}
+
+bool ClassSeat::mayReadNow()
+{
+    if (!m_queryOut)
+        return true;
+    // Read again once the read out is answered (readWhenIdle asks).
+    m_readWanted = true;
+    return false;
 }
 
 void ClassSeat::queueReadFailed()
@@ -311,7 +320,7 @@ SeatActions ClassSeat::queueAnswer(Held own, qint64 nowMs)
     // answered.
     // (A report held back for this answer is no request of his out.)
     const bool current = m_queryOut && m_sentCountAtQuery == m_sentCount && m_hintsAtQuery == m_takenHints &&
-                         !m_inFlight.has_value();
+                         m_entriesAtQuery == m_entries && !m_inFlight.has_value();
     const bool wasOut = m_queryOut;
     m_queryOut = false;
     m_hintReadOut = false;
@@ -323,9 +332,15 @@ SeatActions ClassSeat::queueAnswer(Held own, qint64 nowMs)
             // The school invites only a student out of its queue, and takes
             // his hand or his agreement in the invitation's place.
             const bool free = own == Held::None && m_want == Want::None && !m_publishing;
-            if (free && invitationAlive(nowMs)) {
+            // Its dialog counts down what is left of its time, not a whole
+            // new one: an invitation heard before a loss of the link does
+            // not outlive itself on his screen.
+            const qint64 leftMs = invitationLeftMs(nowMs);
+            const int secondsLeft = int((leftMs + 999) / 1000);
+            if (free && leftMs > 0) {
                 m_invitationOpen = true;
                 actions.openInvitation = true;
+                actions.invitationSecondsLeft = secondsLeft;
             }
         }
         if (m_invitationOpen && (own == Held::Waiting || own == Held::Agreed || own == Held::Talking)) {
@@ -434,6 +449,10 @@ void ClassSeat::takeTruth(Held own, SeatActions &actions)
     actions.queueTaken = true;
     const bool hadPlace = m_held != Held::None || m_want != Want::None || m_publishing;
     m_held = own;
+    // Out of the school's queue (taken off, or his hand let go): nothing he
+    // sent there stands any more, until he asks again.
+    if (own == Held::None)
+        m_wantSent = false;
     if (own == Held::None || own == Held::Failed) {
         if (hadPlace) {
             forgetWant(actions);

@@ -63,6 +63,9 @@ struct SeatActions
     bool stopPublish = false;
     bool handDown = false;
     bool openInvitation = false;
+    // The seconds (rounded up) the invitation to be opened has left of its
+    // time: its dialog counts down from these.
+    int invitationSecondsLeft = 0;
     bool closeInvitation = false;
     // The event was taken as a hint about his place now.
     bool hintTaken = false;
@@ -119,16 +122,24 @@ public:
     // longer held. One read back after an entry is history: nothing goes.
     SeatActions refuseInvitationOf(const ClassIds &ids, const EventStamp &stamp);
 
-    // The class's chat room was entered again after he was out of it: an
-    // invitation is answered only by a member of its room, and the school
-    // let his go when he left it.
+    // The class's chat room was entered again after he was out of it. An
+    // invitation that reached him stays: the school holds it until he
+    // answers, raises his hand, leaves the mic, the class ends or it lapses,
+    // so its dialog (shown, or waiting for the queue's answer) goes on. A
+    // read of the queue sent before the entry is not the truth after it.
     SeatActions roomEntered();
 
     // A read of the queue goes out now.
     void queueRead();
+    // The adapter wants the queue read (an entry of the class's room). One
+    // read at a time: the school's answers carry nothing that says which
+    // read they answer, so with one out this one goes after its answer.
+    // True when it may go now.
+    bool mayReadNow();
+    bool queueReadOut() const { return m_queryOut; }
     // Its answer, with his own entry (Held::None when he is not in it). One
-    // older than a request or a room event since is dropped, and the queue
-    // read again once the line is empty.
+    // older than a request, a room event or an entry since is dropped, and
+    // the queue read again once the line is empty.
     SeatActions queueAnswer(Held own, qint64 nowMs);
     // The read failed: it is asked again at the next step.
     void queueReadFailed();
@@ -163,7 +174,9 @@ private:
     void dropWaitingRefusalsOf(int classId);
     // Asks for the queue read the seat wants, once nothing of his is out.
     void readWhenIdle(SeatActions &actions);
-    bool invitationAlive(qint64 nowMs) const;
+    // How long the school still holds the heard invitation, as far as the
+    // client can tell.
+    qint64 invitationLeftMs(qint64 nowMs) const;
 
     qint64 m_room = 0;
     ClassIds m_ids;
@@ -204,6 +217,10 @@ private:
     bool m_hintReadOut = false;
     quint64 m_takenHints = 0;
     quint64 m_hintsAtQuery = 0;
+    // Entries of a class or of its room: an answer to a read sent before the
+    // latest one is not the truth after it.
+    quint64 m_entries = 0;
+    quint64 m_entriesAtQuery = 0;
 };
 
 } // namespace class_seat

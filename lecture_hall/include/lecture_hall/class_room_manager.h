@@ -101,6 +101,10 @@ public:
     // Shows the invitation dialog for the student, unless he is on the mic
     // already: the refusal it may send would take him off.
     void setClassRoomInviteOnWheat(const QString &accid);
+    // The same for an invitation heard a while ago: its countdown shows what
+    // is left of its time (at most the whole countdown).
+    void setClassRoomInviteOnWheat(const QString &accid, int secondsLeft);
+    static constexpr int kInvitationCountdownSeconds = 15;
     // A road that leaves the class (or ends it) answers an invitation still
     // open: refused through signal_ClassRoom_OnWheatInvite, as its countdown
     // would, and closed, without bringing the classroom back.

@@ -402,8 +402,13 @@ void ClassRoomManager::setClassRoomSendImageEnable(bool allow)
 
 void ClassRoomManager::setClassRoomInviteOnWheat(const QString &accid)
 {
+    setClassRoomInviteOnWheat(accid, kInvitationCountdownSeconds);
+}
+
+void ClassRoomManager::setClassRoomInviteOnWheat(const QString &accid, int secondsLeft)
+{
     if (isOwnAccount(accid) && !isLinkWheat())
-        m_pClassRoomUI->setClassRoomInviteOnWheat(15);
+        m_pClassRoomUI->setClassRoomInviteOnWheat(qBound(1, secondsLeft, kInvitationCountdownSeconds));
 }
 
 void ClassRoomManager::refuseOpenInvitation()
