@@ -347,6 +347,14 @@ void MainApapter::showOwnOrOtherEntry(qint64 roomId, const OnMicPerson &person, 
                                       const IM_help::RoomEventStamp &stamp, const char *slotName)
 {
     observeRoomTime(stamp);
+    // His leave of the mic or a kick, in a class being left: the school's
+    // queue holds nothing of his there from now on, in the room's order.
+    if (hint == Hint::Ended && !stamp.readBack && isOwnAccount(person.accid)) {
+        if (const std::optional<ClassroomRequestIds> left = classBeingLeft(roomId)) {
+            seat().leftQueueOf(seatClass(*left));
+            return;
+        }
+    }
     if (!isCurrentRoom(roomId, slotName))
         return;
     if (!isOwnAccount(person.accid)) {

@@ -12,7 +12,8 @@
 // once), "hint:<kind>[@readBack|@lapsed]" (a live room event with no server
 // time; read back after an entry; or stamped by the server longer ago than an
 // invitation lives), "classOver" (the class's state said it is over),
-// "refuseLeft" (an invitation of the class being left).
+// "refuseLeft" (an invitation of the class being left), "leftQueue" (the room
+// says the school took him out of that class's queue).
 
 #include "classroom/class_seat.h"
 
@@ -126,6 +127,10 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
         return seat.queueAnswer(kHelds.value(p.at(1)), clock);
     if (verb == QLatin1String("refuseLeft")) // an invitation of the class being left
         return seat.refuseInvitationOf(kClass, EventStamp{});
+    if (verb == QLatin1String("leftQueue")) { // the room: the school took him out of the left class's queue
+        seat.leftQueueOf(kClass);
+        return {};
+    }
     if (verb == QLatin1String("hint")) {
         const QStringList kind = p.at(1).split(QLatin1Char('@'));
         EventStamp stamp;
@@ -423,6 +428,18 @@ private slots:
             << waiting + QStringList{"leave", "ok:out"} << "refuseLeft"
             << "leaving"
             << "" << false;
+        // The room said the school took his hand (his out-channel's echo):
+        // an invitation it brings after that is new and gets its refusal.
+        QTest::newRow("an invitation of the class being left after the room said his hand was taken: refused")
+            << waiting + QStringList{"leave", "ok:out", "leftQueue"} << "refuseLeft"
+            << "leaving"
+            << "send:reject" << false;
+        // An out-channel still to go lets an invitation go without a word to
+        // the teacher: the refusal goes ahead of it.
+        QTest::newRow("a second invitation while the leave's refusal is out: refused before the out-channel")
+            << opened + QStringList{"hint:invited", "leave", "refuseLeft"} << "ok:reject"
+            << "leaving"
+            << "send:reject" << false;
         QTest::newRow("an invitation of the class being left while his raise-hand is out: the hand answers it")
             << asked + QStringList{"leave", "refuseLeft", "ok:raise:waiting"} << "ok:out"
             << "leaving"

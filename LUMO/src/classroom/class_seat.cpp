@@ -255,16 +255,22 @@ SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids, const EventStamp 
     const bool askInFlight =
         m_inFlight && m_inFlight->ids.classId == ids.classId && m_inFlight->ids.courseId == ids.courseId &&
         (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite);
-    // An out-channel of that class still to go, or on its way, takes any
-    // invitation along.
+    if (askInFlight || (sameClass && m_wantSent))
+        return actions;
+    // An out-channel would let the invitation go at the school without a
+    // word to the teacher: it gets the refusal its countdown would have
+    // sent, ahead of an out-channel of that class still to go, or with an
+    // out-channel of its own.
     const auto outOf = [&ids](const Outgoing &o) {
         return o.request == Request::OutChannel && o.ids.classId == ids.classId && o.ids.courseId == ids.courseId;
     };
-    const bool outComing = (m_inFlight && outOf(*m_inFlight)) || std::any_of(m_line.begin(), m_line.end(), outOf);
-    if (askInFlight || (sameClass && m_wantSent) || outComing)
-        return actions;
-    enqueue(Request::RejectInvite, ids);
-    enqueue(Request::OutChannel, ids);
+    const auto waitingOut = std::find_if(m_line.begin(), m_line.end(), outOf);
+    if (waitingOut != m_line.end()) {
+        m_line.insert(waitingOut, Outgoing{Request::RejectInvite, ids, 0});
+    } else {
+        enqueue(Request::RejectInvite, ids);
+        enqueue(Request::OutChannel, ids);
+    }
     if (answersTheOpenClass(ids.classId))
         m_outChannelQueued = true;
     else
@@ -273,6 +279,13 @@ SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids, const EventStamp 
         });
     sendNext(actions);
     return actions;
+}
+
+void ClassSeat::leftQueueOf(const ClassIds &ids)
+{
+    if (!m_leaving || m_ids.classId != ids.classId || m_ids.courseId != ids.courseId)
+        return;
+    m_wantSent = false;
 }
 
 void ClassSeat::assumeAskedForTesting(qint64 room, const ClassIds &ids, bool invitation)

@@ -119,8 +119,15 @@ public:
     // unless his raise-hand or acceptance for that class reached the school
     // (or is on its way), which the school holds in its place and the
     // leave's out-channel takes back; a refusal would name an invitation no
-    // longer held. One read back after an entry is history: nothing goes.
+    // longer held. An out-channel on its way is no answer: the teacher hears
+    // the refusal. One read back after an entry is history: nothing goes.
     SeatActions refuseInvitationOf(const ClassIds &ids, const EventStamp &stamp);
+
+    // The room says the school took him out of the queue of the class being
+    // left (its echo of his out-channel, or a kick): what he had sent there
+    // stands no more. The room's order is the school's, so an invitation it
+    // brings after this one is new, and a refusal must answer it.
+    void leftQueueOf(const ClassIds &ids);
 
     // The class's chat room was entered again after he was out of it. An
     // invitation that reached him stays: the school holds it until he
