@@ -417,6 +417,17 @@ private slots:
             << agreed + QStringList{"hint:ended", "read", "queue:none", "hint:invited"} << "leave"
             << "leaving"
             << "send:reject" << false;
+        // The school invites only a student off its queue: an invitation
+        // after the kick is its word, whatever the classroom still shows.
+        QTest::newRow("leave with an invitation heard after a kick, before the queue's answer: refused")
+            << agreed + QStringList{"hint:ended", "hint:invited"} << "leave"
+            << "leaving"
+            << "stop send:reject" << false;
+        // One that came before his hand, delivered late: the hand stands for it.
+        QTest::newRow("leave with an invitation from before his hand, then a kick: the hand stood for it")
+            << waiting + QStringList{"hint:invited", "hint:ended"} << "leave"
+            << "leaving"
+            << "send:out" << false;
         QTest::newRow("an invitation from the class being left") << agreed + QStringList{"leave"} << "hint:invited"
                                                                  << "leaving"
                                                                  << "" << false;

@@ -13,6 +13,7 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
     if (!sameClass) {
         m_want = Want::None;
         m_wantSent = false;
+        m_askSinceOff = false;
         m_outChannelQueued = false;
     }
     const bool again = sameClass && m_room == room;
@@ -49,8 +50,10 @@ SeatActions ClassSeat::leaveClass(bool shownOnMic)
         (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite);
     const bool schoolMayHoldHim = shownOnMic || m_held != Held::None || m_publishing || m_wantSent || inFlightAsk;
     // An invitation that reached him, shown or still waiting for the queue's
-    // answer, is held by the school until it hears the refusal.
-    if (m_invitationOpen || (m_invitationHeard && !schoolMayHoldHim)) {
+    // answer, is held by the school until it hears the refusal, unless an
+    // ask of his stands in its place.
+    const bool askMayStandForIt = schoolMayHoldHim && (m_askCoversInvitation || inFlightAsk);
+    if (m_invitationOpen || (m_invitationHeard && !askMayStandForIt)) {
         actions.closeInvitation = m_invitationOpen;
         m_invitationOpen = false;
         enqueue(Request::RejectInvite, m_ids);
@@ -174,7 +177,9 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, const EventStamp &stamp, qin
     case Hint::Agreed:
     case Hint::AcceptEcho:
     case Hint::Talking:
+        break;
     case Hint::Ended:
+        m_askSinceOff = false;
         break;
     case Hint::Invited:
         // Shown once the queue's answer leaves room for it; one the school
@@ -182,6 +187,9 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, const EventStamp &stamp, qin
         if (stamp.serverTimeMs > 0 && ageOf(stamp.serverTimeMs, nowMs) >= kInvitationLifeMs)
             return actions;
         m_invitationHeard = true;
+        m_askCoversInvitation =
+            m_askSinceOff ||
+            (m_inFlight && (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite));
         m_invitationServerTimeMs = stamp.serverTimeMs;
         m_invitationHeardAtMs = nowMs;
         // A refusal of an earlier invitation still waiting would take this
@@ -293,6 +301,7 @@ void ClassSeat::assumeAskedForTesting(qint64 room, const ClassIds &ids, bool inv
     openClass(room, ids);
     m_want = invitation ? Want::Invitation : Want::Hand;
     m_wantSent = true;
+    m_askSinceOff = true;
 }
 
 void ClassSeat::queueRead()
@@ -450,8 +459,11 @@ void ClassSeat::sendNext(SeatActions &actions)
     ++m_sentCount;
     const Request request = m_inFlight->request;
     if ((request == Request::RaiseHand || request == Request::AcceptInvite) &&
-        answersTheOpenClass(m_inFlight->ids.classId))
+        answersTheOpenClass(m_inFlight->ids.classId)) {
         m_wantSent = true;
+        m_askSinceOff = true;
+        m_askCoversInvitation = true;
+    }
     if (request == Request::OutChannel && answersTheOpenClass(m_inFlight->ids.classId))
         m_wantSent = false;
     actions.send = m_inFlight;

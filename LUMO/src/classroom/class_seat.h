@@ -194,6 +194,14 @@ private:
     // A raise-hand or accept-invite of this class has left the line: the
     // school may hold him until an out-channel goes.
     bool m_wantSent = false;
+    // An ask of his went since the room last said the school took him off
+    // its queue (a kick, his out-channel's echo)...
+    bool m_askSinceOff = false;
+    // ...when the heard invitation came, or one went after it: the school,
+    // which invites only a student off its queue, may hold that ask in the
+    // invitation's place. Else the invitation is the school's word after
+    // whatever the classroom still shows of him.
+    bool m_askCoversInvitation = false;
     bool m_outChannelQueued = false;
 
     Held m_held = Held::None;
