@@ -147,17 +147,6 @@ int unreadWith(Peer &student, const std::string &partner)
     return session ? session->unread_count_ : -1;
 }
 
-// The student reads the conversation, as the client does when he opens it.
-bool readConversation(Peer &student, const std::string &partner)
-{
-    nim_api::SessionChangeResult zeroed;
-    nim_api::MsgLogBatchResult read;
-    return student.callAndWait("nim_session_set_unread_count_zero_async",
-                               nim_api::SessionArgs{nim::kNIMSessionTypeP2P, partner}, zeroed) &&
-           student.callAndWait("nim_msglog_batch_status_read_async",
-                               nim_api::MsgLogBatchArgs{partner, nim::kNIMSessionTypeP2P, ""}, read);
-}
-
 // The session changes the backend tells, in order.
 class SessionChanges
 {

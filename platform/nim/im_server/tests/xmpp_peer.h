@@ -653,4 +653,16 @@ inline void sendText(Peer &from, const std::string &to, const std::string &clien
     from.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{text});
 }
 
+// The student reads the conversation with `partner`, as the client does
+// when he opens it: its unread count zeroed, its messages marked read.
+inline bool readConversation(Peer &student, const std::string &partner)
+{
+    nim_api::SessionChangeResult zeroed;
+    nim_api::MsgLogBatchResult read;
+    return student.callAndWait("nim_session_set_unread_count_zero_async",
+                               nim_api::SessionArgs{nim::kNIMSessionTypeP2P, partner}, zeroed) &&
+           student.callAndWait("nim_msglog_batch_status_read_async",
+                               nim_api::MsgLogBatchArgs{partner, nim::kNIMSessionTypeP2P, ""}, read);
+}
+
 } // namespace xmpp_test
