@@ -52,6 +52,10 @@ set(LUMO_CRAMPED_SCREENS
   "150scale_1366x768 1366x768 96 QT_FONT_DPI=96 QT_SCALE_FACTOR=1.5"
   "168dpi_1920x1080 1920x1080 168 QT_FONT_DPI=168")
 
+# The smallest of them: a 1280x800 laptop whose desktop scales every program
+# by 1.5, 853x533 of the program's pixels.
+set(LUMO_SMALLEST_SCALED_LAPTOP_SCREEN "150scale_1280x800 1280x800 96 QT_FONT_DPI=96 QT_SCALE_FACTOR=1.5")
+
 # lumo_screenshot_tests(<target> <label> <artifact> <environment>
 #                       [SCREENS "<percent> <WxH> <dpi> [<VAR=value>...]" ...])
 # One test <target>_<percent> per screen (default LUMO_SCALED_SCREENS), run on
