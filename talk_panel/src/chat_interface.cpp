@@ -11,6 +11,7 @@
 #include <widget_kit/desk_top_relevant.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_fit.h>
 #include <widget_kit/window_translucency.h>
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using ChatInterfaceHelp::ChatRoomMsgStruct;
 using ChatInterfaceHelp::FeedbackInfo;
@@ -626,11 +629,29 @@ FeedbackInfo ChatInterface::receiveBrokenNetStatus(bool broken)
 
 // ------------------------------------------------------------ layout
 
+namespace {
+
+QSize designSize(float scale)
+{
+    const int height = int(qMax(576.0f, scale * 675));
+    if (scale < 1.0f)
+        return QSize(434, height);
+    if (scale > 1.0f)
+        return QSize(582, height);
+    return QSize(434, 675);
+}
+
+} // namespace
+
 bool ChatInterface::updatePageLayout()
 {
     const float scale = screenScale();
     if (chatList.isEmpty())
         return false;
+    // What the screen kept the window below its design comes off the pages.
+    const int shortfall = std::max(0, designSize(scale).height() - minimumHeight());
+    for (PrivateChat *page : qAsConst(privateChatList))
+        page->setHeightShortfall(shortfall);
     if (chatList.size() == 1) {
         widget_top->hide();
         if (!privateChatList.isEmpty())
@@ -643,20 +664,26 @@ bool ChatInterface::updatePageLayout()
     return false;
 }
 
+
+// The sizes at the screen's scale, as far as the screen holds them: on a
+// smaller one (a laptop whose desktop scales every program by 1.5, or 1080
+// lines at 168 DPI) the input, 发送 and the close button would lie past its
+// bottom edge. The shadow is drawn inside the window.
+QSize ChatInterface::sizeForScreen(float scale, const QSize &available)
+{
+    return window_fit::sizeOnScreen(designSize(scale), available);
+}
+
 void ChatInterface::initWindowSize()
 {
     const float scale = screenScale();
     if (chatList.size() <= 1) {
-        const int height = int(qMax(576.0f, scale * 675));
-        if (scale < 1.0f) {
-            resize(434, height);
-            setMinimumSize(434, height);
-        } else if (scale > 1.0f) {
-            resize(582, height);
-            setMinimumSize(582, height);
-        } else {
-            setMinimumSize(434, 675);
-        }
+        // At exactly 1.0 the window keeps the size its form was built with.
+        window_fit::fit(this, designSize(scale), 0,
+                        scale == 1.0f ? window_fit::Take::MinimumOnly : window_fit::Take::SizeAndMinimum);
+        // It opens in the middle of its screen, whole.
+        if (!isVisible())
+            move(window_fit::centred(size(), window_fit::availableArea(this)));
     }
     if (scale != 1.0f) {
         for (PrivateChat *page : qAsConst(privateChatList))

@@ -42,6 +42,11 @@ public:
     QString getCurrentChatID();
     QList<ChatInterfaceHelp::UserInfo> getCurrentChatList();
 
+    // The window's size with one conversation open at a screen's interface
+    // scale, on a screen whose available area is `available` (empty:
+    // unknown). At exactly 1.0 it is the smallest size the window keeps.
+    static QSize sizeForScreen(float scale, const QSize &available);
+
     ChatInterfaceHelp::FeedbackInfo receiveSecretlyText(qint64 time, QString senderID, QString senderNick,
                                                         QString senderIcon, QString text, QString ext);
     ChatInterfaceHelp::FeedbackInfo receiveSecretlyImage(qint64 time, QString senderID, QString senderNick,

@@ -33,6 +33,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include <limits>
 
 using ChatInterfaceHelp::ChatRoomMsgStruct;
@@ -47,6 +49,8 @@ constexpr qint64 kFileDialogLimit = 1048576;
 constexpr qint64 kPictureLimit = 2097152;
 constexpr int kHistoryPage = 20;
 constexpr int kOpeningPage = 4;
+// The page's smallest size in its design.
+const QSize kFormMinimum(345, 439);
 // The key of the top message row when the list shows no message.
 constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
 
@@ -141,7 +145,7 @@ void PrivateChat::setupUi()
 {
     setObjectName(QStringLiteral("PrivateChat"));
     resize(416, 538);
-    setMinimumSize(345, 439);
+    setMinimumSize(kFormMinimum);
     setWindowTitle(QStringLiteral("PrivateChat"));
 
     gridLayout = new QGridLayout(this);
@@ -354,7 +358,16 @@ void PrivateChat::setSingleMode(bool single)
 
 void PrivateChat::setChatMinimumHeight(int height)
 {
-    widget_chatContent->setMinimumHeight(height);
+    m_chatMinimumHeight = height;
+    widget_chatContent->setMinimumHeight(std::max(0, height - m_heightShortfall));
+}
+
+void PrivateChat::setHeightShortfall(int pixels)
+{
+    m_heightShortfall = std::max(0, pixels);
+    setMinimumHeight(std::max(0, kFormMinimum.height() - m_heightShortfall));
+    if (m_chatMinimumHeight >= 0)
+        setChatMinimumHeight(m_chatMinimumHeight);
 }
 
 bool PrivateChat::setBrokenNetStatus(bool broken)

@@ -56,6 +56,9 @@ public:
     void setMyUserInfo(ChatInterfaceHelp::UserInfo own);
     void setSingleMode(bool single);
     void setChatMinimumHeight(int height);
+    // A window its screen keeps lower than its design gives up `pixels` of
+    // its pages' smallest height, so that the input and 发送 stay inside it.
+    void setHeightShortfall(int pixels);
     bool setBrokenNetStatus(bool broken);
     bool receiveFriendInfoChange(ChatInterfaceHelp::UserInfo info);
     bool receiveFriendRemarkChange(QString imAccount, QString remark);
@@ -127,6 +130,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int m_chatMinimumHeight = -1;
+    int m_heightShortfall = 0;
     void setupUi();
     void addChatMsg(ChatInterfaceHelp::ChatRoomMsgStruct m, bool history);
     void addMessageRow(ChatInterfaceHelp::ChatRoomMsgStruct m, bool history);

@@ -142,7 +142,6 @@ private slots:
             if (auto *found = qobject_cast<ChatInterface *>(widget))
                 window = found;
         QVERIFY(window);
-        window->move(40, 40);
 
         const QDateTime today(QDate::currentDate(), QTime(9, 5));
         const qint64 morning = today.toMSecsSinceEpoch();

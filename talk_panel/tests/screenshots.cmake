@@ -4,4 +4,4 @@
 # saved as PNGs for a person to look at (build-test/test-artifacts/).
 include(LumoScreenshots)
 lumo_add_screenshot(talk_panel tests/screenshot_talk_panel.cpp
-  SCREENS ${LUMO_SCALED_SCREENS})
+  SCREENS ${LUMO_SCALED_SCREENS} ${LUMO_CRAMPED_SCREENS} ${LUMO_SMALLEST_SCALED_LAPTOP_SCREEN})

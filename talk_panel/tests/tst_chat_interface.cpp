@@ -9,12 +9,14 @@
 #include "talk_test_folder.h"
 
 #include <talk_panel/chat_interface_adapter.h>
+#include <widget_kit/auto_resize.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -397,6 +399,81 @@ private slots:
         QVERIFY(w.window.receiveMySelfInfoNick(QStringLiteral("大明")).success);
         QVERIFY(!w.window.receiveSnapToolHotKey(QString()).success);
         QVERIFY(w.window.receiveSnapToolHotKey(QStringLiteral("Ctrl+Alt+A")).success);
+    }
+
+    // The sizes a student gets with one conversation open on the screens
+    // students have: the window's own where the screen's available area
+    // holds them, that area where it does not.
+    void sizeOnNamedScreens_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("1366x768 at 96 DPI") << 0.8f << QSize(1366, 768) << QSize(434, 576);
+        QTest::newRow("1920x1080 at 96 DPI") << 1.0f << QSize(1920, 1080) << QSize(434, 675);
+        QTest::newRow("1920x1080 at 120 DPI") << 1.25f << QSize(1920, 1080) << QSize(582, 843);
+        QTest::newRow("2560x1440 at 144 DPI") << 1.5f << QSize(2560, 1440) << QSize(582, 1012);
+        QTest::newRow("3840x2160 at 192 DPI") << 2.0f << QSize(3840, 2160) << QSize(582, 1350);
+        QTest::newRow("1366x768 scaled 1.25") << 0.8f << QSize(1093, 614) << QSize(434, 576);
+        QTest::newRow("1280x800 scaled 1.25") << 0.8f << QSize(1024, 640) << QSize(434, 576);
+        QTest::newRow("1366x768 scaled 1.5") << 0.8f << QSize(911, 512) << QSize(434, 512);
+        QTest::newRow("1280x800 scaled 1.5") << 0.8f << QSize(853, 533) << QSize(434, 533);
+        QTest::newRow("1920x1080 at 168 DPI") << 1.75f << QSize(1920, 1080) << QSize(582, 1080);
+        QTest::newRow("1920x1080 at 168 DPI less a 40 px panel") << 1.75f << QSize(1920, 1040) << QSize(582, 1040);
+    }
+    void sizeOnNamedScreens()
+    {
+        QFETCH(float, scale);
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(ChatInterface::sizeForScreen(scale, available), expected);
+    }
+
+    // Opened as the program opens it, the window lies inside the screen it
+    // is on, with the input, 发送 and the close button on it. Also run on a
+    // screen that a desktop scaling every program by 1.5 makes too low for
+    // the window's height.
+    void windowLiesInsideItsScreen()
+    {
+        ChatInterfaceAdapter::GetInstance()->ChatInterfaceDestory();
+        flushDeletes();
+        ChatInterfaceAdapter *adapter = ChatInterfaceAdapter::GetInstance();
+        QVERIFY(adapter->ChatInterfaceInit().success);
+        QVERIFY(adapter->ChatInterfaceSetMyUserInfo(testUser(QStringLiteral("me"), QStringLiteral("小明"))).success);
+        QVERIFY(adapter->ChatInterfaceStartChat(kA).success);
+        ChatInterface *window = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<ChatInterface *>(widget))
+                window = found;
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect screen = window->screen()->availableGeometry();
+        const auto onScreen = [&screen](const QWidget *widget) {
+            return screen.contains(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+        };
+        QVERIFY2(screen.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5x%6")
+                                .arg(window->x())
+                                .arg(window->y())
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        PrivateChat *page = window->pageOf(kA.userIMAccount);
+        QVERIFY(page);
+        for (const char *name : {"textEdit", "pushButton_send", "pushButton_close"}) {
+            auto *widget = page->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(widget && widget->isVisible(), name);
+            QVERIFY2(onScreen(widget), name);
+        }
+        // As large as the design where the screen holds it.
+        float scale = 1.0f;
+        AutoResize::GetInstance()->getScreenScale(scale);
+        const int height = int(std::max(576.0f, scale * 675));
+        const QSize design = scale < 1.0f ? QSize(434, height) : scale > 1.0f ? QSize(582, height) : QSize(434, 675);
+        QCOMPARE(window->size(), design.boundedTo(screen.size()));
+        QVERIFY(adapter->ChatInterfaceDestory().success);
+        flushDeletes();
     }
 
 private:
