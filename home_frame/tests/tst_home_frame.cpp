@@ -2,6 +2,7 @@
 
 #include "frame/home_frame_ui.h"
 #include "frame/native_shadow.h"
+#include "lesson/lesson_widget_form.h"
 #include "lesson/lesson_widget_manager.h"
 #include "lesson/lesson_widget_ui.h"
 #include "login/bind_account_ui.h"
@@ -15,7 +16,9 @@
 #include <test_support/wait_for.h>
 #include <wke/wke_backend.h>
 
+#include <QCheckBox>
 #include <QFile>
+#include <QScreen>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -210,6 +213,45 @@ private slots:
         for (QWidget *each : pages)
             QVERIFY(each->isHidden());
         QCOMPARE(host->currentPageWidget(), pages.at(page));
+    }
+
+    // Shown as the program shows it, the home window lies inside the screen
+    // it is on with its shadow, the home page's title bar buttons with it.
+    // Also run on a screen that a desktop scaling every program makes lower
+    // than the page's height.
+    void windowLiesInsideItsScreen_data()
+    {
+        QTest::addColumn<bool>("lessons");
+        QTest::newRow("login") << false;
+        QTest::newRow("lessons") << true;
+    }
+    void windowLiesInsideItsScreen()
+    {
+        QFETCH(bool, lessons);
+        HomeFrame frame;
+        if (lessons)
+            frame.showLessonForm();
+        frame.showHomeFrameUi();
+        HomeFrameUI *host = frame.hostWindowForTesting();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+        const QRect screen = host->screen()->availableGeometry();
+        const int shadow = HomeFrameUI::shadowOutside();
+        const QRect withShadow = host->frameGeometry().adjusted(-shadow, -shadow, shadow, shadow);
+        QVERIFY2(screen.contains(withShadow), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                             .arg(withShadow.x())
+                                                             .arg(withShadow.y())
+                                                             .arg(withShadow.width())
+                                                             .arg(withShadow.height())
+                                                             .arg(screen.width())
+                                                             .arg(screen.height())));
+        if (!lessons)
+            return;
+        Ui::LessonWidgetUi *ui = frame.lessonPageForTesting()->form();
+        for (QWidget *button : QList<QWidget *>{ui->pb_min, ui->pb_max, ui->pb_mainClose}) {
+            QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+            QVERIFY2(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())),
+                     qPrintable(button->objectName()));
+        }
     }
 
     void relays()

@@ -64,6 +64,42 @@ private slots:
         m_folder.reset();
     }
 
+    // The page's sizes on the screens students have, in a home window that
+    // draws its shadow inside itself (19 px, and the line below) or outside
+    // (a composited desktop): the design's where the screen holds it, as
+    // large as the screen holds where it does not.
+    void sizeOnNamedScreens_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<qreal>("dpi");
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<bool>("composited");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("1366x768 at 96 DPI") << 0.8f << 96.0 << QSize(1366, 768) << false << QSize(704, 512);
+        QTest::newRow("1366x768 at 120 DPI") << 0.8f << 120.0 << QSize(1366, 768) << false << QSize(1100, 512);
+        QTest::newRow("1920x1080 at 96 DPI") << 1.0f << 96.0 << QSize(1920, 1080) << false << QSize(880, 640);
+        QTest::newRow("1920x1080 at 120 DPI") << 1.25f << 120.0 << QSize(1920, 1080) << true << QSize(1100, 800);
+        QTest::newRow("2560x1440 at 144 DPI") << 1.5f << 144.0 << QSize(2560, 1440) << false << QSize(1320, 960);
+        QTest::newRow("3840x2160 at 192 DPI") << 2.0f << 192.0 << QSize(3840, 2160) << false << QSize(1760, 1280);
+        QTest::newRow("1366x768 scaled 1.5") << 0.8f << 96.0 << QSize(911, 512) << false << QSize(704, 473);
+        QTest::newRow("1366x768 scaled 1.5, composited") << 0.8f << 96.0 << QSize(911, 512) << true
+                                                         << QSize(704, 473);
+        QTest::newRow("1280x800 scaled 1.5") << 0.8f << 96.0 << QSize(853, 533) << false << QSize(704, 494);
+        QTest::newRow("1920x1080 at 168 DPI") << 1.75f << 168.0 << QSize(1920, 1080) << false << QSize(1540, 1041);
+        QTest::newRow("1920x1080 at 168 DPI, composited") << 1.75f << 168.0 << QSize(1920, 1080) << true
+                                                          << QSize(1540, 1041);
+    }
+    void sizeOnNamedScreens()
+    {
+        QFETCH(float, scale);
+        QFETCH(qreal, dpi);
+        QFETCH(QSize, available);
+        QFETCH(bool, composited);
+        QFETCH(QSize, expected);
+        const QSize frame = composited ? QSize(0, 1) : QSize(38, 39);
+        QCOMPARE(LessonWidgetUi::sizeForScreen(scale, dpi, available, frame, composited ? 19 : 0), expected);
+    }
+
     void theWidgetTreeHasItsNamesAndClasses()
     {
         const QList<QPair<const char *, const char *>> rows{

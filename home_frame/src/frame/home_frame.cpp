@@ -8,6 +8,8 @@
 #include "login/login_widget_ui.h"
 #include "login/third_login_ui.h"
 
+#include <widget_kit/window_fit.h>
+
 HomeFrame::HomeFrame()
     : QObject(nullptr)
 {
@@ -137,7 +139,9 @@ void HomeFrame::switchTo(QWidget *page, bool resizable, const QString *title, Sh
     showPage();
     if (title)
         hostWindow->setWindowTitle(*title);
-    hostWindow->resize(hostWindow->sizeForPage(pageSize));
+    // The page was sized for the screen; the window keeps to its screen's
+    // bounds by the same rule, on this screen and on any it is moved to.
+    window_fit::fit(hostWindow, hostWindow->sizeForPage(pageSize), HomeFrameUI::shadowOutside());
     hostWindow->update();
     hostWindow->moveToScreenCenter();
 }

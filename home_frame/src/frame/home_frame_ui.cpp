@@ -126,6 +126,17 @@ QSize HomeFrameUI::sizeForPage(const QSize &pageSize) const
     return pageSize + QSize(2 * inner, 2 * inner);
 }
 
+QSize HomeFrameUI::frameAroundPage()
+{
+    const int inner = ShadowFrame::usesInnerMargin() ? ShadowFrame::thickness() : 0;
+    return QSize(2 * inner, 2 * inner + 1);
+}
+
+int HomeFrameUI::shadowOutside()
+{
+    return ShadowFrame::usesInnerMargin() ? 0 : ShadowFrame::thickness();
+}
+
 bool HomeFrameUI::eventFilter(QObject *watched, QEvent *event)
 {
     return QObject::eventFilter(watched, event);

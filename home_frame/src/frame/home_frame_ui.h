@@ -28,6 +28,12 @@ public:
     // The window size that gives a page `pageSize`: the same, or grown by the
     // shadow drawn inside the window where no compositing manager runs.
     QSize sizeForPage(const QSize &pageSize) const;
+    // What the window adds around its page (the shadow drawn inside it where
+    // no compositing manager runs, and the line below), and how far its
+    // shadow reaches outside it (where one runs): a page is no larger than
+    // its screen holds with both.
+    static QSize frameAroundPage();
+    static int shadowOutside();
 
     bool isResizable() const { return resizable; }
     bool isMovable() const { return movable; }

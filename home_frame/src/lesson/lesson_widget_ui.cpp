@@ -1,5 +1,7 @@
 #include "lesson_widget_ui.h"
 
+#include "frame/home_frame_ui.h"
+
 #include "app_code.h"
 #include "courselist_item_mode.h"
 #include "friend_list_model.h"
@@ -18,10 +20,12 @@
 #include <widget_kit/page_animations.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_fit.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +37,7 @@
 #include <QPixmap>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -307,6 +312,21 @@ void LessonWidgetUi::initListViews()
     m_pMenuForm = nullptr;
 }
 
+// The course detail's rows hold texts in points: the page is as much wider as
+// the screen's DPI enlarges them more than its scale (it keeps its scaled
+// height, which a laptop's screen has room for). A screen that cannot hold
+// those sizes in the home window with its shadow (1920 x 1080 at 168 DPI asks
+// for 1120 px of height) gets the page as large as it holds, so that the
+// window's title bar and the bottom of both lists stay on it.
+QSize LessonWidgetUi::sizeForScreen(float scale, qreal logicalDpi, const QSize &available, const QSize &frame,
+                                    int shadow)
+{
+    const QSize design(scaledInt(880 * factorForPointText(scale, logicalDpi)), scaledInt(640 * scale));
+    if (available.isEmpty())
+        return design;
+    return window_fit::sizeOnScreen(design + frame, available, shadow) - frame;
+}
+
 void LessonWidgetUi::initScale()
 {
     float scale = 1.0f;
@@ -324,12 +344,12 @@ void LessonWidgetUi::initScale()
     }
     ui->comboBox->setStyleSheet(comboSheet);
 
-    // The course detail's rows hold texts in points: the window is as much
-    // wider as the screen's DPI enlarges them more than its scale (it keeps
-    // its scaled height, which a laptop's screen has room for).
-    const int width = scaledInt(880 * factorForPointText(scale));
-    resize(width, scaledInt(640 * scale));
-    setMinimumSize(width, scaledInt(640 * scale));
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QSize size = sizeForScreen(scale, primary != nullptr ? primary->logicalDotsPerInch() : 96.0,
+                                     window_fit::availableArea(this).size(), HomeFrameUI::frameAroundPage(),
+                                     HomeFrameUI::shadowOutside());
+    resize(size);
+    setMinimumSize(size);
 
     // The detail page's top row holds its buttons at their full 38 px height.
     ui->widget->setFixedHeight(byScreenScale(40));

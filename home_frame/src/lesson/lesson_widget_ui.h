@@ -81,6 +81,12 @@ public:
     // The course grid's cell for a view of this width at this screen scale:
     // cards spread the free width over the columns, at least one column.
     static QSize courseGridSize(int viewWidth, float scale);
+    // The page's size (and smallest size) at a screen's interface scale and
+    // logical DPI, on a screen whose available area is `available` (empty:
+    // unknown), inside a home window that adds `frame` around the page and
+    // draws `shadow` pixels of its shadow outside itself.
+    static QSize sizeForScreen(float scale, qreal logicalDpi, const QSize &available, const QSize &frame = QSize(),
+                               int shadow = 0);
     // The period box entry of one class period.
     static QString periodItemText(const LessonWigetHelper::CoursePeriodStruct &period);
 
