@@ -15,7 +15,7 @@ lumo_add_screenshot(lecture_hall tests/screenshot_lecture_hall.cpp
 pkg_check_modules(LECTURE_HALL_XCB REQUIRED IMPORTED_TARGET xcb)
 lumo_add_screenshot(lecture_hall tests/screenshot_classroom_window.cpp
   SCREENS ${LUMO_SCALED_SCREENS} ${LUMO_96DPI_LAPTOP_SCREEN} ${LUMO_PROGRAM_SCALED_LAPTOP_SCREENS}
-          ${LUMO_CRAMPED_SCREENS}
+          ${LUMO_CRAMPED_SCREENS} ${LUMO_SMALLEST_SCALED_LAPTOP_SCREEN}
           "openbox_1366x768 1366x768 96 QT_FONT_DPI=96 LUMO_WINDOW_MANAGER=openbox"
   LIBS av_engine_internal PkgConfig::LECTURE_HALL_XCB)
 if(TARGET lecture_hall_screenshot_classroom_window)

@@ -213,23 +213,54 @@ private slots:
     }
 
     // The hotline shows whole in a bar of the classroom's width, at the font
-    // size of this screen (the test also runs on a 150 % screen).
+    // size of this screen (the test also runs on a 150 % screen). In the bar
+    // of the smallest classroom (a 1280 x 800 laptop scaled by 1.5) it ends
+    // in "…" where it has less room than its text, and never reaches over
+    // the controls beside it.
+    void hotlineShowsWhole_data()
+    {
+        QTest::addColumn<int>("barWidth");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("classroom's width") << 760 << true;
+        QTest::newRow("smallest classroom's width") << 470 << false;
+    }
     void hotlineShowsWhole()
     {
+        QFETCH(int, barWidth);
+        QFETCH(bool, whole);
         ClassExpandInfo bar;
         bar.setWindowFlags(Qt::Widget);
         bar.setClassRoomPlayQuality(12, 35.0f);
         bar.setFullScreenVisible(true);
-        bar.resize(760, bar.height());
+        bar.resize(barWidth, bar.height());
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         auto *phone = child<QPushButton>(bar, "pushButton_classPhone");
         QVERIFY(phone->isVisible());
-        const int textWidth = phone->fontMetrics().horizontalAdvance(phone->text());
-        QVERIFY2(
-            phone->contentsRect().width() >= textWidth,
-            qPrintable(QStringLiteral("%1 px for %2 px of text").arg(phone->contentsRect().width()).arg(textWidth)));
-        QVERIFY(QRect(QPoint(0, 0), bar.size()).contains(QRect(phone->mapTo(&bar, QPoint(0, 0)), phone->size())));
+        const QString wholeText = phone->toolTip();
+        QVERIFY(wholeText.startsWith(QStringLiteral("教学监督热线：")));
+        const QString shown = phone->text();
+        const int textWidth = phone->fontMetrics().horizontalAdvance(shown);
+        const QString figures = QStringLiteral("\"%1\": %2 px for %3 px of text")
+                                    .arg(shown)
+                                    .arg(phone->contentsRect().width())
+                                    .arg(textWidth);
+        QVERIFY2(phone->contentsRect().width() >= textWidth, qPrintable(figures));
+        if (whole)
+            QCOMPARE(shown, wholeText);
+        else
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && wholeText.startsWith(shown.chopped(1)), qPrintable(figures));
+        const auto place = [&bar](const QWidget *widget) {
+            return QRect(widget->mapTo(&bar, QPoint(0, 0)), widget->size());
+        };
+        QVERIFY(QRect(QPoint(0, 0), bar.size()).contains(place(phone)));
+        QVERIFY(place(child<QWidget>(bar, "widget_feed")).contains(place(phone)));
+        for (const char *name : {"pushButton_share", "checkBox_mic", "horizontalSlider_mic", "checkBox_spe",
+                                 "horizontalSlider_spe", "checkBox_fullScreen"}) {
+            auto *control = child<QWidget>(bar, name);
+            QVERIFY2(control->isVisible() && !place(control).intersects(place(phone)), name);
+            QVERIFY2(QRect(QPoint(0, 0), bar.size()).contains(place(control)), name);
+        }
     }
 
     // The text shows beside the picture once the button has room for both,

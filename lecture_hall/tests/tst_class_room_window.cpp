@@ -155,6 +155,7 @@ private slots:
         QTest::newRow("1366x768 scaled 1.25") << 0.8f << QSize(1093, 614) << QSize(964, 526);
         QTest::newRow("1280x800 scaled 1.25") << 0.8f << QSize(1024, 640) << QSize(964, 526);
         QTest::newRow("1366x768 scaled 1.5") << 0.8f << QSize(911, 512) << QSize(873, 474);
+        QTest::newRow("1280x800 scaled 1.5") << 0.8f << QSize(853, 533) << QSize(815, 495);
         QTest::newRow("1920x1080 at 168 DPI") << 1.75f << QSize(1920, 1080) << QSize(1882, 1042);
         QTest::newRow("1920x1080 less a 40 px panel") << 1.75f << QSize(1920, 1040) << QSize(1882, 1002);
     }
@@ -216,6 +217,20 @@ private slots:
         QVERIFY2(textWidth <= label->contentsRect().width(), qPrintable(figures));
         QVERIFY2(shown.endsWith(QChar(0x2026)) && title.startsWith(shown.chopped(1)), qPrintable(figures));
         QCOMPARE(lumo_test::shownToolTip(label->toolTip()), title);
+        // The texts gave way, not the title bar's buttons: the bar and every
+        // button lie inside the window its screen allows (narrower here than
+        // the bar's design, as on a 1280 x 800 laptop scaled by 1.5).
+        const QRect window = m_window->rect();
+        for (const char *name : {"widget_title", "checkBox_up", "pushButton_min", "checkBox_max", "pushButton_close"}) {
+            auto *part = child<QWidget>(m_window, name);
+            const QRect place(part->mapTo(m_window, QPoint(0, 0)), part->size());
+            QVERIFY2(part->isVisible() && window.contains(place),
+                     qPrintable(QStringLiteral("%1 at %2..%3 in a %4 px window")
+                                    .arg(QLatin1String(name))
+                                    .arg(place.left())
+                                    .arg(place.right())
+                                    .arg(window.width())));
+        }
 
         m_window->resize(1400, m_window->height());
         settle();

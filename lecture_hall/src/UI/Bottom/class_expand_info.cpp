@@ -18,6 +18,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char kBottomBarFolder[] = "ClassRoom/ClassRoomNew/bottomBar/";
@@ -37,6 +39,59 @@ QPushButton *pointingButton(QWidget *parent, const char *name)
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
+
+// A button that asks for the room of its whole text but, in a bar with less
+// room than that, shows its text shortened with "…" instead of reaching over
+// the controls beside it; its tool tip keeps the whole text.
+class ShorteningButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    void setWholeText(const QString &text)
+    {
+        m_whole = text;
+        setToolTip(text);
+        updateGeometry();
+        if (isVisible())
+            shorten();
+        else
+            setText(text);
+    }
+
+    QSize sizeHint() const override
+    {
+        ensurePolished();
+        QSize hint = QPushButton::sizeHint();
+        hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(m_whole)));
+        return hint;
+    }
+
+protected:
+    // Sized by its bar only once shown.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        if (isVisible())
+            shorten();
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        QPushButton::showEvent(event);
+        shorten();
+    }
+
+private:
+    void shorten()
+    {
+        const int room = contentsRect().width();
+        setText(fontMetrics().horizontalAdvance(m_whole) > room
+                    ? fontMetrics().elidedText(m_whole, Qt::ElideRight, room)
+                    : m_whole);
+    }
+
+    QString m_whole;
+};
 
 QCheckBox *switchBox(QWidget *parent, const char *name, const QSize &size)
 {
@@ -179,7 +234,8 @@ void ClassExpandInfo::setupUi()
     // (fitFeedToBar).
     auto *feedGrid = new QGridLayout(widget_feed);
     feedGrid->setContentsMargins(5, 0, 10, 0);
-    pushButton_classPhone = pointingButton(widget_feed, "pushButton_classPhone");
+    pushButton_classPhone = new ShorteningButton(widget_feed);
+    pushButton_classPhone->setObjectName(QStringLiteral("pushButton_classPhone"));
     pushButton_classPhone->setMinimumWidth(30);
     fitFeedToBar();
     pushButton_classPhone->setCursor(Qt::ArrowCursor);
@@ -335,10 +391,11 @@ void ClassExpandInfo::setSupervisionPhone(const QString &phone)
     const QString number =
         phone.isEmpty() ? ClientConfig::instance().value(QStringLiteral("classroom/supervisionPhone")) : phone;
     m_phoneText = tr("教学监督热线：%1").arg(number);
-    pushButton_classPhone->setText(m_phoneText);
-    pushButton_classPhone->setToolTip(m_phoneText);
-    pushButton_classPhone->ensurePolished();
-    pushButton_classPhone->setMinimumWidth(pushButton_classPhone->fontMetrics().horizontalAdvance(m_phoneText));
+    static_cast<ShorteningButton *>(pushButton_classPhone)->setWholeText(m_phoneText);
+    // It asks for its whole text's width and takes it wherever the bar has
+    // that room; the smallest classroom's bar has less, and the hotline then
+    // gives way to the microphone and speaker controls (its tool tip keeps
+    // the whole text).
     pushButton_classPhone->show();
 }
 

@@ -17,6 +17,7 @@
 #include <widget_kit/plain_tool_tip.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_fit.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -47,6 +48,8 @@ namespace {
 // Width of the band in which the window draws its own shadow where the
 // desktop cannot show translucent strips around it.
 constexpr int kInnerShadowBand = 4;
+// The title bar's smallest width in its design.
+constexpr int kTitleBarWidth = 847;
 // A picture download that stalls this long is given up (shown as failed).
 
 bool isWebUrl(const QUrl &url)
@@ -131,7 +134,7 @@ void ClassRoomUI::setupUi()
 
     widget_title = new QWidget(this);
     widget_title->setObjectName(QStringLiteral("widget_title"));
-    widget_title->setMinimumSize(847, 44);
+    widget_title->setMinimumSize(kTitleBarWidth, 44);
     widget_title->setMaximumSize(16777215, 100);
     gridLayout_3->addWidget(widget_title, 0, 0, 1, 2);
 
@@ -210,6 +213,15 @@ void ClassRoomUI::initFocus()
     setMouseTracking(false);
 }
 
+namespace {
+
+QSize designSize(float scale)
+{
+    return QSize(int(std::max(964.0f, scale * 1130.0f)), int(scale * 658.0f));
+}
+
+} // namespace
+
 // The window follows the screen's scale, which is measured in the program's
 // own pixels: a desktop that scales every program by 1.25 makes a 1366 x 768
 // laptop 1093 x 614 of them, and the scale goes no lower than 0.8 however
@@ -225,12 +237,7 @@ void ClassRoomUI::initFocus()
 // screen.
 QSize ClassRoomUI::sizeForScreen(float scale, const QSize &available)
 {
-    QSize size(int(std::max(964.0f, scale * 1130.0f)), int(scale * 658.0f));
-    if (!available.isEmpty()) {
-        const int shadows = 2 * ClassRoomShadow::PictureSide;
-        size = size.boundedTo(available - QSize(shadows, shadows));
-    }
-    return size;
+    return window_fit::sizeOnScreen(designSize(scale), available, ClassRoomShadow::PictureSide);
 }
 
 void ClassRoomUI::adjustSizeToScreen()
@@ -238,10 +245,12 @@ void ClassRoomUI::adjustSizeToScreen()
     float scale = 1.0f;
     DPIRatio bucket = DPI_100;
     AutoResize::GetInstance()->getScreenDpi(scale, bucket);
-    const QSize size = sizeForScreen(scale, DeskTopRelevant::GetInstance()->GetDeskTopSize(this).size());
+    // On every screen the window goes to it takes that screen's bounds.
+    const QSize size = window_fit::fit(this, designSize(scale), ClassRoomShadow::PictureSide);
     const int w = size.width();
-    resize(size);
-    setMinimumSize(size);
+    // A window its screen keeps narrower than the title bar's design: the
+    // title's texts shorten to the room left, the buttons stay.
+    widget_title->setMinimumWidth(std::min(kTitleBarWidth, w - 2 * kInnerShadowBand));
     if (bucket != DPI_100)
         AutoResize::GetInstance()->setAutoResizeFlag(this, 15);
     // The side gives up its share of what the window lost below its narrowest
