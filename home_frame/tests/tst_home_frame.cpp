@@ -18,9 +18,9 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QScreen>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QtTest>
 

@@ -82,12 +82,11 @@ private slots:
         QTest::newRow("2560x1440 at 144 DPI") << 1.5f << 144.0 << QSize(2560, 1440) << false << QSize(1320, 960);
         QTest::newRow("3840x2160 at 192 DPI") << 2.0f << 192.0 << QSize(3840, 2160) << false << QSize(1760, 1280);
         QTest::newRow("1366x768 scaled 1.5") << 0.8f << 96.0 << QSize(911, 512) << false << QSize(704, 473);
-        QTest::newRow("1366x768 scaled 1.5, composited") << 0.8f << 96.0 << QSize(911, 512) << true
-                                                         << QSize(704, 473);
+        QTest::newRow("1366x768 scaled 1.5, composited") << 0.8f << 96.0 << QSize(911, 512) << true << QSize(704, 473);
         QTest::newRow("1280x800 scaled 1.5") << 0.8f << 96.0 << QSize(853, 533) << false << QSize(704, 494);
         QTest::newRow("1920x1080 at 168 DPI") << 1.75f << 168.0 << QSize(1920, 1080) << false << QSize(1540, 1041);
-        QTest::newRow("1920x1080 at 168 DPI, composited") << 1.75f << 168.0 << QSize(1920, 1080) << true
-                                                          << QSize(1540, 1041);
+        QTest::newRow("1920x1080 at 168 DPI, composited")
+            << 1.75f << 168.0 << QSize(1920, 1080) << true << QSize(1540, 1041);
     }
     void sizeOnNamedScreens()
     {

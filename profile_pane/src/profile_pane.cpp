@@ -11,6 +11,7 @@
 #include <widget_kit/plain_tool_tip.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_fit.h>
 #include <widget_kit/window_translucency.h>
 
 #include <QDir>
@@ -138,7 +139,7 @@ void ProfilePane::initUI()
     // Its small texts stay in points: the pane grows with them where the
     // screen's DPI enlarges them more than its scale.
     const float factor = factorForPointText(scale);
-    resize(int(351 * factor), int(411 * factor));
+    window_fit::fit(this, QSize(int(351 * factor), int(411 * factor)), 0, window_fit::Take::SizeOnly);
     // The avatar stays square, so that its circle is not cut.
     ui->label_Head->setFixedSize(int(83 * scale), int(83 * scale));
     if (scale != 1.0f)

@@ -5,6 +5,7 @@
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_fit.h>
 #include <widget_kit/window_translucency.h>
 
 #include <QCheckBox>
@@ -61,7 +62,7 @@ ChatCloseHint::ChatCloseHint(QWidget *parent)
     // band around it at 200 %.
     widget->setMaximumSize(int(608 * factor), int(352 * factor));
     setMinimumSize(363, 198);
-    resize(int(factor * 368), int(factor * 221));
+    window_fit::fit(this, QSize(int(factor * 368), int(factor * 221)), 0, window_fit::Take::SizeOnly);
     AutoResize::GetInstance()->setAutoResizeFlag(this, 7);
 }
 

@@ -664,7 +664,6 @@ bool ChatInterface::updatePageLayout()
     return false;
 }
 
-
 // The sizes at the screen's scale, as far as the screen holds them: on a
 // smaller one (a laptop whose desktop scales every program by 1.5, or 1080
 // lines at 168 DPI) the input, 发送 and the close button would lie past its

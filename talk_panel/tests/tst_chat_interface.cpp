@@ -451,14 +451,13 @@ private slots:
         const auto onScreen = [&screen](const QWidget *widget) {
             return screen.contains(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
         };
-        QVERIFY2(screen.contains(window->frameGeometry()),
-                 qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5x%6")
-                                .arg(window->x())
-                                .arg(window->y())
-                                .arg(window->width())
-                                .arg(window->height())
-                                .arg(screen.width())
-                                .arg(screen.height())));
+        QVERIFY2(screen.contains(window->frameGeometry()), qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5x%6")
+                                                                          .arg(window->x())
+                                                                          .arg(window->y())
+                                                                          .arg(window->width())
+                                                                          .arg(window->height())
+                                                                          .arg(screen.width())
+                                                                          .arg(screen.height())));
         PrivateChat *page = window->pageOf(kA.userIMAccount);
         QVERIFY(page);
         for (const char *name : {"textEdit", "pushButton_send", "pushButton_close"}) {

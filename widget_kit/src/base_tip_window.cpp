@@ -3,6 +3,7 @@
 #include "widget_kit/auto_resize.h"
 #include "widget_kit/screen_sized.h"
 #include "widget_kit/skin_handle.h"
+#include "widget_kit/window_fit.h"
 #include "widget_kit/window_translucency.h"
 
 #include <core_kit/program_folder.h>
@@ -84,8 +85,7 @@ void BaseTipWindow::setWidgetLayout()
     scale = factorForPointText(scale);
 
     const QSize size(static_cast<int>(348 * scale), static_cast<int>(200 * scale));
-    setMinimumSize(size);
-    resize(size);
+    window_fit::fit(this, size);
     setObjectName(QStringLiteral("BaseTipWindow"));
 
     m_pMainLayout = new QVBoxLayout(this);

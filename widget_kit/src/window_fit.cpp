@@ -42,6 +42,7 @@ public:
     }
 
     QSize wanted;
+    QSize ownMinimum; // the window's own smallest size when it was first fitted
     int shadow = 0;
     Take take = Take::SizeAndMinimum;
 
@@ -62,6 +63,10 @@ public:
                 m_window->resize(room);
             break;
         }
+        case Take::SizeOnly:
+            m_window->setMinimumSize(ownMinimum.boundedTo(sizeOnScreen(ownMinimum, area.size(), shadow)));
+            m_window->resize(size);
+            break;
         case Take::Fixed:
             m_window->setFixedSize(size);
             break;
@@ -168,8 +173,10 @@ QSize fit(QWidget *window, const QSize &wanted, int shadow, Take take)
     if (window == nullptr)
         return wanted;
     Keeper *keeper = keeperOf(window);
-    if (keeper == nullptr)
+    if (keeper == nullptr) {
         keeper = new Keeper(window);
+        keeper->ownMinimum = window->minimumSize();
+    }
     keeper->wanted = wanted;
     keeper->shadow = shadow;
     keeper->take = take;

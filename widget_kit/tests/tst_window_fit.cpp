@@ -85,6 +85,7 @@ private slots:
             << int(window_fit::Take::SizeAndMinimum) << QSize(100, 100) << 300 << true;
         QTest::newRow("minimum only, too tall")
             << int(window_fit::Take::MinimumOnly) << QSize(500, 2000) << 300 << true;
+        QTest::newRow("size only, too tall") << int(window_fit::Take::SizeOnly) << QSize(100, 100) << 300 << true;
         QTest::newRow("fixed, too tall") << int(window_fit::Take::Fixed) << QSize(100, 100) << 300 << false;
     }
     void fittingAWindow()
@@ -95,12 +96,18 @@ private slots:
         QFETCH(bool, resizable);
         QWidget window;
         window.resize(ownSize);
+        // Its own smallest size: higher than the screen, narrower than wanted.
+        const QSize ownMinimum(50, 5000);
+        window.setMinimumSize(ownMinimum);
         const QRect area = window_fit::availableArea(&window);
         QCOMPARE(area, QGuiApplication::primaryScreen()->availableGeometry());
         const QSize wanted(area.width() / 2, area.height() + extraHeight);
         const QSize expected(wanted.width(), std::min(wanted.height(), area.height()));
         QCOMPARE(window_fit::fit(&window, wanted, 0, window_fit::Take(take)), expected);
-        QCOMPARE(window.minimumSize(), expected);
+        if (window_fit::Take(take) == window_fit::Take::SizeOnly)
+            QCOMPARE(window.minimumSize(), QSize(ownMinimum.width(), area.height()));
+        else
+            QCOMPARE(window.minimumSize(), expected);
         QCOMPARE(window.maximumSize() == expected, !resizable);
         if (window_fit::Take(take) == window_fit::Take::MinimumOnly)
             QCOMPARE(window.size(), QSize(ownSize.width(), area.height())); // its own, kept on the screen

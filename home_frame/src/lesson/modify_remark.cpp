@@ -6,6 +6,7 @@
 #include <widget_kit/auto_resize.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_fit.h>
 #include <widget_kit/window_translucency.h>
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ ModifyRemark::ModifyRemark(QString text, QWidget *parent)
     connect(pb_close, &QPushButton::clicked, this, &QWidget::close);
     // Never below the form's minimum: its rows have fixed heights, and a
     // smaller dialog drew the buttons over the line edit.
-    setFixedSize(qMin(488, byTextScale(367)), qMin(210, byTextScale(163)));
+    window_fit::fit(this, QSize(qMin(488, byTextScale(367)), qMin(210, byTextScale(163))), 0, window_fit::Take::Fixed);
     // The caption's text is sized in points and grows with the screen; its
     // 14-px box cut the text's top above 100 % and above 96 DPI.
     label->setFixedHeight(byTextScale(14));

@@ -21,6 +21,7 @@ namespace window_fit {
 enum class Take {
     SizeAndMinimum, // resized to it, and it is the smallest size the student can drag to
     MinimumOnly,    // it is the smallest size; the window keeps its own size, kept inside the area
+    SizeOnly,       // resized to it; the window keeps its own smallest size, as far as the area holds it
     Fixed           // the window is exactly that size
 };
 

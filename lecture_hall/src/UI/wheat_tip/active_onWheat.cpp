@@ -6,6 +6,7 @@
 #include <widget_kit/base_round_label.h>
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
+#include <widget_kit/window_fit.h>
 #include <widget_kit/window_translucency.h>
 
 #include <QHBoxLayout>
@@ -62,9 +63,8 @@ void ActiveOnWheat::setupUi()
 {
     setObjectName(QStringLiteral("ActiveOnWheat"));
     setWindowTitle(QStringLiteral("ActiveOnWheat"));
-    resize(byScreenScale(357), byScreenScale(200));
-    setMinimumSize(byScreenScale(357), byScreenScale(200));
     setMaximumSize(byScreenScale(357), byScreenScale(204));
+    window_fit::fit(this, QSize(byScreenScale(357), byScreenScale(200)));
     // The skin paints the window's background through the style sheet.
     setAttribute(Qt::WA_StyledBackground);
 
