@@ -8,6 +8,41 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace {
+
+// Sets the desktop's work area (what a panel leaves of the screen) as a
+// desktop does: the root window's _NET_WORKAREA, which the X server tells
+// every program about.
+bool setWorkArea(const QRect &area)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const char name[] = "_NET_WORKAREA";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const uint32_t values[4] = {uint32_t(area.x()), uint32_t(area.y()), uint32_t(area.width()),
+                                uint32_t(area.height())};
+    const bool done = atom != nullptr && screen != nullptr;
+    if (done) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_CARDINAL, 32, 4,
+                            values);
+        xcb_flush(connection);
+    }
+    std::free(atom);
+    xcb_disconnect(connection);
+    return done;
+}
+
+} // namespace
+
 class TestWindowFit : public QObject
 {
     Q_OBJECT
@@ -116,6 +151,40 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(area.contains(QRect(window.pos(), window.size())));
+    }
+
+    // A fitted window follows its screen: when a panel takes part of it (or
+    // the window goes to another screen), it takes the new bounds by the
+    // same rule and moves inside them. Needs an X server (run on a virtual
+    // screen of its own).
+    void takesTheNewBoundsOfItsScreen()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server: registered to run on a virtual screen");
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect whole = screen->geometry();
+        QVERIFY(setWorkArea(whole));
+        QTRY_COMPARE(screen->availableGeometry(), whole);
+        QWidget window;
+        window.setWindowFlags(Qt::FramelessWindowHint);
+        const QSize wanted(400, whole.height() - 100);
+        QCOMPARE(window_fit::fit(&window, wanted, 10), wanted);
+        window.move(whole.width() - 500, 50);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), wanted);
+
+        // A panel 300 px high along the top.
+        const QRect area(0, 300, whole.width(), whole.height() - 300);
+        QVERIFY(setWorkArea(area));
+        QTRY_COMPARE(screen->availableGeometry(), area);
+        QTRY_COMPARE(window.size(), QSize(400, area.height() - 20));
+        QCOMPARE(window.minimumSize(), window.size());
+        QTRY_VERIFY(area.adjusted(10, 10, -10, -10).contains(window.geometry()));
+
+        // The panel gone: the window has its wanted size again.
+        QVERIFY(setWorkArea(whole));
+        QTRY_COMPARE(window.size(), wanted);
     }
 };
 
