@@ -141,7 +141,12 @@ void HomeFrame::switchTo(QWidget *page, bool resizable, const QString *title, Sh
         hostWindow->setWindowTitle(*title);
     // The page was sized for the screen; the window keeps to its screen's
     // bounds by the same rule, on this screen and on any it is moved to.
-    window_fit::fit(hostWindow, hostWindow->sizeForPage(pageSize), HomeFrameUI::shadowOutside());
+    // A page the student may resize keeps the size he gives it, within the
+    // screen; the others have their own size.
+    const QSize size = hostWindow->sizeForPage(pageSize);
+    hostWindow->resize(size);
+    window_fit::fit(hostWindow, size, HomeFrameUI::shadowOutside(),
+                    resizable ? window_fit::Take::MinimumOnly : window_fit::Take::SizeAndMinimum);
     hostWindow->update();
     hostWindow->moveToScreenCenter();
 }
