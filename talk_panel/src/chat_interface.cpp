@@ -680,6 +680,8 @@ void ChatInterface::initWindowSize()
         // At exactly 1.0 the window keeps the size its form was built with.
         window_fit::fit(this, designSize(scale), 0,
                         scale == 1.0f ? window_fit::Take::MinimumOnly : window_fit::Take::SizeAndMinimum);
+        // On another screen the pages give up what that one keeps off.
+        window_fit::whenRefitted(this, [this](const QSize &) { updatePageLayout(); });
         // It opens in the middle of its screen, whole.
         if (!isVisible())
             move(window_fit::centred(size(), window_fit::availableArea(this)));

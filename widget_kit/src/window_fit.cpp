@@ -45,6 +45,7 @@ public:
     QSize ownMinimum; // the window's own smallest size when it was first fitted
     int shadow = 0;
     Take take = Take::SizeAndMinimum;
+    std::function<void(const QSize &)> taken;
 
     QSize apply()
     {
@@ -113,7 +114,9 @@ private:
     {
         if (m_window->isFullScreen() || m_window->isMaximized())
             return;
-        apply();
+        const QSize size = apply();
+        if (taken)
+            taken(size);
         const QRect area = availableArea(m_window);
         const QPoint inside = keepInside(m_window->pos(), m_window->size(), area, shadow);
         if (inside != m_window->pos())
@@ -181,6 +184,14 @@ QSize fit(QWidget *window, const QSize &wanted, int shadow, Take take)
     keeper->shadow = shadow;
     keeper->take = take;
     return keeper->apply();
+}
+
+void whenRefitted(QWidget *window, std::function<void(const QSize &)> taken)
+{
+    if (window == nullptr)
+        return;
+    if (Keeper *keeper = keeperOf(window))
+        keeper->taken = std::move(taken);
 }
 
 } // namespace window_fit

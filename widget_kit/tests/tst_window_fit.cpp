@@ -34,7 +34,9 @@ bool setWorkArea(const QRect &area)
     if (done) {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_CARDINAL, 32, 4,
                             values);
-        xcb_flush(connection);
+        // A round trip: the server has made the change before this
+        // connection goes (requests still unread when it closes may be lost).
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
     std::free(atom);
     xcb_disconnect(connection);
@@ -163,12 +165,13 @@ private slots:
             QSKIP("needs an X server: registered to run on a virtual screen");
         QScreen *screen = QGuiApplication::primaryScreen();
         const QRect whole = screen->geometry();
-        QVERIFY(setWorkArea(whole));
-        QTRY_COMPARE(screen->availableGeometry(), whole);
+        QCOMPARE(screen->availableGeometry(), whole); // no panel on the virtual screen
         QWidget window;
         window.setWindowFlags(Qt::FramelessWindowHint);
         const QSize wanted(400, whole.height() - 100);
         QCOMPARE(window_fit::fit(&window, wanted, 10), wanted);
+        QList<QSize> taken;
+        window_fit::whenRefitted(&window, [&taken](const QSize &size) { taken.append(size); });
         window.move(whole.width() - 500, 50);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -180,6 +183,8 @@ private slots:
         QTRY_COMPARE(screen->availableGeometry(), area);
         QTRY_COMPARE(window.size(), QSize(400, area.height() - 20));
         QCOMPARE(window.minimumSize(), window.size());
+        QVERIFY(!taken.isEmpty());
+        QCOMPARE(taken.last(), window.size()); // the window lays itself out for it
         QTRY_VERIFY(area.adjusted(10, 10, -10, -10).contains(window.geometry()));
 
         // The panel gone: the window has its wanted size again.

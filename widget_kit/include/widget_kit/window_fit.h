@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 // The one rule by which every top-level window takes its size from the screen
@@ -48,5 +50,10 @@ WIDGET_KIT_EXPORT QPoint centred(const QSize &size, const QRect &available, int 
 // same rule and is moved inside them. Calling it again replaces the wanted
 // size.
 WIDGET_KIT_EXPORT QSize fit(QWidget *window, const QSize &wanted, int shadow = 0, Take take = Take::SizeAndMinimum);
+
+// Runs `taken` with the size `window` takes each time it takes the bounds of
+// another screen (after fit), so that the window can lay its parts out for
+// that size (a title that shortens, pages that give up height).
+WIDGET_KIT_EXPORT void whenRefitted(QWidget *window, std::function<void(const QSize &)> taken);
 
 } // namespace window_fit

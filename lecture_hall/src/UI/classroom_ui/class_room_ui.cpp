@@ -247,12 +247,17 @@ void ClassRoomUI::adjustSizeToScreen()
     AutoResize::GetInstance()->getScreenDpi(scale, bucket);
     // On every screen the window goes to it takes that screen's bounds.
     const QSize size = window_fit::fit(this, designSize(scale), ClassRoomShadow::PictureSide);
-    const int w = size.width();
+    window_fit::whenRefitted(this, [this](const QSize &taken) { layOutForWidth(taken.width()); });
+    if (bucket != DPI_100)
+        AutoResize::GetInstance()->setAutoResizeFlag(this, 15);
+    layOutForWidth(size.width());
+}
+
+void ClassRoomUI::layOutForWidth(int w)
+{
     // A window its screen keeps narrower than the title bar's design: the
     // title's texts shorten to the room left, the buttons stay.
     widget_title->setMinimumWidth(std::min(kTitleBarWidth, w - 2 * kInnerShadowBand));
-    if (bucket != DPI_100)
-        AutoResize::GetInstance()->setAutoResizeFlag(this, 15);
     // The side gives up its share of what the window lost below its narrowest
     // design, so that the video's bar keeps room for its controls.
     const int side = std::min(500, byScreenScale(334));

@@ -161,6 +161,8 @@ private:
     void initConnect();
     void initFocus();
     void adjustSizeToScreen();
+    // The title bar and the side for a window `w` pixels wide.
+    void layOutForWidth(int w);
     void showAndRaise();
     void showVideoFullScreen(bool fullScreen);
     bool isBoxOverFullScreen(QObject *shown) const;
