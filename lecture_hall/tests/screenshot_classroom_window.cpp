@@ -734,6 +734,105 @@ private slots:
         m_window->closeOpenInvitation();
     }
 
+    // A box the student must answer, already open when he asks for full
+    // screen (a double click on the video), stays seen: the invitation keeps
+    // its count in sight, and the video is not put over it.
+    void openBeforeFullScreen_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"invitation", "box"})
+            QTest::newRow(what) << what;
+    }
+
+    void openBeforeFullScreen()
+    {
+        if (!m_windowManager->asked())
+            QSKIP("runs on the screen with a window manager");
+        QFETCH(QString, what);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        showWindow();
+        QWidget *seen = nullptr;
+        std::unique_ptr<BaseTipWindow> box;
+        if (what == "invitation") {
+            m_window->setClassRoomInviteOnWheat(15);
+            seen = m_window->onWheatInvite();
+        } else {
+            box = std::make_unique<BaseTipWindow>(nullptr);
+            box->setPage(1);
+            box->setMsg(QStringLiteral("您当前网络状态不佳，请重新进入教室"));
+            box->show();
+            seen = box.get();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(seen));
+        QTest::qWait(300);
+        // His click on the video makes the window manager give the classroom
+        // the focus, as a click on any window does.
+        m_window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_window);
+        QWidget *player = m_window->leftUI()->playerWidget();
+        QTest::mouseDClick(player, Qt::LeftButton);
+        // Where the window went full screen, what the window manager made of
+        // it is on the screen once the video covers it.
+        if (m_window->isVideoFullScreen())
+            QTest::qWaitFor([&] { return QRect(player->mapToGlobal(QPoint()), player->size()) == m_window->screen()->geometry(); }, 3000);
+        presentFrame(reinterpret_cast<AVWindowHandle>(m_window->getChatRoomPlayerWinID()), 0);
+        QTest::qWait(300);
+        const double share = shareSeen(seen);
+        QVERIFY(save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                     QStringLiteral("open_before_full_screen_%1").arg(what)));
+        QVERIFY2(seen->isVisible() && share > 0.8, qPrintable(QStringLiteral("%1: %2 of it seen").arg(what).arg(share)));
+        // What the video's bar shows follows what the window does.
+        auto *full = m_window->leftUI()->findChild<QCheckBox *>(QStringLiteral("checkBox_fullScreen"));
+        QCOMPARE(full->isChecked(), m_window->isVideoFullScreen());
+        if (box)
+            box->hide();
+        m_window->closeOpenInvitation();
+    }
+
+    // Escape leaves full screen whatever in the classroom holds the keys: a
+    // mute lifted during full screen gives the hidden chat input the focus.
+    // A click on the video takes the keys back from the hidden input.
+    void escapeLeavesFullScreen_data()
+    {
+        QTest::addColumn<bool>("allMuted");
+        QTest::newRow("his mute lifted") << false;
+        QTest::newRow("the class's mute lifted") << true;
+    }
+
+    void escapeLeavesFullScreen()
+    {
+        if (!m_windowManager->asked())
+            QSKIP("runs on the screen with a window manager");
+        QFETCH(bool, allMuted);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        showWindow();
+        const QRect frame = m_window->frameGeometry();
+        QWidget *player = m_window->leftUI()->playerWidget();
+        QTest::mouseDClick(player, Qt::LeftButton);
+        QTRY_COMPARE(QRect(player->mapToGlobal(QPoint()), player->size()), m_window->screen()->geometry());
+
+        m_window->setMuteStatus(!allMuted, allMuted);
+        m_window->setMuteStatus(false, false);
+        QTest::qWait(300);
+        // The key goes where the X server sends it: to the classroom's window.
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY2(!m_window->isVideoFullScreen(), "Escape after the lift left full screen on");
+        QTRY_COMPARE(m_window->frameGeometry(), frame);
+
+        // Full screen again; the hidden input has the keys, a click on the
+        // video gives them to it.
+        QTest::mouseDClick(player, Qt::LeftButton);
+        QTRY_VERIFY(m_window->isVideoFullScreen());
+        m_window->setMuteStatus(!allMuted, allMuted);
+        m_window->setMuteStatus(false, false);
+        QTest::mouseClick(player, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), player);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_window->isVideoFullScreen());
+    }
+
     void afterClass()
     {
         chat();
