@@ -449,6 +449,8 @@ private slots:
         chat();
         showWindow();
         const void *before = m_window->getChatRoomPlayerWinID();
+        const QRect frame = m_window->frameGeometry();
+        const QSize least = m_window->minimumSize();
         m_window->leftUI()->findChild<QCheckBox *>("checkBox_fullScreen")->click();
         QWidget *player = m_window->leftUI()->playerWidget();
         QVERIFY(m_window->isVideoFullScreen());
@@ -457,6 +459,10 @@ private slots:
         QVERIFY(save(full, "full_screen"));
         QTest::keyClick(player, Qt::Key_Escape);
         QTest::qWait(300);
+        // The window is back where and as large as it was, with its least
+        // size, whether or not a window manager gives the size back.
+        QTRY_COMPARE(m_window->frameGeometry(), frame);
+        QCOMPARE(m_window->minimumSize(), least);
 
         // The collapse button hides the interaction side.
         QEvent enter(QEvent::Enter);
