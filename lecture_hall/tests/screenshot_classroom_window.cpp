@@ -26,6 +26,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -837,6 +841,60 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), player);
         QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!m_window->isVideoFullScreen());
+    }
+
+    // His text the room refused keeps its red reason in its row, whole: the
+    // reason wraps inside the row's width and the row grows to hold it.
+    void refusedTextShownWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short text") << QStringLiteral("老师好");
+        QTest::newRow("text of two lines") << QStringLiteral("老师，第二题的函数图像为什么和 x 轴没有交点？我算出来判别式小于零");
+    }
+
+    void refusedTextShownWhole()
+    {
+        QFETCH(QString, text);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        YBClassRoomHelp::ChatRoomMsgStruct own = row(0, "me", QStringLiteral("小明"), text);
+        own.messageId = QStringLiteral("own-1");
+        m_window->addChatMsg(own, true);
+        showWindow();
+        m_window->markChatMsgRefused(own.messageId, QStringLiteral("发送失败：您已被禁言"));
+        QTest::qWait(300);
+        auto *chat = m_window->findChild<QListWidget *>(QStringLiteral("listWidget_chat"));
+        QVERIFY(chat != nullptr && chat->count() > 0);
+        chat->scrollToBottom();
+        QTest::qWait(300);
+        QWidget *refused = chat->itemWidget(chat->item(chat->count() - 1));
+        QVERIFY(refused != nullptr);
+        auto *view = refused->findChild<QTextEdit *>(QStringLiteral("textEdit"));
+        QVERIFY(view != nullptr);
+        QVERIFY(save(screenOf(m_window), QStringLiteral("refused_text_%1").arg(QTest::currentDataTag()).replace(' ', '_')));
+        // Every line of the text lies inside the part of the row that is drawn.
+        const QRect shownArea =
+            QRect(view->viewport()->mapTo(refused, QPoint()), view->viewport()->size()).intersected(refused->rect());
+        const QRectF inside(0, 0, shownArea.width() + 1, shownArea.height() + 1);
+        QStringList cut;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QRectF line = block.layout()->lineAt(i).naturalTextRect().translated(block.layout()->position());
+                if (!inside.contains(line))
+                    cut << QStringLiteral("'%1' at %2,%3 %4 x %5")
+                               .arg(block.text().mid(block.layout()->lineAt(i).textStart(),
+                                                     block.layout()->lineAt(i).textLength()))
+                               .arg(line.x())
+                               .arg(line.y())
+                               .arg(line.width())
+                               .arg(line.height());
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("the row shows %1 x %2: ")
+                                               .arg(shownArea.width())
+                                               .arg(shownArea.height()) +
+                                           cut.join(QStringLiteral("; "))));
+        VERIFY_NOTHING_CUT(m_window);
     }
 
     void afterClass()
