@@ -18,12 +18,12 @@
 #include <widget_kit/screen_sized.h>
 #include <widget_kit/skin_handle.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
