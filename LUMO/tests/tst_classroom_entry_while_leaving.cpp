@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(chatLines().mid(before).filter(kConnecting).size(), 1);
         QCOMPARE(dropOutText(), QString());
 
-        // The room answers: entered, and the text goes when sent again.
+        // The room answers: entered, and the text goes by itself, once.
         if (linkLost) {
             QVERIFY(im().relogin(nim::kNIMResSuccess));
             settle();
@@ -323,14 +323,26 @@ private slots:
             im().enterStep(chat_room_join::entered(kRoom, kMe));
         }
         settle();
-        QVERIFY2(chatLines().value(chatLines().size() - 1).contains(QStringLiteral("聊天室连接成功")),
-                 qPrintable(chatLines().join(QLatin1String(" | "))));
+        // "Connected", then his text under it.
+        const QStringList lines = chatLines();
+        QVERIFY2(lines.value(lines.size() - 2).contains(QStringLiteral("聊天室连接成功")) &&
+                     lines.value(lines.size() - 1).contains(text),
+                 qPrintable(lines.join(QLatin1String(" | "))));
         QCOMPARE(chatLines().mid(before).filter(kConnecting).size(), 1);
-        part<QPushButton>("pushButton_send")->click();
-        settle();
         QCOMPARE(textsSent().size(), 1);
         QVERIFY2(textsSent().first().contains(text), qPrintable(textsSent().first()));
         QCOMPARE(chatInput()->toPlainText(), QString());
+        QCOMPARE(chatLines().filter(text).size(), 1);
+        // Entered again later (the link lost and back), nothing goes twice.
+        im().setClientLoginState(2);
+        QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry));
+        QVERIFY(im().disconnect());
+        settle();
+        QVERIFY(im().relogin(nim::kNIMResSuccess));
+        settle();
+        im().enterStep(chat_room_join::entered(kRoom, kMe));
+        settle();
+        QCOMPARE(textsSent().size(), 1);
     }
 
     // Every entry of the room reads the queue once, the classroom's own

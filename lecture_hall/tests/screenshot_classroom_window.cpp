@@ -26,6 +26,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -449,6 +453,8 @@ private slots:
         chat();
         showWindow();
         const void *before = m_window->getChatRoomPlayerWinID();
+        const QRect frame = m_window->frameGeometry();
+        const QSize least = m_window->minimumSize();
         m_window->leftUI()->findChild<QCheckBox *>("checkBox_fullScreen")->click();
         QWidget *player = m_window->leftUI()->playerWidget();
         QVERIFY(m_window->isVideoFullScreen());
@@ -457,6 +463,10 @@ private slots:
         QVERIFY(save(full, "full_screen"));
         QTest::keyClick(player, Qt::Key_Escape);
         QTest::qWait(300);
+        // The window is back where and as large as it was, with its least
+        // size, whether or not a window manager gives the size back.
+        QTRY_COMPARE(m_window->frameGeometry(), frame);
+        QCOMPARE(m_window->minimumSize(), least);
 
         // The collapse button hides the interaction side.
         QEvent enter(QEvent::Enter);
@@ -732,6 +742,159 @@ private slots:
         if (box)
             box->hide();
         m_window->closeOpenInvitation();
+    }
+
+    // A box the student must answer, already open when he asks for full
+    // screen (a double click on the video), stays seen: the invitation keeps
+    // its count in sight, and the video is not put over it.
+    void openBeforeFullScreen_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"invitation", "box"})
+            QTest::newRow(what) << what;
+    }
+
+    void openBeforeFullScreen()
+    {
+        if (!m_windowManager->asked())
+            QSKIP("runs on the screen with a window manager");
+        QFETCH(QString, what);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        showWindow();
+        QWidget *seen = nullptr;
+        std::unique_ptr<BaseTipWindow> box;
+        if (what == "invitation") {
+            m_window->setClassRoomInviteOnWheat(15);
+            seen = m_window->onWheatInvite();
+        } else {
+            box = std::make_unique<BaseTipWindow>(nullptr);
+            box->setPage(1);
+            box->setMsg(QStringLiteral("您当前网络状态不佳，请重新进入教室"));
+            box->show();
+            seen = box.get();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(seen));
+        QTest::qWait(300);
+        // His click on the video makes the window manager give the classroom
+        // the focus, as a click on any window does.
+        m_window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_window);
+        QWidget *player = m_window->leftUI()->playerWidget();
+        QTest::mouseDClick(player, Qt::LeftButton);
+        // Where the window went full screen, what the window manager made of
+        // it is on the screen once the video covers it.
+        if (m_window->isVideoFullScreen())
+            QTest::qWaitFor([&] { return QRect(player->mapToGlobal(QPoint()), player->size()) == m_window->screen()->geometry(); }, 3000);
+        presentFrame(reinterpret_cast<AVWindowHandle>(m_window->getChatRoomPlayerWinID()), 0);
+        QTest::qWait(300);
+        const double share = shareSeen(seen);
+        QVERIFY(save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                     QStringLiteral("open_before_full_screen_%1").arg(what)));
+        QVERIFY2(seen->isVisible() && share > 0.8, qPrintable(QStringLiteral("%1: %2 of it seen").arg(what).arg(share)));
+        // What the video's bar shows follows what the window does.
+        auto *full = m_window->leftUI()->findChild<QCheckBox *>(QStringLiteral("checkBox_fullScreen"));
+        QCOMPARE(full->isChecked(), m_window->isVideoFullScreen());
+        if (box)
+            box->hide();
+        m_window->closeOpenInvitation();
+    }
+
+    // Escape leaves full screen whatever in the classroom holds the keys: a
+    // mute lifted during full screen gives the hidden chat input the focus.
+    // A click on the video takes the keys back from the hidden input.
+    void escapeLeavesFullScreen_data()
+    {
+        QTest::addColumn<bool>("allMuted");
+        QTest::newRow("his mute lifted") << false;
+        QTest::newRow("the class's mute lifted") << true;
+    }
+
+    void escapeLeavesFullScreen()
+    {
+        if (!m_windowManager->asked())
+            QSKIP("runs on the screen with a window manager");
+        QFETCH(bool, allMuted);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        showWindow();
+        const QRect frame = m_window->frameGeometry();
+        QWidget *player = m_window->leftUI()->playerWidget();
+        QTest::mouseDClick(player, Qt::LeftButton);
+        QTRY_COMPARE(QRect(player->mapToGlobal(QPoint()), player->size()), m_window->screen()->geometry());
+
+        m_window->setMuteStatus(!allMuted, allMuted);
+        m_window->setMuteStatus(false, false);
+        QTest::qWait(300);
+        // The key goes where the X server sends it: to the classroom's window.
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY2(!m_window->isVideoFullScreen(), "Escape after the lift left full screen on");
+        QTRY_COMPARE(m_window->frameGeometry(), frame);
+
+        // Full screen again; the hidden input has the keys, a click on the
+        // video gives them to it.
+        QTest::mouseDClick(player, Qt::LeftButton);
+        QTRY_VERIFY(m_window->isVideoFullScreen());
+        m_window->setMuteStatus(!allMuted, allMuted);
+        m_window->setMuteStatus(false, false);
+        QTest::mouseClick(player, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), player);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_window->isVideoFullScreen());
+    }
+
+    // His text the room refused keeps its red reason in its row, whole: the
+    // reason wraps inside the row's width and the row grows to hold it.
+    void refusedTextShownWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short text") << QStringLiteral("老师好");
+        QTest::newRow("text of two lines") << QStringLiteral("老师，第二题的函数图像为什么和 x 轴没有交点？我算出来判别式小于零");
+    }
+
+    void refusedTextShownWhole()
+    {
+        QFETCH(QString, text);
+        m_window->setClassRoomLessonStatus(YBClassRoomHelp::COURSE_PLAYING);
+        chat();
+        YBClassRoomHelp::ChatRoomMsgStruct own = row(0, "me", QStringLiteral("小明"), text);
+        own.messageId = QStringLiteral("own-1");
+        m_window->addChatMsg(own, true);
+        showWindow();
+        m_window->markChatMsgRefused(own.messageId, QStringLiteral("发送失败：您已被禁言"));
+        QTest::qWait(300);
+        auto *chat = m_window->findChild<QListWidget *>(QStringLiteral("listWidget_chat"));
+        QVERIFY(chat != nullptr && chat->count() > 0);
+        chat->scrollToBottom();
+        QTest::qWait(300);
+        QWidget *refused = chat->itemWidget(chat->item(chat->count() - 1));
+        QVERIFY(refused != nullptr);
+        auto *view = refused->findChild<QTextEdit *>(QStringLiteral("textEdit"));
+        QVERIFY(view != nullptr);
+        QVERIFY(save(screenOf(m_window), QStringLiteral("refused_text_%1").arg(QTest::currentDataTag()).replace(' ', '_')));
+        // Every line of the text lies inside the part of the row that is drawn.
+        const QRect shownArea =
+            QRect(view->viewport()->mapTo(refused, QPoint()), view->viewport()->size()).intersected(refused->rect());
+        const QRectF inside(0, 0, shownArea.width() + 1, shownArea.height() + 1);
+        QStringList cut;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QRectF line = block.layout()->lineAt(i).naturalTextRect().translated(block.layout()->position());
+                if (!inside.contains(line))
+                    cut << QStringLiteral("'%1' at %2,%3 %4 x %5")
+                               .arg(block.text().mid(block.layout()->lineAt(i).textStart(),
+                                                     block.layout()->lineAt(i).textLength()))
+                               .arg(line.x())
+                               .arg(line.y())
+                               .arg(line.width())
+                               .arg(line.height());
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("the row shows %1 x %2: ")
+                                               .arg(shownArea.width())
+                                               .arg(shownArea.height()) +
+                                           cut.join(QStringLiteral("; "))));
+        VERIFY_NOTHING_CUT(m_window);
     }
 
     void afterClass()

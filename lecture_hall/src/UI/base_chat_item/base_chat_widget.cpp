@@ -111,6 +111,14 @@ void BaseChatWidget::showSysMsg(QString text, QString iconPath, QColor colour)
 void BaseChatWidget::markRefused(const QString &why)
 {
     textEdit->append(QStringLiteral("<span style=\"color:#e53935;\">%1</span>").arg(why.toHtmlEscaped()));
+    // The bubble was narrowed to the text it had; the reason may be wider.
+    // It opens to the row's width again and narrows to its new widest line
+    // (wrapping only where that is wider than the row), its height following.
+    // A row not laid out yet gets its width, and the fit, when it is.
+    if (textwidget->width() <= 0)
+        return;
+    textEdit->setFixedWidth(textwidget->width());
+    textEdit->updateGeometry();
 }
 
 void BaseChatWidget::slot_HeightChanged(int height)

@@ -422,11 +422,12 @@ void ClassRoomLeftUI::slot_sendFullScreenStatus(bool status)
         if (status)
             m_pHangButton->hide();
         emit signal_fullScreenChanged(status);
-        // Escape reaches the player's filter wherever the focus was.
-        if (status)
+        // The window may have refused full screen (a box is open), so its
+        // answer counts from here on. In full screen the player has the keys.
+        if (m_bFullScreen)
             widget_studentPlay->setFocus(Qt::OtherFocusReason);
     }
-    setFullScreenChecked(status);
+    setFullScreenChecked(m_bFullScreen);
 }
 
 void ClassRoomLeftUI::slot_sendPlayerStatus(bool status)
@@ -496,6 +497,9 @@ bool ClassRoomLeftUI::eventFilter(QObject *watched, QEvent *event)
             slot_sendFullScreenStatus(false);
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             slot_sendFullScreenStatus(!m_bFullScreen);
+        } else if (event->type() == QEvent::MouseButtonPress && m_bFullScreen) {
+            // A click on the picture takes the keys back from a hidden part.
+            widget_studentPlay->setFocus(Qt::MouseFocusReason);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -19,6 +19,7 @@
 #include <widget_kit/skin_handle.h>
 #include <widget_kit/window_fit.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -801,6 +803,17 @@ void ClassRoomUI::showVideoFullScreen(bool fullScreen)
 {
     if (fullScreen == m_bFullScreen)
         return;
+    if (fullScreen) {
+        // The video would cover a box he must answer (the invitation counts
+        // down under it): full screen waits until it is closed, and the box
+        // comes forward.
+        if (QWidget *box = openBoxToAnswer()) {
+            m_pLeftUI->slot_sendFullScreenStatus(false);
+            box->raise();
+            box->activateWindow();
+            return;
+        }
+    }
     m_bFullScreen = fullScreen;
     if (fullScreen) {
         m_fullScreenReturn = geometry();
@@ -852,9 +865,28 @@ bool ClassRoomUI::isBoxOverFullScreen(QObject *shown) const
     return type != Qt::ToolTip && type != Qt::Popup && type != Qt::Desktop;
 }
 
+// The program's boxes the student must answer that are open now: the
+// invitation and any question or notice box (the close question too).
+QWidget *ClassRoomUI::openBoxToAnswer() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible() && (window == m_pActiveOnWheat || qobject_cast<BaseTipWindow *>(window) != nullptr))
+            return window;
+    }
+    return nullptr;
+}
+
 bool ClassRoomUI::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_bFullScreen && event->type() == QEvent::Show && isBoxOverFullScreen(watched))
+        leaveFullScreen();
+    // Escape ends full screen wherever in the classroom the keys go: a
+    // hidden part (the chat input, given the focus when a mute is lifted)
+    // may hold them.
+    if (m_bFullScreen && event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this)
         leaveFullScreen();
     if (watched == m_pWatchedNative && event->type() == QEvent::Expose && m_bKeepAboveOnExpose &&
         m_pWatchedNative->isExposed()) {

@@ -166,6 +166,7 @@ private:
     void showAndRaise();
     void showVideoFullScreen(bool fullScreen);
     bool isBoxOverFullScreen(QObject *shown) const;
+    QWidget *openBoxToAnswer() const;
     void setLabelText(QLabel *label, const QString &text);
     void fitTitleToLabel();
     QNetworkAccessManager *downloadImage(const QString &url);

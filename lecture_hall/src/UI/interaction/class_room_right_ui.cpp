@@ -45,6 +45,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -257,6 +258,7 @@ void ClassRoomRightUI::Reset()
     slot_clearScreen();
     ui->lineEdit_search->setPlaceholderText(kSearchPlaceholder);
     ui->textEdit->clear();
+    sendOnEntry = false;
     setMuteStatus(false, false);
     if (reconnectTimer->isActive())
         reconnectTimer->stop();
@@ -473,9 +475,12 @@ void ClassRoomRightUI::slot_sendMsg()
     if (inputShowsPlaceholder())
         clearTextEdit();
     // Outside the chat room the message would go nowhere: it stays in the
-    // input box, to be sent once the room is entered.
-    if (classInterface != nullptr && !classInterface->isChatRoomEntered())
+    // input box and goes by itself once the room is entered.
+    if (classInterface != nullptr && !classInterface->isChatRoomEntered()) {
+        sendOnEntry = true;
         return;
+    }
+    sendOnEntry = false;
     if (ui->textEdit->CalculateTextNumber() > kMaxTextLength) {
         slot_MyTextMaxLength();
         return;
@@ -1030,6 +1035,21 @@ void ClassRoomRightUI::setReloginChatRoomStatus(const YBClassRoomHelp::ChatRoomM
     clearWheatList();
     hint(text, 1);
     addChatMsg(notice, false);
-    if (ok && entered)
+    if (ok && entered) {
         reconnectTimer->stop();
+        sendHeldText();
+    }
+}
+
+// The text he sent while the room connected goes once, after the room's
+// "connected" line; not when he emptied the input meanwhile, nor when the
+// room has muted him (the input then shows the mute instead of his text).
+void ClassRoomRightUI::sendHeldText()
+{
+    if (!std::exchange(sendOnEntry, false))
+        return;
+    if (classInterface == nullptr || !classInterface->isChatRoomEntered() || !ui->textEdit->isEnabled() ||
+        inputShowsPlaceholder() || ui->textEdit->document()->isEmpty())
+        return;
+    slot_sendMsg();
 }

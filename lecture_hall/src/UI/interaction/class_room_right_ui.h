@@ -158,6 +158,7 @@ private:
     void removeWheatEntry(const QString &accid);
     void popupMemberMenu();
     bool inputShowsPlaceholder() const;
+    void sendHeldText();
     void hint(const QString &text, int kind);
     void showAtaPromptOnChatTab();
     void fitMemberListToTab();
@@ -179,6 +180,7 @@ private:
     QTimer *sendTimer = nullptr;
     bool isSpectre = false;
     bool sendEnabled = true;
+    bool sendOnEntry = false; // 发送 pressed while the room connected
     int sendIntervalSec = 0;
     std::unique_ptr<ClassRoomRightForm> ui;
     ClassInterface *classInterface;
