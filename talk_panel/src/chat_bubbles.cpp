@@ -387,7 +387,7 @@ void BaseChatWidgetLeft::setImageMsg(ChatInterfaceHelp::ChatRoomMsgStruct m)
     showAvatar(m.senderIcon);
     lineEdit->setText(m.senderNick);
     showPlaceholder();
-    const QString lookup = picture_store::storedPicture(folderAccount, m.content);
+    const QString lookup = picture_store::storedPicture(folderAccount, m.content, m.ext);
     setLoadStatus(2);
     if (!lookup.isEmpty()) {
         // Kept from an earlier download.
@@ -418,8 +418,8 @@ void BaseChatWidgetLeft::setLoadStatus(int status)
 
 void BaseChatWidgetLeft::replyFinished(QNetworkReply *reply)
 {
-    if (reply->error() == QNetworkReply::NoError) {
-        if (picture_store::store(reply->readAll(), downloadPath)) {
+    if (const std::optional<QByteArray> bytes = picture_store::downloaded(reply)) {
+        if (picture_store::store(*bytes, downloadPath)) {
             showPicture(downloadPath);
             setLoadStatus(0);
         } else {
@@ -495,7 +495,7 @@ bool BaseChatWidgetRight::setImageMsg(ChatInterfaceHelp::ChatRoomMsgStruct m, bo
     if (!m.content.isEmpty() && QFileInfo(m.content).isFile()) {
         local = m.content;
     } else {
-        local = picture_store::storedPicture(folderAccount, m.content);
+        local = picture_store::storedPicture(folderAccount, m.content, m.ext);
     }
     if (m.sendFailed)
         showFailed(SendFailed);
@@ -558,8 +558,8 @@ void BaseChatWidgetRight::slot_reSendMsg()
 
 void BaseChatWidgetRight::replyFinished(QNetworkReply *reply)
 {
-    if (reply->error() == QNetworkReply::NoError) {
-        if (picture_store::store(reply->readAll(), downloadPath)) {
+    if (const std::optional<QByteArray> bytes = picture_store::downloaded(reply)) {
+        if (picture_store::store(*bytes, downloadPath)) {
             showPicture(downloadPath);
             sendTimer->stop();
             failed = false;

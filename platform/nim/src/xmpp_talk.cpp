@@ -828,7 +828,8 @@ nim::IMMessage XmppSession::toIMMessage(const QXmppMessage &stanza, const QDateT
     // A file another XMPP client shared: a picture when it is one by name,
     // else its address stays a text.
     if (!ourElement) {
-        if (const std::optional<SharedPicture> picture = sharedPicture(stanza.body(), stanza.outOfBandUrl())) {
+        if (const std::optional<SharedPicture> picture =
+                sharedPicture(stanza.body(), stanza.outOfBandUrl(), pictureHostsOf(m_settings))) {
             type = nim::kNIMMessageTypeImage;
             nim::IMImage image;
             image.url_ = picture->url.toStdString();

@@ -3,7 +3,8 @@
 // beside the client's own element), so the server archives it and it reaches
 // a partner on this client live, after his outage, in his history pages, in
 // his session row and unread count; a plain XMPP client gets a link, and a
-// picture such a client shares shows here as a picture. A picture whose send
+// picture such a client shares from the chat server shows here as a
+// picture (one elsewhere as a link). A picture whose send
 // failed is kept with its file: after a restart its chat shows it failed from
 // that file, and one press sends it once.
 
@@ -337,6 +338,13 @@ private slots:
         notes.setId(QStringLiteral("S2"));
         notes.setOutOfBandUrl(document);
         QVERIFY(plain.send(notes));
+        // A picture on a stranger's own server would be fetched as soon as
+        // the chat shows it: it stays a link.
+        const QString elsewhere = QStringLiteral("https://pics.stranger.example/share/cat.png");
+        QXmppMessage foreign = plain.chatMessage(studentJid, elsewhere);
+        foreign.setId(QStringLiteral("S3"));
+        foreign.setOutOfBandUrl(elsewhere);
+        QVERIFY(plain.send(foreign));
 
         const std::optional<nim::IMMessage> got = handed.waitFor("S1");
         QVERIFY2(got, "the shared picture did not arrive");
@@ -347,6 +355,10 @@ private slots:
         QVERIFY(text);
         QCOMPARE(int(text->type_), int(nim::kNIMMessageTypeText));
         QCOMPARE(QString::fromStdString(text->content_), document);
+        const std::optional<nim::IMMessage> link3 = handed.waitFor("S3");
+        QVERIFY(link3);
+        QCOMPARE(int(link3->type_), int(nim::kNIMMessageTypeText));
+        QCOMPARE(QString::fromStdString(link3->content_), elsewhere);
 
         const std::list<nim::IMMessage> page = openingPage(student, plainAccount);
         const std::optional<nim::IMMessage> kept = onPage(page, "S1");
@@ -355,7 +367,7 @@ private slots:
         QCOMPARE(QString::fromStdString(imageOf(*kept).url_), link.body());
         const std::optional<nim::SessionData> row = sessionWith(student, plainAccount);
         QVERIFY(row);
-        QCOMPARE(row->unread_count_, 2);
+        QCOMPARE(row->unread_count_, 3);
     }
 
     // P3 goes into a link gone silent and fails; its original file is gone
