@@ -6,7 +6,7 @@
 // picture such a client shares from the chat server shows here as a
 // picture (one elsewhere as a link). A picture whose send
 // failed is kept with its file: after a restart its chat shows it failed from
-// that file, and one press sends it once.
+// that file, and one press sends it once, as does a press while it uploads.
 
 #include "link_relay.h"
 #include "received_talk.h"
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(server.start());
         QVERIFY(files.isValid());
         QStringList accounts;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i)
                      << QStringLiteral("plain%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
@@ -451,6 +451,50 @@ private slots:
         // Nothing more comes late.
         QTest::qWait(500);
         QCOMPARE(handed.count("P3"), 1);
+    }
+
+    // P4 is pressed again while its picture is still on its way to the
+    // upload service (the slot's answer held back by his network): the
+    // picture is uploaded once and the partner gets it once; both presses
+    // are answered sent.
+    void aPicturePressedAgainWhileUploadingGoesOnce()
+    {
+        const std::string studentAccount = "student4";
+        const std::string mateAccount = "mate4";
+        QByteArray bytes;
+        const QString picture = makePicture(files, QStringLiteral("twice.png"), bytes);
+        QVERIFY(!picture.isEmpty());
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        nim_backend::XmppSettings through = server.settings();
+        through.port = relay.port();
+        Peer mate(server.settings());
+        Handed handed(mate);
+        QVERIFY(mate.login(mateAccount, kPassword));
+        Peer student(through);
+        QVERIFY(student.login(studentAccount, kPassword));
+
+        relay.stall(false);
+        sendPicture(student, mateAccount, "P4", picture);
+        sendPicture(student, mateAccount, "P4", picture);
+        // Answered by the backend's thread after both presses.
+        nim_api::TeamInfoListResult teams;
+        QVERIFY(student.callAndWait("nim_team_query_all_my_teams_info_async", nim_api::NoArgs(), teams));
+        relay.endStall();
+
+        const auto acks = [&] {
+            int n = 0;
+            for (const nim::SendMessageArc &ack : student.events<nim::SendMessageArc>(kAck))
+                n += ack.msg_id_ == "P4" && ack.rescode_ == nim::kNIMResSuccess ? 1 : 0;
+            return n;
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return acks() == 2; }, lumo_test::kWaitMs), "not both presses answered sent");
+        QVERIFY(handed.waitFor("P4"));
+        // The server routed whatever it took before it answered the sends,
+        // so the partner's next answer comes after every copy.
+        QVERIFY(sessionWith(mate, studentAccount));
+        QCOMPARE(handed.count("P4"), 1);
+        QCOMPARE(fetch(QString::fromStdString(imageOf(*handed.waitFor("P4")).url_), server.settings().caBundle), bytes);
     }
 
     void cleanupTestCase() { server.stop(); }
