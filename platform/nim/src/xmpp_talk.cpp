@@ -846,8 +846,8 @@ nim::IMMessage XmppSession::toIMMessage(const QXmppMessage &stanza, const QDateT
         message.attach_ = xmpp_stanza::childText(ext, QStringLiteral("attach"));
         message.msg_setting_.server_ext_ = xmpp_stanza::childText(ext, QStringLiteral("sext"));
     }
-    // A file another XMPP client shared: a picture when it is one by name,
-    // else its address stays a text.
+    // A file another XMPP client shared: a picture when it is one by name
+    // on a trusted host, else its address stays a text.
     if (!ourElement) {
         if (const std::optional<SharedPicture> picture =
                 sharedPicture(stanza.body(), stanza.outOfBandUrl(), pictureHostsOf(m_settings))) {
