@@ -91,8 +91,11 @@ QNetworkReply *fetch(QNetworkAccessManager &manager, const QString &url, int tra
         if (length.isValid())
             refuseWhenTooLarge(reply, length.toLongLong());
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply](qint64 received, qint64) { refuseWhenTooLarge(reply, received); });
+    // What came is read only at the end, so all of it is still available;
+    // readyRead tells every arrival (the progress signal leaves some out,
+    // and one left out before a stall would wait for the time-out).
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply] { refuseWhenTooLarge(reply, reply->bytesAvailable()); });
     return reply;
 }
 

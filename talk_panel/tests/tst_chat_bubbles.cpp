@@ -695,6 +695,8 @@ private slots:
         const QByteArray fifty(50 * 1024 * 1024, 'x');
         QTest::newRow("a whole 50 MB file") << fifty << qint64(-1) << qint64(-1);
         QTest::newRow("50 MB declared, the rest held back") << fifty << qint64(-1) << qint64(1024 * 1024);
+        QTest::newRow("no length told, 11 MB sent, the rest held back")
+            << fifty << lumo_test::CannedAnswer::kNoLength << qint64(11 * 1024 * 1024);
         QTest::newRow("a small png declaring 30000 x 30000") << declaredPng(30000, 30000) << qint64(-1) << qint64(-1);
         QTest::newRow("a png 9000 px wide") << pngOfSize(9000, 8) << qint64(-1) << qint64(-1);
         QTest::newRow("an HTML page named .png")
@@ -712,6 +714,9 @@ private slots:
         QFETCH(qint64, sent);
         const QByteArray path = "/pics/" + QByteArray(QTest::currentDataTag()).toPercentEncoding() + ".png";
         m_server->setAnswer("GET", path, picture(body).heldBack(declared, sent));
+        // An answer waited for to its end fails only by this time-out, which
+        // comes after the test has given up.
+        ChatBubbleBase::setDownloadTimeoutForTesting(2 * lumo_test::kWaitMs);
         const QString url = m_server->baseUrl() + QString::fromLatin1(path);
         Row row;
         auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));

@@ -109,8 +109,9 @@ QByteArray serialise(const CannedAnswer &answer)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
     out += "Content-Type: " + answer.contentType + "\r\n";
-    out += "Content-Length: " +
-           QByteArray::number(answer.declaredLength >= 0 ? answer.declaredLength : answer.body.size()) + "\r\n";
+    if (answer.declaredLength != CannedAnswer::kNoLength)
+        out += "Content-Length: " +
+               QByteArray::number(answer.declaredLength >= 0 ? answer.declaredLength : answer.body.size()) + "\r\n";
     out += "Connection: close\r\n";
     for (const auto &header : answer.headers)
         out += header.first + ": " + header.second + "\r\n";

@@ -37,9 +37,11 @@ struct CannedAnswer
     int delayMs = 0;
     // Sends only this many bytes of the body, then keeps the connection open
     // without a word more (-1: the whole body); `declaredLength` (-1: the
-    // body's size) is what Content-Length says.
+    // body's size) is what Content-Length says (kNoLength: no such header,
+    // the body ends with the connection).
     qint64 sentBytes = -1;
     qint64 declaredLength = -1;
+    static constexpr qint64 kNoLength = -2;
 
     static CannedAnswer json(const QByteArray &body, int status = 200);
     static CannedAnswer text(const QByteArray &body, int status = 200);
