@@ -341,6 +341,16 @@ bool ChatBubbleBase::startDownload()
     return true;
 }
 
+bool ChatBubbleBase::showAsLink()
+{
+    if (!picture_store::isLinkOnly(msg.content))
+        return false;
+    textEdit->clear();
+    textEdit->ShowConntentString(msg.content);
+    fitText();
+    return true;
+}
+
 void ChatBubbleBase::releaseManager()
 {
     if (!manager)
@@ -386,6 +396,10 @@ void BaseChatWidgetLeft::setImageMsg(ChatInterfaceHelp::ChatRoomMsgStruct m)
     msg = m;
     showAvatar(m.senderIcon);
     lineEdit->setText(m.senderNick);
+    if (showAsLink()) {
+        setLoadStatus(0);
+        return;
+    }
     showPlaceholder();
     const QString lookup = picture_store::storedPicture(folderAccount, m.content, m.ext);
     setLoadStatus(2);
@@ -501,7 +515,7 @@ bool BaseChatWidgetRight::setImageMsg(ChatInterfaceHelp::ChatRoomMsgStruct m, bo
         showFailed(SendFailed);
     if (!local.isEmpty()) {
         showPicture(local);
-    } else {
+    } else if (!showAsLink()) {
         showPlaceholder();
         if (!startDownload())
             showFailed(LoadFailed);

@@ -32,6 +32,11 @@ void refuseWhenTooLarge(QNetworkReply *reply, qint64 bytes)
     reply->abort();
 }
 
+bool isTrustedHost(const QUrl &address)
+{
+    return ClientConfig::instance().pictureHosts().contains(address.host().toLower());
+}
+
 } // namespace
 
 QString folderOf(const QString &account)
@@ -71,7 +76,16 @@ bool isFetchable(const QString &url)
 {
     const QUrl address(url, QUrl::StrictMode);
     return address.isValid() && address.scheme().toLower() == QLatin1String("https") && !address.fileName().isEmpty() &&
-           ClientConfig::instance().pictureHosts().contains(address.host().toLower());
+           isTrustedHost(address);
+}
+
+bool isLinkOnly(const QString &url)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    return scheme == QLatin1String("http") || (scheme == QLatin1String("https") && !isTrustedHost(address));
 }
 
 QNetworkReply *fetch(QNetworkAccessManager &manager, const QString &url, int transferTimeoutMs)

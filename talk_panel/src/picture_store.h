@@ -44,6 +44,9 @@ QString targetPath(const QString &folder, const QString &url, const QString &ext
 
 // Whether `url` is fetched by itself: https, on a trusted host, naming a file.
 bool isFetchable(const QString &url);
+// A web address not fetched for where it lies (plain http, a host not
+// trusted): it stays a link the student may open himself.
+bool isLinkOnly(const QString &url);
 
 // A GET with the default TLS checks plus the configured CA bundle, aborted
 // when no byte moves for `transferTimeoutMs` or when the answer is (or says

@@ -537,30 +537,46 @@ private slots:
                                       << "https://127.0.0.1/pics/";
         QTest::newRow("account leaves the folder") << "../elsewhere"
                                                    << "https://127.0.0.1/pics/a.png";
-        // Fetched, they would tell a stranger's server the student's
-        // address as soon as the chat opens.
-        QTest::newRow("a stranger's plain http address") << "partner"
-                                                         << "http://127.0.0.1:%1/pics/a.png";
-        QTest::newRow("a foreign https host") << "partner"
-                                              << "https://localhost:%1/pics/a.png";
     }
 
-    // Nothing is asked of any server: the failed mark shows at once, on
-    // either side.
     void refusedAddressesFailAtOnce()
     {
         QFETCH(QString, account);
         QFETCH(QString, url);
-        const QString address = url.arg(m_server->port());
         Row row;
         auto *bubble = row.add<BaseChatWidgetLeft>(account);
-        bubble->setImageMsg(message(1, address, ".png"));
+        bubble->setImageMsg(message(1, url, ".png"));
         QVERIFY(bubble->statusShown());
         QCOMPARE(bubble->statusPage(), 0);
-        auto *own = row.add<BaseChatWidgetRight>(account);
-        own->setImageMsg(message(1, address, ".png"), true);
-        QCOMPARE(own->failureKind(), int(BaseChatWidgetRight::LoadFailed));
-        QVERIFY(own->statusShown());
+    }
+
+    // Fetched, they would tell a stranger's server the student's address as
+    // soon as the chat opens: nothing is asked of any server, and either
+    // side shows the address as a link he may open himself.
+    void untrustedAddressesStayLinks_data()
+    {
+        QTest::addColumn<QString>("address");
+        // Names that never resolve: nothing may leave the machine, even
+        // from a bubble that wrongly fetches.
+        QTest::newRow("a stranger's plain http address") << "http://pics.stranger.test/share/a.png";
+        QTest::newRow("a foreign https host") << "https://pics.stranger.test/share/a.png";
+    }
+
+    void untrustedAddressesStayLinks()
+    {
+        QFETCH(QString, address);
+        Row row;
+        auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+        left->setImageMsg(message(1, address, ".png"));
+        auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("partner"));
+        right->setImageMsg(message(1, address, ".png"), true);
+        for (ChatBubbleBase *bubble : {static_cast<ChatBubbleBase *>(left), static_cast<ChatBubbleBase *>(right)}) {
+            QVERIFY(!bubble->statusShown());
+            const QString html = bubble->textView()->toHtml();
+            QVERIFY2(html.contains(QStringLiteral("href=\"%1\"").arg(address)), qPrintable(html));
+            QVERIFY2(!html.contains(QStringLiteral("<img")), qPrintable(html));
+        }
+        QVERIFY(!right->isFailed());
     }
 
     // A picture is kept under a digest of its whole address with the
