@@ -313,3 +313,15 @@ QStringList ClientConfig::socialTokenHosts() const
     }
     return hosts;
 }
+
+QStringList ClientConfig::pictureHosts() const
+{
+    QStringList hosts;
+    for (const char *key : {"im/xmppUploadService", "im/xmppHost", "im/xmppDomain", "api/main", "api/classroom",
+                            "api/login", "api/resource", "web/main", "web/mobile"}) {
+        const QString host = HostAddress::parse(value(QLatin1String(key))).host.trimmed().toLower();
+        if (!host.isEmpty() && !hosts.contains(host))
+            hosts << host;
+    }
+    return hosts;
+}

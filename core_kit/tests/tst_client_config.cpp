@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(ClientConfig::instance().value(key), value);
     }
 
+    // Pictures come from the chat server's hosts and the school's own, by
+    // host name alone (any port, any case); the share services and the
+    // plain-HTTP helpers are no picture hosts.
+    void pictureHostsAreTheChatServersAndTheSchools()
+    {
+        lumo_test::TempProgramFolder folder;
+        folder.writeConfig({{QStringLiteral("im/xmppUploadService"), QStringLiteral("Upload.IM.test")},
+                            {QStringLiteral("im/xmppHost"), QStringLiteral("")},
+                            {QStringLiteral("im/xmppDomain"), QStringLiteral("im.test")},
+                            {QStringLiteral("api/main"), QStringLiteral("api.test:4443")},
+                            {QStringLiteral("api/classroom"), QStringLiteral("api.test:4443")},
+                            {QStringLiteral("api/login"), QStringLiteral("passport.test")},
+                            {QStringLiteral("api/resource"), QStringLiteral("res.test:8443")},
+                            {QStringLiteral("web/main"), QStringLiteral("www.test")},
+                            {QStringLiteral("web/mobile"), QStringLiteral("m.test")},
+                            {QStringLiteral("net/logCollector"), QStringLiteral("log.test")},
+                            {QStringLiteral("share/qq"), QStringLiteral("qq.test")}});
+        QCOMPARE(ClientConfig::instance().pictureHosts(),
+                 (QStringList{QStringLiteral("upload.im.test"), QStringLiteral("im.test"), QStringLiteral("api.test"),
+                              QStringLiteral("passport.test"), QStringLiteral("res.test"), QStringLiteral("www.test"),
+                              QStringLiteral("m.test")}));
+    }
+
     void tokenHostsAreTrimmed()
     {
         lumo_test::TempProgramFolder folder;

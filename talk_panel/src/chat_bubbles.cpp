@@ -341,6 +341,16 @@ bool ChatBubbleBase::startDownload()
     return true;
 }
 
+bool ChatBubbleBase::showAsLink()
+{
+    if (!picture_store::isLinkOnly(msg.content))
+        return false;
+    textEdit->clear();
+    textEdit->ShowConntentString(msg.content);
+    fitText();
+    return true;
+}
+
 void ChatBubbleBase::releaseManager()
 {
     if (!manager)
@@ -386,8 +396,12 @@ void BaseChatWidgetLeft::setImageMsg(ChatInterfaceHelp::ChatRoomMsgStruct m)
     msg = m;
     showAvatar(m.senderIcon);
     lineEdit->setText(m.senderNick);
+    if (showAsLink()) {
+        setLoadStatus(0);
+        return;
+    }
     showPlaceholder();
-    const QString lookup = picture_store::storedPicture(folderAccount, m.content);
+    const QString lookup = picture_store::storedPicture(folderAccount, m.content, m.ext);
     setLoadStatus(2);
     if (!lookup.isEmpty()) {
         // Kept from an earlier download.
@@ -418,8 +432,8 @@ void BaseChatWidgetLeft::setLoadStatus(int status)
 
 void BaseChatWidgetLeft::replyFinished(QNetworkReply *reply)
 {
-    if (reply->error() == QNetworkReply::NoError) {
-        if (picture_store::store(reply->readAll(), downloadPath)) {
+    if (const std::optional<QByteArray> bytes = picture_store::downloaded(reply)) {
+        if (picture_store::store(*bytes, downloadPath)) {
             showPicture(downloadPath);
             setLoadStatus(0);
         } else {
@@ -495,13 +509,13 @@ bool BaseChatWidgetRight::setImageMsg(ChatInterfaceHelp::ChatRoomMsgStruct m, bo
     if (!m.content.isEmpty() && QFileInfo(m.content).isFile()) {
         local = m.content;
     } else {
-        local = picture_store::storedPicture(folderAccount, m.content);
+        local = picture_store::storedPicture(folderAccount, m.content, m.ext);
     }
     if (m.sendFailed)
         showFailed(SendFailed);
     if (!local.isEmpty()) {
         showPicture(local);
-    } else {
+    } else if (!showAsLink()) {
         showPlaceholder();
         if (!startDownload())
             showFailed(LoadFailed);
@@ -558,8 +572,8 @@ void BaseChatWidgetRight::slot_reSendMsg()
 
 void BaseChatWidgetRight::replyFinished(QNetworkReply *reply)
 {
-    if (reply->error() == QNetworkReply::NoError) {
-        if (picture_store::store(reply->readAll(), downloadPath)) {
+    if (const std::optional<QByteArray> bytes = picture_store::downloaded(reply)) {
+        if (picture_store::store(*bytes, downloadPath)) {
             showPicture(downloadPath);
             sendTimer->stop();
             failed = false;

@@ -53,6 +53,9 @@ protected:
     // Starts downloading msg's picture into the account's picture folder;
     // false (and no request) when its address or name is refused.
     bool startDownload();
+    // Shows msg's address as a link instead of a picture when it is one not
+    // fetched for where it lies; false otherwise.
+    bool showAsLink();
     // Shows a picture file in the view, replacing what it showed.
     void showPicture(const QString &path);
     void showPlaceholder();

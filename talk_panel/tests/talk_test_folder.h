@@ -2,7 +2,7 @@
 
 // A temporary program folder for one test program, with the build's skin
 // linked into it (so windows load their sheets and pictures as the client
-// does) and the test CA trusted for picture downloads.
+// does) and the test CA and 127.0.0.1 trusted for picture downloads.
 #include <talk_panel/chat_interface_help.h>
 #include <test_support/fixture_server.h>
 #include <test_support/temp_program_folder.h>
@@ -19,7 +19,10 @@ public:
     {
         const QString skin = qEnvironmentVariable("LUMO_SKIN_FOLDER");
         m_linked = QFile::link(skin + QStringLiteral("/resources"), m_folder->filePath(QStringLiteral("resources")));
-        m_folder->writeConfig({{QStringLiteral("tls/caBundle"), lumo_test::FixtureServer::caCertificatePath()}});
+        // The fixture server at 127.0.0.1 stands for the chat server's
+        // upload service, the one host pictures are fetched from.
+        m_folder->writeConfig({{QStringLiteral("tls/caBundle"), lumo_test::FixtureServer::caCertificatePath()},
+                               {QStringLiteral("im/xmppUploadService"), QStringLiteral("127.0.0.1")}});
     }
 
     // The skin is there (its pictures rendered by the build).

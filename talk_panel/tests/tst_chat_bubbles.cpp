@@ -11,6 +11,8 @@
 #include <widget_kit/my_text_browser.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
@@ -36,6 +38,51 @@ QByteArray pngBytes()
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray pngOfSize(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The CRC-32 a png chunk ends with.
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A few dozen bytes of png whose header declares `width` x `height` pixels,
+// with a sliver of image data: what a decoder makes of it is the size it
+// allocates.
+QByteArray declaredPng(quint32 width, quint32 height)
+{
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        stream << quint32(data.size());
+        stream.writeRawData((type + data).constData(), type.size() + data.size());
+        stream << pngCrc(type + data);
+        return out;
+    };
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
+    stream << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
+    // qCompress puts the length before the zlib stream a png holds.
+    const QByteArray rows = qCompress(QByteArray(64, '\0')).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", rows) +
+           chunk("IEND", QByteArray());
 }
 
 lumo_test::CannedAnswer picture(const QByteArray &bytes)
@@ -357,13 +404,13 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("ext");
-        QTest::addColumn<QString>("stored"); // empty: nothing stored
+        QTest::addColumn<QString>("stored"); // the stored file's suffix; empty: nothing stored
         QTest::addColumn<bool>("failed");
         QTest::addColumn<bool>("reported");
         QTest::newRow("loaded") << QByteArray("/pics/a1") << 200 << ".jpg"
-                                << "a1.jpg" << false << false;
+                                << ".jpg" << false << false;
         QTest::newRow("gif kept still as png") << QByteArray("/pics/anim.gif") << 200 << ".gif"
-                                               << "anim.gif.png" << false << false;
+                                               << ".png" << false << false;
         QTest::newRow("undecodable") << QByteArray("/pics/bad") << 200 << ".png"
                                      << "" << true << true;
         QTest::newRow("not found") << QByteArray("/pics/gone") << 404 << ".png"
@@ -386,19 +433,20 @@ private slots:
         Row row;
         auto *bubble = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
         QSignalSpy report(bubble, &BaseChatWidgetLeft::signal_reportMainHisChatFailed);
-        bubble->setImageMsg(message(1, m_server->baseUrl() + QString::fromLatin1(path), ext));
+        const QString url = m_server->baseUrl() + QString::fromLatin1(path);
+        bubble->setImageMsg(message(1, url, ext));
         QVERIFY(bubble->statusShown());
         QCOMPARE(bubble->statusPage(), 1);
         // Never an endless spinner: loaded (status hidden) or the reload button.
         LUMO_WAIT_VERIFY(!bubble->statusShown() || bubble->statusPage() == 0, lumo_test::kWaitMs, QString());
         QCOMPARE(bubble->statusShown(), failed);
         QCOMPARE(report.count(), reported ? 1 : 0);
-        const QDir folder(m_folder->filePath(QStringLiteral("pic/partner")));
-        if (!stored.isEmpty())
-            QVERIFY2(!QImage(folder.filePath(stored)).isNull(), qPrintable(folder.entryList().join(',')));
-        else
-            QCOMPARE(folder.entryList({QString::fromLatin1(path.mid(path.lastIndexOf('/') + 1)) + '*'}, QDir::Files),
-                     QStringList());
+        const QString kept = picture_store::targetPath(m_folder->filePath(QStringLiteral("pic/partner")), url, ext);
+        QCOMPARE(QFileInfo::exists(kept), !stored.isEmpty());
+        if (!stored.isEmpty()) {
+            QVERIFY(kept.endsWith(stored));
+            QVERIFY(!QImage(kept).isNull());
+        }
         // One picture folder for every partner, none beside it.
         QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("partner"))));
     }
@@ -407,10 +455,9 @@ private slots:
     {
         QTest::addColumn<int>("scheme");
         QTest::addColumn<bool>("stalls");
-        // Plain HTTP for the stall: the requests reach the server at once,
-        // where a TLS handshake on a busy machine could outlast the short
-        // time-out and show no stall at all.
-        QTest::newRow("server stalls") << int(lumo_test::FixtureServer::Scheme::Http) << true;
+        // Pictures come over https only; the time-out below leaves a TLS
+        // handshake on a busy machine the time to reach the server.
+        QTest::newRow("server stalls") << int(lumo_test::FixtureServer::Scheme::Https) << true;
         QTest::newRow("certificate names another host")
             << int(lumo_test::FixtureServer::Scheme::HttpsHostNamesOnly) << false;
     }
@@ -424,7 +471,7 @@ private slots:
         lumo_test::FixtureServer server{lumo_test::FixtureServer::Scheme(scheme)};
         QVERIFY(server.isListening());
         server.setAnswer("GET", "/pics/held", stalls ? lumo_test::CannedAnswer::stall() : picture(pngBytes()));
-        ChatBubbleBase::setDownloadTimeoutForTesting(1000);
+        ChatBubbleBase::setDownloadTimeoutForTesting(3000);
         const QString url = server.baseUrl() + "/pics/held";
         Row row;
         auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("stranger"));
@@ -438,25 +485,30 @@ private slots:
         QCOMPARE(QDir(m_folder->filePath(QStringLiteral("pic/stranger"))).entryList(QDir::Files), QStringList());
     }
 
-    void picturesStoredTheEarlierWayAreStillShown()
+    // A file kept under a picture's last name (as pictures once were, in a
+    // folder of the partner's own beside the programs, or in the picture
+    // folder) may be another picture of that name: the address's own picture
+    // is fetched and shown.
+    void aFileOfTheSameNameIsNotTakenForThePicture()
     {
-        // Before, each partner had a folder of its own beside the programs.
+        QImage other(20, 20, QImage::Format_RGB32);
+        other.fill(Qt::green);
         const QString earlier = m_folder->filePath(QStringLiteral("old_friend/pic"));
+        const QString current = picture_store::folderOf(QStringLiteral("old_friend"));
         QVERIFY(QDir().mkpath(earlier));
-        QImage kept(20, 20, QImage::Format_RGB32);
-        kept.fill(Qt::green);
-        QVERIFY(kept.save(earlier + QStringLiteral("/kept.png"), "PNG"));
+        QVERIFY(other.save(earlier + QStringLiteral("/kept.png"), "PNG"));
+        QVERIFY(other.save(current + QStringLiteral("/kept.png"), "PNG"));
+        m_server->setAnswer("GET", "/pics/kept.png", picture(pngBytes()));
         m_server->clearRequests();
+        const QString url = m_server->baseUrl() + "/pics/kept.png";
         Row row;
         auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("old_friend"));
-        left->setImageMsg(message(1, m_server->baseUrl() + "/pics/kept.png", ".png"));
-        auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("old_friend"));
-        right->setImageMsg(message(1, m_server->baseUrl() + "/pics/kept.png", ".png"), true);
-        QVERIFY(!left->statusShown());
-        QVERIFY(!right->statusShown());
-        QVERIFY(left->textView()->toHtml().contains(QStringLiteral("old_friend/pic/kept.png")));
-        QVERIFY(right->textView()->toHtml().contains(QStringLiteral("old_friend/pic/kept.png")));
-        QCOMPARE(m_server->requestCount(), 0);
+        left->setImageMsg(message(1, url, ".png"));
+        LUMO_WAIT_VERIFY(!left->statusShown(), lumo_test::kWaitMs, QString());
+        const QString kept = picture_store::targetPath(current, url, ".png");
+        QVERIFY(left->textView()->toHtml().contains(kept));
+        QCOMPARE(QImage(kept).pixelColor(0, 0), QColor("#F5A623"));
+        QCOMPARE(m_server->requestCount(), 1);
     }
 
     void reloadAfterFailure()
@@ -469,7 +521,8 @@ private slots:
         LUMO_WAIT_COMPARE(bubble->statusPage(), 0, lumo_test::kWaitMs);
         bubble->findChild<QPushButton *>(QStringLiteral("pushButton_msgStatus"))->click();
         LUMO_WAIT_VERIFY(!bubble->statusShown(), lumo_test::kWaitMs, QString());
-        QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("pic/partner/flaky.png"))));
+        QVERIFY(QFileInfo::exists(picture_store::targetPath(m_folder->filePath(QStringLiteral("pic/partner")),
+                                                            m_server->baseUrl() + "/pics/flaky", ".png")));
     }
 
     void refusedAddressesFailAtOnce_data()
@@ -497,66 +550,202 @@ private slots:
         QCOMPARE(bubble->statusPage(), 0);
     }
 
+    // Fetched, they would tell a stranger's server the student's address as
+    // soon as the chat opens: nothing is asked of any server, and either
+    // side shows the address as a link he may open himself.
+    void untrustedAddressesStayLinks_data()
+    {
+        QTest::addColumn<QString>("address");
+        // Names that never resolve: nothing may leave the machine, even
+        // from a bubble that wrongly fetches.
+        QTest::newRow("a stranger's plain http address") << "http://pics.stranger.test/share/a.png";
+        QTest::newRow("a foreign https host") << "https://pics.stranger.test/share/a.png";
+    }
+
+    void untrustedAddressesStayLinks()
+    {
+        QFETCH(QString, address);
+        Row row;
+        auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+        left->setImageMsg(message(1, address, ".png"));
+        auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("partner"));
+        right->setImageMsg(message(1, address, ".png"), true);
+        for (ChatBubbleBase *bubble : {static_cast<ChatBubbleBase *>(left), static_cast<ChatBubbleBase *>(right)}) {
+            QVERIFY(!bubble->statusShown());
+            const QString html = bubble->textView()->toHtml();
+            QVERIFY2(html.contains(QStringLiteral("href=\"%1\"").arg(address)), qPrintable(html));
+            QVERIFY2(!html.contains(QStringLiteral("<img")), qPrintable(html));
+        }
+        QVERIFY(!right->isFailed());
+    }
+
+    // A picture is kept under a digest of its whole address with the
+    // message's extension (as accepted): whatever the address or extension
+    // holds, the file stays inside the folder.
     void storedNamesStayInside_data()
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("ext");
-        QTest::addColumn<QString>("name"); // empty: refused
+        QTest::addColumn<QString>("suffix");
         QTest::newRow("plain") << "https://h/p/abc"
                                << ".jpg"
-                               << "abc.jpg";
+                               << ".jpg";
         QTest::newRow("upper case kept") << "https://h/p/abc"
                                          << ".JPG"
-                                         << "abc.JPG";
+                                         << ".JPG";
         QTest::newRow("gif") << "https://h/p/abc"
                              << ".GIF"
-                             << "abc.png";
+                             << ".png";
         QTest::newRow("no dot") << "https://h/p/abc"
                                 << "png"
-                                << "abc.png";
+                                << ".png";
         QTest::newRow("just a dot") << "https://h/p/abc"
                                     << "."
-                                    << "abc.png";
+                                    << ".png";
         QTest::newRow("too long") << "https://h/p/abc"
                                   << ".jpegxx"
-                                  << "abc.png";
+                                  << ".png";
         QTest::newRow("not a picture") << "https://h/p/abc"
                                        << ".exe"
-                                       << "abc.png";
+                                       << ".png";
         QTest::newRow("climbing extension") << "https://h/p/abc"
                                             << "/../../x"
-                                            << "abc.png";
+                                            << ".png";
         QTest::newRow("separator in extension") << "https://h/p/abc"
                                                 << ".png/.."
-                                                << "abc.png";
+                                                << ".png";
         QTest::newRow("dot-dot segment") << "https://h/p/.."
                                          << ".png"
-                                         << "...png";
-        QTest::newRow("empty segment") << "https://h/p/"
-                                       << ".png"
-                                       << "";
+                                         << ".png";
         QTest::newRow("control character") << "https://h/p/a\nb"
                                            << ".png"
-                                           << "";
+                                           << ".png";
         QTest::newRow("backslash") << "https://h/p/..\\..\\x"
                                    << ".png"
-                                   << "";
+                                   << ".png";
     }
 
     void storedNamesStayInside()
     {
         QFETCH(QString, url);
         QFETCH(QString, ext);
-        QFETCH(QString, name);
+        QFETCH(QString, suffix);
         const QString folder = picture_store::folderOf(QStringLiteral("partner"));
         QVERIFY(!folder.isEmpty());
         const QString target = picture_store::targetPath(folder, url, ext);
-        if (name.isEmpty()) {
-            QVERIFY2(target.isEmpty(), qPrintable(target));
-            return;
-        }
-        QCOMPARE(QFileInfo(target).fileName(), name);
+        const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex();
+        QCOMPARE(QFileInfo(target).fileName(), QString::fromLatin1(digest) + suffix);
         QCOMPARE(QFileInfo(target).absolutePath(), QDir(folder).absolutePath());
+    }
+
+    // Two pictures of one file name (two phones' IMG_0001.JPG, from one
+    // partner or from two) each show as themselves, and are found again
+    // when the chat is opened again, without a second download.
+    void picturesOfOneNameStayApart_data()
+    {
+        QTest::addColumn<QString>("firstSender");
+        QTest::addColumn<QString>("secondSender");
+        QTest::newRow("one partner") << "mate"
+                                     << "mate";
+        QTest::newRow("two partners") << "mate"
+                                      << "other_mate";
+    }
+
+    void picturesOfOneNameStayApart()
+    {
+        QFETCH(QString, firstSender);
+        QFETCH(QString, secondSender);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QList<QColor> colours{QColor(Qt::red), QColor(Qt::blue)};
+        QStringList urls;
+        for (int i = 0; i < 2; ++i) {
+            QImage taken(16, 16, QImage::Format_RGB32);
+            taken.fill(colours.at(i));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            taken.save(&buffer, "JPEG", 100);
+            const QByteArray path = QStringLiteral("/share/%1-%2/IMG_0001.JPG").arg(tag).arg(i).toUtf8();
+            m_server->setAnswer("GET", path, picture(bytes));
+            urls << m_server->baseUrl() + QString::fromUtf8(path);
+        }
+        const QStringList senders{firstSender, secondSender};
+        // What a bubble shows: the colour of the picture file in its view.
+        const auto shown = [](BaseChatWidgetLeft *bubble) {
+            const QString html = bubble->textView()->toHtml();
+            const int at = html.indexOf(QStringLiteral("src=\"")) + 5;
+            QString path = html.mid(at, html.indexOf(QLatin1Char('"'), at) - at);
+            if (path.startsWith(QLatin1String("file://")))
+                path = QUrl(path).toLocalFile();
+            return QImage(path).pixelColor(8, 8);
+        };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+        };
+        m_server->clearRequests();
+        for (int round = 0; round < 2; ++round) {
+            Row row;
+            for (int i = 0; i < 2; ++i) {
+                auto *bubble = row.add<BaseChatWidgetLeft>(senders.at(i));
+                ChatRoomMsgStruct m = message(1, urls.at(i), ".JPG");
+                m.senderID = senders.at(i);
+                bubble->setImageMsg(m);
+                LUMO_WAIT_VERIFY(!bubble->statusShown(), lumo_test::kWaitMs, QString());
+                QVERIFY2(
+                    near(shown(bubble), colours.at(i)),
+                    qPrintable(
+                        QStringLiteral("round %1, picture %2 shows %3").arg(round).arg(i).arg(shown(bubble).name())));
+            }
+        }
+        QCOMPARE(m_server->requestCount(), 2);
+    }
+
+    // An answer too large, a picture too large to decode, or no picture at
+    // all shows the load-failed picture ("图片加载失败"), is not kept, and is
+    // not read whole.
+    void oversizedOrFakePicturesShowLoadFailed_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("declared"); // -1: the body's size
+        QTest::addColumn<qint64>("sent");     // -1: all of it
+        const QByteArray fifty(50 * 1024 * 1024, 'x');
+        QTest::newRow("a whole 50 MB file") << fifty << qint64(-1) << qint64(-1);
+        QTest::newRow("50 MB declared, the rest held back") << fifty << qint64(-1) << qint64(1024 * 1024);
+        QTest::newRow("no length told, 11 MB sent, the rest held back")
+            << fifty << lumo_test::CannedAnswer::kNoLength << qint64(11 * 1024 * 1024);
+        QTest::newRow("a small png declaring 30000 x 30000") << declaredPng(30000, 30000) << qint64(-1) << qint64(-1);
+        QTest::newRow("a png 9000 px wide") << pngOfSize(9000, 8) << qint64(-1) << qint64(-1);
+        QTest::newRow("an HTML page named .png")
+            << QByteArray("<!DOCTYPE html><html><body><img src=x></body></html>") << qint64(-1) << qint64(-1);
+        QTest::newRow("a drawing named .png")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
+                          "<rect width=\"40\" height=\"40\" fill=\"red\"/></svg>")
+            << qint64(-1) << qint64(-1);
+    }
+
+    void oversizedOrFakePicturesShowLoadFailed()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, declared);
+        QFETCH(qint64, sent);
+        const QByteArray path = "/pics/" + QByteArray(QTest::currentDataTag()).toPercentEncoding() + ".png";
+        m_server->setAnswer("GET", path, picture(body).heldBack(declared, sent));
+        // An answer waited for to its end fails only by this time-out, which
+        // comes after the test has given up.
+        ChatBubbleBase::setDownloadTimeoutForTesting(2 * lumo_test::kWaitMs);
+        const QString url = m_server->baseUrl() + QString::fromLatin1(path);
+        Row row;
+        auto *left = row.add<BaseChatWidgetLeft>(QStringLiteral("partner"));
+        left->setImageMsg(message(1, url, ".png"));
+        auto *right = row.add<BaseChatWidgetRight>(QStringLiteral("partner"));
+        right->setImageMsg(message(1, url, ".png"), true);
+        LUMO_WAIT_VERIFY(left->statusShown() && left->statusPage() == 0, lumo_test::kWaitMs, QString());
+        LUMO_WAIT_COMPARE(right->failureKind(), int(BaseChatWidgetRight::LoadFailed), lumo_test::kWaitMs);
+        for (ChatBubbleBase *bubble : {static_cast<ChatBubbleBase *>(left), static_cast<ChatBubbleBase *>(right)})
+            QVERIFY2(bubble->textView()->toHtml().contains(QStringLiteral("loadFailed.png")),
+                     qPrintable(bubble->textView()->toHtml()));
+        QVERIFY(!QFileInfo::exists(
+            picture_store::targetPath(m_folder->filePath(QStringLiteral("pic/partner")), url, ".png")));
     }
 
 private:

@@ -57,6 +57,11 @@ public:
     QString mobileWebHost() const;
     QString caBundlePath() const; // empty: the system store alone
     QStringList socialTokenHosts() const;
+    // The hosts a chat picture is fetched from by itself (lower case, without
+    // port): the chat server's (its upload service, where it connects, its
+    // domain) and the school's own (the web API and web page hosts). A
+    // picture elsewhere stays a link the student may open.
+    QStringList pictureHosts() const;
 
 private:
     using Values = QHash<QString, QString>;

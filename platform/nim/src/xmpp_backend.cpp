@@ -71,6 +71,7 @@ XmppSettings XmppSettings::fromClientConfig()
     settings.mucService = config.value(QStringLiteral("im/xmppMucService"));
     settings.uploadService = config.value(QStringLiteral("im/xmppUploadService"));
     settings.caBundle = config.value(QStringLiteral("tls/caBundle"));
+    settings.pictureHosts = config.pictureHosts();
     settings.keepAliveIntervalS = keepAliveSeconds(config, "im/xmppKeepAliveInterval", settings.keepAliveIntervalS);
     settings.keepAliveTimeoutS = keepAliveSeconds(config, "im/xmppKeepAliveTimeout", settings.keepAliveTimeoutS);
     keepTimeoutBelowInterval(settings);

@@ -331,7 +331,8 @@ private:
     int totalUnread() const;
     void sendTalk(const nim::IMMessage &message, uint64_t madeAt);
     // A press of send for an own message whose fate is known or still open
-    // sends nothing (see OwnSendProof); true when `ack` was taken care of so.
+    // (its picture still uploading included) sends nothing (see
+    // OwnSendProof); true when `ack` was taken care of so.
     bool answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack);
     // The message went into the stream: it is taken for sent once the server
     // answers a ping sent after it on the same stream, however late.
@@ -523,6 +524,9 @@ private:
     uint64_t m_unarchivedReceived = 0; // numbers the received messages the archive did not name
     TalkCatchUp m_talkCatchUp;
     OwnSendProof m_ownSends;
+    // Own pictures whose upload is on its way, by their send's key: the
+    // presses of send meanwhile, answered with the send the upload ends in.
+    std::map<std::string, std::vector<std::function<void(int code)>>> m_uploadsUnderWay;
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

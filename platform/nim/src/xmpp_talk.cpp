@@ -544,6 +544,13 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
 
 bool XmppSession::answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack)
 {
+    // Its picture is still on its way to the upload service: the message
+    // goes once, when it has arrived, and that send answers this press.
+    const auto uploading = m_uploadsUnderWay.find(OwnSendProof::key(message));
+    if (uploading != m_uploadsUnderWay.end()) {
+        uploading->second.push_back(ack);
+        return true;
+    }
     switch (m_ownSends.press(message, ack)) {
     case OwnSendProof::Press::Send:
         return false;
@@ -758,15 +765,29 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
         nim::IMImage image;
         nim_json::imageFromJson(message.attach_, image);
         if (image.url_.empty()) {
+            const std::string key = OwnSendProof::key(message);
+            if (!key.empty())
+                m_uploadsUnderWay[key];
             return upload(QString::fromStdString(message.local_res_path_),
-                          [this, message, identity, ack, image](int code, const QString &url) mutable {
+                          [this, message, identity, ack, image, key](int code, const QString &url) mutable {
+                              std::vector<std::function<void(int)>> pressed;
+                              const auto under = m_uploadsUnderWay.find(key);
+                              if (under != m_uploadsUnderWay.end()) {
+                                  pressed = std::move(under->second);
+                                  m_uploadsUnderWay.erase(under);
+                              }
+                              const auto answerAll = [ack, pressed](int result) {
+                                  ack(result);
+                                  for (const auto &press : pressed)
+                                      press(result);
+                              };
                               if (code != nim::kNIMResSuccess)
-                                  return ack(code);
+                                  return answerAll(code);
                               image.url_ = url.toStdString();
                               message.attach_ = nim_json::imageToJson(image);
                               // The file stays named: should the send fail,
                               // it is kept with the failed message.
-                              deliverTalk(std::move(message), identity, std::move(ack));
+                              deliverTalk(std::move(message), identity, answerAll);
                           });
         }
     }
@@ -825,10 +846,11 @@ nim::IMMessage XmppSession::toIMMessage(const QXmppMessage &stanza, const QDateT
         message.attach_ = xmpp_stanza::childText(ext, QStringLiteral("attach"));
         message.msg_setting_.server_ext_ = xmpp_stanza::childText(ext, QStringLiteral("sext"));
     }
-    // A file another XMPP client shared: a picture when it is one by name,
-    // else its address stays a text.
+    // A file another XMPP client shared: a picture when it is one by name
+    // on a trusted host, else its address stays a text.
     if (!ourElement) {
-        if (const std::optional<SharedPicture> picture = sharedPicture(stanza.body(), stanza.outOfBandUrl())) {
+        if (const std::optional<SharedPicture> picture =
+                sharedPicture(stanza.body(), stanza.outOfBandUrl(), pictureHostsOf(m_settings))) {
             type = nim::kNIMMessageTypeImage;
             nim::IMImage image;
             image.url_ = picture->url.toStdString();

@@ -1,6 +1,7 @@
 #include "xmpp_upload_slot.h"
 
 #include <core_kit/safe_path.h>
+#include <nim/xmpp_backend.h>
 
 #include <QFileInfo>
 #include <QSslConfiguration>
@@ -29,14 +30,15 @@ std::optional<QNetworkRequest> uploadRequestFor(const QXmppHttpUploadSlotIq &slo
     return put;
 }
 
-std::optional<SharedPicture> sharedPicture(const QString &body, const QString &outOfBandUrl)
+std::optional<SharedPicture> sharedPicture(const QString &body, const QString &outOfBandUrl,
+                                           const QStringList &trustedHosts)
 {
     const QString address = outOfBandUrl.trimmed();
     if (address.isEmpty() || body.trimmed() != address)
         return std::nullopt;
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    if (!url.isValid() || url.host().isEmpty() || url.scheme() != QLatin1String("https") ||
+        !trustedHosts.contains(url.host().toLower()))
         return std::nullopt;
     // The name becomes a file of the picture folder later: only one the
     // shared path rules accept.
@@ -49,6 +51,18 @@ std::optional<SharedPicture> sharedPicture(const QString &body, const QString &o
     if (!pictures.contains(ext) || QFileInfo(name).completeBaseName().isEmpty())
         return std::nullopt;
     return SharedPicture{url.toString(QUrl::FullyEncoded), name, ext};
+}
+
+QStringList pictureHostsOf(const XmppSettings &settings)
+{
+    QStringList hosts;
+    for (const QString &host :
+         settings.pictureHosts + QStringList{settings.host, settings.domain, settings.uploadService}) {
+        const QString lower = host.trimmed().toLower();
+        if (!lower.isEmpty() && !hosts.contains(lower))
+            hosts << lower;
+    }
+    return hosts;
 }
 
 } // namespace nim_backend

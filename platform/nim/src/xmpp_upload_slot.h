@@ -8,7 +8,10 @@
 // A file goes to a partner the way XMPP clients share one: the slot's GET
 // address as the message body and as out-of-band data (XEP-0066), so the
 // server archives it and any client shows at least a link. What such a
-// client shares is taken here as a picture when it is one by its name.
+// client shares is taken here as a picture when it is one by its name and
+// lies on a host the client trusts: a picture is fetched as soon as its chat
+// shows it, so an address anybody may write (plain http, a stranger's own
+// server) stays a link the student opens if he wants to.
 
 #include "nim/nim_backend_export.h"
 
@@ -18,6 +21,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,9 +41,16 @@ struct SharedPicture
 };
 
 // The picture a message shares when its body is nothing but the address it
-// also carries as out-of-band data, that address is http or https, and its
-// last segment is a safe file name with a picture's extension; none for a
-// caption beside the link, another kind of file or a name no file may have.
-NIM_BACKEND_EXPORT std::optional<SharedPicture> sharedPicture(const QString &body, const QString &outOfBandUrl);
+// also carries as out-of-band data, that address is https on one of
+// `trustedHosts` (lower case), and its last segment is a safe file name with
+// a picture's extension; none for a caption beside the link, another kind of
+// file, a name no file may have or an address elsewhere.
+NIM_BACKEND_EXPORT std::optional<SharedPicture> sharedPicture(const QString &body, const QString &outOfBandUrl,
+                                                              const QStringList &trustedHosts);
+
+struct XmppSettings;
+// The hosts pictures are trusted from: the configured ones and the chat
+// server's own (where the client connects, its domain, its upload service).
+NIM_BACKEND_EXPORT QStringList pictureHostsOf(const XmppSettings &settings);
 
 } // namespace nim_backend

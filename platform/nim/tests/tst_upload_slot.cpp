@@ -2,6 +2,8 @@
 
 #include "xmpp_upload_slot.h"
 
+#include <nim/xmpp_backend.h>
+
 #include <QDomDocument>
 #include <QtTest>
 
@@ -82,8 +84,9 @@ private slots:
     }
 
     // What another XMPP client shares (the body and the out-of-band
-    // address) is a picture only when both name one http(s) address whose
-    // last segment is a safe picture file name; "" for name means no picture.
+    // address) is a picture only when both name one https address on a
+    // trusted host whose last segment is a safe picture file name; anything
+    // else stays a link; "" for name means no picture.
     void aSharedPictureByItsAddress_data()
     {
         QTest::addColumn<QString>("body");
@@ -93,10 +96,22 @@ private slots:
         const QString png = QStringLiteral("https://up.test/share/3f2a/cat.png");
         QTest::newRow("a png") << png << png << "cat.png"
                                << "png";
-        QTest::newRow("a JPEG over http, upper case") << "http://up.test/s/Photo.JPEG"
-                                                      << "http://up.test/s/Photo.JPEG"
-                                                      << "Photo.JPEG"
-                                                      << "jpeg";
+        QTest::newRow("a JPEG, upper case") << "https://UP.test/s/Photo.JPEG"
+                                            << "https://UP.test/s/Photo.JPEG"
+                                            << "Photo.JPEG"
+                                            << "jpeg";
+        QTest::newRow("a stranger's plain http address") << "http://up.test/s/cat.png"
+                                                         << "http://up.test/s/cat.png"
+                                                         << ""
+                                                         << "";
+        QTest::newRow("a foreign https host") << "https://pics.stranger.example/cat.png"
+                                              << "https://pics.stranger.example/cat.png"
+                                              << ""
+                                              << "";
+        QTest::newRow("a trusted name inside a foreign host") << "https://up.test.stranger.example/cat.png"
+                                                              << "https://up.test.stranger.example/cat.png"
+                                                              << ""
+                                                              << "";
         QTest::newRow("an escaped name") << "https://up.test/s/my%20cat.gif"
                                          << "https://up.test/s/my%20cat.gif"
                                          << "my cat.gif"
@@ -141,13 +156,31 @@ private slots:
         QFETCH(QString, oob);
         QFETCH(QString, name);
         QFETCH(QString, ext);
-        const auto picture = sharedPicture(body, oob);
+        const auto picture = sharedPicture(body, oob, {QStringLiteral("up.test"), QStringLiteral("school.test")});
         QCOMPARE(picture.has_value(), !name.isEmpty());
         if (!picture)
             return;
         QCOMPARE(picture->name, name);
         QCOMPARE(picture->ext, ext);
         QCOMPARE(QUrl(picture->url), QUrl(oob));
+    }
+
+    // The chat server's own hosts count with the configured ones, in any
+    // case; nothing else does.
+    void picturesAreTrustedFromTheChatServerAndTheSchool()
+    {
+        nim_backend::XmppSettings settings;
+        settings.host = QStringLiteral("Chat.Example");
+        settings.domain = QStringLiteral("im.example");
+        settings.uploadService = QStringLiteral("upload.im.example");
+        settings.pictureHosts = QStringList{QStringLiteral("res.school.example")};
+        const QStringList hosts = nim_backend::pictureHostsOf(settings);
+        for (const char *host : {"chat.example", "im.example", "upload.im.example", "res.school.example"}) {
+            const QString url = QStringLiteral("https://%1/f/cat.png").arg(QLatin1String(host));
+            QVERIFY2(sharedPicture(url, url, hosts).has_value(), host);
+        }
+        const QString foreign = QStringLiteral("https://example/f/cat.png");
+        QVERIFY(!sharedPicture(foreign, foreign, hosts).has_value());
     }
 };
 

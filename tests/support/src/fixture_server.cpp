@@ -63,6 +63,14 @@ CannedAnswer CannedAnswer::delayed(int ms) const
     return answer;
 }
 
+CannedAnswer CannedAnswer::heldBack(qint64 declared, qint64 sent) const
+{
+    CannedAnswer answer = *this;
+    answer.declaredLength = declared;
+    answer.sentBytes = sent;
+    return answer;
+}
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -101,12 +109,14 @@ QByteArray serialise(const CannedAnswer &answer)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
     out += "Content-Type: " + answer.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    if (answer.declaredLength != CannedAnswer::kNoLength)
+        out += "Content-Length: " +
+               QByteArray::number(answer.declaredLength >= 0 ? answer.declaredLength : answer.body.size()) + "\r\n";
     out += "Connection: close\r\n";
     for (const auto &header : answer.headers)
         out += header.first + ": " + header.second + "\r\n";
     out += "\r\n";
-    out += answer.body;
+    out += answer.sentBytes >= 0 ? answer.body.left(answer.sentBytes) : answer.body;
     return out;
 }
 
@@ -265,7 +275,8 @@ private:
                 return;
             }
             socket->write(serialise(answer));
-            socket->disconnectFromHost();
+            if (answer.sentBytes < 0)
+                socket->disconnectFromHost();
         };
         if (answer.delayMs > 0)
             QTimer::singleShot(answer.delayMs, m_socket, act);

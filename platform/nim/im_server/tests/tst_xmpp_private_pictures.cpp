@@ -3,9 +3,10 @@
 // beside the client's own element), so the server archives it and it reaches
 // a partner on this client live, after his outage, in his history pages, in
 // his session row and unread count; a plain XMPP client gets a link, and a
-// picture such a client shares shows here as a picture. A picture whose send
+// picture such a client shares from the chat server shows here as a
+// picture (one elsewhere as a link). A picture whose send
 // failed is kept with its file: after a restart its chat shows it failed from
-// that file, and one press sends it once.
+// that file, and one press sends it once, as does a press while it uploads.
 
 #include "link_relay.h"
 #include "received_talk.h"
@@ -219,7 +220,7 @@ private slots:
         QVERIFY(server.start());
         QVERIFY(files.isValid());
         QStringList accounts;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i)
                      << QStringLiteral("plain%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
@@ -337,6 +338,13 @@ private slots:
         notes.setId(QStringLiteral("S2"));
         notes.setOutOfBandUrl(document);
         QVERIFY(plain.send(notes));
+        // A picture on a stranger's own server would be fetched as soon as
+        // the chat shows it: it stays a link.
+        const QString elsewhere = QStringLiteral("https://pics.stranger.example/share/cat.png");
+        QXmppMessage foreign = plain.chatMessage(studentJid, elsewhere);
+        foreign.setId(QStringLiteral("S3"));
+        foreign.setOutOfBandUrl(elsewhere);
+        QVERIFY(plain.send(foreign));
 
         const std::optional<nim::IMMessage> got = handed.waitFor("S1");
         QVERIFY2(got, "the shared picture did not arrive");
@@ -347,6 +355,10 @@ private slots:
         QVERIFY(text);
         QCOMPARE(int(text->type_), int(nim::kNIMMessageTypeText));
         QCOMPARE(QString::fromStdString(text->content_), document);
+        const std::optional<nim::IMMessage> link3 = handed.waitFor("S3");
+        QVERIFY(link3);
+        QCOMPARE(int(link3->type_), int(nim::kNIMMessageTypeText));
+        QCOMPARE(QString::fromStdString(link3->content_), elsewhere);
 
         const std::list<nim::IMMessage> page = openingPage(student, plainAccount);
         const std::optional<nim::IMMessage> kept = onPage(page, "S1");
@@ -355,7 +367,7 @@ private slots:
         QCOMPARE(QString::fromStdString(imageOf(*kept).url_), link.body());
         const std::optional<nim::SessionData> row = sessionWith(student, plainAccount);
         QVERIFY(row);
-        QCOMPARE(row->unread_count_, 2);
+        QCOMPARE(row->unread_count_, 3);
     }
 
     // P3 goes into a link gone silent and fails; its original file is gone
@@ -439,6 +451,50 @@ private slots:
         // Nothing more comes late.
         QTest::qWait(500);
         QCOMPARE(handed.count("P3"), 1);
+    }
+
+    // P4 is pressed again while its picture is still on its way to the
+    // upload service (the slot's answer held back by his network): the
+    // picture is uploaded once and the partner gets it once; both presses
+    // are answered sent.
+    void aPicturePressedAgainWhileUploadingGoesOnce()
+    {
+        const std::string studentAccount = "student4";
+        const std::string mateAccount = "mate4";
+        QByteArray bytes;
+        const QString picture = makePicture(files, QStringLiteral("twice.png"), bytes);
+        QVERIFY(!picture.isEmpty());
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        nim_backend::XmppSettings through = server.settings();
+        through.port = relay.port();
+        Peer mate(server.settings());
+        Handed handed(mate);
+        QVERIFY(mate.login(mateAccount, kPassword));
+        Peer student(through);
+        QVERIFY(student.login(studentAccount, kPassword));
+
+        relay.stall(false);
+        sendPicture(student, mateAccount, "P4", picture);
+        sendPicture(student, mateAccount, "P4", picture);
+        // Answered by the backend's thread after both presses.
+        nim_api::TeamInfoListResult teams;
+        QVERIFY(student.callAndWait("nim_team_query_all_my_teams_info_async", nim_api::NoArgs(), teams));
+        relay.endStall();
+
+        const auto acks = [&] {
+            int n = 0;
+            for (const nim::SendMessageArc &ack : student.events<nim::SendMessageArc>(kAck))
+                n += ack.msg_id_ == "P4" && ack.rescode_ == nim::kNIMResSuccess ? 1 : 0;
+            return n;
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return acks() == 2; }, lumo_test::kWaitMs), "not both presses answered sent");
+        QVERIFY(handed.waitFor("P4"));
+        // The server routed whatever it took before it answered the sends,
+        // so the partner's next answer comes after every copy.
+        QVERIFY(sessionWith(mate, studentAccount));
+        QCOMPARE(handed.count("P4"), 1);
+        QCOMPARE(fetch(QString::fromStdString(imageOf(*handed.waitFor("P4")).url_), server.settings().caBundle), bytes);
     }
 
     void cleanupTestCase() { server.stop(); }

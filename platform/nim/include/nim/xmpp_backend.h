@@ -132,6 +132,7 @@
 #include <nim/nim_backend.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -145,6 +146,9 @@ struct NIM_BACKEND_EXPORT XmppSettings
     QString mucService;    // e.g. "conference.<domain>"
     QString uploadService; // e.g. "upload.<domain>"
     QString caBundle;      // extra CA certificates (PEM), added to the system's
+    // Hosts besides the chat server's own whose shared pictures show as
+    // pictures (the school's); lower case, without port.
+    QStringList pictureHosts;
     int reconnectDelayMs = 1000;
     // The link is tested with a ping every interval, and taken for lost when
     // an answer does not come within the time-out (seconds). Each ping starts

@@ -35,6 +35,13 @@ struct CannedAnswer
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
+    // Sends only this many bytes of the body, then keeps the connection open
+    // without a word more (-1: the whole body); `declaredLength` (-1: the
+    // body's size) is what Content-Length says (kNoLength: no such header,
+    // the body ends with the connection).
+    qint64 sentBytes = -1;
+    qint64 declaredLength = -1;
+    static constexpr qint64 kNoLength = -2;
 
     static CannedAnswer json(const QByteArray &body, int status = 200);
     static CannedAnswer text(const QByteArray &body, int status = 200);
@@ -42,6 +49,9 @@ struct CannedAnswer
     static CannedAnswer stall();    // never answers; the connection stays open
     static CannedAnswer closeNow(); // closes the connection without answering
     CannedAnswer delayed(int ms) const;
+    // Says it is `declaredLength` bytes long, sends the first `sentBytes` of
+    // its body and holds the rest back.
+    CannedAnswer heldBack(qint64 declaredLength, qint64 sentBytes) const;
 };
 
 // An HTTP or HTTPS server on 127.0.0.1 for tests, running on its own thread.
