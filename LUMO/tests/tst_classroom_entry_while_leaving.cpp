@@ -647,6 +647,34 @@ private slots:
         QVERIFY2(gap < outBeforeMs, qPrintable(QStringLiteral("the out-channel went %1 ms after").arg(gap)));
     }
 
+    // A school that answers none of the class's requests holds the client's
+    // end no longer than the teardown's bound: his raise-hand on its way is
+    // given the shorter wait, the out-channel goes after it and is waited for
+    // until the bound, and the teardown goes on.
+    void teardownEndsWithinItsBound()
+    {
+        constexpr int kBoundMs = 1200;
+        constexpr int kAnswerWaitMs = 400;
+        const QString entered = enterChatRoom(kRoom);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+        MainApapterTestAccess::setClassRequestsBound(*adapter, kBoundMs, kAnswerWaitMs);
+        t->shell->api.setResponder([](const lumo_test::RecordedRequest &request) -> std::optional<CannedAnswer> {
+            if (request.path == kRaiseHandPath || request.path == kOutChannelPath)
+                return CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})").delayed(kBoundMs + 1500);
+            return std::nullopt;
+        });
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        LUMO_WAIT_COMPARE(t->shell->requestsTo(kRaiseHandPath), 1, lumo_test::kWaitMs);
+        adapter->slot_classRoom_close();
+        QElapsedTimer teardown;
+        teardown.start();
+        MainApapterTestAccess::releaseAll(*adapter);
+        const qint64 tookMs = teardown.elapsed();
+        QCOMPARE(t->shell->requestsTo(kOutChannelPath), 1);
+        QVERIFY2(tookMs >= kBoundMs - 50 && tookMs < kBoundMs + 800,
+                 qPrintable(QStringLiteral("the teardown took %1 ms").arg(tookMs)));
+    }
+
     void enteredAgainBeforeTheExitAnswer_data()
     {
         QTest::addColumn<QString>("road");       // how the class is left: "box" or "close"
