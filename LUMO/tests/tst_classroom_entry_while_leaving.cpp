@@ -6,8 +6,11 @@
 // connecting; once it is (the server back, or the link's loss noticed and the
 // link back), the room is entered for real: the teacher among the members,
 // his text shown, a raised hand reaching the school and his agreement the
-// student. A student who leaves again meanwhile is entered nowhere. Through
-// the real adapter and bridge on the IM test backend.
+// student. A student who leaves again meanwhile is entered nowhere. And the
+// client's end while his place at the school is still to be taken back: what
+// the teardown owes the school reaches it, in order and answered, before the
+// quit cuts the transfers. Through the real adapter and bridge on the IM test
+// backend.
 
 #include "chat_room_events_view.h"
 #include "chat_room_join.h"
@@ -531,14 +534,13 @@ private slots:
         const QString entered = enterChatRoom(kRoom);
         QVERIFY2(entered.isEmpty(), qPrintable(entered));
         auto school = std::make_shared<SchoolSeat>();
-        t->shell->api.setResponder(
-            [school](const lumo_test::RecordedRequest &request) -> std::optional<CannedAnswer> {
-                return school->take(request);
-            });
+        t->shell->api.setResponder([school](const lumo_test::RecordedRequest &request) -> std::optional<CannedAnswer> {
+            return school->take(request);
+        });
         const QString me = QString::fromStdString(kMe);
         const auto teacherSays = [](const char *type) {
-            return im().receiveRoomMessage(kRoom, teacherMessage(kRoom, nim_chatroom::kNIMChatRoomMsgTypeCustom,
-                                                                 onMicAttachment(type, kMe)));
+            return im().receiveRoomMessage(
+                kRoom, teacherMessage(kRoom, nim_chatroom::kNIMChatRoomMsgTypeCustom, onMicAttachment(type, kMe)));
         };
         if (place == QLatin1String("invited")) {
             school->teacherSets(QStringLiteral("invited"));
