@@ -498,7 +498,7 @@ private slots:
         QTest::addColumn<QString>("road");
         QTest::addColumn<QString>("place");
         for (const char *road : {"tray quit", "sign out"}) {
-            for (const char *place : {"hand up", "invited", "agreed"})
+            for (const char *place : {"hand up", "invited", "agreed", "invited as he leaves the mic"})
                 QTest::addRow("%s, %s", road, place) << road << place;
         }
     }
@@ -537,6 +537,9 @@ private slots:
         t->shell->api.setResponder([school](const lumo_test::RecordedRequest &request) -> std::optional<CannedAnswer> {
             return school->take(request);
         });
+        QSignalSpy outAnswered(MainApapterTestAccess::net(*adapter), &NetGate::signal_http_OutChannelSucc);
+        QSignalSpy refusalAnswered(MainApapterTestAccess::net(*adapter),
+                                   &NetGate::signal_http_StudentRefuseWheatInviteSucc);
         const QString me = QString::fromStdString(kMe);
         const auto teacherSays = [](const char *type) {
             return im().receiveRoomMessage(
@@ -550,7 +553,7 @@ private slots:
         } else {
             adapter->slot_classRoom_RaiseHand(me);
             LUMO_WAIT_COMPARE(school->heldNow(), QStringLiteral("waiting"), lumo_test::kWaitMs);
-            if (place == QLatin1String("agreed")) {
+            if (place != QLatin1String("hand up")) {
                 school->teacherSets(QStringLiteral("agreed"));
                 QVERIFY(teacherSays("agreeRaiseHand"));
                 settle();
@@ -560,16 +563,29 @@ private slots:
         // Every answer the student's place waited for is in.
         QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs));
         QCoreApplication::processEvents();
+        if (place == QLatin1String("invited as he leaves the mic")) {
+            // 下麦 reaches a slow school, whose teacher invites him right after:
+            // the invitation is heard while his out-channel is on its way,
+            // so the leave's refusal and out-channel both wait behind it.
+            {
+                QMutexLocker guard(&school->lock);
+                school->answerAfterMs = 250;
+            }
+            adapter->slot_classRoom_StudentDelOnWheat(me);
+            LUMO_WAIT_COMPARE(school->heldNow(), QString(), lumo_test::kWaitMs);
+            // The room hears him off, as the school has the teacher say it.
+            QVERIFY(teacherSays("newOutChannel"));
+            school->teacherSets(QStringLiteral("invited"));
+            QVERIFY(teacherSays("inviteJoinInChannel"));
+            settle();
+        }
 
         // From now on the school takes its time: the client must wait for its
         // answers, not only hand the requests over.
         {
             QMutexLocker guard(&school->lock);
-            school->answerAfterMs = 400;
+            school->answerAfterMs = 250;
         }
-        QSignalSpy outAnswered(MainApapterTestAccess::net(*adapter), &NetGate::signal_http_OutChannelSucc);
-        QSignalSpy refusalAnswered(MainApapterTestAccess::net(*adapter),
-                                   &NetGate::signal_http_StudentRefuseWheatInviteSucc);
         bool quitting = false;
         connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitting] { quitting = true; });
         t->tips->answer = true; // 确定 in the road's question
@@ -589,11 +605,12 @@ private slots:
         // His out-channel is the school's last word of him; an invitation was
         // refused before it.
         QVERIFY2(!school->received.isEmpty() && school->received.last() == kOutChannelPath, received.constData());
-        QCOMPARE(school->refusalHeard, place == QLatin1String("invited"));
+        const bool invited = place.startsWith(QLatin1String("invited"));
+        QVERIFY2(school->refusalHeard == invited, received.constData());
         // Each was answered before the end.
-        QCOMPARE(outAnswered.size(), 1);
-        QCOMPARE(refusalAnswered.size(), place == QLatin1String("invited") ? 1 : 0);
-        if (place == QLatin1String("invited"))
+        QCOMPARE(outAnswered.size(), school->received.count(kOutChannelPath));
+        QCOMPARE(refusalAnswered.size(), school->received.count(kRejectInvitePath));
+        if (invited)
             QVERIFY2(school->received.indexOf(kRejectInvitePath) < school->received.lastIndexOf(kOutChannelPath),
                      received.constData());
     }
