@@ -13,8 +13,11 @@
 #include <msg_bridge/msg_bridge.h>
 #include <net_gate/net_gate.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,30 +27,53 @@ void disconnectAll(QObject *facade)
     QObject::disconnect(facade, nullptr, nullptr, nullptr);
 }
 
-// Runs the event loop until one of the class's requests is answered (its
-// success or failure reaches the GUI thread) or `boundMs` have passed. The
-// adapter's own slots take nothing then: the client is being torn down.
-void awaitClassRequestAnswer(NetGate *net, int boundMs)
+// Runs the event loop until the school's answer to `request` (its success or
+// its failure) reaches the GUI thread, or `boundMs` have passed; true when it
+// came. The adapter's own slots take nothing then: the client is being torn
+// down.
+bool awaitAnswerOf(NetGate *net, class_seat::Request request, int boundMs)
 {
+    if (boundMs <= 0)
+        return false;
     QEventLoop wait;
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
-    const auto answered = [&wait] { wait.quit(); };
-    QObject::connect(net, &NetGate::signal_http_RaiseHandSucc, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_RaiseHandFailed, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_OutChannelSucc, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_OutChannelFailed, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_StudentSendPushSucResponseSuc, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_StudentSendPushSucResponseFailed, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_StudentSendPushFailSucc, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_StudentSendPushFailFailed, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_StudentAgreeWheatInviteSucc, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_StudentAgreeWheatInviteFailed, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_StudentRefuseWheatInviteSucc, &wait, answered);
-    QObject::connect(net, &NetGate::signal_http_StudentRefuseWheatInviteFailed, &wait, answered);
+    bool answered = false;
+    const auto done = [&wait, &answered] {
+        answered = true;
+        wait.quit();
+    };
+    using class_seat::Request;
+    switch (request) {
+    case Request::RaiseHand:
+        QObject::connect(net, &NetGate::signal_http_RaiseHandSucc, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_RaiseHandFailed, &wait, done);
+        break;
+    case Request::OutChannel:
+        QObject::connect(net, &NetGate::signal_http_OutChannelSucc, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_OutChannelFailed, &wait, done);
+        break;
+    case Request::InChannel:
+        QObject::connect(net, &NetGate::signal_http_StudentSendPushSucResponseSuc, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_StudentSendPushSucResponseFailed, &wait, done);
+        break;
+    case Request::PushFail:
+        QObject::connect(net, &NetGate::signal_http_StudentSendPushFailSucc, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_StudentSendPushFailFailed, &wait, done);
+        break;
+    case Request::AcceptInvite:
+        QObject::connect(net, &NetGate::signal_http_StudentAgreeWheatInviteSucc, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_StudentAgreeWheatInviteFailed, &wait, done);
+        break;
+    case Request::RejectInvite:
+        QObject::connect(net, &NetGate::signal_http_StudentRefuseWheatInviteSucc, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_StudentRefuseWheatInviteFailed, &wait, done);
+        break;
+    }
     bound.start(boundMs);
     wait.exec();
+    return answered;
 }
 
 } // namespace
@@ -326,21 +352,49 @@ void MainApapter::UserCenterAdaDestruction()
     JLOG_TRACE("***START***");
     if (m_pUserCenterAdapter == nullptr)
         return;
-    // The class's requests still waiting their turn go now: nothing the
-    // student asked for or the school must hear is dropped with the client.
-    // They go after the answer of the one on its way (or a bounded wait for
-    // it), in his order: an out-channel that overtook his raise-hand would
-    // leave the school holding the hand.
-    if (m_seat != nullptr) {
-        const std::vector<class_seat::Outgoing> unsent = m_seat->takeUnsent();
-        if (!unsent.empty() && m_seat->busy())
-            awaitClassRequestAnswer(m_pUserCenterAdapter, m_classRequestAnswerWaitMs);
-        for (const class_seat::Outgoing &out : unsent)
-            sendSeatRequest(out);
-    }
+    sendClassRequestsBeforeTheEnd();
     disconnectAll(m_pUserCenterAdapter);
     delete m_pUserCenterAdapter;
     m_pUserCenterAdapter = nullptr;
+}
+
+void MainApapter::sendClassRequestsBeforeTheEnd()
+{
+    if (m_seat == nullptr)
+        return;
+    // Nothing the student asked for or the school must hear is dropped with
+    // the client, and the quit that follows cuts every transfer still
+    // running: each request goes after the previous one's answer, in his
+    // order (an out-channel that overtook his raise-hand would leave the
+    // school holding the hand, one that overtook his refusal would let the
+    // invitation go without a word to the teacher), and is answered before
+    // the facade goes, all within a bound.
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [this, &clock] { return int(m_classRequestsBoundMs - clock.elapsed()); };
+    const std::optional<class_seat::Outgoing> onItsWay = m_seat->inFlight();
+    const std::vector<class_seat::Outgoing> unsent = m_seat->takeUnsent();
+    if (onItsWay) {
+        const int wait = unsent.empty() ? left() : std::min(left(), m_classRequestAnswerWaitMs);
+        if (!awaitAnswerOf(m_pUserCenterAdapter, onItsWay->request, wait))
+            JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd no answer to the class's request {} in {} ms",
+                       int(onItsWay->request), wait);
+    }
+    for (const class_seat::Outgoing &out : unsent) {
+        if (left() <= 0) {
+            JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd the class's request {} given up: no time left",
+                       int(out.request));
+            continue;
+        }
+        if (!sendSeatRequest(out)) {
+            JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd the class's request {} was refused",
+                       int(out.request));
+            continue;
+        }
+        if (!awaitAnswerOf(m_pUserCenterAdapter, out.request, left()))
+            JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd no answer to the class's request {} in time",
+                       int(out.request));
+    }
 }
 
 void MainApapter::ImAdaDestruction()

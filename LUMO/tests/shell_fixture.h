@@ -48,6 +48,13 @@ public:
     static quint64 awaitedEntryRequest(const MainApapter &a) { return a.m_awaitedEntryRequest; }
     static void awaitEntryRequest(MainApapter &a, quint64 request) { a.m_awaitedEntryRequest = request; }
     static void setBannedNoticeDelay(MainApapter &a, int ms) { a.m_bannedNoticeDelayMs = ms; }
+    // The teardown's bound for the class's requests still owed, and its wait
+    // for the answer of one sent before the end while others wait behind it.
+    static void setClassRequestsBound(MainApapter &a, int boundMs, int answerWaitMs)
+    {
+        a.m_classRequestsBoundMs = boundMs;
+        a.m_classRequestAnswerWaitMs = answerWaitMs;
+    }
     // The classroom's requests reach the adapter, as after an entry.
     static void wireClassroom(MainApapter &a) { a.ClassRoomAdaConstruction(); }
     static bool enterChatRoom(MainApapter &a, qint64 room, bool showStatus)

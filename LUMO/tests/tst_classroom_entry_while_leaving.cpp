@@ -6,8 +6,11 @@
 // connecting; once it is (the server back, or the link's loss noticed and the
 // link back), the room is entered for real: the teacher among the members,
 // his text shown, a raised hand reaching the school and his agreement the
-// student. A student who leaves again meanwhile is entered nowhere. Through
-// the real adapter and bridge on the IM test backend.
+// student. A student who leaves again meanwhile is entered nowhere. And the
+// client's end while his place at the school is still to be taken back: what
+// the teardown owes the school reaches it, in order and answered, before the
+// quit cuts the transfers. Through the real adapter and bridge on the IM test
+// backend.
 
 #include "chat_room_events_view.h"
 #include "chat_room_join.h"
@@ -23,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -35,6 +39,7 @@ const std::string kTeacher = "9001";
 constexpr const char *kRaiseHandPath = "/api/interaction/raise-hand";
 constexpr const char *kOutChannelPath = "/api/interaction/out-channel";
 constexpr const char *kQueuePath = "/api/interaction/query-raiseHandList";
+constexpr const char *kRejectInvitePath = "/api/interaction/reject-invite";
 constexpr int kAgreed = 1; // an on-mic entry's status
 const QString kConnecting = QStringLiteral("聊天室正在连接中...");
 const QString kLostRoomBox = QStringLiteral("您当前网络状态不佳，请重新进入教室");
@@ -107,6 +112,51 @@ bool teacherListed()
     }
     return false;
 }
+
+// The school's word on the one student, kept by the demo school's rules: a
+// raised hand waits in the queue (in place of an invitation), the teacher's
+// agreement or invitation changes it, the refusal drops an invitation, the
+// out-channel takes him out whatever he was. Applied as each request arrives,
+// answered with the queue.
+struct SchoolSeat
+{
+    QMutex lock;
+    QString held; // "", "waiting", "agreed", "invited"
+    QList<QByteArray> received;
+    bool refusalHeard = false;
+    // How long it takes to answer, as a school across a real network does.
+    int answerAfterMs = 0;
+
+    CannedAnswer take(const lumo_test::RecordedRequest &request)
+    {
+        QMutexLocker guard(&lock);
+        if (request.path.startsWith("/api/interaction/"))
+            received << request.path;
+        if (request.path == kRaiseHandPath) {
+            held = QStringLiteral("waiting");
+        } else if (request.path == kOutChannelPath) {
+            held.clear();
+        } else if (request.path == kRejectInvitePath && held == QLatin1String("invited")) {
+            held.clear();
+            refusalHeard = true;
+        }
+        QByteArray list;
+        if (held == QLatin1String("waiting") || held == QLatin1String("agreed"))
+            list = R"({"accid":)" + QByteArray::fromStdString(kMe) + R"(,"nickname":"小林","status":)" +
+                   (held == QLatin1String("waiting") ? "0" : "1") + "}";
+        return CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[)" + list + "]}}").delayed(answerAfterMs);
+    }
+    QString heldNow()
+    {
+        QMutexLocker guard(&lock);
+        return held;
+    }
+    void teacherSets(const QString &place)
+    {
+        QMutexLocker guard(&lock);
+        held = place;
+    }
+};
 
 } // namespace
 
@@ -449,6 +499,134 @@ private slots:
             QVERIFY2(rows.first().endsWith(mark), qPrintable(rows.first()));
     }
 
+    // The client ends by the tray menu's 退出 or by 退出当前账号 while the
+    // student has a hand up, an invitation open or the mic: after the
+    // application's own quit (its aboutToQuit, which cuts every transfer
+    // still running), the school holds nothing of him, and an invitation was
+    // refused before his out-channel, as the teacher must hear it. A quit
+    // happens once in a process, so each row runs in a process of its own.
+    void leaveAtQuitReachesTheSchool_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("place");
+        for (const char *road : {"tray quit", "sign out"}) {
+            for (const char *place : {"hand up", "invited", "agreed", "invited as he leaves the mic"})
+                QTest::addRow("%s, %s", road, place) << road << place;
+        }
+    }
+    void leaveAtQuitReachesTheSchool()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, place);
+        if (!qEnvironmentVariableIsSet("LUMO_QUIT_IN_THIS_PROCESS")) {
+            QProcess row;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("LUMO_QUIT_IN_THIS_PROCESS"), QStringLiteral("1"));
+            row.setProcessEnvironment(environment);
+            row.setProcessChannelMode(QProcess::MergedChannels);
+            row.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("leaveAtQuitReachesTheSchool:") + QString::fromLatin1(QTest::currentDataTag())});
+            QVERIFY(row.waitForStarted());
+            const bool ended = row.waitForFinished(120000);
+            const QByteArray output = row.readAll();
+            QVERIFY2(ended, output.constData());
+            // The row's own failure lines, short enough for the report.
+            QByteArray failures;
+            for (const QByteArray &line : output.split('\n')) {
+                if (line.startsWith("FAIL!") || line.contains("Actual") || line.contains("Expected") ||
+                    line.contains("Loc:") || line.contains("Sanitizer"))
+                    failures += line.trimmed() + '\n';
+            }
+            QVERIFY2(row.exitStatus() == QProcess::NormalExit && row.exitCode() == 0, failures.constData());
+            QVERIFY2(output.contains("PASS   : ClassroomEntryWhileLeavingTest::leaveAtQuitReachesTheSchool("),
+                     output.constData());
+            return;
+        }
+
+        const QString entered = enterChatRoom(kRoom);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+        auto school = std::make_shared<SchoolSeat>();
+        t->shell->api.setResponder([school](const lumo_test::RecordedRequest &request) -> std::optional<CannedAnswer> {
+            return school->take(request);
+        });
+        QSignalSpy outAnswered(MainApapterTestAccess::net(*adapter), &NetGate::signal_http_OutChannelSucc);
+        QSignalSpy refusalAnswered(MainApapterTestAccess::net(*adapter),
+                                   &NetGate::signal_http_StudentRefuseWheatInviteSucc);
+        const QString me = QString::fromStdString(kMe);
+        const auto teacherSays = [](const char *type) {
+            return im().receiveRoomMessage(
+                kRoom, teacherMessage(kRoom, nim_chatroom::kNIMChatRoomMsgTypeCustom, onMicAttachment(type, kMe)));
+        };
+        if (place == QLatin1String("invited")) {
+            school->teacherSets(QStringLiteral("invited"));
+            QVERIFY(teacherSays("inviteJoinInChannel"));
+            settle();
+            LUMO_WAIT_VERIFY(invitationShown(), lumo_test::kWaitMs, QStringLiteral("no invitation's dialog"));
+        } else {
+            adapter->slot_classRoom_RaiseHand(me);
+            LUMO_WAIT_COMPARE(school->heldNow(), QStringLiteral("waiting"), lumo_test::kWaitMs);
+            if (place != QLatin1String("hand up")) {
+                school->teacherSets(QStringLiteral("agreed"));
+                QVERIFY(teacherSays("agreeRaiseHand"));
+                settle();
+                LUMO_WAIT_COMPARE(onMicEntries().value(me, -1), kAgreed, lumo_test::kWaitMs);
+            }
+        }
+        // Every answer the student's place waited for is in.
+        QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs));
+        QCoreApplication::processEvents();
+        if (place == QLatin1String("invited as he leaves the mic")) {
+            // 下麦 reaches a slow school, whose teacher invites him right after:
+            // the invitation is heard while his out-channel is on its way,
+            // so the leave's refusal and out-channel both wait behind it.
+            {
+                QMutexLocker guard(&school->lock);
+                school->answerAfterMs = 250;
+            }
+            adapter->slot_classRoom_StudentDelOnWheat(me);
+            LUMO_WAIT_COMPARE(school->heldNow(), QString(), lumo_test::kWaitMs);
+            // The room hears him off, as the school has the teacher say it.
+            QVERIFY(teacherSays("newOutChannel"));
+            school->teacherSets(QStringLiteral("invited"));
+            QVERIFY(teacherSays("inviteJoinInChannel"));
+            settle();
+        }
+
+        // From now on the school takes its time: the client must wait for its
+        // answers, not only hand the requests over.
+        {
+            QMutexLocker guard(&school->lock);
+            school->answerAfterMs = 250;
+        }
+        bool quitting = false;
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitting] { quitting = true; });
+        t->tips->answer = true; // 确定 in the road's question
+        QTimer::singleShot(0, adapter, [this, road] {
+            if (road == QLatin1String("tray quit"))
+                adapter->slot_TrayIcon_appQuit();
+            else
+                adapter->slot_HomeFrame_LogoutCurrentAccount();
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(quitting);
+        QVERIFY(MainApapterTestAccess::tornDown(*adapter));
+
+        QMutexLocker guard(&school->lock);
+        const QByteArray received = school->received.join(' ');
+        QVERIFY2(school->held.isEmpty(), qPrintable(school->held + QStringLiteral(" after ") + received));
+        // His out-channel is the school's last word of him; an invitation was
+        // refused before it.
+        QVERIFY2(!school->received.isEmpty() && school->received.last() == kOutChannelPath, received.constData());
+        const bool invited = place.startsWith(QLatin1String("invited"));
+        QVERIFY2(school->refusalHeard == invited, received.constData());
+        // Each was answered before the end.
+        QCOMPARE(outAnswered.size(), school->received.count(kOutChannelPath));
+        QCOMPARE(refusalAnswered.size(), school->received.count(kRejectInvitePath));
+        if (invited)
+            QVERIFY2(school->received.indexOf(kRejectInvitePath) < school->received.lastIndexOf(kOutChannelPath),
+                     received.constData());
+    }
+
     // The client ends while his raise-hand is on its way and the leave's
     // out-channel waits behind it: the out-channel goes after the raise-hand
     // is answered, or after a bounded wait (a second) for an answer that does
@@ -498,6 +676,34 @@ private slots:
         const qint64 gap = arrivedAt(kOutChannelPath) - arrivedAt(kRaiseHandPath);
         QVERIFY2(gap >= outAfterAtLeastMs, qPrintable(QStringLiteral("the out-channel went %1 ms after").arg(gap)));
         QVERIFY2(gap < outBeforeMs, qPrintable(QStringLiteral("the out-channel went %1 ms after").arg(gap)));
+    }
+
+    // A school that answers none of the class's requests holds the client's
+    // end no longer than the teardown's bound: his raise-hand on its way is
+    // given the shorter wait, the out-channel goes after it and is waited for
+    // until the bound, and the teardown goes on.
+    void teardownEndsWithinItsBound()
+    {
+        constexpr int kBoundMs = 1200;
+        constexpr int kAnswerWaitMs = 400;
+        const QString entered = enterChatRoom(kRoom);
+        QVERIFY2(entered.isEmpty(), qPrintable(entered));
+        MainApapterTestAccess::setClassRequestsBound(*adapter, kBoundMs, kAnswerWaitMs);
+        t->shell->api.setResponder([](const lumo_test::RecordedRequest &request) -> std::optional<CannedAnswer> {
+            if (request.path == kRaiseHandPath || request.path == kOutChannelPath)
+                return CannedAnswer::json(R"({"status":0,"data":{"raiseHandList":[]}})").delayed(kBoundMs + 1500);
+            return std::nullopt;
+        });
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        LUMO_WAIT_COMPARE(t->shell->requestsTo(kRaiseHandPath), 1, lumo_test::kWaitMs);
+        adapter->slot_classRoom_close();
+        QElapsedTimer teardown;
+        teardown.start();
+        MainApapterTestAccess::releaseAll(*adapter);
+        const qint64 tookMs = teardown.elapsed();
+        QCOMPARE(t->shell->requestsTo(kOutChannelPath), 1);
+        QVERIFY2(tookMs >= kBoundMs - 50 && tookMs < kBoundMs + 800,
+                 qPrintable(QStringLiteral("the teardown took %1 ms").arg(tookMs)));
     }
 
     void enteredAgainBeforeTheExitAnswer_data()

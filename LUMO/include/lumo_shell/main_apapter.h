@@ -526,9 +526,15 @@ private:
     // The entry's own read of the queue answers the classroom's request for
     // the on-mic list that the entry's status makes.
     bool m_entryReadsQueue = false;
-    // How long the teardown waits for the answer of the class's request on
-    // its way before it sends the rest of the line.
+    // The class's requests still to reach the school when the client ends go
+    // one after the other's answer, all within this bound; the answer of one
+    // sent before the end is waited for at most the shorter wait when others
+    // wait behind it, so that the leave itself still gets its turn.
+    int m_classRequestsBoundMs = 2000;
     int m_classRequestAnswerWaitMs = 1000;
+    // Sends what the seat still has for the school, in its order, before the
+    // web API facade and its transfers go.
+    void sendClassRequestsBeforeTheEnd();
     // The chat room the student wants is on its way (being entered, or
     // entered again by the IM service after a lost link): connecting, not
     // lost.

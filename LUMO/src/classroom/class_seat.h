@@ -162,6 +162,8 @@ public:
     void assumeAskedForTesting(qint64 room, const ClassIds &ids, bool invitation);
     bool hasRequest() const { return m_want != Want::None; }
     bool busy() const { return m_inFlight.has_value() || !m_line.empty(); }
+    // The request on its way, whose answer the next one waits for.
+    const std::optional<Outgoing> &inFlight() const { return m_inFlight; }
     bool readWanted() const { return m_readWanted; }
     // A room event about him waits for the school's answer to the queue read
     // it asked for.
