@@ -80,6 +80,9 @@ public:
     };
     // Keeps it failed, and to be looked for.
     void keepOpen(const std::string &account, const OpenSend &open);
+    // A failed send kept already is to be looked for after that place.
+    void markOpen(const std::string &account, const std::string &peer, const std::string &identity,
+                  const std::string &afterId, int64_t sinceMs);
     // The account's failed sends still to be looked for, oldest first.
     std::vector<OpenSend> open(const std::string &account);
     // Looked for and not found: it stays failed, and is looked for no more.
