@@ -812,8 +812,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(kSendingChild),
                            QStringList{QString::fromStdString(studentAccount), QString::fromStdString(mateAccount),
-                                       QString::number(relay.port()),
-                                       records.filePath(QStringLiteral("records.db")), picturePath}
+                                       QString::number(relay.port()), records.filePath(QStringLiteral("records.db")),
+                                       picturePath}
                                .join(QLatin1Char('\n')));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
