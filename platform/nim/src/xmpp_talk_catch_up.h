@@ -8,6 +8,7 @@
 // read runs, live messages wait and follow it in the order they came, so the
 // missed ones come first. The worker does the reading; this holds its state.
 
+#include "nim/nim_backend_export.h"
 #include "xmpp_forward_archive_read.h"
 #include "xmpp_recent_message_ids.h"
 
@@ -23,7 +24,7 @@
 
 namespace nim_backend {
 
-class TalkCatchUp
+class NIM_BACKEND_EXPORT TalkCatchUp
 {
 public:
     // A connection of the account is up (`connection` numbers the
