@@ -63,8 +63,7 @@ public:
     // `afterId` empty: the read begins at the range's start. `refusedRetries`:
     // how many times more a page that failed (refused, or its answer missing
     // again) is asked before the read gives up.
-    explicit ForwardArchiveRead(const QString &afterId = QString(), int pageBound = kPageBound,
-                                int refusedRetries = 0);
+    explicit ForwardArchiveRead(const QString &afterId = QString(), int pageBound = kPageBound, int refusedRetries = 0);
 
     // The archive id the next page begins after (empty: the range's start).
     const QString &after() const { return m_after; }

@@ -591,11 +591,10 @@ void XmppSession::askSendPlace(int attempt)
             if (code == nim::kNIMResSuccess && connection == m_connections) {
                 m_askedSendPlace = ArchivePlace{newestId, 0};
             } else if (linkUp && attempt < 3) {
-                QTimer::singleShot(m_settings.archiveRetryDelayMs << attempt, this, [this, attempt] {
-                    if (m_wantOnline)
-                        return askSendPlace(attempt + 1);
-                    askSendPlace(3); // signed out meanwhile: the waiting sends end now
-                });
+                // Asked again while still wanted; signed out meanwhile, the
+                // last ask finds no link and the waiting sends end.
+                QTimer::singleShot(m_settings.archiveRetryDelayMs << attempt, this,
+                                   [this, attempt] { askSendPlace(m_wantOnline ? attempt + 1 : 3); });
                 return;
             } else if (linkUp) {
                 JLOG_WARN("xmpp: the own archive did not tell its newest item ({}); sends are looked for from its "
@@ -682,10 +681,10 @@ void XmppSession::lookForOwnSendsInDoubt()
     // count as not held: a resend of one the server holds would reach the
     // partner twice.
     for (const ArchivePlace &place : places)
-        readForOwnSends(place,
-                        std::make_shared<ForwardArchiveRead>(place.afterId, ForwardArchiveRead::kPageBound,
-                                                             kOwnSendReadRetries),
-                        m_connections);
+        readForOwnSends(
+            place,
+            std::make_shared<ForwardArchiveRead>(place.afterId, ForwardArchiveRead::kPageBound, kOwnSendReadRetries),
+            m_connections);
 }
 
 void XmppSession::readForOwnSends(const ArchivePlace &place, std::shared_ptr<ForwardArchiveRead> read, int connection)
@@ -861,9 +860,8 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
     const bool proven = !OwnSendProof::key(message).empty();
     const std::optional<ArchivePlace> place = proven ? sendPlace() : ArchivePlace{};
     if (!place) {
-        return awaitSendPlace([this, message, identity, ack]() mutable {
-            deliverTalk(std::move(message), identity, std::move(ack));
-        });
+        return awaitSendPlace(
+            [this, message, identity, ack]() mutable { deliverTalk(std::move(message), identity, std::move(ack)); });
     }
     QXmppMessage stanza;
     stanza.setType(QXmppMessage::Chat);

@@ -88,7 +88,7 @@ private slots:
                             plugins + QStringLiteral("/mod_misbehaving_archive.lua")));
         QVERIFY(server.start());
         QStringList accounts{QStringLiteral("refusing9"), QStringLiteral("mate9")};
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < 11; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
@@ -235,6 +235,30 @@ private slots:
         LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0"), lumo_test::kWaitMs);
         QVERIFY(press(student, mateAccount, "S"));
         LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0 0"), lumo_test::kWaitMs);
+        sendText(student, mateAccount, "after");
+        LUMO_WAIT_COMPARE(timesReceived(mate, "after"), 1, lumo_test::kWaitMs);
+        QCOMPARE(timesReceived(mate, "S"), 1);
+    }
+
+    // A press at once after the sign-in, before the connection's reads have
+    // told where the own archive stands: the send waits for that place (an
+    // archive id, asked of the archive), goes out once and ends sent.
+    void aPressAtOnceAfterTheSignInGoesOutOnce()
+    {
+        const std::string studentAccount = "student10";
+        const std::string mateAccount = "mate10";
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        Peer student(server.settings());
+        // Pressed from the login's own answer, as a client's callback may,
+        // before the connection has read anything.
+        student.callThen<nim_api::ClientLoginArgs, nim::LoginRes>(
+            "nim_client_login", nim_api::ClientLoginArgs{"", studentAccount, kPassword},
+            [&student, mateAccount](const nim::LoginRes &res) {
+                if (res.res_code_ == nim::kNIMResSuccess)
+                    press(student, mateAccount, "S");
+            });
+        LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0"), lumo_test::kWaitMs);
         sendText(student, mateAccount, "after");
         LUMO_WAIT_COMPARE(timesReceived(mate, "after"), 1, lumo_test::kWaitMs);
         QCOMPARE(timesReceived(mate, "S"), 1);
