@@ -3,8 +3,8 @@
 // What the XMPP backend must find again after a restart and the server does
 // not hold for it: the own private messages whose send failed (the server
 // never took them, so its archive cannot show them; or whether it took them
-// was still open when the session ended, and the archive is asked at the
-// next sign-in) and, per conversation,
+// is still open: a send is kept from its press until its proof, and the
+// archive is asked at the next sign-in) and, per conversation,
 // the last received message the student has read (so that what came after
 // counts as unread, whenever it came), the partners who wrote, and how far
 // the archive was handed out. One SQLite file keeps them for every
