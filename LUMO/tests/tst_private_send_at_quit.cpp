@@ -12,6 +12,7 @@
 #include "xmpp_peer.h"
 
 #include <msg_bridge/msg_bridge.h>
+#include <nim/nim_json.h>
 #include <nim/nim_sdk.h>
 #include <test_support/wait_for.h>
 
@@ -199,16 +200,37 @@ private slots:
                                       nim_api::MsgLogQueryArgs{mate.toStdString(), nim::kNIMSessionTypeP2P, 1, 0},
                                       page));
             QVERIFY(!page.result.msglogs_.empty());
-            resend = page.result.msglogs_.front();
-            QVERIFY2(QFileInfo(QString::fromStdString(resend.local_res_path_)).isFile(),
-                     "the failed picture's kept copy is gone");
+            const QString kept = QString::fromStdString(page.result.msglogs_.front().local_res_path_);
+            QVERIFY2(QFileInfo(kept).isFile() && kept != picturePath, qPrintable(kept));
+            // The bubble's resend names the picture's file, which the bridge
+            // describes anew (no address yet).
+            nim::IMImage image;
+            image.display_name_ = QFileInfo(kept).fileName().toStdString();
+            image.file_extension_ = "png";
+            resend.type_ = nim::kNIMMessageTypeImage;
+            resend.attach_ = nim_json::imageToJson(image);
+            resend.local_res_path_ = kept.toStdString();
         } else {
             resend.content_ = "S";
         }
         again.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{resend});
+        auto sentOnce = [&] {
+            int sent = 0;
+            for (const nim::SendMessageArc &ack : again.events<nim::SendMessageArc>("nim_talk_reg_ack_cb"))
+                sent += ack.msg_id_ == clientId && ack.rescode_ == nim::kNIMResSuccess;
+            return sent;
+        };
+        LUMO_WAIT_COMPARE(sentOnce(), 1, lumo_test::kWaitMs);
         sendText(again, mate.toStdString(), "after");
         LUMO_WAIT_COMPARE(timesReceived(partner, "after"), 1, lumo_test::kWaitMs);
         QCOMPARE(timesReceived(partner, clientId), 1);
+        if (picture) {
+            for (const auto &m : partner.events<nim::IMMessage>("nim_talk_reg_receive_cb")) {
+                nim::IMImage got;
+                if (m.client_msg_id_ == clientId && nim_json::imageFromJson(m.attach_, got))
+                    QVERIFY2(QString::fromStdString(got.url_).startsWith(QLatin1String("https://")), got.url_.c_str());
+            }
+        }
     }
 
     void cleanup()
