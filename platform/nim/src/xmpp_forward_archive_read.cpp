@@ -9,9 +9,10 @@ constexpr int kSuccess = 200;
 
 } // namespace
 
-ForwardArchiveRead::ForwardArchiveRead(const QString &afterId, int pageBound)
+ForwardArchiveRead::ForwardArchiveRead(const QString &afterId, int pageBound, int refusedRetries)
     : m_after(afterId)
     , m_pageBound(pageBound)
+    , m_refusedRetries(refusedRetries)
 {}
 
 bool ForwardArchiveRead::itemRead(const QString &archiveId)
@@ -34,9 +35,14 @@ ForwardArchiveRead::Step ForwardArchiveRead::pageAnswered(int code, bool linkUp,
             m_askedAgain = true;
             return Step::SamePageAgain;
         }
+        if (m_refusals < m_refusedRetries) {
+            ++m_refusals;
+            return Step::SamePageAgain;
+        }
         return Step::GaveUp;
     }
     m_askedAgain = false;
+    m_refusals = 0;
     ++m_pages;
     const QString before = m_after;
     if (!last.isEmpty())

@@ -8,7 +8,9 @@
 // end, when a page brings nothing new or its <last> does not move, and after
 // a bound of pages; whatever the pages brought is handed over as they come.
 // A page whose answer does not come while the link stays up is asked again
-// once before the read gives up.
+// once before the read gives up; a read that may not end on a passing fault
+// (one that decides whether a message the server may hold is sent again)
+// also asks a refused page again, a few times.
 
 #include "nim/nim_backend_export.h"
 
@@ -58,12 +60,17 @@ public:
         LinkLost,      // the link went down: a read on the next connection goes on
     };
 
-    // `afterId` empty: the read begins at the range's start.
-    explicit ForwardArchiveRead(const QString &afterId = QString(), int pageBound = kPageBound);
+    // `afterId` empty: the read begins at the range's start. `refusedRetries`:
+    // how many times more a page that failed (refused, or its answer missing
+    // again) is asked before the read gives up.
+    explicit ForwardArchiveRead(const QString &afterId = QString(), int pageBound = kPageBound, int refusedRetries = 0);
 
     // The archive id the next page begins after (empty: the range's start).
     const QString &after() const { return m_after; }
     int pagesRead() const { return m_pages; }
+    // How many times the page being read failed and was asked again beyond
+    // the one ask for a missing answer (0: none), for a growing delay.
+    int refusals() const { return m_refusals; }
 
     // An item of the page being read; false when this read had it already.
     bool itemRead(const QString &archiveId);
@@ -74,6 +81,8 @@ public:
 private:
     QString m_after;
     int m_pageBound;
+    int m_refusedRetries;
+    int m_refusals = 0;
     int m_pages = 0;
     int m_newInPage = 0;
     bool m_askedAgain = false; // the current page was asked again after a missing answer

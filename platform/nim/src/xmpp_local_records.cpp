@@ -308,10 +308,15 @@ void LocalRecords::dropFailed(const std::string &account, const std::string &pee
 void LocalRecords::keepOpen(const std::string &account, const OpenSend &open)
 {
     keepFailed(account, open.send);
+    markOpen(account, open.send.peer, open.send.identity, open.afterId, open.sinceMs);
+}
+
+void LocalRecords::markOpen(const std::string &account, const std::string &peer, const std::string &identity,
+                            const std::string &afterId, int64_t sinceMs)
+{
     run(QStringLiteral(
             "INSERT OR REPLACE INTO open_sends (account, peer, identity, after_id, since_ms) VALUES (?, ?, ?, ?, ?)"),
-        {text(account), text(open.send.peer), text(open.send.identity), text(open.afterId), qint64(open.sinceMs)},
-        "keep an open send");
+        {text(account), text(peer), text(identity), text(afterId), qint64(sinceMs)}, "keep an open send");
 }
 
 std::vector<LocalRecords::OpenSend> LocalRecords::open(const std::string &account)

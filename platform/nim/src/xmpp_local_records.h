@@ -3,8 +3,8 @@
 // What the XMPP backend must find again after a restart and the server does
 // not hold for it: the own private messages whose send failed (the server
 // never took them, so its archive cannot show them; or whether it took them
-// was still open when the session ended, and the archive is asked at the
-// next sign-in) and, per conversation,
+// is still open: a send is kept from its press until its proof, and the
+// archive is asked at the next sign-in) and, per conversation,
 // the last received message the student has read (so that what came after
 // counts as unread, whenever it came), the partners who wrote, and how far
 // the archive was handed out. One SQLite file keeps them for every
@@ -80,6 +80,9 @@ public:
     };
     // Keeps it failed, and to be looked for.
     void keepOpen(const std::string &account, const OpenSend &open);
+    // A failed send kept already is to be looked for after that place.
+    void markOpen(const std::string &account, const std::string &peer, const std::string &identity,
+                  const std::string &afterId, int64_t sinceMs);
     // The account's failed sends still to be looked for, oldest first.
     std::vector<OpenSend> open(const std::string &account);
     // Looked for and not found: it stays failed, and is looked for no more.

@@ -7,7 +7,9 @@
 //   archive, read forward from the place it stood at before the send, shows
 //   it;
 // - not held, once that read ends without it: at the archive's end, at the
-//   read's bound, or refused by the archive (a resend must not wait for ever).
+//   read's bound, or refused by the archive (a resend must not wait for ever;
+//   a refused page is asked again a few times first, since a resend of a
+//   message the server holds reaches the partner twice).
 // A stream that ends before the ping's answer leaves the message in doubt,
 // and the next connection reads the archive for it. Its place is an archive
 // id, never a time of this machine's clock (which may run apart from the
@@ -19,6 +21,9 @@
 // The end of a session (sign-out, quit, another account) proves nothing:
 // what is still open is handed back, to be kept as failed with its place;
 // the next sign-in takes it up again, in doubt, and reads the archive for it.
+// The worker keeps each send so in the local records from the press on (the
+// program may end without any ending of the session), so that a crash or a
+// kill leaves the same for the next sign-in.
 // The worker sends the pings and reads the archive; this holds the state.
 
 #include "nim/nim_backend_export.h"

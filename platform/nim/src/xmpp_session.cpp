@@ -301,6 +301,7 @@ void XmppSession::login(const nim_api::ClientLoginArgs &args, const Reply &reply
         saveHandedUpTo();
         m_conversations.clear();
         m_talkCatchUp.forget();
+        m_askedSendPlace.reset();
         forgetSessions();
     }
     m_account = args.account;
@@ -347,6 +348,7 @@ void XmppSession::logout(const Reply &reply)
     // The conversations' views close with the sign-out.
     m_conversations.clear();
     m_talkCatchUp.forget();
+    m_askedSendPlace.reset();
     forgetSessions();
     // The rooms go with the sign-out; an exit still waiting for its answer
     // is answered now.

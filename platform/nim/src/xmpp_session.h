@@ -334,10 +334,22 @@ private:
     // (its picture still uploading included) sends nothing (see
     // OwnSendProof); true when `ack` was taken care of so.
     bool answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack);
-    // The message went into the stream: it is taken for sent once the server
-    // answers a ping sent after it on the same stream, however late.
+    // The message went into the stream, the archive standing at `place`
+    // before it: it is taken for sent once the server answers a ping sent
+    // after it on the same stream, however late.
     void awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
-                           std::function<void(int code)> ack);
+                           std::function<void(int code)> ack, const ArchivePlace &place);
+    // Where the own archive stands before a send; none while no archive id
+    // is known yet.
+    std::optional<ArchivePlace> sendPlace() const;
+    // `go` runs once the archive's place is known, asked of the archive when
+    // nothing this connection read tells it (or at once, failing, when the
+    // link is down).
+    void awaitSendPlace(std::function<void()> go);
+    void askSendPlace(int attempt);
+    // Whether an own message was pressed and its send has no answer yet: its
+    // record in the local records is the send's, not a failure.
+    bool sendUnanswered(const nim::IMMessage &message) const;
     // The stream ended before that answer: the message may or may not have
     // reached the server. The next connection looks for it in the archive;
     // until then its send has no result.
@@ -527,6 +539,13 @@ private:
     // Own pictures whose upload is on its way, by their send's key: the
     // presses of send meanwhile, answered with the send the upload ends in.
     std::map<std::string, std::vector<std::function<void(int code)>>> m_uploadsUnderWay;
+    // The presses of send not answered yet, by OwnSendProof::key.
+    std::map<std::string, int> m_unansweredSends;
+    // The own archive's newest item as asked for sends made before the
+    // connection's reads told it; the sends that wait for it.
+    std::optional<ArchivePlace> m_askedSendPlace;
+    std::vector<std::function<void()>> m_sendsAwaitingPlace;
+    bool m_askingSendPlace = false;
     // What the roster said last of an address: a friend both ways, and
     // under which name (the alias).
     struct RosterSeen

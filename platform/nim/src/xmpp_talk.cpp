@@ -31,6 +31,9 @@ namespace {
 const QString kChatNs = QStringLiteral("urn:lumo:im:chat:0");
 // The identity of a received message the server did not archive.
 const std::string kUnarchivedPrefix = "unarchived:";
+// How many times more a refused page of the own archive is asked while own
+// sends are looked for (after 0.5, 1 and 2 s by default).
+constexpr int kOwnSendReadRetries = 3;
 
 bool isKnownMessageType(int type)
 {
@@ -522,7 +525,11 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
         message.timetag_ = placed.time;
         identity = placed.identity;
     }
-    auto ack = [this, message, identity](int code) {
+    const std::string key = talk ? OwnSendProof::key(message) : std::string();
+    auto ack = [this, message, identity, key](int code) {
+        auto unanswered = m_unansweredSends.find(key);
+        if (unanswered != m_unansweredSends.end() && --unanswered->second <= 0)
+            m_unansweredSends.erase(unanswered);
         if (!identity.empty()) {
             conversation(message.receiver_accid_).ownSendEnded(identity, code == nim::kNIMResSuccess);
             ownSendEnded(message, identity, code);
@@ -537,9 +544,71 @@ void XmppSession::sendTalk(const nim::IMMessage &original, uint64_t madeAt)
     if (!talk)
         return ack(message.session_type_ != nim::kNIMSessionTypeP2P ? nim::kNIMResParameterError
                                                                     : nim::kNIMResConnectionError);
+    if (!key.empty())
+        ++m_unansweredSends[key];
     if (answerResend(message, ack))
         return;
+    // Kept from the press on, whatever ends the process before its answer
+    // (a sign-out or quit ends it without a logout, a crash or a kill
+    // without anything): the next sign-in shows it failed, or looks for it
+    // in the archive once it went out (see deliverTalk); its proof drops it.
+    if (!key.empty())
+        m_records.keepFailed(recordsKey(), LocalRecords::FailedSend{message.receiver_accid_, identity, message});
     deliverTalk(std::move(message), identity, std::move(ack));
+}
+
+bool XmppSession::sendUnanswered(const nim::IMMessage &message) const
+{
+    return m_unansweredSends.count(OwnSendProof::key(message)) != 0;
+}
+
+std::optional<ArchivePlace> XmppSession::sendPlace() const
+{
+    if (std::optional<ArchivePlace> place = m_talkCatchUp.placeNow())
+        return place;
+    return m_askedSendPlace;
+}
+
+void XmppSession::awaitSendPlace(std::function<void()> go)
+{
+    m_sendsAwaitingPlace.push_back(std::move(go));
+    if (!m_askingSendPlace)
+        askSendPlace(0);
+}
+
+// The newest item of the own archive (any kind): whatever the server takes
+// from now on is archived after it. A refused read is asked again a few
+// times; an archive that keeps refusing leaves its start as the place, which
+// a read finds the message after too, only later.
+void XmppSession::askSendPlace(int attempt)
+{
+    m_askingSendPlace = true;
+    const int connection = m_connections;
+    queryArchivePage(
+        QString(), 1, 0, 0, QString(),
+        [this, attempt, connection](int code, std::list<ArchivedMessage>, const QString &newestId, bool) {
+            const bool linkUp = m_client->isAuthenticated() && connection == m_connections;
+            if (code == nim::kNIMResSuccess && connection == m_connections) {
+                m_askedSendPlace = ArchivePlace{newestId, 0};
+            } else if (linkUp && attempt < 3) {
+                // Asked again while still wanted; signed out meanwhile, the
+                // last ask finds no link and the waiting sends end.
+                QTimer::singleShot(m_settings.archiveRetryDelayMs << attempt, this,
+                                   [this, attempt] { askSendPlace(m_wantOnline ? attempt + 1 : 3); });
+                return;
+            } else if (linkUp) {
+                JLOG_WARN("xmpp: the own archive did not tell its newest item ({}); sends are looked for from its "
+                          "start",
+                          code);
+                m_askedSendPlace = ArchivePlace{};
+            }
+            // Without a link the waiting sends fail as any send then does.
+            m_askingSendPlace = false;
+            std::vector<std::function<void()>> waiting;
+            waiting.swap(m_sendsAwaitingPlace);
+            for (auto &go : waiting)
+                go();
+        });
 }
 
 bool XmppSession::answerResend(const nim::IMMessage &message, const std::function<void(int code)> &ack)
@@ -564,12 +633,12 @@ bool XmppSession::answerResend(const nim::IMMessage &message, const std::functio
 }
 
 void XmppSession::awaitOwnSendProof(const nim::IMMessage &message, const std::string &identity,
-                                    std::function<void(int code)> ack)
+                                    std::function<void(int code)> ack, const ArchivePlace &place)
 {
     const std::string key = OwnSendProof::key(message);
     if (key.empty())
         return pingThen(std::move(ack));
-    m_ownSends.opened(message, identity, std::move(ack), m_talkCatchUp.placeNow());
+    m_ownSends.opened(message, identity, std::move(ack), place);
     QXmppPingIq ping;
     ping.setTo(m_settings.domain);
     // No time-out of its own: a stalled link either recovers, and the answer
@@ -615,8 +684,14 @@ void XmppSession::lookForOwnSendsInDoubt()
         if (std::none_of(places.begin(), places.end(), [&](const ArchivePlace &p) { return p == place; }))
             places.push_back(place);
     }
+    // A page refused by a passing fault is asked again before the sends
+    // count as not held: a resend of one the server holds would reach the
+    // partner twice.
     for (const ArchivePlace &place : places)
-        readForOwnSends(place, std::make_shared<ForwardArchiveRead>(place.afterId), m_connections);
+        readForOwnSends(
+            place,
+            std::make_shared<ForwardArchiveRead>(place.afterId, ForwardArchiveRead::kPageBound, kOwnSendReadRetries),
+            m_connections);
 }
 
 void XmppSession::readForOwnSends(const ArchivePlace &place, std::shared_ptr<ForwardArchiveRead> read, int connection)
@@ -672,8 +747,17 @@ void XmppSession::readForOwnSends(const ArchivePlace &place, std::shared_ptr<For
         const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true");
         switch (read->pageAnswered(code, m_client->isAuthenticated(), last, complete)) {
         case ForwardArchiveRead::Step::NextPage:
-        case ForwardArchiveRead::Step::SamePageAgain:
             return readForOwnSends(place, read, connection);
+        case ForwardArchiveRead::Step::SamePageAgain:
+            if (code == nim::kNIMResSuccess || read->refusals() == 0)
+                return readForOwnSends(place, read, connection);
+            JLOG_WARN("xmpp: a page of the archive failed ({}) while own messages were looked for; asked again", code);
+            QTimer::singleShot(m_settings.archiveRetryDelayMs << (read->refusals() - 1), this,
+                               [this, place, read, connection] {
+                                   if (connection == m_connections)
+                                       readForOwnSends(place, read, connection);
+                               });
+            return;
         case ForwardArchiveRead::Step::Stopped:
             JLOG_WARN("xmpp: the archive's pages went on without an end while own messages were looked for; "
                       "those not found after {} pages are taken as not sent",
@@ -791,6 +875,15 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
                           });
         }
     }
+    // Its place in the archive before it goes out is where a read looks
+    // for it should its proof not come; an archive id, waited for while
+    // none is known.
+    const bool proven = !OwnSendProof::key(message).empty();
+    const std::optional<ArchivePlace> place = proven ? sendPlace() : ArchivePlace{};
+    if (!place) {
+        return awaitSendPlace(
+            [this, message, identity, ack]() mutable { deliverTalk(std::move(message), identity, std::move(ack)); });
+    }
     QXmppMessage stanza;
     stanza.setType(QXmppMessage::Chat);
     stanza.setTo(jidOf(message.receiver_accid_));
@@ -810,15 +903,22 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
     xmpp_stanza::addChild(ours, QStringLiteral("attach"), message.attach_);
     xmpp_stanza::addChild(ours, QStringLiteral("sext"), message.msg_setting_.server_ext_);
     stanza.setExtensions({ours});
-    if (!m_client->sendPacket(stanza))
+    // From here its fate may be open: the records say where to look for it.
+    if (proven)
+        m_records.markOpen(recordsKey(), message.receiver_accid_, identity, place->afterId.toStdString(),
+                           place->sinceMs);
+    if (!m_client->sendPacket(stanza)) {
+        if (proven)
+            m_records.settleOpen(recordsKey(), message.receiver_accid_, identity);
         return ack(nim::kNIMResConnectionError);
+    }
     conversation(message.receiver_accid_).ownSent(identity, message);
     // Sent once the server has taken it: the answer tells.
     message.status_ = nim::kNIMMsgLogStatusSending;
     noteSession(message, false);
     // The server handles one stream's stanzas in order: once it answers the
     // ping, it has taken the message.
-    awaitOwnSendProof(message, identity, std::move(ack));
+    awaitOwnSendProof(message, identity, std::move(ack), *place);
 }
 
 nim::IMMessage XmppSession::toIMMessage(const QXmppMessage &stanza, const QDateTime &stamp) const

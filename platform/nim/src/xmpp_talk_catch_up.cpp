@@ -37,11 +37,11 @@ uint64_t TalkCatchUp::beginRead()
     return ++m_readNumber;
 }
 
-ArchivePlace TalkCatchUp::placeNow() const
+std::optional<ArchivePlace> TalkCatchUp::placeNow() const
 {
     if (m_startKnown)
         return ArchivePlace{m_afterId, 0};
-    return ArchivePlace{QString(), m_firstConnectedMs};
+    return std::nullopt;
 }
 
 void TalkCatchUp::readUpTo(const QString &archiveId)

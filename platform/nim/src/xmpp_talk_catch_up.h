@@ -8,6 +8,7 @@
 // read runs, live messages wait and follow it in the order they came, so the
 // missed ones come first. The worker does the reading; this holds its state.
 
+#include "nim/nim_backend_export.h"
 #include "xmpp_forward_archive_read.h"
 #include "xmpp_recent_message_ids.h"
 
@@ -23,7 +24,7 @@
 
 namespace nim_backend {
 
-class TalkCatchUp
+class NIM_BACKEND_EXPORT TalkCatchUp
 {
 public:
     // A connection of the account is up (`connection` numbers the
@@ -46,10 +47,11 @@ public:
     // after (ms since the epoch; 0: the archive's start).
     int64_t readSinceMs() const { return m_readSinceMs; }
     // Where the own archive stands for what the account was handed: what
-    // the server takes from now on is archived after it. Until the archive's
-    // newest item at the first connection is known, the first connection's
-    // time, as a read would begin.
-    ArchivePlace placeNow() const;
+    // the server takes from now on is archived after it. None until an
+    // archive id is known (the archive's newest item at the first
+    // connection, or one handed out since): this machine's clock may run
+    // apart from the server's, so a time is no place.
+    std::optional<ArchivePlace> placeNow() const;
     // The read has handed out the archive up to `archiveId`.
     void readUpTo(const QString &archiveId);
     // Ends the running read: the held live messages go to `deliver`, in the

@@ -84,7 +84,8 @@ XmppSession::withFailedSends(const std::string &peer, std::list<ConversationLine
             m_records.dropFailed(recordsKey(), peer, it->identity);
             continue;
         }
-        if (line.holds(it->identity) || it->message.timetag_ < oldest)
+        // One still on its way is the line's own row, not a failure.
+        if (line.holds(it->identity) || it->message.timetag_ < oldest || sendUnanswered(it->message))
             continue;
         nim::IMMessage message = it->message;
         message.sender_accid_ = m_account;
@@ -265,7 +266,7 @@ void XmppSession::showFailedSendsInRows(const SessionsAtSignIn &read)
             continue;
         }
         nim::SessionData &data = m_sessions[failed.peer].data;
-        if (data.msg_timetag_ > failed.message.timetag_)
+        if (data.msg_timetag_ > failed.message.timetag_ || sendUnanswered(failed.message))
             continue;
         failed.message.sender_accid_ = m_account;
         data.id_ = failed.peer;

@@ -2,11 +2,13 @@
 // fate of the same message sent before.
 
 #include "xmpp_own_send_proof.h"
+#include "xmpp_talk_catch_up.h"
 
 #include <QtTest>
 
 using nim_backend::ArchivePlace;
 using nim_backend::OwnSendProof;
+using nim_backend::TalkCatchUp;
 
 namespace {
 
@@ -30,6 +32,19 @@ QString nameOf(OwnSendProof::Press press)
         return QStringLiteral("waits");
     }
     return QString();
+}
+
+// Where a send made now is to be looked for in the archive, as the
+// worker's catch-up state tells it: "after <id>", "since <ms>", or "none"
+// (the send waits until an archive id is known).
+QString placeOf(const TalkCatchUp &catchUp)
+{
+    const std::optional<ArchivePlace> place = catchUp.placeNow();
+    if (!place)
+        return QStringLiteral("none");
+    if (!place->afterId.isEmpty())
+        return QStringLiteral("after ") + place->afterId;
+    return QStringLiteral("since %1").arg(place->sinceMs);
 }
 
 } // namespace
@@ -148,6 +163,47 @@ private slots:
             ack(1);
         QCOMPARE(answers.join(QLatin1Char(' ')), QStringLiteral("s1 s'1"));
         QVERIFY(!proof.find(OwnSendProof::key(s)));
+    }
+
+    // A send's place is an archive id, never a time of this machine's clock
+    // (which may run ahead of the server's, and a read from that time would
+    // miss the message): none until the connection's reads have told one.
+    void aSendsPlaceIsAnArchiveId_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("connected, the archive's newest not known yet") << "up"
+                                                                       << "none";
+        QTest::newRow("the archive's newest at the first connection") << "up newest:a7"
+                                                                      << "after a7";
+        QTest::newRow("an empty archive at the first connection") << "up newest:"
+                                                                  << "since 0";
+        QTest::newRow("a live message handed out since") << "up newest:a7 live:a9"
+                                                         << "after a9";
+        QTest::newRow("a live message before the newest was known") << "up live:a9"
+                                                                    << "after a9";
+        QTest::newRow("another account signed in") << "up newest:a7 forget up"
+                                                   << "none";
+    }
+
+    void aSendsPlaceIsAnArchiveId()
+    {
+        QFETCH(QString, events);
+        QFETCH(QString, place);
+        TalkCatchUp catchUp;
+        int connection = 0;
+        const int64_t nowMs = 1700000000000;
+        for (const QString &event : events.split(QLatin1Char(' '))) {
+            if (event == QLatin1String("up"))
+                catchUp.connectionUp(++connection, nowMs);
+            else if (event.startsWith(QLatin1String("newest:")))
+                catchUp.archiveNewestAt(connection, event.mid(7));
+            else if (event.startsWith(QLatin1String("live:")))
+                catchUp.takenLive(event.mid(5));
+            else if (event == QLatin1String("forget"))
+                catchUp.forget();
+        }
+        QCOMPARE(placeOf(catchUp), place);
     }
 };
 

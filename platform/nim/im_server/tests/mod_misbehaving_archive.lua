@@ -7,7 +7,10 @@
 --                it whose <last> is the id it asked after;
 --   "heldread":  reads with <after> wait until a message is sent to
 --                "archive-release", then are answered as asked, as are the
---                account's later reads.
+--                account's later reads;
+--   "refusing":  the account's first two reads with <after> are refused
+--                (a passing fault: wait, internal-server-error), later ones
+--                answered as asked.
 -- On the chat room service it does the same to the rooms' archives, as asked
 -- by these accounts, and counts each account's room reads in the file
 -- "room-archive-reads.<account>" of the server's data folder.
@@ -33,10 +36,11 @@ local function count_room_read(username)
 end
 
 local held = {};
+local refused = {}; -- reads refused so far, by account
 local released = {}; -- the accounts whose reads pass since a release
 
 local function misbehaviour(username)
-	for _, kind in ipairs({ "afterless", "stucklast", "heldread" }) do
+	for _, kind in ipairs({ "afterless", "stucklast", "heldread", "refusing" }) do
 		if username and username:sub(1, #kind) == kind then
 			return kind;
 		end
@@ -71,6 +75,10 @@ module:hook(query_event, function(event)
 		return true;
 	elseif kind == "heldread" and after and not released[origin.username] then
 		table.insert(held, event);
+		return true;
+	elseif kind == "refusing" and after and (refused[origin.username] or 0) < 2 then
+		refused[origin.username] = (refused[origin.username] or 0) + 1;
+		origin.send(st.error_reply(stanza, "wait", "internal-server-error"));
 		return true;
 	end
 end, 10);

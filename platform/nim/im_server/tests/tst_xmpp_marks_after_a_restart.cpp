@@ -11,8 +11,12 @@
 #include <test_support/log_capture.h>
 #include <test_support/wait_for.h>
 
+#include <nim/nim_json.h>
+
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmppLogger.h>
@@ -20,6 +24,9 @@
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 
 #include <any>
 #include <atomic>
@@ -117,7 +124,8 @@ QString openingPage(Peer &student, const std::string &partner, int limit = 20)
         return QStringLiteral("(no answer)");
     QStringList texts;
     for (const nim::IMMessage &m : page.result.msglogs_)
-        texts << QString::fromStdString(m.content_) +
+        texts << (m.type_ == nim::kNIMMessageTypeImage ? QStringLiteral("[picture]")
+                                                       : QString::fromStdString(m.content_)) +
                      (m.status_ == nim::kNIMMsgLogStatusSendFailed ? QStringLiteral("!") : QString());
     return texts.join(QLatin1Char(' '));
 }
@@ -255,6 +263,72 @@ private:
     bool m_mounted = false;
 };
 
+// A picture as the IM bridge hands it over: the file as the local resource,
+// no address yet.
+nim::IMMessage pictureMessage(const std::string &to, const std::string &clientId, const QString &path)
+{
+    nim::IMImage image;
+    image.display_name_ = QFileInfo(path).fileName().toStdString();
+    image.file_extension_ = "png";
+    nim::IMMessage message;
+    message.receiver_accid_ = to;
+    message.session_type_ = nim::kNIMSessionTypeP2P;
+    message.type_ = nim::kNIMMessageTypeImage;
+    message.client_msg_id_ = clientId;
+    message.attach_ = nim_json::imageToJson(image);
+    message.local_res_path_ = path.toStdString();
+    return message;
+}
+
+// What a child process of this program does when the environment names it
+// (account, partner, relay port, records path, picture path or empty, one a
+// line): the student's client, signed in through the relay, which says
+// "ready", sends S (text) or P (the picture) when told "send", says "sent"
+// once its backend has taken the send, and waits to be killed.
+const char *const kSendingChild = "LUMO_TEST_SENDING_CHILD";
+
+int sendingChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList spec = QString::fromUtf8(qgetenv(kSendingChild)).split(QLatin1Char('\n'));
+    if (spec.size() != 5)
+        return 2;
+    nim_backend::XmppSettings s = ProsodyServer::settingsFor(spec.at(2).toInt());
+    s.recordsPath = spec.at(3);
+    s.reconnectDelayMs = 10 * 60 * 1000;
+    s.keepAliveIntervalS = 30;
+    s.keepAliveTimeoutS = 29;
+    Peer student(s);
+    if (!student.login(spec.at(0).toStdString(), kPassword) || !signInListCame(student))
+        return 3;
+    std::cout << "ready" << std::endl;
+    std::string line;
+    if (!std::getline(std::cin, line) || line != "send")
+        return 4;
+    const std::string mate = spec.at(1).toStdString();
+    if (spec.at(4).isEmpty())
+        sendText(student, mate, "S");
+    else
+        student.call<nim_api::TalkSendArgs, nim_api::NoResult>(
+            "nim_talk_send_msg", nim_api::TalkSendArgs{pictureMessage(mate, "P", spec.at(4))});
+    if (!caughtUp(student))
+        return 5;
+    std::cout << "sent" << std::endl;
+    for (;;)
+        pause();
+}
+
+// Waits for `line` among what the child printed.
+bool childSaid(QProcess &child, QByteArray &said, const QByteArray &line)
+{
+    return QTest::qWaitFor(
+        [&] {
+            said += child.readAllStandardOutput();
+            return said.split('\n').contains(line);
+        },
+        lumo_test::kWaitMs);
+}
+
 int linesContaining(const lumo_test::LogCapture &log, const QString &fragment)
 {
     int count = 0;
@@ -278,7 +352,7 @@ private slots:
             QXmppLogger::getLogger()->setLoggingType(QXmppLogger::StdoutLogging);
         QVERIFY(server.start());
         QStringList accounts;
-        for (int i = 0; i < 17; ++i)
+        for (int i = 0; i < 20; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
@@ -697,8 +771,114 @@ private slots:
         QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("after S s0 m0"));
     }
 
+    void aSendIsKeptWhenTheProcessIsKilled_data()
+    {
+        QTest::addColumn<int>("number");         // the accounts of the row
+        QTest::addColumn<bool>("picture");       // else a text
+        QTest::addColumn<bool>("reachesServer"); // what the student sends passes to the server, nothing comes back
+        QTest::newRow("a text lost on the way") << 17 << false << false;
+        QTest::newRow("a text taken by the server") << 18 << false << true;
+        QTest::newRow("a picture whose upload never began") << 19 << true << false;
+    }
+
+    // The client's process is killed (kill -9) while its send waits for the
+    // server's answer in a link gone silent: nothing of the backend's own
+    // ending runs. After the next sign-in its chat and row show it sent when
+    // the server has it, else failed (a picture from its kept copy); a
+    // resend from there reaches the partner once.
+    void aSendIsKeptWhenTheProcessIsKilled()
+    {
+        QFETCH(int, number);
+        QFETCH(bool, picture);
+        QFETCH(bool, reachesServer);
+        const std::string studentAccount = "student" + std::to_string(number);
+        const std::string mateAccount = "mate" + std::to_string(number);
+        const std::string clientId = picture ? "P" : "S";
+        QTemporaryDir records;
+        QVERIFY(records.isValid());
+        QString picturePath;
+        if (picture) {
+            QImage image(12, 8, QImage::Format_RGB32);
+            image.fill(QColor(200, 40, 90));
+            picturePath = records.filePath(QStringLiteral("photo.png"));
+            QVERIFY(image.save(picturePath));
+        }
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kSendingChild),
+                           QStringList{QString::fromStdString(studentAccount), QString::fromStdString(mateAccount),
+                                       QString::number(relay.port()), records.filePath(QStringLiteral("records.db")),
+                                       picturePath}
+                               .join(QLatin1Char('\n')));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        QVERIFY2(childSaid(child, said, "ready"), said.constData());
+        if (reachesServer)
+            relay.stall(false);
+        else
+            relay.silence();
+        child.write("send\n");
+        QVERIFY2(childSaid(child, said, "sent"), said.constData());
+        if (reachesServer)
+            QVERIFY(received(mate, clientId));
+        child.kill(); // SIGKILL
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        Peer student(studentSettings(server, records));
+        QVERIFY(student.login(studentAccount, kPassword));
+        const QString shown = QString::fromStdString(picture ? "[picture]" : clientId);
+        QCOMPARE(openingPage(student, mateAccount), reachesServer ? shown : shown + QLatin1Char('!'));
+        const nim::NIMMsgLogStatus mark = reachesServer ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusSendFailed;
+        auto rowMark = [&] {
+            const std::optional<nim::SessionData> row = sessionWith(student, mateAccount);
+            return row && row->msg_id_ == clientId ? int(row->msg_status_) : -1;
+        };
+        LUMO_WAIT_COMPARE(rowMark(), int(mark), lumo_test::kWaitMs);
+
+        // Sent again from its chat (a picture from the copy its row names):
+        // the partner has it once.
+        if (picture) {
+            nim_api::MsgLogQueryResult page;
+            QVERIFY(student.callAndWait("nim_msglog_query_msg_async",
+                                        nim_api::MsgLogQueryArgs{mateAccount, nim::kNIMSessionTypeP2P, 20, 0}, page));
+            QCOMPARE(int(page.result.msglogs_.size()), 1);
+            nim::IMImage kept;
+            QVERIFY(nim_json::imageFromJson(page.result.msglogs_.front().attach_, kept));
+            const QString keptPath = QString::fromStdString(kept.url_);
+            QVERIFY2(QFileInfo(keptPath).isFile() && keptPath != picturePath, qPrintable(keptPath));
+            QVERIFY(QFile::remove(picturePath)); // the original may be gone by then
+            student.call<nim_api::TalkSendArgs, nim_api::NoResult>(
+                "nim_talk_send_msg", nim_api::TalkSendArgs{pictureMessage(mateAccount, clientId, keptPath)});
+        } else {
+            sendText(student, mateAccount, clientId);
+        }
+        QVERIFY(answered(student, clientId, nim::kNIMResSuccess));
+        sendText(student, mateAccount, "after");
+        QVERIFY(received(mate, "after"));
+        QCOMPARE(receivedCount(mate, clientId), 1);
+        QCOMPARE(openingPage(student, mateAccount), QStringLiteral("after ") + shown);
+    }
+
     void cleanupTestCase() { server.stop(); }
 };
 
-QTEST_MAIN(TstXmppMarksAfterARestart)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kSendingChild))
+        return sendingChild(argc, argv);
+    QGuiApplication app(argc, argv);
+    TstXmppMarksAfterARestart test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_xmpp_marks_after_a_restart.moc"

@@ -10,6 +10,7 @@
 
 #include <test_support/wait_for.h>
 
+#include <mutex>
 #include <string>
 
 using namespace xmpp_test;
@@ -19,6 +20,36 @@ namespace {
 const std::string kPassword = "pw";
 const char *kDisconnected = "nim_client_reg_disconnect_cb";
 const char *kRelogin = "nim_client_reg_auto_relogin_cb";
+
+// The last message of each change of a session row the backend tells, in
+// order: what the client's session list redraws.
+class RowChanges
+{
+public:
+    explicit RowChanges(Peer &student)
+    {
+        student.callThen<nim_api::NoArgs, nim_api::SessionChangeResult>(
+            "nim_session_reg_change_cb", nim_api::NoArgs(), [this](const nim_api::SessionChangeResult &change) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_told << QString::fromStdString(change.session.msg_content_);
+            });
+    }
+    // What was told after the change showing `from` and before the first
+    // showing `to`.
+    QString toldBetween(const QString &from, const QString &to) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const int begin = m_told.lastIndexOf(from);
+        const int end = m_told.indexOf(to);
+        if (begin < 0 || end < begin)
+            return QStringLiteral("(not told: %1)").arg(m_told.join(QLatin1Char(' ')));
+        return m_told.mid(begin + 1, end - begin - 1).join(QLatin1Char(' '));
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_told;
+};
 
 } // namespace
 
@@ -73,6 +104,7 @@ private slots:
         through.keepAliveTimeoutS = 8;
         Peer student(through);
         ReceivedTalk received(student);
+        RowChanges rows(student);
         QVERIFY(student.login(studentAccount, kPassword));
         Peer mate(server.settings());
         QVERIFY(mate.login(mateAccount, kPassword));
@@ -127,6 +159,9 @@ private slots:
         // Nothing more comes late.
         QTest::qWait(500);
         QCOMPARE(received.ids().join(QLatin1Char(' ')), QStringLiteral("k0 k1 k2 Z0 Z1 N0 N1 N2"));
+        // The page that brought Z0 Z1 back changed his row once: it is told
+        // once, as the page left it, not once for each message.
+        QCOMPARE(rows.toldBetween(QStringLiteral("k2"), QStringLiteral("N0")), QStringLiteral("Z1"));
 
         // The recent sessions count every received message unread.
         nim_api::SessionListResult sessions;

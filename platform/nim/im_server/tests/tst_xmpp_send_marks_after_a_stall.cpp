@@ -12,6 +12,8 @@
 #include <QXmppLogger.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <any>
 #include <string>
@@ -78,9 +80,15 @@ private slots:
     {
         if (qEnvironmentVariableIsSet("LUMO_XMPP_TRACE"))
             QXmppLogger::getLogger()->setLoggingType(QXmppLogger::StdoutLogging);
+        // An archive that refuses a student's first reads after an item, as
+        // a server in trouble for a moment does.
+        const QString plugins = server.folder() + QStringLiteral("/plugins");
+        QVERIFY(QDir().mkpath(plugins));
+        QVERIFY(QFile::copy(sourceRoot() + QStringLiteral("/platform/nim/im_server/tests/mod_misbehaving_archive.lua"),
+                            plugins + QStringLiteral("/mod_misbehaving_archive.lua")));
         QVERIFY(server.start());
-        QStringList accounts;
-        for (int i = 0; i < 8; ++i)
+        QStringList accounts{QStringLiteral("refusing9"), QStringLiteral("mate9")};
+        for (int i = 0; i < 11; ++i)
             accounts << QStringLiteral("student%1").arg(i) << QStringLiteral("mate%1").arg(i);
         QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
     }
@@ -93,18 +101,29 @@ private slots:
         QTest::addColumn<bool>("reachesServer"); // only what the server sends is held
         QTest::addColumn<int>("mateWrites");     // messages the mate writes him during the stall
         QTest::addColumn<int>("clockAheadMs");   // how far the student's clock runs ahead of the server's
-        QTest::newRow("a short stall") << 0 << 2000 << 60 << false << 0 << 0;
+        QTest::addColumn<int>("ownBefore");      // messages he sent the mate before S
+        QTest::addColumn<QString>("account");    // his account, when not "student<number>"
+        QTest::newRow("a short stall") << 0 << 2000 << 60 << false << 0 << 0 << 0 << QString();
         // Longer than the worker waits for any answer, shorter than the
         // keep-alive: the same connection carries the message on.
-        QTest::newRow("a stall past the answer wait") << 1 << 17000 << 60 << false << 0 << 0;
+        QTest::newRow("a stall past the answer wait") << 1 << 17000 << 60 << false << 0 << 0 << 0 << QString();
         // The keep-alive gives the link up before the message passed; the
         // student comes back on a new connection.
-        QTest::newRow("the link given up before the message passed") << 2 << 8000 << 3 << false << 0 << 0;
+        QTest::newRow("the link given up before the message passed")
+            << 2 << 8000 << 3 << false << 0 << 0 << 0 << QString();
         // The message reached the server, its answer did not come back.
-        QTest::newRow("the link given up after the message passed") << 3 << 8000 << 3 << true << 0 << 0;
+        QTest::newRow("the link given up after the message passed")
+            << 3 << 8000 << 3 << true << 0 << 0 << 0 << QString();
         // More than a page of the conversation comes after S in the archive.
-        QTest::newRow("60 messages written during the stall") << 4 << 8000 << 3 << true << 60 << 0;
-        QTest::newRow("the press two minutes ahead of the server's clock") << 5 << 8000 << 3 << true << 0 << 120000;
+        QTest::newRow("60 messages written during the stall") << 4 << 8000 << 3 << true << 60 << 0 << 0 << QString();
+        QTest::newRow("the press two minutes ahead of the server's clock")
+            << 5 << 8000 << 3 << true << 0 << 120000 << 0 << QString();
+        // The archive holds more than a page (50 on this server) between the
+        // place S went out after and S itself: his own messages do not move
+        // that place.
+        QTest::newRow("60 own messages before S") << 8 << 8000 << 3 << true << 0 << 0 << 60 << QString();
+        // The archive refuses the first reads after the link's return.
+        QTest::newRow("the archive refusing for a moment") << 9 << 8000 << 3 << true << 0 << 0 << 0 << "refusing9";
     }
 
     // The student sends S while the link stalls, presses resend once the
@@ -117,7 +136,10 @@ private slots:
         QFETCH(bool, reachesServer);
         QFETCH(int, mateWrites);
         QFETCH(int, clockAheadMs);
-        const std::string studentAccount = "student" + std::to_string(number);
+        QFETCH(int, ownBefore);
+        QFETCH(QString, account);
+        const std::string studentAccount =
+            account.isEmpty() ? "student" + std::to_string(number) : account.toStdString();
         const std::string mateAccount = "mate" + std::to_string(number);
 
         LinkRelay relay(server.clientPort());
@@ -137,6 +159,13 @@ private slots:
 
         sendText(student, mateAccount, "before");
         LUMO_WAIT_COMPARE(timesReceived(mate, "before"), 1, lumo_test::kWaitMs);
+        for (int i = 0; i < ownBefore; ++i)
+            sendText(student, mateAccount, "o" + std::to_string(i));
+        if (ownBefore > 0) {
+            const std::string last = "o" + std::to_string(ownBefore - 1);
+            QVERIFY(
+                QTest::qWaitFor([&] { return resultsFor(student, last) == QLatin1String("0"); }, lumo_test::kWaitMs));
+        }
 
         relay.stall(!reachesServer);
         QVERIFY(press(student, mateAccount, "S", clockAheadMs));
@@ -182,7 +211,7 @@ private slots:
         QStringList shown;
         for (const nim::IMMessage &m : page.result.msglogs_) {
             const QString id = QString::fromStdString(m.client_msg_id_);
-            if (!id.startsWith(QLatin1Char('w')))
+            if (!id.startsWith(QLatin1Char('w')) && !id.startsWith(QLatin1Char('o')))
                 shown.prepend(id);
         }
         QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("hello before S after"));
@@ -206,6 +235,30 @@ private slots:
         LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0"), lumo_test::kWaitMs);
         QVERIFY(press(student, mateAccount, "S"));
         LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0 0"), lumo_test::kWaitMs);
+        sendText(student, mateAccount, "after");
+        LUMO_WAIT_COMPARE(timesReceived(mate, "after"), 1, lumo_test::kWaitMs);
+        QCOMPARE(timesReceived(mate, "S"), 1);
+    }
+
+    // A press at once after the sign-in, before the connection's reads have
+    // told where the own archive stands: the send waits for that place (an
+    // archive id, asked of the archive), goes out once and ends sent.
+    void aPressAtOnceAfterTheSignInGoesOutOnce()
+    {
+        const std::string studentAccount = "student10";
+        const std::string mateAccount = "mate10";
+        Peer mate(server.settings());
+        QVERIFY(mate.login(mateAccount, kPassword));
+        Peer student(server.settings());
+        // Pressed from the login's own answer, as a client's callback may,
+        // before the connection has read anything.
+        student.callThen<nim_api::ClientLoginArgs, nim::LoginRes>(
+            "nim_client_login", nim_api::ClientLoginArgs{"", studentAccount, kPassword},
+            [&student, mateAccount](const nim::LoginRes &res) {
+                if (res.res_code_ == nim::kNIMResSuccess)
+                    press(student, mateAccount, "S");
+            });
+        LUMO_WAIT_COMPARE(resultsFor(student, "S"), QStringLiteral("0"), lumo_test::kWaitMs);
         sendText(student, mateAccount, "after");
         LUMO_WAIT_COMPARE(timesReceived(mate, "after"), 1, lumo_test::kWaitMs);
         QCOMPARE(timesReceived(mate, "S"), 1);

@@ -158,6 +158,9 @@ struct NIM_BACKEND_EXPORT XmppSettings
     // How long a friend-list or recent-session query waits for the login's
     // roster or archive page.
     int listWaitMs = 15000;
+    // A read of the own archive that decides whether an own message is sent
+    // again asks a refused page again after this delay, doubled each time.
+    int archiveRetryDelayMs = 500;
     // The SQLite file where the backend keeps, per account, what the student
     // must find again after a restart: the own messages whose send failed and
     // the last message read in each conversation. Empty: kept in memory only.
