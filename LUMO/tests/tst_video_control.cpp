@@ -380,6 +380,8 @@ private slots:
         ilive::replaceBackend(std::move(owned));
         MainApapter::setLaunchDelayForTesting(kNoLaunchTick);
         adapter = adapterWithSeams(tips, starts);
+        // A failed read is asked again on the event loop's next turn.
+        MainApapterTestAccess::setReadRetryUnit(*adapter, 0);
         // The signature's answer belongs to the sign-in's start-up and is
         // tested there; here only its requests count (the fixture answers
         // none, and a failure would end the session mid-test).
@@ -1204,21 +1206,29 @@ private slots:
     // class is, whatever the classroom showed: a class begun while the
     // student's link was lost is shown and played, as its class-start event
     // would have; one that goes on plays on, once; one not begun stays.
+    // A read that fails (as it may, right after a lost link) is asked again
+    // after a short wait, with no box: what the school says then is shown.
     void classStateReadAfterTheRoomsEntry_data()
     {
         QTest::addColumn<bool>("shownLive");
         QTest::addColumn<int>("schoolSays"); // the publish type the school answers
         QTest::addColumn<bool>("plays");
-        QTest::newRow("camera class begun during his loss") << false << 1 << true;
-        QTest::newRow("screen class begun during his loss") << false << 2 << true;
-        QTest::newRow("not begun") << false << 0 << false;
-        QTest::newRow("goes on") << true << 1 << true;
+        QTest::addColumn<QString>("failing"); // what the first reads meet: "", "http", "closed", "http,closed"
+        QTest::newRow("camera class begun during his loss") << false << 1 << true << "";
+        QTest::newRow("screen class begun during his loss") << false << 2 << true << "";
+        QTest::newRow("not begun") << false << 0 << false << "";
+        QTest::newRow("goes on") << true << 1 << true << "";
+        QTest::newRow("begun during his loss, the first read meeting the school's HTTP error")
+            << false << 1 << true << "http";
+        QTest::newRow("begun during his loss, the first two reads failing") << false << 1 << true << "http,closed";
+        QTest::newRow("not begun, the first read's connection broken") << false << 0 << false << "closed";
     }
     void classStateReadAfterTheRoomsEntry()
     {
         QFETCH(bool, shownLive);
         QFETCH(int, schoolSays);
         QFETCH(bool, plays);
+        QFETCH(QString, failing);
         signIn();
         openClassroom();
         if (shownLive)
@@ -1226,15 +1236,22 @@ private slots:
         shell->api.setAnswer(
             "POST", kPublishTypePath,
             CannedAnswer::json(R"({"status":0,"data":{"publishType":)" + QByteArray::number(schoolSays) + "}}"));
+        const QStringList failures = failing.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &failure : failures)
+            shell->api.queueAnswer("POST", kPublishTypePath,
+                                   failure == QLatin1String("http") ? CannedAnswer::withStatus(500)
+                                                                    : CannedAnswer::closeNow());
         backend->clearRequests();
         const int readsBefore = webRequests(kPublishTypePath).size();
         const int startsShown = chat_room_test::chatLines().filter(QStringLiteral("老师开始上课")).size();
         adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
-        LUMO_WAIT_VERIFY(webRequests(kPublishTypePath).size() > readsBefore, lumo_test::kWaitMs,
-                         QStringLiteral("the class's state was not read"));
+        const int reads = 1 + int(failures.size());
+        LUMO_WAIT_VERIFY(webRequests(kPublishTypePath).size() >= readsBefore + reads, lumo_test::kWaitMs,
+                         QStringLiteral("reads of the class's state: %1").arg(webRequests(kPublishTypePath).size() -
+                                                                              readsBefore));
         QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs)); // its answer is on its way here
         settle();
-        QCOMPARE(webRequests(kPublishTypePath).size(), readsBefore + 1);
+        QCOMPARE(webRequests(kPublishTypePath).size(), readsBefore + reads);
         QCOMPARE(video()->GetPlayStatus(), plays);
         QCOMPARE(requestsStartingWith("joinRoom").size(), plays && !shownLive ? 1 : 0);
         QCOMPARE(boxTexts(*tips), QStringList());
