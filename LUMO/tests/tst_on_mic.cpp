@@ -1293,11 +1293,12 @@ private slots:
         }
         settle();
 
-        QCOMPARE(t->shell->requestsTo(read), readsBefore + failures + 1);
-        QCOMPARE(classroom()->isLinkWheat(), onMicAfter);
         QCOMPARE(published(), 1);
         QCOMPARE(stopped(), onMicAfter ? 0 : 1);
+        QCOMPARE(classroom()->isLinkWheat(), onMicAfter);
         QCOMPARE(onMicEntries().contains(QString::fromStdString(kMe)), onMicAfter);
+        // Each failed read asked again once, and no more.
+        QCOMPARE(t->shell->requestsTo(read), readsBefore + failures + 1);
     }
 
     // A kick held by a dead link arrives after his next 举手 and the

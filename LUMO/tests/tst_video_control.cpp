@@ -1245,18 +1245,18 @@ private slots:
         const int readsBefore = webRequests(kPublishTypePath).size();
         const int startsShown = chat_room_test::chatLines().filter(QStringLiteral("老师开始上课")).size();
         adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+        // The read, and one more after each failure.
         const int reads = 1 + int(failures.size());
-        LUMO_WAIT_VERIFY(webRequests(kPublishTypePath).size() >= readsBefore + reads, lumo_test::kWaitMs,
-                         QStringLiteral("reads of the class's state: %1").arg(webRequests(kPublishTypePath).size() -
-                                                                              readsBefore));
+        (void)QTest::qWaitFor([&] { return webRequests(kPublishTypePath).size() >= readsBefore + reads; },
+                              lumo_test::kWaitMs / 8);
         QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs)); // its answer is on its way here
         settle();
-        QCOMPARE(webRequests(kPublishTypePath).size(), readsBefore + reads);
         QCOMPARE(video()->GetPlayStatus(), plays);
         QCOMPARE(requestsStartingWith("joinRoom").size(), plays && !shownLive ? 1 : 0);
         QCOMPARE(boxTexts(*tips), QStringList());
         QCOMPARE(chat_room_test::chatLines().filter(QStringLiteral("老师开始上课")).size(),
                  startsShown + (plays && !shownLive ? 1 : 0));
+        QCOMPARE(webRequests(kPublishTypePath).size(), readsBefore + reads);
         if (plays && !shownLive) {
             // The first frame comes: the student sees the teacher's video.
             ilive::QualityReport report;
