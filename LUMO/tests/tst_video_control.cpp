@@ -1078,6 +1078,29 @@ private slots:
         QCOMPARE(webRequests(kPushSucceededPath).size(), 1);
     }
 
+    // A room event about him (a kick held on a dead link, the school still
+    // holding him agreed) just as his publish starts: the report waits for
+    // the queue's answer. That read failing, it is asked again, and the
+    // school hears he is connected.
+    void theReportHeldBehindAFailedReadGoes()
+    {
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        shell->api.setAnswer("GET", kPushSucceededPath, CannedAnswer::json(R"({"status":0,"data":[]})"));
+        MainApapterTestAccess::askInRoom(*adapter, kChatRoomId);
+        agreedByTheSchool();
+        QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
+        shell->api.queueAnswer("GET", "/api/interaction/query-raiseHandList", CannedAnswer::withStatus(502));
+        adapter->slot_IM_ChatRoomTeaKickRaiseHand(kChatRoomId, std::to_string(kVideoUser), "小林", "");
+        (void)QTest::qWaitFor([this] { return !webRequests(kPushSucceededPath).isEmpty(); }, lumo_test::kWaitMs / 8);
+        awaitTheSchool();
+        QCOMPARE(webRequests(kPushSucceededPath).size(), 1);
+        QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
+        QVERIFY(video()->GetPlayStatus());
+        QCOMPARE(requestsStartingWith("stopPushStream"), QStringList());
+    }
+
     // After the first failed video login the signature is fetched again
     // three times; the fourth failure in a row returns to the login window.
     // A success in between starts the count again.

@@ -41,6 +41,9 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
     m_invitationOpen = false;
     m_invitationHeard = false;
     m_readWanted = false;
+    // A room event of the class before asks nothing of this one: no report
+    // waits for its read.
+    m_readForHint = false;
 }
 
 SeatActions ClassSeat::classFailed()
