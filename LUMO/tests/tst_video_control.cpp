@@ -1011,6 +1011,37 @@ private slots:
         QCOMPARE(classesNamed(kOutChannelPath), QStringList{kClassNamed});
     }
 
+    // A 举手 the school refused before the class began holds nothing there:
+    // the teacher then begins and invites him, and the video room is lost
+    // before the queue's answer shows the dialog. Leaving, the school hears
+    // the refusal of the invitation, not only the out-channel.
+    void anInvitationAfterARefusedHandIsRefusedOnTheLeave()
+    {
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        MainApapterTestAccess::wireClassroom(*adapter);
+        const QByteArray listed = R"({"status":0,"data":{"raiseHandList":[]}})";
+        for (const char *path : {kRejectInvitePath, kOutChannelPath})
+            shell->api.setAnswer("GET", path, CannedAnswer::json(listed));
+        shell->api.setAnswer("GET", "/api/interaction/raise-hand",
+                             CannedAnswer::json(R"({"status":8404002,"msg":"老师还没有开始上课"})"));
+        const std::string own = std::to_string(kVideoUser);
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(own));
+        awaitTheSchool();
+        QCOMPARE(webRequests("/api/interaction/raise-hand").size(), 1);
+
+        shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", CannedAnswer::json(listed).delayed(400));
+        adapter->slot_IM_ChatRoomTeachInitiativeWheat(kChatRoomId, own, "小林", "");
+        takeRoad(QStringLiteral("lost room"));
+        QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")});
+        runOutInvitationCountdowns();
+        awaitTheSchool();
+        QCOMPARE(classesNamed(kRejectInvitePath), QStringList{kClassNamed});
+        QCOMPARE(classesNamed(kOutChannelPath), QStringList{kClassNamed});
+        QVERIFY(!chat_room_test::invitationShown());
+    }
+
     // The in-channel goes out while the publish is wanted; its refusal comes
     // back after the stop, as when the teacher ends the class right after
     // agreeing: the school has closed the class by the time the report
