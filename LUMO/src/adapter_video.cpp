@@ -537,10 +537,8 @@ void MainApapter::slot_http_GetPublishTypeFromServerFail(int errCode, std::strin
     if (m_classStateReadsOut > 0) {
         --m_classStateReadsOut;
         const qint64 room = classroom()->getClassRoomId();
-        if (m_classStateReadsOut == 0 && room != 0) {
-            m_classStateRetryRoom = room;
-            startReadRetry(m_classStateRetry, ++m_classStateFailures, &MainApapter::readClassStateAgain);
-        }
+        if (m_classStateReadsOut == 0 && room != 0)
+            retryClassStateLater(room);
         return;
     }
     if (requestStopPlay())
@@ -614,10 +612,17 @@ void MainApapter::readClassState()
     }
     // Refused before it left: asked again as one that failed.
     JLOG_ERROR("MainApapter::readClassState the read of the class's state was refused");
-    if (m_classStateReadsOut == 0) {
-        m_classStateRetryRoom = classroom()->getClassRoomId();
-        startReadRetry(m_classStateRetry, ++m_classStateFailures, &MainApapter::readClassStateAgain);
-    }
+    if (m_classStateReadsOut == 0)
+        retryClassStateLater(classroom()->getClassRoomId());
+}
+
+void MainApapter::retryClassStateLater(qint64 room)
+{
+    // Failures in a row count for one class's room.
+    if (room != m_classStateRetryRoom)
+        m_classStateFailures = 0;
+    m_classStateRetryRoom = room;
+    startReadRetry(m_classStateRetry, ++m_classStateFailures, &MainApapter::readClassStateAgain);
 }
 
 void MainApapter::readClassStateAgain()

@@ -537,6 +537,7 @@ private:
     void startReadRetry(QTimer *&timer, int failures, void (MainApapter::*again)());
     void retryQueueReadLater();
     void readQueueAgain();
+    void retryClassStateLater(qint64 room);
     void readClassStateAgain();
     // The room's word on his voice, taken as he enters it: what was muted or
     // unmuted while he was out shows.
