@@ -304,6 +304,31 @@ class OnMicTest : public QObject
         settle();
     }
 
+    // The class's room link lost and back, as the IM service reports it:
+    // the room entered anew (the server had him out of it), or the link
+    // back without a new entry (the server kept him in).
+    void roomLinkLostAndBack(bool enteredAnew)
+    {
+        letEntryReportsRun();
+        QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry));
+        settle();
+        if (enteredAnew) {
+            nim_api::EnterResult entered;
+            entered.room_id = kRoom;
+            entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
+            entered.error_code = 200;
+            entered.info.id_ = kRoom;
+            entered.info.creator_id_ = kCreator;
+            entered.info.ext_ = "{}";
+            entered.my_info.room_id_ = kRoom;
+            entered.my_info.account_id_ = kMe;
+            QVERIFY(im().enterStep(entered));
+        } else {
+            QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionAlive));
+        }
+        settle();
+    }
+
 private slots:
     void init()
     {
@@ -1407,16 +1432,21 @@ private slots:
     // The school drops every invitation of a student who leaves its room:
     // entered again after a lost link, the dialog (shown, or still waiting
     // for the queue's answer) is gone, and nothing answers the invitation,
-    // neither 确定 nor the countdown's refusal.
+    // neither 确定 nor the countdown's refusal. A link that comes back
+    // without a new entry never took him out of the room: the invitation
+    // stands, and his 确定 reaches the school.
     void anInvitationEndsWithTheRoomsEntry_data()
     {
         QTest::addColumn<bool>("dialogOpen"); // else heard, its queue read still out
-        QTest::newRow("its dialog open") << true;
-        QTest::newRow("heard, waiting for the queue's answer") << false;
+        QTest::addColumn<bool>("enteredAnew");
+        QTest::newRow("its dialog open, the room entered anew") << true << true;
+        QTest::newRow("heard, waiting for the queue's answer, the room entered anew") << false << true;
+        QTest::newRow("its dialog open, the link back without a new entry") << true << false;
     }
     void anInvitationEndsWithTheRoomsEntry()
     {
         QFETCH(bool, dialogOpen);
+        QFETCH(bool, enteredAnew);
         enterTheRoomOnTheTestBackend();
         if (QTest::currentTestFailed())
             return;
@@ -1433,16 +1463,26 @@ private slots:
             QVERIFY(!invitationShown());
         }
         t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(-1));
-        letEntryReportsRun();
-        adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+        const int readsBefore = t->shell->requestsTo("/api/interaction/query-raiseHandList");
+        roomLinkLostAndBack(enteredAnew);
         answerTheSchoolsReads();
         settle();
-        QVERIFY(!invitationShown());
+        // Either way the queue is read again once he is in the room.
+        QVERIFY(t->shell->requestsTo("/api/interaction/query-raiseHandList") > readsBefore);
+        QCOMPARE(invitationShown(), !enteredAnew);
+        if (!enteredAnew) {
+            t->shell->api.setAnswer("GET", "/api/interaction/accept-invite", queueWith(1));
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->inherits("ActiveOnWheat") && top->isVisible())
+                    QMetaObject::invokeMethod(top, "slot_agreeOnWheatInvite"); // 确定
+            }
+        }
         letTheCountdownRun(16);
         answerTheSchoolsReads();
-        QCOMPARE(classesNamed("/api/interaction/accept-invite"), QStringList());
+        QCOMPARE(classesNamed("/api/interaction/accept-invite"),
+                 enteredAnew ? QStringList() : QStringList{QStringLiteral("501/7")});
         QCOMPARE(classesNamed("/api/interaction/reject-invite"), QStringList());
-        QCOMPARE(published(), 0);
+        QVERIFY(!invitationShown());
     }
 
     // A read of the queue sent before his 举手 is still out when the room is

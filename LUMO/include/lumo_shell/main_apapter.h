@@ -507,6 +507,10 @@ private:
     // offers its reconnect, unless the bridge is still on its way to a room.
     void showChatRoomEntryFailed(int code);
     bool m_chatRoomConnectingShown = false;
+    // The IM service has just said the class's room link is back: the "in
+    // the room" that follows in the same turn is no new entry (the server
+    // kept him in the room, and the school his invitation).
+    bool m_roomLinkBackWithoutEntry = false;
     // The room whose class the classroom shows as begun (0: none). A class
     // over sent while the link was lost is known only by asking the school.
     qint64 m_liveRoom = 0;

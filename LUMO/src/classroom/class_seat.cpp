@@ -101,6 +101,11 @@ SeatActions ClassSeat::roomEntered()
     return actions;
 }
 
+void ClassSeat::roomLinkBack()
+{
+    ++m_entries;
+}
+
 SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 /*nowMs*/)
 {
     SeatActions actions;

@@ -134,6 +134,10 @@ public:
     // answer) is gone, its dialog closed with no answer to send. A read of
     // the queue sent before the entry is not the truth after it.
     SeatActions roomEntered();
+    // The class's room link came back without a new entry: the server kept
+    // him in the room, and the school his invitation. A read of the queue
+    // sent before is still not the truth after it.
+    void roomLinkBack();
 
     // A read of the queue goes out now.
     void queueRead();
