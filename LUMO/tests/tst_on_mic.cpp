@@ -1276,11 +1276,15 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("failures");
         QTest::addColumn<bool>("onMicAfter");
-        QTest::newRow("a kick, the school's HTTP error") << "kick" << "http" << 1 << false;
-        QTest::newRow("a kick, the connection broken, twice") << "kick" << "closed" << 2 << false;
-        QTest::newRow("an agreement, an answer that is no JSON") << "agreement" << "json" << 1 << true;
+        QTest::newRow("a kick, the school's HTTP error") << "kick"
+                                                         << "http" << 1 << false;
+        QTest::newRow("a kick, the connection broken, twice") << "kick"
+                                                              << "closed" << 2 << false;
+        QTest::newRow("an agreement, an answer that is no JSON") << "agreement"
+                                                                 << "json" << 1 << true;
         QTest::newRow("an agreement made while he was out of the room, the entry's read failing")
-            << "entry" << "http" << 1 << true;
+            << "entry"
+            << "http" << 1 << true;
     }
     void aFailedQueueReadIsAskedAgain()
     {
