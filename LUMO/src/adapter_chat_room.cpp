@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QScopeGuard>
+#include <QTimer>
 
 using namespace YBClassRoomHelp;
 
@@ -468,6 +469,14 @@ void MainApapter::slot_IM_LinkCondition(qint64 room_id, IM_help::NIMChatRoomLink
     if (condition == IM_help::kNIMChatRoomLinkConditionDeadAndRetry &&
         room_id == ClassRoomManager::GetInstance()->getClassRoomId() && chatRoomOnItsWay())
         showChatRoomConnecting();
+    // A link back without a new entry is followed at once, in this turn of
+    // the event loop, by the bridge's "in the room"; a link back that the
+    // entry's own answer follows later is not.
+    if (condition == IM_help::kNIMChatRoomLinkConditionAlive &&
+        room_id == ClassRoomManager::GetInstance()->getClassRoomId()) {
+        m_roomLinkBackWithoutEntry = true;
+        QTimer::singleShot(0, this, [this] { m_roomLinkBackWithoutEntry = false; });
+    }
 }
 
 void MainApapter::slot_IM_ChatRoomOnlineNumber(int count)

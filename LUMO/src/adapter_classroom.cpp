@@ -371,10 +371,16 @@ void MainApapter::slot_IM_ChatRoomBackCodeInfo(int code, std::string text)
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomBackCodeInfo error_code={} error={}", code, textFromGbk(text));
     m_IMResEnterSuccess = false;
     if (code == kEnterStarted) {
+        m_roomLinkBackWithoutEntry = false;
         showChatRoomConnecting();
     } else if (code == kRoomConnected) {
         m_chatRoomConnectingShown = false;
-        applySeat(seat().roomEntered());
+        // Out of the room and in again, he could answer no invitation: the
+        // school dropped it. Back on a link the server kept, it holds it.
+        if (std::exchange(m_roomLinkBackWithoutEntry, false))
+            seat().roomLinkBack();
+        else
+            applySeat(seat().roomEntered());
         classroom()->setChatRoomEntered(true);
         showOwnVoice();
         {

@@ -55,6 +55,8 @@ public:
         a.m_classRequestsBoundMs = boundMs;
         a.m_classRequestAnswerWaitMs = answerWaitMs;
     }
+    // The interval the waits before a failed read is asked again are counted in.
+    static void setReadRetryUnit(MainApapter &a, int ms) { a.m_readRetryUnitMs = ms; }
     // The classroom's requests reach the adapter, as after an entry.
     static void wireClassroom(MainApapter &a) { a.ClassRoomAdaConstruction(); }
     static bool enterChatRoom(MainApapter &a, qint64 room, bool showStatus)

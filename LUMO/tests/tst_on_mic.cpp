@@ -304,6 +304,31 @@ class OnMicTest : public QObject
         settle();
     }
 
+    // The class's room link lost and back, as the IM service reports it:
+    // the room entered anew (the server had him out of it), or the link
+    // back without a new entry (the server kept him in).
+    void roomLinkLostAndBack(bool enteredAnew)
+    {
+        letEntryReportsRun();
+        QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry));
+        settle();
+        if (enteredAnew) {
+            nim_api::EnterResult entered;
+            entered.room_id = kRoom;
+            entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
+            entered.error_code = 200;
+            entered.info.id_ = kRoom;
+            entered.info.creator_id_ = kCreator;
+            entered.info.ext_ = "{}";
+            entered.my_info.room_id_ = kRoom;
+            entered.my_info.account_id_ = kMe;
+            QVERIFY(im().enterStep(entered));
+        } else {
+            QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionAlive));
+        }
+        settle();
+    }
+
 private slots:
     void init()
     {
@@ -311,6 +336,8 @@ private slots:
         adapter = t->adapter;
         webResults = 0;
         adapter->setSlotWatcherForTesting(&runsHere);
+        // A failed read is asked again on the event loop's next turn.
+        MainApapterTestAccess::setReadRetryUnit(*adapter, 0);
         log = std::make_unique<lumo_test::LogCapture>();
         QVERIFY(window());
     }
@@ -1238,6 +1265,71 @@ private slots:
         QCOMPARE(onMicEntries().contains(QString::fromStdString(kMe)), !over);
     }
 
+    // A read of the queue the seat waits on fails (the school's HTTP error,
+    // a connection broken, an answer that is no JSON), as after a lost link:
+    // it is asked again after a short wait, and the student ends where the
+    // school has him: a kick stops his microphone, an agreement (heard, or
+    // made while he was out of the room) starts it.
+    void aFailedQueueReadIsAskedAgain_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("onMicAfter");
+        QTest::newRow("a kick, the school's HTTP error") << "kick"
+                                                         << "http" << 1 << false;
+        QTest::newRow("a kick, the connection broken, twice") << "kick"
+                                                              << "closed" << 2 << false;
+        QTest::newRow("an agreement, an answer that is no JSON") << "agreement"
+                                                                 << "json" << 1 << true;
+        QTest::newRow("an agreement made while he was out of the room, the entry's read failing")
+            << "entry"
+            << "http" << 1 << true;
+    }
+    void aFailedQueueReadIsAskedAgain()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, failure);
+        QFETCH(int, failures);
+        QFETCH(bool, onMicAfter);
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        enterTheRoom();
+        if (QTest::currentTestFailed())
+            return;
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        if (what == QLatin1String("kick")) {
+            roomEvent("agreeRaiseHand", 1);
+            QCOMPARE(published(), 1);
+        }
+        const CannedAnswer failed = failure == QLatin1String("http")     ? CannedAnswer::withStatus(500)
+                                    : failure == QLatin1String("closed") ? CannedAnswer::closeNow()
+                                                                         : CannedAnswer::text("<html>busy</html>");
+        const QByteArray read = "/api/interaction/query-raiseHandList";
+        for (int k = 0; k < failures; ++k)
+            t->shell->api.queueAnswer("GET", read, failed);
+        const int readsBefore = t->shell->requestsTo(read);
+        if (what == QLatin1String("kick")) {
+            roomEvent("kickOutOfChannel", -1);
+        } else if (what == QLatin1String("agreement")) {
+            roomEvent("agreeRaiseHand", 1);
+        } else {
+            t->shell->api.setAnswer("GET", read, queueWith(1));
+            letEntryReportsRun();
+            adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+            answerTheSchoolsReads();
+        }
+        settle();
+
+        QCOMPARE(published(), 1);
+        QCOMPARE(stopped(), onMicAfter ? 0 : 1);
+        QCOMPARE(classroom()->isLinkWheat(), onMicAfter);
+        QCOMPARE(onMicEntries().contains(QString::fromStdString(kMe)), onMicAfter);
+        // Each failed read asked again once, and no more.
+        QCOMPARE(t->shell->requestsTo(read), readsBefore + failures + 1);
+    }
+
     // A kick held by a dead link arrives after his next 举手 and the
     // teacher's agreement to it: the room gives it no time, and the school's
     // queue, read on it, still holds him agreed. He stays on the mic.
@@ -1297,29 +1389,16 @@ private slots:
         QCOMPARE(t->shell->requestsTo("/api/interaction/query-raiseHandList"), readsBefore);
     }
 
-    // An invitation the school let lapse, by the time the server stamped on
-    // it (a delay stamp), opens no dialog; one the room gives no time opens
-    // it once the queue leaves room for it. Its 确定 refused with 1005 (the
-    // school holds no invitation of his: it lapsed while held on the way)
-    // closes the dialog with a word.
+    // An invitation held on a dead link for longer than it lives (the room
+    // gives a live message no time): the dialog opens once the queue leaves
+    // room for it, and its 确定 refused with 1005 (the school holds no
+    // invitation of his) closes the dialog with a word.
     void anInvitationTheSchoolNoLongerHolds()
     {
         enterTheRoomOnTheTestBackend();
         if (QTest::currentTestFailed())
             return;
         MainApapterTestAccess::wireClassroom(*adapter);
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        // A classmate's message stamped by the server as it came: the bound
-        // on the server's clock.
-        nim_chatroom::ChatRoomMessage stamped = onMicMessage(kClassmate, "startRaiseHand", kClassmate, 9000);
-        stamped.timetag_ = now;
-        QVERIFY(im().receiveRoomMessage(kRoom, stamped));
-        settle();
-        roomEvent("inviteJoinInChannel", -1, now - 20000);
-        QVERIFY(!invitationShown());
-
-        // Held on a dead link for longer than it lives, with no time of the
-        // server's: the dialog opens, and 确定 finds it gone.
         t->shell->api.setAnswer("GET", "/api/interaction/accept-invite",
                                 CannedAnswer::json(R"({"status":1005,"msg":"没有上麦邀请"})"));
         roomEvent("inviteJoinInChannel", -1);
@@ -1354,19 +1433,24 @@ private slots:
         QVERIFY(MainApapterTestAccess::asksForTheMic(*adapter));
     }
 
-    // The school keeps an invitation that reached him until he answers it,
-    // also across an entry of the room after a lost link: its dialog, shown
-    // or still waiting for the queue's answer, is there after the entry, and
-    // his 确定 reaches the school.
-    void anInvitationOutlivesTheRoomsEntry_data()
+    // The school drops every invitation of a student who leaves its room:
+    // entered again after a lost link, the dialog (shown, or still waiting
+    // for the queue's answer) is gone, and nothing answers the invitation,
+    // neither 确定 nor the countdown's refusal. A link that comes back
+    // without a new entry never took him out of the room: the invitation
+    // stands, and his 确定 reaches the school.
+    void anInvitationEndsWithTheRoomsEntry_data()
     {
         QTest::addColumn<bool>("dialogOpen"); // else heard, its queue read still out
-        QTest::newRow("its dialog open") << true;
-        QTest::newRow("heard, waiting for the queue's answer") << false;
+        QTest::addColumn<bool>("enteredAnew");
+        QTest::newRow("its dialog open, the room entered anew") << true << true;
+        QTest::newRow("heard, waiting for the queue's answer, the room entered anew") << false << true;
+        QTest::newRow("its dialog open, the link back without a new entry") << true << false;
     }
-    void anInvitationOutlivesTheRoomsEntry()
+    void anInvitationEndsWithTheRoomsEntry()
     {
         QFETCH(bool, dialogOpen);
+        QFETCH(bool, enteredAnew);
         enterTheRoomOnTheTestBackend();
         if (QTest::currentTestFailed())
             return;
@@ -1383,18 +1467,25 @@ private slots:
             QVERIFY(!invitationShown());
         }
         t->shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", queueWith(-1));
-        letEntryReportsRun();
-        adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+        const int readsBefore = t->shell->requestsTo("/api/interaction/query-raiseHandList");
+        roomLinkLostAndBack(enteredAnew);
         answerTheSchoolsReads();
         settle();
-        QVERIFY(invitationShown());
-        t->shell->api.setAnswer("GET", "/api/interaction/accept-invite", queueWith(1));
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->inherits("ActiveOnWheat") && top->isVisible())
-                QMetaObject::invokeMethod(top, "slot_agreeOnWheatInvite"); // 确定
+        // Either way the queue is read again once he is in the room.
+        QVERIFY(t->shell->requestsTo("/api/interaction/query-raiseHandList") > readsBefore);
+        QCOMPARE(invitationShown(), !enteredAnew);
+        if (!enteredAnew) {
+            t->shell->api.setAnswer("GET", "/api/interaction/accept-invite", queueWith(1));
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->inherits("ActiveOnWheat") && top->isVisible())
+                    QMetaObject::invokeMethod(top, "slot_agreeOnWheatInvite"); // 确定
+            }
         }
+        letTheCountdownRun(16);
         answerTheSchoolsReads();
-        QCOMPARE(classesNamed("/api/interaction/accept-invite"), QStringList{QStringLiteral("501/7")});
+        QCOMPARE(classesNamed("/api/interaction/accept-invite"),
+                 enteredAnew ? QStringList() : QStringList{QStringLiteral("501/7")});
+        QCOMPARE(classesNamed("/api/interaction/reject-invite"), QStringList());
         QVERIFY(!invitationShown());
     }
 

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+class QTimer;
+
 namespace class_seat {
 class ClassSeat;
 struct ClassIds;
@@ -505,6 +507,10 @@ private:
     // offers its reconnect, unless the bridge is still on its way to a room.
     void showChatRoomEntryFailed(int code);
     bool m_chatRoomConnectingShown = false;
+    // The IM service has just said the class's room link is back: the "in
+    // the room" that follows in the same turn is no new entry (the server
+    // kept him in the room, and the school his invitation).
+    bool m_roomLinkBackWithoutEntry = false;
     // The room whose class the classroom shows as begun (0: none). A class
     // over sent while the link was lost is known only by asking the school.
     qint64 m_liveRoom = 0;
@@ -520,6 +526,23 @@ private:
     // Asks the school whether the class goes on, has begun or is over,
     // whatever the classroom shows: after every entry of its chat room.
     void readClassState();
+    // A read the seat or the classroom waits on (the queue, the class's
+    // state after an entry) that failed is asked again after a short,
+    // growing wait (class_seat::readRetryUnits of this interval) while the
+    // class is open and the read still wanted. Tests shorten the interval.
+    int m_readRetryUnitMs = 1000;
+    QTimer *m_queueReadRetry = nullptr;
+    QTimer *m_classStateRetry = nullptr;
+    // Failed class-state reads in a row, and the room they were for.
+    int m_classStateFailures = 0;
+    qint64 m_classStateRetryRoom = 0;
+    // (Re)starts `timer`, made on first use, to call `again` after the wait
+    // that follows `failures` failed reads in a row.
+    void startReadRetry(QTimer *&timer, int failures, void (MainApapter::*again)());
+    void retryQueueReadLater();
+    void readQueueAgain();
+    void retryClassStateLater(qint64 room);
+    void readClassStateAgain();
     // The room's word on his voice, taken as he enters it: what was muted or
     // unmuted while he was out shows.
     void showOwnVoice();
@@ -658,9 +681,6 @@ private:
     // hint (his entry is drawn from the queue's answer).
     void showOwnOrOtherEntry(qint64 roomId, const OnMicPerson &person, int status, class_seat::Hint hint,
                              const IM_help::RoomEventStamp &stamp, const char *slotName);
-    // The server time of a room event, where it gave one, for the seat's
-    // bound on the server's clock.
-    void observeRoomTime(const IM_help::RoomEventStamp &stamp);
     bool sendSeatRequest(const class_seat::Outgoing &out);
     // Reads the school's queue again; the seat takes its answer when no
     // request of his went out after it.
