@@ -29,6 +29,7 @@
 // sent again after a restart whatever became of the original. The copy goes
 // with its record.
 
+#include "nim/nim_backend_export.h"
 #include "nim/nim_records.h"
 
 #include <QSqlQuery>
@@ -45,7 +46,7 @@ class QSqlError;
 
 namespace nim_backend {
 
-class LocalRecords
+class NIM_BACKEND_EXPORT LocalRecords
 {
 public:
     explicit LocalRecords(QString path);
@@ -123,13 +124,30 @@ private:
     void openInMemory(const Contents &contents);
     void replaceUnusableFile(const QSqlError &reason);
     Contents readableContents();
-    bool writeContents(const Contents &contents);
+    // `replace`: rows read here replace the file's rows of the same key;
+    // else the file's stay.
+    bool writeContents(const Contents &contents, bool replace = true);
+    // Whether the file at the records' place is no longer the one this
+    // connection holds: another process set it aside.
+    bool fileSetAsideElsewhere() const;
+    void followFileSetAside();
     // The message as it is kept: a picture's file copied (see above).
     nim::IMMessage withKeptPicture(const std::string &account, const FailedSend &failed) const;
     void dropKeptPicture(const std::string &account, const std::string &peer, const std::string &identity) const;
     QString keptPictureName(const std::string &account, const std::string &peer, const std::string &identity) const;
 
+public:
+    struct FileIdentity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity &o) const { return device == o.device && inode == o.inode; }
+        bool operator!=(const FileIdentity &o) const { return !(*this == o); }
+    };
+
+private:
     QString m_path;
+    std::optional<FileIdentity> m_fileIdentity;
     QString m_connectionBase;
     QString m_connection; // empty while none is open
     int m_connections = 0;
