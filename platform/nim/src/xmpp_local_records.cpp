@@ -50,6 +50,12 @@ const Table kTables[] = {
      "CREATE TABLE IF NOT EXISTS open_sends (account TEXT NOT NULL, peer TEXT NOT NULL, identity TEXT NOT NULL, "
      "after_id TEXT NOT NULL, since_ms INTEGER NOT NULL, PRIMARY KEY (account, peer, identity))",
      5},
+    {"settled",
+     "CREATE TABLE IF NOT EXISTS settled (account TEXT NOT NULL, peer TEXT NOT NULL, archive_id TEXT NOT NULL, "
+     "mark TEXT NOT NULL, unread INTEGER NOT NULL, newest_received TEXT NOT NULL, msg_id TEXT NOT NULL, "
+     "sender TEXT NOT NULL, time INTEGER NOT NULL, type INTEGER NOT NULL, content TEXT NOT NULL, "
+     "attach TEXT NOT NULL, status INTEGER NOT NULL, PRIMARY KEY (account, peer))",
+     13},
 };
 
 // The files SQLite keeps beside a database while it writes: a journal left
@@ -580,6 +586,103 @@ void LocalRecords::setHandedUpTo(const std::string &account, const std::string &
 {
     run(QStringLiteral("INSERT OR REPLACE INTO handed (account, archive_id) VALUES (?, ?)"),
         {text(account), text(archiveId)}, "keep how far the archive was handed out");
+}
+
+void LocalRecords::keepSettled(const std::string &account, const std::vector<Settled> &changed,
+                               const std::vector<std::string> &dropped, const std::string &handed)
+{
+    std::vector<Statement> statements;
+    for (const Settled &s : changed) {
+        const nim::SessionData &r = s.row;
+        statements.push_back(
+            {QStringLiteral("INSERT OR REPLACE INTO settled (account, peer, archive_id, mark, unread, newest_received, "
+                            "msg_id, sender, time, type, content, attach, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?, ?, ?)"),
+             {text(account), text(s.peer), text(handed), text(s.mark), s.unread, text(s.newestReceived),
+              text(r.msg_id_), text(r.msg_sender_accid_), qint64(r.msg_timetag_), int(r.msg_type_),
+              text(r.msg_content_), text(r.msg_attach_), int(r.msg_status_)}});
+    }
+    for (const std::string &peer : dropped)
+        statements.push_back(
+            {QStringLiteral("DELETE FROM settled WHERE account = ? AND peer = ?"), {text(account), text(peer)}});
+    statements.push_back(
+        {QStringLiteral("UPDATE settled SET archive_id = ? WHERE account = ?"), {text(handed), text(account)}});
+    statements.push_back({QStringLiteral("INSERT OR REPLACE INTO handed (account, archive_id) VALUES (?, ?)"),
+                          {text(account), text(handed)}});
+    // One write for all: a row moved to `handed` without its change would
+    // count wrong at the next sign-in.
+    runTogether(statements, "keep the sessions");
+}
+
+bool LocalRecords::runTogether(const std::vector<Statement> &statements, const char *what)
+{
+    openOnFirstUse();
+    followFileSetAside();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlError error;
+        bool done = db.transaction();
+        if (!done)
+            error = db.lastError();
+        for (auto statement = statements.begin(); done && statement != statements.end(); ++statement) {
+            QSqlQuery query(db);
+            done = query.prepare(statement->sql);
+            if (done) {
+                for (const QVariant &value : statement->values)
+                    query.addBindValue(value);
+                done = query.exec();
+            }
+            if (!done)
+                error = query.lastError();
+        }
+        if (done) {
+            done = db.commit();
+            if (!done)
+                error = db.lastError();
+        }
+        if (done)
+            return true;
+        db.rollback();
+        if (m_store == Store::File && fileUnusable(error)) {
+            replaceUnusableFile(error);
+            continue;
+        }
+        JLOG_WARN("xmpp: the local records could not {}: {}", what, describe(error));
+        return false;
+    }
+    return false;
+}
+
+std::map<std::string, LocalRecords::Settled> LocalRecords::settled(const std::string &account)
+{
+    std::map<std::string, Settled> out;
+    std::optional<QSqlQuery> query =
+        run(QStringLiteral("SELECT peer, archive_id, mark, unread, newest_received, msg_id, sender, time, type, "
+                           "content, attach, status FROM settled WHERE account = ?"),
+            {text(account)}, "read the kept sessions");
+    if (!query)
+        return out;
+    while (query->next()) {
+        Settled s;
+        s.peer = query->value(0).toString().toStdString();
+        s.archiveId = query->value(1).toString().toStdString();
+        s.mark = query->value(2).toString().toStdString();
+        s.unread = query->value(3).toInt();
+        s.newestReceived = query->value(4).toString().toStdString();
+        nim::SessionData &r = s.row;
+        r.id_ = s.peer;
+        r.type_ = nim::kNIMSessionTypeP2P;
+        r.unread_count_ = s.unread;
+        r.msg_id_ = query->value(5).toString().toStdString();
+        r.msg_sender_accid_ = query->value(6).toString().toStdString();
+        r.msg_timetag_ = query->value(7).toLongLong();
+        r.msg_type_ = static_cast<nim::NIMMessageType>(query->value(8).toInt());
+        r.msg_content_ = query->value(9).toString().toStdString();
+        r.msg_attach_ = query->value(10).toString().toStdString();
+        r.msg_status_ = static_cast<nim::NIMMsgLogStatus>(query->value(11).toInt());
+        out.emplace(s.peer, std::move(s));
+    }
+    return out;
 }
 
 bool LocalRecords::knowsAccount(const std::string &account)

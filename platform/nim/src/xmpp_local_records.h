@@ -100,6 +100,26 @@ public:
     // the next sign-in knows how far back whoever wrote since can be.
     std::optional<std::string> handedUpTo(const std::string &account);
     void setHandedUpTo(const std::string &account, const std::string &archiveId);
+    // A conversation as the session list showed it when the archive had
+    // been handed out up to `archiveId`: its row, the read mark it was
+    // counted from, what was unread after it, and the newest received
+    // message. A sign-in whose pages pass that id and bring nothing older of
+    // him need not read the conversation again.
+    struct Settled
+    {
+        std::string peer;
+        std::string archiveId;
+        std::string mark;
+        int unread = 0;
+        std::string newestReceived;
+        nim::SessionData row;
+    };
+    // Keeps the rows of `changed`, drops those of `dropped`, and moves every
+    // kept row of the account (and how far the archive was handed out) to
+    // `handed`, at once.
+    void keepSettled(const std::string &account, const std::vector<Settled> &changed,
+                     const std::vector<std::string> &dropped, const std::string &handed);
+    std::map<std::string, Settled> settled(const std::string &account);
     // Whether the account signed in with these records before; noting it
     // makes it known.
     bool knowsAccount(const std::string &account);
@@ -117,6 +137,14 @@ private:
     // use), once more on what replaced the file when the file turned out
     // unusable; none when it failed (logged).
     std::optional<QSqlQuery> run(const QString &sql, const QVariantList &values, const char *what);
+    struct Statement
+    {
+        QString sql;
+        QVariantList values;
+    };
+    // Runs statements in one transaction, all again on what replaced the
+    // file when the file turned out unusable; false when they failed (logged).
+    bool runTogether(const std::vector<Statement> &statements, const char *what);
     void openOnFirstUse();
     // A new connection to `databaseName`, with the tables made.
     bool openConnection(const QString &databaseName, QSqlError *error);

@@ -516,6 +516,9 @@ private:
     std::optional<SignInRead> m_signInRead;
     uint64_t m_signInReads = 0; // numbers the reads, to tell a stale answer
     QTimer *m_handedSave = nullptr;
+    // What was last kept of each session's row in the records, to write
+    // only the rows that changed.
+    std::map<std::string, std::string> m_settledWritten;
     // What each conversation's view holds, by the peer's account, and the
     // pages asked for and not yet answered.
     std::map<std::string, ConversationLine> m_conversations;

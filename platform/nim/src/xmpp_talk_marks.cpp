@@ -133,7 +133,14 @@ void XmppSession::signInPageAnswered(int connection, int code, const std::list<A
         std::optional<std::string> handedBefore;
         if (known)
             handedBefore = m_records.handedUpTo(key);
-        read.sessions.emplace(m_account, known, m_records.readMarks(key), handedBefore);
+        std::map<std::string, SessionsAtSignIn::Kept> kept;
+        if (known) {
+            for (auto &entry : m_records.settled(key))
+                kept.emplace(entry.first, SessionsAtSignIn::Kept{entry.second.archiveId, entry.second.mark,
+                                                                 entry.second.unread, entry.second.newestReceived,
+                                                                 entry.second.row});
+        }
+        read.sessions.emplace(m_account, known, m_records.readMarks(key), handedBefore, std::move(kept));
         // The sends a session ended on with their fate open, and any still
         // in doubt, are looked for in the archive by their place.
         takeUpKeptOwnSends();
@@ -228,6 +235,13 @@ void XmppSession::countUnreadAtSignIn(const SessionsAtSignIn &read)
             data.type_ = nim::kNIMSessionTypeP2P;
             showLastMessage(data, *newest);
         }
+        const nim::SessionData *kept = read.keptRow(peer);
+        if (kept && (data.id_.empty() || data.msg_timetag_ < kept->msg_timetag_)) {
+            const int unread = data.unread_count_;
+            data = *kept;
+            data.unread_count_ = unread;
+        }
+        data.unread_count_ += read.keptUnread(peer);
         const std::string newestReceived = read.newestReceivedId(peer);
         if (newestReceived.empty())
             continue;
@@ -284,15 +298,59 @@ void XmppSession::saveHandedUpTo()
 {
     if (m_account.empty())
         return;
-    if (const std::optional<QString> handed = m_talkCatchUp.handedUpTo())
-        m_records.setHandedUpTo(recordsKey(), handed->toStdString());
+    const std::optional<QString> handed = m_talkCatchUp.handedUpTo();
+    if (!handed)
+        return;
+    const std::string key = recordsKey();
+    if (m_signInRead) {
+        // The rows are not all there yet: those kept stay as of an earlier
+        // id, and the next sign-in reads their conversations again.
+        m_records.setHandedUpTo(key, handed->toStdString());
+        return;
+    }
+    // The rows go with the id they are true at, so the next sign-in reads
+    // only what came after it.
+    const std::map<std::string, std::string> marks = m_records.readMarks(key);
+    std::vector<LocalRecords::Settled> changed;
+    std::vector<std::string> dropped;
+    for (const auto &entry : m_sessions) {
+        const Session &session = entry.second;
+        if (session.data.id_.empty())
+            continue;
+        auto mark = marks.find(entry.first);
+        LocalRecords::Settled row{entry.first,
+                                  std::string(),
+                                  mark == marks.end() ? std::string() : mark->second,
+                                  session.data.unread_count_,
+                                  session.newestReceivedId,
+                                  session.data};
+        const std::string written = row.mark + '\n' + std::to_string(row.unread) + '\n' + row.newestReceived +
+                                    '\n' + row.row.msg_id_ + '\n' + std::to_string(row.row.msg_timetag_) + '\n' +
+                                    std::to_string(int(row.row.msg_status_));
+        std::string &before = m_settledWritten[entry.first];
+        if (before == written)
+            continue;
+        before = written;
+        // A send still on its way is not a settled row: its conversation is
+        // read again, as its fate is looked up.
+        if (session.data.msg_status_ == nim::kNIMMsgLogStatusSending)
+            dropped.push_back(entry.first);
+        else
+            changed.push_back(std::move(row));
+    }
+    m_records.keepSettled(key, changed, dropped, handed->toStdString());
 }
 
 void XmppSession::markConversationRead(const std::string &peer)
 {
     auto it = m_sessions.find(peer);
-    if (it != m_sessions.end() && !it->second.newestReceivedId.empty())
+    if (it != m_sessions.end() && !it->second.newestReceivedId.empty()) {
         m_records.setReadMark(recordsKey(), peer, it->second.newestReceivedId);
+        // Its kept row follows the new mark soon, or the next sign-in reads
+        // the conversation again.
+        if (!m_handedSave->isActive())
+            m_handedSave->start();
+    }
 }
 
 void XmppSession::forgetSessions()
@@ -302,6 +360,7 @@ void XmppSession::forgetSessions()
     if (m_handedSave)
         m_handedSave->stop();
     m_sessions.clear();
+    m_settledWritten.clear();
     m_countedAtSignIn.clear();
 }
 
