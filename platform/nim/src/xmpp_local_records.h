@@ -10,7 +10,8 @@
 // the archive was handed out. One SQLite file keeps them for every
 // account signed in on this machine, keyed by the account's address; two
 // processes of the client may use it at once (the one signing out and the
-// one starting), which SQLite's own locking serves.
+// one starting), which SQLite's own locking serves. The file and the kept
+// pictures are the student's alone (0600, their folders 0700).
 //
 // Lives on the backend's thread: the database connection is made on first
 // use, on that thread, and closed with the object. Without a file (an empty
@@ -22,6 +23,8 @@
 // where no new file can be made either, the records are kept in memory for
 // the process; the log says it once, and the statement that found it out
 // runs again on what replaced the file, so nothing of this process is lost.
+// A process whose file another one set aside meanwhile goes on in the new
+// file at the records' place and sets nothing aside.
 //
 // A failed picture is kept with its file: a copy in a folder beside the
 // records file ("<records>-pictures/<digest>/<its name>"), which its
