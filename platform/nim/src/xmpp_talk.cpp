@@ -462,7 +462,8 @@ void XmppSession::updateOwnNameCard(const Call &call)
     if (!card.signature_.empty())
         given.push_back({QStringLiteral("DESC"), q(card.signature_), {}, {}});
     if (!card.email_.empty())
-        given.push_back({QStringLiteral("EMAIL"), q(card.email_), QStringLiteral("USERID"), QStringLiteral("INTERNET")});
+        given.push_back(
+            {QStringLiteral("EMAIL"), q(card.email_), QStringLiteral("USERID"), QStringLiteral("INTERNET")});
     if (!card.birth_.empty())
         given.push_back({QStringLiteral("BDAY"), q(card.birth_), {}, {}});
     if (!card.mobile_.empty())
@@ -478,8 +479,7 @@ void XmppSession::updateOwnNameCard(const Call &call)
         const bool none = !error.firstChildElement(QStringLiteral("item-not-found")).isNull();
         if (xmpp_stanza::answerCode(answer) != nim::kNIMResSuccess && !none) {
             // Unread, the card is not written: a guess would replace it.
-            return reply.send(
-                nim_api::ResCodeResult{static_cast<nim::NIMResCode>(xmpp_stanza::answerCode(answer))});
+            return reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(xmpp_stanza::answerCode(answer))});
         }
         QXmppElement vcard;
         const QDomElement kept = answer.firstChildElement(QStringLiteral("vCard"));

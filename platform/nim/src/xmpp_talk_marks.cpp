@@ -136,9 +136,9 @@ void XmppSession::signInPageAnswered(int connection, int code, const std::list<A
         std::map<std::string, SessionsAtSignIn::Kept> kept;
         if (known) {
             for (auto &entry : m_records.settled(key))
-                kept.emplace(entry.first, SessionsAtSignIn::Kept{entry.second.archiveId, entry.second.mark,
-                                                                 entry.second.unread, entry.second.newestReceived,
-                                                                 entry.second.row});
+                kept.emplace(entry.first,
+                             SessionsAtSignIn::Kept{entry.second.archiveId, entry.second.mark, entry.second.unread,
+                                                    entry.second.newestReceived, entry.second.row});
         }
         read.sessions.emplace(m_account, known, m_records.readMarks(key), handedBefore, std::move(kept));
         // The sends a session ended on with their fate open, and any still
@@ -324,8 +324,8 @@ void XmppSession::saveHandedUpTo()
                                   session.data.unread_count_,
                                   session.newestReceivedId,
                                   session.data};
-        const std::string written = row.mark + '\n' + std::to_string(row.unread) + '\n' + row.newestReceived +
-                                    '\n' + row.row.msg_id_ + '\n' + std::to_string(row.row.msg_timetag_) + '\n' +
+        const std::string written = row.mark + '\n' + std::to_string(row.unread) + '\n' + row.newestReceived + '\n' +
+                                    row.row.msg_id_ + '\n' + std::to_string(row.row.msg_timetag_) + '\n' +
                                     std::to_string(int(row.row.msg_status_));
         std::string &before = m_settledWritten[entry.first];
         if (before == written)

@@ -177,16 +177,36 @@ private slots:
         QTest::addColumn<QString>("rows");  // "<peer>=<last message>/<unread>"
         QTest::addColumn<QString>("alone");
 
-        QTest::newRow("kept where the archive was handed out: not read again")
-            << "a=a1,b=b1" << "x5" << "b:x5:b1:2:b3" << "a:a7 x:x5" << "a=a7/1,b=b3/2,x=x5/1" << "a x";
-        QTest::newRow("he wrote since: counted on top, the older pages not again")
-            << "b=b1" << "b3" << "b:b3:b1:2:b3" << "b:b5 b:b4 b:b3 b:b2" << "b=b5/4" << "";
-        QTest::newRow("kept at an older id: read alone")
-            << "b=b1" << "x5" << "b:x4:b1:2:b3" << "x:x5" << "x=x5/1" << "b x";
-        QTest::newRow("his mark moved since: read alone")
-            << "b=b3" << "x5" << "b:x5:b1:2:b3" << "x:x5" << "x=x5/1" << "b x";
-        QTest::newRow("the pages did not pass it: read alone")
-            << "b=b1" << "x5" << "b:x5:b1:2:b3" << "x:x7 x:x6" << "x=x7/2" << "b x";
+        QTest::newRow("kept where the archive was handed out: not read again") << "a=a1,b=b1"
+                                                                               << "x5"
+                                                                               << "b:x5:b1:2:b3"
+                                                                               << "a:a7 x:x5"
+                                                                               << "a=a7/1,b=b3/2,x=x5/1"
+                                                                               << "a x";
+        QTest::newRow("he wrote since: counted on top, the older pages not again") << "b=b1"
+                                                                                   << "b3"
+                                                                                   << "b:b3:b1:2:b3"
+                                                                                   << "b:b5 b:b4 b:b3 b:b2"
+                                                                                   << "b=b5/4"
+                                                                                   << "";
+        QTest::newRow("kept at an older id: read alone") << "b=b1"
+                                                         << "x5"
+                                                         << "b:x4:b1:2:b3"
+                                                         << "x:x5"
+                                                         << "x=x5/1"
+                                                         << "b x";
+        QTest::newRow("his mark moved since: read alone") << "b=b3"
+                                                          << "x5"
+                                                          << "b:x5:b1:2:b3"
+                                                          << "x:x5"
+                                                          << "x=x5/1"
+                                                          << "b x";
+        QTest::newRow("the pages did not pass it: read alone") << "b=b1"
+                                                               << "x5"
+                                                               << "b:x5:b1:2:b3"
+                                                               << "x:x7 x:x6"
+                                                               << "x=x7/2"
+                                                               << "b x";
     }
 
     void keptConversations()
@@ -218,9 +238,9 @@ private slots:
             const nim::IMMessage *newest = read.newest(peer);
             const nim::SessionData *row = read.keptRow(peer);
             const std::string text = newest ? newest->content_ : row ? row->msg_content_ : std::string("?");
-            shown << QString::fromStdString(peer + '=' + text + '/' +
-                                            std::to_string(read.unread(peer, handedOut).size() +
-                                                           size_t(read.keptUnread(peer))));
+            shown << QString::fromStdString(
+                peer + '=' + text + '/' +
+                std::to_string(read.unread(peer, handedOut).size() + size_t(read.keptUnread(peer))));
         }
         QCOMPARE(shown.join(QLatin1Char(',')), rows);
         QStringList readAlone;

@@ -68,13 +68,13 @@ public:
     {
         QXmppLogger *logger = QXmppLogger::getLogger();
         logger->setLoggingType(QXmppLogger::SignalLogging);
-        m_connection = QObject::connect(logger, &QXmppLogger::message, logger,
-                                        [this](QXmppLogger::MessageType type, const QString &text) {
-                                            if (type == QXmppLogger::SentMessage &&
-                                                text.contains(QLatin1String("urn:xmpp:mam:2")))
-                                                ++(text.contains(QLatin1String("var=\"with\"")) ? m_alone : m_whole);
-                                        },
-                                        Qt::DirectConnection);
+        m_connection = QObject::connect(
+            logger, &QXmppLogger::message, logger,
+            [this](QXmppLogger::MessageType type, const QString &text) {
+                if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")))
+                    ++(text.contains(QLatin1String("var=\"with\"")) ? m_alone : m_whole);
+            },
+            Qt::DirectConnection);
     }
     ~ConversationReads() { QObject::disconnect(m_connection); }
     int alone() const { return m_alone; }
@@ -143,9 +143,9 @@ int main(int argc, char **argv)
             if (!mate.login(mateAccount, kPassword.toStdString()))
                 return 1;
             sendText(mate, "student", mateAccount + "-0");
-            if (!student.waitEvent<nim::IMMessage>("nim_talk_reg_receive_cb", 0, [&](const nim::IMMessage &m) {
-                    return m.client_msg_id_ == mateAccount + "-0";
-                }) ||
+            if (!student.waitEvent<nim::IMMessage>(
+                    "nim_talk_reg_receive_cb", 0,
+                    [&](const nim::IMMessage &m) { return m.client_msg_id_ == mateAccount + "-0"; }) ||
                 !readConversation(student, mateAccount)) {
                 std::fprintf(stderr, "%s's message was not read\n", mateAccount.c_str());
                 return 1;

@@ -163,8 +163,8 @@ private slots:
             Peer school(server.settings());
             QVERIFY(school.login("stu1", password("stu1")));
             nim_api::ResCodeResult saved;
-            QVERIFY(school.callAndWait("nim_user_update_my_user_name_card",
-                                       nim_api::UpdateMyNameCardArgs{schoolCard()}, saved));
+            QVERIFY(school.callAndWait("nim_user_update_my_user_name_card", nim_api::UpdateMyNameCardArgs{schoolCard()},
+                                       saved));
             QCOMPARE(int(saved.res_code), 200);
         }
 
@@ -422,7 +422,8 @@ private slots:
         signature.accid_ = "stu1";
         signature.signature_ = "好好学习";
         nim_api::ResCodeResult saved;
-        QVERIFY(writer.callAndWait("nim_user_update_my_user_name_card", nim_api::UpdateMyNameCardArgs{signature}, saved));
+        QVERIFY(
+            writer.callAndWait("nim_user_update_my_user_name_card", nim_api::UpdateMyNameCardArgs{signature}, saved));
         QCOMPARE(int(saved.res_code), 200);
         QCOMPARE(stu1AsTheClassmateSees(), QStringLiteral("李小明|https://localhost/stu1.png|好好学习|13800000001"));
     }

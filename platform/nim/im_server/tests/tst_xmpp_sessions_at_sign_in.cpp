@@ -60,14 +60,14 @@ public:
         QXmppLogger *logger = QXmppLogger::getLogger();
         m_type = logger->loggingType();
         logger->setLoggingType(QXmppLogger::SignalLogging);
-        m_connection = QObject::connect(logger, &QXmppLogger::message, logger,
-                                        [this](QXmppLogger::MessageType type, const QString &text) {
-                                            if (type == QXmppLogger::SentMessage &&
-                                                text.contains(QLatin1String("urn:xmpp:mam:2")) &&
-                                                text.contains(QLatin1String("var=\"with\"")))
-                                                ++m_count;
-                                        },
-                                        Qt::DirectConnection);
+        m_connection = QObject::connect(
+            logger, &QXmppLogger::message, logger,
+            [this](QXmppLogger::MessageType type, const QString &text) {
+                if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
+                    text.contains(QLatin1String("var=\"with\"")))
+                    ++m_count;
+            },
+            Qt::DirectConnection);
     }
     ~ConversationReads()
     {
