@@ -459,6 +459,7 @@ void MainApapter::slot_IM_GetFriendNameCards(const std::list<IM_help::UserInfo> 
     for (const IM_help::UserInfo &card : cards) {
         rememberPartner(card);
         LessonWigetHelper::FriendStruct record = friendOf(card);
+        fillKnownPartner(record.accid, record.nickname, record.avatarUrl);
         record.remark = friendAlias(card.accid);
         rememberFriend(record);
     }
@@ -477,6 +478,7 @@ void MainApapter::slot_IM_GetNewFriendCard(IM_help::UserInfo card)
         return;
     rememberPartner(card);
     LessonWigetHelper::FriendStruct record = friendOf(card);
+    fillKnownPartner(record.accid, record.nickname, record.avatarUrl);
     record.extraText = QString::fromStdString(card.signature);
     record.remark = friendAlias(card.accid);
     rememberFriend(record);

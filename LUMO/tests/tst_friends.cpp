@@ -245,6 +245,22 @@ private slots:
         QCOMPARE(SignedInShell::rowValue(rows, "k0001", role::Nickname).toString(), QStringLiteral("同学乙"));
     }
 
+    // A refresh of the friend list while the link is dead: his card comes
+    // back empty, and the friend keeps his name in the list.
+    void aFriendKeepsHisNameWhenHisCardComesBackEmpty()
+    {
+        QVERIFY(refreshFriends({"q0001"}));
+        QCOMPARE(SignedInShell::rowValue(s->friends(), "q0001", role::Nickname).toString(), QStringLiteral("好友q0001"));
+        nim::UserNameCard empty;
+        empty.accid_ = "q0001";
+        backend().scriptNameCards({empty});
+        emit s->home()->signal_HomeFrame_RefreshFriend();
+        QVERIFY(backend().answer("nim_friend_get_list", nim_api::FriendListResult{nim::kNIMResSuccess, {friendProfile("q0001")}}));
+        QVERIFY(settle() && settle());
+        QCOMPARE(s->friends()->rowCount(), 1);
+        QCOMPARE(SignedInShell::rowValue(s->friends(), "q0001", role::Nickname).toString(), QStringLiteral("好友q0001"));
+    }
+
     // Queried system messages: team notices, custom and unknown kinds stay;
     // the others (friend notices) become session rows of type 2 and leave the
     // IM service's store. A queried message carries no result code: it counts
