@@ -250,15 +250,18 @@ private slots:
     void aFriendKeepsHisNameWhenHisCardComesBackEmpty()
     {
         QVERIFY(refreshFriends({"q0001"}));
-        QCOMPARE(SignedInShell::rowValue(s->friends(), "q0001", role::Nickname).toString(), QStringLiteral("好友q0001"));
+        QCOMPARE(SignedInShell::rowValue(s->friends(), "q0001", role::Nickname).toString(),
+                 QStringLiteral("好友q0001"));
         nim::UserNameCard empty;
         empty.accid_ = "q0001";
         backend().scriptNameCards({empty});
         emit s->home()->signal_HomeFrame_RefreshFriend();
-        QVERIFY(backend().answer("nim_friend_get_list", nim_api::FriendListResult{nim::kNIMResSuccess, {friendProfile("q0001")}}));
+        QVERIFY(backend().answer("nim_friend_get_list",
+                                 nim_api::FriendListResult{nim::kNIMResSuccess, {friendProfile("q0001")}}));
         QVERIFY(settle() && settle());
         QCOMPARE(s->friends()->rowCount(), 1);
-        QCOMPARE(SignedInShell::rowValue(s->friends(), "q0001", role::Nickname).toString(), QStringLiteral("好友q0001"));
+        QCOMPARE(SignedInShell::rowValue(s->friends(), "q0001", role::Nickname).toString(),
+                 QStringLiteral("好友q0001"));
     }
 
     // Queried system messages: team notices, custom and unknown kinds stay;
