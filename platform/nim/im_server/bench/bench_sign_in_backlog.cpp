@@ -2,7 +2,8 @@
 // this machine (not a test): the student read what each of many partners
 // wrote and signed out; one partner then wrote a backlog. How long from the
 // IM sign-in until the session list is there, how many conversations were
-// read alone, and the same for a second sign-in after which nothing new came.
+// read alone, and the same for a second sign-in after which nothing new came
+// and for one on records that kept no conversations (an older client's).
 //   bench_sign_in_backlog [partners, default 64] [backlog, default 2000]
 
 #include "xmpp_peer.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -162,7 +165,17 @@ int main(int argc, char **argv)
     }
     std::printf("%d partners read; a backlog of %d from one of them written and archived in %lld ms\n", partners,
                 backlog, writing.elapsed());
-    const bool ok = signIn(server, records, "after the backlog") && signIn(server, records, "nothing new since");
+    bool ok = signIn(server, records, "after the backlog") && signIn(server, records, "nothing new since");
+    {
+        // Records of an older client, which kept no conversations: each is
+        // read alone.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-client"));
+        db.setDatabaseName(records.filePath(QStringLiteral("records.db")));
+        ok = ok && db.open() && QSqlQuery(db).exec(QStringLiteral("DELETE FROM settled"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older-client"));
+    ok = ok && signIn(server, records, "records that kept no conversations");
     server.stop();
     return ok ? 0 : 1;
 }
