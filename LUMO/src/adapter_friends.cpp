@@ -118,6 +118,28 @@ QString MainApapter::friendAlias(const std::string &accid, bool *isFriend)
     return found ? QString::fromStdString(alias) : QString();
 }
 
+void MainApapter::rememberPartner(const IM_help::UserInfo &card)
+{
+    if (card.accid.empty())
+        return;
+    KnownPartner &known = m_knownPartners[QString::fromStdString(card.accid)];
+    if (!card.nickname.empty())
+        known.nickname = QString::fromStdString(card.nickname);
+    if (!card.iconUrl.empty())
+        known.avatarUrl = QString::fromStdString(card.iconUrl);
+}
+
+void MainApapter::fillKnownPartner(const QString &accid, QString &nickname, QString &avatarUrl) const
+{
+    const auto known = m_knownPartners.constFind(accid);
+    if (known == m_knownPartners.constEnd())
+        return;
+    if (nickname.isEmpty())
+        nickname = known->nickname;
+    if (avatarUrl.isEmpty())
+        avatarUrl = known->avatarUrl;
+}
+
 void MainApapter::applyCardRule(LessonWigetHelper::SessionStruct &row)
 {
     const std::string accid = row.accid.toStdString();
@@ -127,10 +149,11 @@ void MainApapter::applyCardRule(LessonWigetHelper::SessionStruct &row)
         row.nickname = QString::fromStdString(card->nickname);
         row.remark = friendAlias(accid);
         row.isFriend = true;
-        return;
-    }
-    if (m_pImAdapter != nullptr)
+    } else if (m_pImAdapter != nullptr) {
         m_pImAdapter->User_GetUserNameCard(accid);
+    }
+    // Until his card comes (if it does) the row shows him as last known.
+    fillKnownPartner(row.accid, row.nickname, row.avatarUrl);
 }
 
 LessonWigetHelper::SessionStruct MainApapter::sessionRowOf(const nim::SessionData &session)
@@ -434,7 +457,9 @@ void MainApapter::slot_IM_GetFriendNameCards(const std::list<IM_help::UserInfo> 
     // replaces its list with what it is given, so it gets every friend of the
     // request so far, not just this batch.
     for (const IM_help::UserInfo &card : cards) {
+        rememberPartner(card);
         LessonWigetHelper::FriendStruct record = friendOf(card);
+        fillKnownPartner(record.accid, record.nickname, record.avatarUrl);
         record.remark = friendAlias(card.accid);
         rememberFriend(record);
     }
@@ -451,7 +476,9 @@ void MainApapter::slot_IM_GetNewFriendCard(IM_help::UserInfo card)
     JLOG_TRACE("accid={}", card.accid);
     if (card.accid.empty())
         return;
+    rememberPartner(card);
     LessonWigetHelper::FriendStruct record = friendOf(card);
+    fillKnownPartner(record.accid, record.nickname, record.avatarUrl);
     record.extraText = QString::fromStdString(card.signature);
     record.remark = friendAlias(card.accid);
     rememberFriend(record);
@@ -467,10 +494,12 @@ void MainApapter::slot_IM_UserNameCard(IM_help::UserInfo card)
     JLOG_TRACE("accid={}", card.accid);
     if (card.accid.empty())
         return;
+    rememberPartner(card);
     LessonWigetHelper::SessionPersonStruct person;
     person.accid = QString::fromStdString(card.accid);
     person.avatarUrl = QString::fromStdString(card.iconUrl);
     person.nickname = QString::fromStdString(card.nickname);
+    fillKnownPartner(person.accid, person.nickname, person.avatarUrl);
     person.isFriend = cachedNameCard(card.accid) != nullptr;
     if (m_pHomeFrame != nullptr)
         m_pHomeFrame->updateSingleSessionUserInfo(person);

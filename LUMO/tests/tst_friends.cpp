@@ -204,6 +204,66 @@ private slots:
         QVERIFY(!SignedInShell::rowValue(s->sessions(), "g0003", role::Accid).isValid());
     }
 
+    // A classmate's row, named by his card, changes while the link is dead:
+    // the card asked for again fails or comes back empty, and the row keeps
+    // his name and picture instead of turning into his account number.
+    void aKnownNameSurvivesAFailedCard_data()
+    {
+        QTest::addColumn<bool>("emptyCard"); // else no card at all
+        QTest::newRow("the query fails") << false;
+        QTest::newRow("an empty card of his comes back") << true;
+    }
+
+    void aKnownNameSurvivesAFailedCard()
+    {
+        QFETCH(bool, emptyCard);
+        nim::UserNameCard card = nameCard("k0001", "同学甲");
+        card.icon_url_ = "http://school.invalid/k0001.png"; // plain: never fetched
+        backend().scriptNameCards({card});
+        QVERIFY(backend().sessionChange({nim::kNIMResSuccess, session("k0001", 1), 1}));
+        QVERIFY(settle() && settle());
+        QAbstractItemModel *rows = s->sessions();
+        QCOMPARE(SignedInShell::rowValue(rows, "k0001", role::Nickname).toString(), QStringLiteral("同学甲"));
+
+        nim::UserNameCard empty;
+        empty.accid_ = "k0001";
+        backend().scriptNameCards(emptyCard ? std::list<nim::UserNameCard>{empty} : std::list<nim::UserNameCard>{});
+        backend().clearCalls();
+        QVERIFY(backend().sessionChange({nim::kNIMResSuccess, session("k0001", 2, nim::kNIMMsgLogStatusSending), 2}));
+        QVERIFY(settle() && settle());
+        QCOMPARE(backend().callCount("nim_user_get_user_name_card_online"), 1); // asked again all the same
+        QCOMPARE(SignedInShell::rowValue(rows, "k0001", role::UnreadCount).toInt(), 2);
+        QCOMPARE(SignedInShell::rowValue(rows, "k0001", role::Nickname).toString(), QStringLiteral("同学甲"));
+        QCOMPARE(SignedInShell::rowValue(rows, "k0001", role::AvatarUrl).toString(),
+                 QStringLiteral("http://school.invalid/k0001.png"));
+        QVERIFY(!SignedInShell::rowValue(rows, "k0001", role::IsFriend).toBool());
+
+        // A card that does carry a new name still replaces the old one.
+        backend().scriptNameCards({nameCard("k0001", "同学乙")});
+        QVERIFY(backend().sessionChange({nim::kNIMResSuccess, session("k0001", 3), 3}));
+        QVERIFY(settle() && settle());
+        QCOMPARE(SignedInShell::rowValue(rows, "k0001", role::Nickname).toString(), QStringLiteral("同学乙"));
+    }
+
+    // A refresh of the friend list while the link is dead: his card comes
+    // back empty, and the friend keeps his name in the list.
+    void aFriendKeepsHisNameWhenHisCardComesBackEmpty()
+    {
+        QVERIFY(refreshFriends({"q0001"}));
+        QCOMPARE(SignedInShell::rowValue(s->friends(), "q0001", role::Nickname).toString(),
+                 QStringLiteral("好友q0001"));
+        nim::UserNameCard empty;
+        empty.accid_ = "q0001";
+        backend().scriptNameCards({empty});
+        emit s->home()->signal_HomeFrame_RefreshFriend();
+        QVERIFY(backend().answer("nim_friend_get_list",
+                                 nim_api::FriendListResult{nim::kNIMResSuccess, {friendProfile("q0001")}}));
+        QVERIFY(settle() && settle());
+        QCOMPARE(s->friends()->rowCount(), 1);
+        QCOMPARE(SignedInShell::rowValue(s->friends(), "q0001", role::Nickname).toString(),
+                 QStringLiteral("好友q0001"));
+    }
+
     // Queried system messages: team notices, custom and unknown kinds stay;
     // the others (friend notices) become session rows of type 2 and leave the
     // IM service's store. A queried message carries no result code: it counts

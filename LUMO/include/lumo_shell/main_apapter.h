@@ -607,11 +607,25 @@ private:
     LessonWigetHelper::SessionStruct sessionRowOf(const nim::SysMessage &message);
     void rememberFriend(const LessonWigetHelper::FriendStruct &record);
     std::unique_ptr<IM_help::UserInfo> cachedNameCard(const std::string &accid);
+    // Keeps the name and picture a card names; an empty field keeps the
+    // one known before.
+    void rememberPartner(const IM_help::UserInfo &card);
+    // Fills an empty name or picture with the partner's known one.
+    void fillKnownPartner(const QString &accid, QString &nickname, QString &avatarUrl) const;
     QString friendAlias(const std::string &accid, bool *isFriend = nullptr);
     void openOwnProfilePage();
     bool m_chatDestructionPending = false;
     // The friends of the current friend-list request, batch after batch.
     QList<LessonWigetHelper::FriendStruct> m_friendList;
+    // The last name and picture each partner's cards gave, so that a card
+    // that fails or comes back empty (the link dead) never shows a known
+    // partner as his account number.
+    struct KnownPartner
+    {
+        QString nickname;
+        QString avatarUrl;
+    };
+    QMap<QString, KnownPartner> m_knownPartners;
     // The account whose profile waits for its name card.
     QString m_pendingProfileAccount;
     // Chat-room events, raising the hand, invitations and push reports

@@ -16,6 +16,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <map>
 #include <utility>
 
@@ -46,6 +50,12 @@ const Table kTables[] = {
      "CREATE TABLE IF NOT EXISTS open_sends (account TEXT NOT NULL, peer TEXT NOT NULL, identity TEXT NOT NULL, "
      "after_id TEXT NOT NULL, since_ms INTEGER NOT NULL, PRIMARY KEY (account, peer, identity))",
      5},
+    {"settled",
+     "CREATE TABLE IF NOT EXISTS settled (account TEXT NOT NULL, peer TEXT NOT NULL, archive_id TEXT NOT NULL, "
+     "mark TEXT NOT NULL, unread INTEGER NOT NULL, newest_received TEXT NOT NULL, msg_id TEXT NOT NULL, "
+     "sender TEXT NOT NULL, time INTEGER NOT NULL, type INTEGER NOT NULL, content TEXT NOT NULL, "
+     "attach TEXT NOT NULL, status INTEGER NOT NULL, PRIMARY KEY (account, peer))",
+     13},
 };
 
 // The files SQLite keeps beside a database while it writes: a journal left
@@ -98,6 +108,38 @@ bool moveWithCompanions(const QString &from, const QString &to)
     return true;
 }
 
+// The records and the kept pictures hold private messages: the student's
+// alone, whatever the umask or an earlier client left. SQLite gives its
+// journals the mode of their database.
+void makePrivate(const QString &path, mode_t mode)
+{
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+// A database file that is not there yet is made empty and private before
+// SQLite opens it; one that is there loses what others may do with it (a
+// read-only file stays read-only).
+void prepareDatabaseFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
+        ::chmod(name.constData(), info.st_mode & 0700);
+}
+
+std::optional<LocalRecords::FileIdentity> identityOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return LocalRecords::FileIdentity{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
 } // namespace
 
 LocalRecords::LocalRecords(QString path)
@@ -125,6 +167,9 @@ void LocalRecords::closeConnection()
 bool LocalRecords::openConnection(const QString &databaseName, QSqlError *error)
 {
     closeConnection();
+    const bool onDisk = databaseName != QLatin1String(":memory:");
+    if (onDisk)
+        prepareDatabaseFile(databaseName);
     m_connection = m_connectionBase + QLatin1Char('-') + QString::number(++m_connections);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(databaseName);
@@ -134,6 +179,9 @@ bool LocalRecords::openConnection(const QString &databaseName, QSqlError *error)
         *error = db.lastError();
         return false;
     }
+    // The file this connection holds, which stays its file when another
+    // process sets it aside.
+    m_fileIdentity = onDisk ? identityOf(databaseName) : std::nullopt;
     for (const Table &table : kTables) {
         QSqlQuery query(db);
         if (!query.exec(QLatin1String(table.create))) {
@@ -186,7 +234,7 @@ LocalRecords::Contents LocalRecords::readableContents()
     return contents;
 }
 
-bool LocalRecords::writeContents(const Contents &contents)
+bool LocalRecords::writeContents(const Contents &contents, bool replace)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
@@ -199,8 +247,10 @@ bool LocalRecords::writeContents(const Contents &contents)
         for (int i = 0; i < table.columns; ++i)
             marks << QStringLiteral("?");
         QSqlQuery query(db);
-        bool written = query.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 VALUES (%2)")
-                                         .arg(QLatin1String(table.name), marks.join(QLatin1Char(','))));
+        // Into another's file, what it holds is newer than what was read here.
+        bool written = query.prepare(QStringLiteral("INSERT OR %1 INTO %2 VALUES (%3)")
+                                         .arg(replace ? QLatin1String("REPLACE") : QLatin1String("IGNORE"),
+                                              QLatin1String(table.name), marks.join(QLatin1Char(','))));
         for (auto row = rows->second.begin(); written && row != rows->second.end(); ++row) {
             for (int i = 0; i < row->size(); ++i)
                 query.bindValue(i, row->at(i));
@@ -230,6 +280,24 @@ void LocalRecords::openInMemory(const Contents &contents)
 // be read, and the file stays where it was for the next one.
 void LocalRecords::replaceUnusableFile(const QSqlError &reason)
 {
+    if (fileSetAsideElsewhere()) {
+        // Another process found it out first: its new file is the records.
+        const Contents contents = readableContents();
+        QSqlError error;
+        if (openConnection(m_path, &error) && writeContents(contents, false)) {
+            m_store = Store::File;
+            JLOG_WARN("xmpp: the local records \"{}\" cannot be used ({}); another process set the file aside, "
+                      "and this one goes on in the new one",
+                      m_path.toStdString(), describe(reason));
+            return;
+        }
+        closeConnection();
+        openInMemory(contents);
+        JLOG_WARN("xmpp: the local records \"{}\" cannot be used ({}), nor the new file another process made ({}); "
+                  "they are kept in memory for this process",
+                  m_path.toStdString(), describe(reason), describe(error));
+        return;
+    }
     const Contents contents = readableContents();
     closeConnection();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
@@ -257,9 +325,33 @@ void LocalRecords::replaceUnusableFile(const QSqlError &reason)
               m_path.toStdString(), describe(reason));
 }
 
+bool LocalRecords::fileSetAsideElsewhere() const
+{
+    return m_store == Store::File && m_fileIdentity && identityOf(m_path) != m_fileIdentity;
+}
+
+// Whatever this process writes to a file another one set aside is lost to
+// both: it goes on in the file now at the records' place.
+void LocalRecords::followFileSetAside()
+{
+    if (!fileSetAsideElsewhere())
+        return;
+    QSqlError error;
+    if (openConnection(m_path, &error)) {
+        JLOG_INFO("xmpp: the local records \"{}\" were set aside by another process; this one goes on in the new "
+                  "file",
+                  m_path.toStdString());
+        return;
+    }
+    closeConnection();
+    m_store = Store::None;
+    openOnFirstUse();
+}
+
 std::optional<QSqlQuery> LocalRecords::run(const QString &sql, const QVariantList &values, const char *what)
 {
     openOnFirstUse();
+    followFileSetAside();
     // A file that fails is replaced by a new file, and that at most by
     // memory, which does not fail this way.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -389,12 +481,16 @@ nim::IMMessage LocalRecords::withKeptPicture(const std::string &account, const F
         } else if (original.canonicalPath() != QFileInfo(place.path()).canonicalFilePath()) {
             const QString copy = SafePath::childPath(place.path(), original.fileName());
             if (!copy.isEmpty() && QDir().mkpath(place.path())) {
+                makePrivate(folder, 0700);
+                makePrivate(place.path(), 0700);
                 for (const QString &file : earlier)
                     QFile::remove(place.filePath(file));
-                if (QFile::copy(kept, copy))
+                if (QFile::copy(kept, copy)) {
+                    makePrivate(copy, 0600);
                     kept = copy;
-                else
+                } else {
                     JLOG_WARN("xmpp: the file of a failed picture could not be kept beside the local records");
+                }
             }
         } // else sent again from its kept copy, which it names already
     }
@@ -495,6 +591,103 @@ void LocalRecords::setHandedUpTo(const std::string &account, const std::string &
 {
     run(QStringLiteral("INSERT OR REPLACE INTO handed (account, archive_id) VALUES (?, ?)"),
         {text(account), text(archiveId)}, "keep how far the archive was handed out");
+}
+
+void LocalRecords::keepSettled(const std::string &account, const std::vector<Settled> &changed,
+                               const std::vector<std::string> &dropped, const std::string &handed)
+{
+    std::vector<Statement> statements;
+    for (const Settled &s : changed) {
+        const nim::SessionData &r = s.row;
+        statements.push_back(
+            {QStringLiteral("INSERT OR REPLACE INTO settled (account, peer, archive_id, mark, unread, newest_received, "
+                            "msg_id, sender, time, type, content, attach, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?, ?, ?)"),
+             {text(account), text(s.peer), text(handed), text(s.mark), s.unread, text(s.newestReceived),
+              text(r.msg_id_), text(r.msg_sender_accid_), qint64(r.msg_timetag_), int(r.msg_type_),
+              text(r.msg_content_), text(r.msg_attach_), int(r.msg_status_)}});
+    }
+    for (const std::string &peer : dropped)
+        statements.push_back(
+            {QStringLiteral("DELETE FROM settled WHERE account = ? AND peer = ?"), {text(account), text(peer)}});
+    statements.push_back(
+        {QStringLiteral("UPDATE settled SET archive_id = ? WHERE account = ?"), {text(handed), text(account)}});
+    statements.push_back({QStringLiteral("INSERT OR REPLACE INTO handed (account, archive_id) VALUES (?, ?)"),
+                          {text(account), text(handed)}});
+    // One write for all: a row moved to `handed` without its change would
+    // count wrong at the next sign-in.
+    runTogether(statements, "keep the sessions");
+}
+
+bool LocalRecords::runTogether(const std::vector<Statement> &statements, const char *what)
+{
+    openOnFirstUse();
+    followFileSetAside();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlError error;
+        bool done = db.transaction();
+        if (!done)
+            error = db.lastError();
+        for (auto statement = statements.begin(); done && statement != statements.end(); ++statement) {
+            QSqlQuery query(db);
+            done = query.prepare(statement->sql);
+            if (done) {
+                for (const QVariant &value : statement->values)
+                    query.addBindValue(value);
+                done = query.exec();
+            }
+            if (!done)
+                error = query.lastError();
+        }
+        if (done) {
+            done = db.commit();
+            if (!done)
+                error = db.lastError();
+        }
+        if (done)
+            return true;
+        db.rollback();
+        if (m_store == Store::File && fileUnusable(error)) {
+            replaceUnusableFile(error);
+            continue;
+        }
+        JLOG_WARN("xmpp: the local records could not {}: {}", what, describe(error));
+        return false;
+    }
+    return false;
+}
+
+std::map<std::string, LocalRecords::Settled> LocalRecords::settled(const std::string &account)
+{
+    std::map<std::string, Settled> out;
+    std::optional<QSqlQuery> query =
+        run(QStringLiteral("SELECT peer, archive_id, mark, unread, newest_received, msg_id, sender, time, type, "
+                           "content, attach, status FROM settled WHERE account = ?"),
+            {text(account)}, "read the kept sessions");
+    if (!query)
+        return out;
+    while (query->next()) {
+        Settled s;
+        s.peer = query->value(0).toString().toStdString();
+        s.archiveId = query->value(1).toString().toStdString();
+        s.mark = query->value(2).toString().toStdString();
+        s.unread = query->value(3).toInt();
+        s.newestReceived = query->value(4).toString().toStdString();
+        nim::SessionData &r = s.row;
+        r.id_ = s.peer;
+        r.type_ = nim::kNIMSessionTypeP2P;
+        r.unread_count_ = s.unread;
+        r.msg_id_ = query->value(5).toString().toStdString();
+        r.msg_sender_accid_ = query->value(6).toString().toStdString();
+        r.msg_timetag_ = query->value(7).toLongLong();
+        r.msg_type_ = static_cast<nim::NIMMessageType>(query->value(8).toInt());
+        r.msg_content_ = query->value(9).toString().toStdString();
+        r.msg_attach_ = query->value(10).toString().toStdString();
+        r.msg_status_ = static_cast<nim::NIMMsgLogStatus>(query->value(11).toInt());
+        out.emplace(s.peer, std::move(s));
+    }
+    return out;
 }
 
 bool LocalRecords::knowsAccount(const std::string &account)

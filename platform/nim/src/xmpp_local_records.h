@@ -10,7 +10,8 @@
 // the archive was handed out. One SQLite file keeps them for every
 // account signed in on this machine, keyed by the account's address; two
 // processes of the client may use it at once (the one signing out and the
-// one starting), which SQLite's own locking serves.
+// one starting), which SQLite's own locking serves. The file and the kept
+// pictures are the student's alone (0600, their folders 0700).
 //
 // Lives on the backend's thread: the database connection is made on first
 // use, on that thread, and closed with the object. Without a file (an empty
@@ -22,6 +23,8 @@
 // where no new file can be made either, the records are kept in memory for
 // the process; the log says it once, and the statement that found it out
 // runs again on what replaced the file, so nothing of this process is lost.
+// A process whose file another one set aside meanwhile goes on in the new
+// file at the records' place and sets nothing aside.
 //
 // A failed picture is kept with its file: a copy in a folder beside the
 // records file ("<records>-pictures/<digest>/<its name>"), which its
@@ -29,6 +32,7 @@
 // sent again after a restart whatever became of the original. The copy goes
 // with its record.
 
+#include "nim/nim_backend_export.h"
 #include "nim/nim_records.h"
 
 #include <QSqlQuery>
@@ -45,7 +49,7 @@ class QSqlError;
 
 namespace nim_backend {
 
-class LocalRecords
+class NIM_BACKEND_EXPORT LocalRecords
 {
 public:
     explicit LocalRecords(QString path);
@@ -102,6 +106,26 @@ public:
     // the next sign-in knows how far back whoever wrote since can be.
     std::optional<std::string> handedUpTo(const std::string &account);
     void setHandedUpTo(const std::string &account, const std::string &archiveId);
+    // A conversation as the session list showed it when the archive had
+    // been handed out up to `archiveId`: its row, the read mark it was
+    // counted from, what was unread after it, and the newest received
+    // message. A sign-in whose pages pass that id and bring nothing older of
+    // him need not read the conversation again.
+    struct Settled
+    {
+        std::string peer;
+        std::string archiveId;
+        std::string mark;
+        int unread = 0;
+        std::string newestReceived;
+        nim::SessionData row;
+    };
+    // Keeps the rows of `changed`, drops those of `dropped`, and moves every
+    // kept row of the account (and how far the archive was handed out) to
+    // `handed`, at once.
+    void keepSettled(const std::string &account, const std::vector<Settled> &changed,
+                     const std::vector<std::string> &dropped, const std::string &handed);
+    std::map<std::string, Settled> settled(const std::string &account);
     // Whether the account signed in with these records before; noting it
     // makes it known.
     bool knowsAccount(const std::string &account);
@@ -119,6 +143,14 @@ private:
     // use), once more on what replaced the file when the file turned out
     // unusable; none when it failed (logged).
     std::optional<QSqlQuery> run(const QString &sql, const QVariantList &values, const char *what);
+    struct Statement
+    {
+        QString sql;
+        QVariantList values;
+    };
+    // Runs statements in one transaction, all again on what replaced the
+    // file when the file turned out unusable; false when they failed (logged).
+    bool runTogether(const std::vector<Statement> &statements, const char *what);
     void openOnFirstUse();
     // A new connection to `databaseName`, with the tables made.
     bool openConnection(const QString &databaseName, QSqlError *error);
@@ -126,13 +158,30 @@ private:
     void openInMemory(const Contents &contents);
     void replaceUnusableFile(const QSqlError &reason);
     Contents readableContents();
-    bool writeContents(const Contents &contents);
+    // `replace`: rows read here replace the file's rows of the same key;
+    // else the file's stay.
+    bool writeContents(const Contents &contents, bool replace = true);
+    // Whether the file at the records' place is no longer the one this
+    // connection holds: another process set it aside.
+    bool fileSetAsideElsewhere() const;
+    void followFileSetAside();
     // The message as it is kept: a picture's file copied (see above).
     nim::IMMessage withKeptPicture(const std::string &account, const FailedSend &failed) const;
     void dropKeptPicture(const std::string &account, const std::string &peer, const std::string &identity) const;
     QString keptPictureName(const std::string &account, const std::string &peer, const std::string &identity) const;
 
+public:
+    struct FileIdentity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity &o) const { return device == o.device && inode == o.inode; }
+        bool operator!=(const FileIdentity &o) const { return !(*this == o); }
+    };
+
+private:
     QString m_path;
+    std::optional<FileIdentity> m_fileIdentity;
     QString m_connectionBase;
     QString m_connection; // empty while none is open
     int m_connections = 0;

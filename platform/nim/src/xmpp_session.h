@@ -454,11 +454,18 @@ private:
     // pages, newest first, then each partner left unsettled alone. A read
     // whose link was lost goes on on the next connection.
     void beginSignInRead();
+    // The next page of each part being read; of one part (`peer`; empty:
+    // the whole archive).
     void readSignInPage();
-    void signInPageAnswered(int connection, int code, const std::list<ArchivedMessage> &newestFirst,
-                            const QString &oldestId, bool complete);
-    // The whole archive's pages, or a partner's, have ended.
-    void signInReadPartEnded(bool reachedStart);
+    void readSignInPage(const std::string &peer);
+    void signInPageAnswered(int connection, const std::string &peer, int code,
+                            const std::list<ArchivedMessage> &newestFirst, const QString &oldestId, bool complete);
+    // The whole archive's pages (`peer` empty), or a partner's, have ended.
+    void signInReadPartEnded(const std::string &peer, bool reachedStart);
+    // Starts the partners' reads that wait, a few at a time; the sign-in's
+    // read ends with the last of them.
+    void readConversationsAlone();
+    static constexpr size_t kConversationsReadAtOnce = 4;
     void endSignInRead();
     // What the read makes of the sessions, in three jobs: the rows and the
     // partners' unread counts; the first sign-in's marks, on a machine with
@@ -516,11 +523,12 @@ private:
     struct SignInRead
     {
         std::optional<SessionsAtSignIn> sessions; // made at the first page's answer
-        // The bounds of the part being read; after(): the oldest item of its
-        // last page, which the next page goes before.
+        // The bounds of the whole archive's read; after(): the oldest item of
+        // its last page, which the next page goes before.
         ForwardArchiveRead pages;
-        bool whole = true; // else the conversation with alone.front()
-        std::deque<std::string> alone;
+        bool whole = true; // else the partners' conversations
+        std::deque<std::string> alone; // waiting to be read
+        std::map<std::string, ForwardArchiveRead> reading; // being read, with their bounds
         // The time of the oldest item the whole archive's pages brought: a
         // partner's own read begins there, since they brought all that is
         // newer (0: none).
@@ -529,6 +537,9 @@ private:
     std::optional<SignInRead> m_signInRead;
     uint64_t m_signInReads = 0; // numbers the reads, to tell a stale answer
     QTimer *m_handedSave = nullptr;
+    // What was last kept of each session's row in the records, to write
+    // only the rows that changed.
+    std::map<std::string, std::string> m_settledWritten;
     // What each conversation's view holds, by the peer's account, and the
     // pages asked for and not yet answered.
     std::map<std::string, ConversationLine> m_conversations;

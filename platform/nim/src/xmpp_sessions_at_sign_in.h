@@ -16,6 +16,13 @@
 // Every read keeps the archive read's bounds (ForwardArchiveRead); the
 // rows hold what the pages brought when a bound ends one.
 //
+// A conversation the records keep as settled when the archive had been
+// handed out up to the newest id handed before (its row, the mark it was
+// counted from, what was unread after that) is not read alone: the pages
+// bring whatever came since, and the kept count covers what is older, so
+// only what the pages bring newer than that id is counted on top of it. A
+// kept conversation whose mark moved since it was kept is read alone.
+//
 // Items are taken as they come; an item taken before (the same archive id)
 // is left out. What came live meanwhile is not counted: it was counted as
 // it came, so the count leaves out what has been handed out by then.
@@ -40,8 +47,17 @@ public:
     // partner known here who has read nothing of him. `handedBefore`: the
     // newest archive id the account was handed before (none when unknown:
     // the whole archive is read then, as far as the bounds go).
+    // What the records keep of a conversation (see above).
+    struct Kept
+    {
+        std::string handedAt; // the newest archive id handed out when it was kept
+        std::string mark;     // the read mark it was counted from
+        int unread = 0;
+        std::string newestReceived;
+        nim::SessionData row;
+    };
     SessionsAtSignIn(std::string account, bool known, std::map<std::string, std::string> marks,
-                     std::optional<std::string> handedBefore);
+                     std::optional<std::string> handedBefore, std::map<std::string, Kept> kept = {});
 
     // One item of the archive, newest first (within a partner's own read
     // too); `archiveId` empty: not taken.
@@ -62,6 +78,12 @@ public:
     // The row's last message of the conversation with `peer`, when the read
     // brought one.
     const nim::IMMessage *newest(const std::string &peer) const;
+    // The kept row of a conversation the read took from the records, when
+    // the read brought no newer message of it.
+    const nim::SessionData *keptRow(const std::string &peer) const;
+    // What was unread in a conversation taken from the records, older than
+    // anything the read brought (0 for the others).
+    int keptUnread(const std::string &peer) const;
     // The archive id of the newest message from `peer` the read brought
     // (empty: none).
     std::string newestReceivedId(const std::string &peer) const;
@@ -88,9 +110,14 @@ private:
         std::vector<std::string> received;
     };
 
+    // Whether the conversation with `peer` is taken from the records: kept
+    // as of the newest id handed before, and counted from his mark as it is.
+    bool fromRecords(const std::string &peer) const;
+
     std::string m_account;
     bool m_known;
     std::map<std::string, std::string> m_marks;
+    std::map<std::string, Kept> m_kept; // only those that may be taken (see fromRecords)
     std::optional<std::string> m_handedBefore;
     bool m_passedHandedBefore = false;
     std::set<std::string> m_taken;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace nim_backend {
 
@@ -400,24 +401,105 @@ void XmppSession::getNameCards(const Call &call)
     nameCards(call.argsAs<nim_api::AccountListArgs>().accids, call.reply);
 }
 
+namespace {
+
+// One field of the own card: the text of its element (or of the element's
+// `inner` child, as vCard keeps addresses and numbers), and the type child a
+// new element gets.
+struct CardField
+{
+    QString tag;
+    QString value;
+    QString inner;
+    QString kind;
+};
+
+// Sets a field on the card the server keeps, in place where the card has
+// that element, so that what the field does not name (other numbers, the
+// photo, the school's own elements) stays as it is.
+void setCardField(QXmppElement &card, const CardField &field)
+{
+    QXmppElement element = card.firstChildElement(field.tag);
+    const bool made = element.isNull();
+    if (made) {
+        element = QXmppElement();
+        element.setTagName(field.tag);
+        if (!field.kind.isEmpty()) {
+            QXmppElement kind;
+            kind.setTagName(field.kind);
+            element.appendChild(kind);
+        }
+    }
+    if (field.inner.isEmpty()) {
+        element.setValue(field.value);
+    } else {
+        QXmppElement inner = element.firstChildElement(field.inner);
+        if (inner.isNull()) {
+            inner = QXmppElement();
+            inner.setTagName(field.inner);
+            inner.setValue(field.value);
+            element.appendChild(inner);
+        } else {
+            inner.setValue(field.value);
+        }
+    }
+    if (made)
+        card.appendChild(element);
+}
+
+} // namespace
+
+// The server keeps the card the school wrote (name, picture); an update
+// changes the fields it gives and nothing else, so the card is read and
+// written back merged. An update that gives nothing but the account, as each
+// sign-in sends, writes nothing.
 void XmppSession::updateOwnNameCard(const Call &call)
 {
     const nim::UserNameCard &card = call.argsAs<nim_api::UpdateMyNameCardArgs>().card;
-    QXmppVCardIq iq;
-    iq.setType(QXmppIq::Set);
-    iq.setNickName(QString::fromStdString(card.nickname_));
-    iq.setUrl(QString::fromStdString(card.icon_url_));
-    iq.setDescription(QString::fromStdString(card.signature_));
-    iq.setEmail(QString::fromStdString(card.email_));
-    iq.setBirthday(QDate::fromString(QString::fromStdString(card.birth_), Qt::ISODate));
-    if (!card.mobile_.empty()) {
-        QXmppVCardPhone phone;
-        phone.setNumber(QString::fromStdString(card.mobile_));
-        iq.setPhones({phone});
-    }
+    const auto q = [](const std::string &s) { return QString::fromStdString(s); };
+    std::vector<CardField> given;
+    if (!card.nickname_.empty())
+        given.push_back({QStringLiteral("NICKNAME"), q(card.nickname_), {}, {}});
+    if (!card.icon_url_.empty())
+        given.push_back({QStringLiteral("URL"), q(card.icon_url_), {}, {}});
+    if (!card.signature_.empty())
+        given.push_back({QStringLiteral("DESC"), q(card.signature_), {}, {}});
+    if (!card.email_.empty())
+        given.push_back(
+            {QStringLiteral("EMAIL"), q(card.email_), QStringLiteral("USERID"), QStringLiteral("INTERNET")});
+    if (!card.birth_.empty())
+        given.push_back({QStringLiteral("BDAY"), q(card.birth_), {}, {}});
+    if (!card.mobile_.empty())
+        given.push_back({QStringLiteral("TEL"), q(card.mobile_), QStringLiteral("NUMBER"), QStringLiteral("CELL")});
     const Reply reply = call.reply;
-    m_iqs->send(iq, [reply](const QDomElement &answer) {
-        reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(xmpp_stanza::answerCode(answer))});
+    if (given.empty())
+        return reply.send(nim_api::ResCodeResult{nim::kNIMResSuccess});
+
+    QXmppVCardIq read;
+    read.setType(QXmppIq::Get);
+    m_iqs->send(read, [this, reply, given](const QDomElement &answer) {
+        const QDomElement error = answer.firstChildElement(QStringLiteral("error"));
+        const bool none = !error.firstChildElement(QStringLiteral("item-not-found")).isNull();
+        if (xmpp_stanza::answerCode(answer) != nim::kNIMResSuccess && !none) {
+            // Unread, the card is not written: a guess would replace it.
+            return reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(xmpp_stanza::answerCode(answer))});
+        }
+        QXmppElement vcard;
+        const QDomElement kept = answer.firstChildElement(QStringLiteral("vCard"));
+        if (!none && !kept.isNull()) {
+            vcard = QXmppElement(kept);
+        } else {
+            vcard.setTagName(QStringLiteral("vCard"));
+            vcard.setAttribute(QStringLiteral("xmlns"), QStringLiteral("vcard-temp"));
+        }
+        for (const CardField &field : given)
+            setCardField(vcard, field);
+        xmpp_stanza::PayloadIq write;
+        write.setType(QXmppIq::Set);
+        write.payload = vcard;
+        m_iqs->send(write, [reply](const QDomElement &written) {
+            reply.send(nim_api::ResCodeResult{static_cast<nim::NIMResCode>(xmpp_stanza::answerCode(written))});
+        });
     });
 }
 

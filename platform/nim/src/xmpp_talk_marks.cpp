@@ -106,26 +106,48 @@ void XmppSession::beginSignInRead()
 
 void XmppSession::readSignInPage()
 {
+    if (m_signInRead->whole)
+        return readSignInPage(std::string());
+    // Goes on with the conversations being read (after a lost link).
+    std::vector<std::string> reading;
+    for (const auto &entry : m_signInRead->reading)
+        reading.push_back(entry.first);
+    for (const std::string &peer : reading) {
+        if (!m_signInRead)
+            return;
+        if (m_signInRead->reading.count(peer) != 0)
+            readSignInPage(peer);
+    }
+}
+
+void XmppSession::readSignInPage(const std::string &peer)
+{
     const SignInRead &read = *m_signInRead;
-    const QString with = read.whole ? QString() : jidOf(read.alone.front());
+    const bool whole = peer.empty();
+    const ForwardArchiveRead &pages = whole ? read.pages : read.reading.at(peer);
+    const QString with = whole ? QString() : jidOf(peer);
     const uint64_t number = m_signInReads;
     const int connection = m_connections;
     // A second on, as the archive's stamps may be cut to the second: what
     // that brings again is left out by its id.
-    const int64_t endMs = read.whole || read.wholeOldestMs <= 0 ? 0 : read.wholeOldestMs + 1000;
-    queryArchivePage(with, ForwardArchiveRead::kPageSize, 0, endMs, read.pages.after(),
-                     [this, number, connection](int code, std::list<ArchivedMessage> newestFirst,
-                                                const QString &oldestId, bool complete) {
-                         if (!m_signInRead || number != m_signInReads || connection != m_connections)
+    const int64_t endMs = whole || read.wholeOldestMs <= 0 ? 0 : read.wholeOldestMs + 1000;
+    queryArchivePage(with, ForwardArchiveRead::kPageSize, 0, endMs, pages.after(),
+                     [this, number, connection, peer](int code, std::list<ArchivedMessage> newestFirst,
+                                                      const QString &oldestId, bool complete) {
+                         if (!m_signInRead || number != m_signInReads || connection != m_connections ||
+                             (!peer.empty() && m_signInRead->reading.count(peer) == 0))
                              return; // a read a sign-out ended, or a page of an earlier connection
-                         signInPageAnswered(connection, code, newestFirst, oldestId, complete);
+                         signInPageAnswered(connection, peer, code, newestFirst, oldestId, complete);
                      });
 }
 
-void XmppSession::signInPageAnswered(int connection, int code, const std::list<ArchivedMessage> &newestFirst,
-                                     const QString &oldestId, bool complete)
+void XmppSession::signInPageAnswered(int connection, const std::string &peer, int code,
+                                     const std::list<ArchivedMessage> &newestFirst, const QString &oldestId,
+                                     bool complete)
 {
     SignInRead &read = *m_signInRead;
+    const bool whole = peer.empty();
+    ForwardArchiveRead &pages = whole ? read.pages : read.reading.at(peer);
     if (!read.sessions) {
         // The records are read once the first page is there, not while the
         // connection comes up: the stream's first steps wait for nothing.
@@ -134,7 +156,14 @@ void XmppSession::signInPageAnswered(int connection, int code, const std::list<A
         std::optional<std::string> handedBefore;
         if (known)
             handedBefore = m_records.handedUpTo(key);
-        read.sessions.emplace(m_account, known, m_records.readMarks(key), handedBefore);
+        std::map<std::string, SessionsAtSignIn::Kept> kept;
+        if (known) {
+            for (auto &entry : m_records.settled(key))
+                kept.emplace(entry.first,
+                             SessionsAtSignIn::Kept{entry.second.archiveId, entry.second.mark, entry.second.unread,
+                                                    entry.second.newestReceived, entry.second.row});
+        }
+        read.sessions.emplace(m_account, known, m_records.readMarks(key), handedBefore, std::move(kept));
         // The sends a session ended on with their fate open, and any still
         // in doubt, are looked for in the archive by their place.
         takeUpKeptOwnSends();
@@ -143,58 +172,69 @@ void XmppSession::signInPageAnswered(int connection, int code, const std::list<A
     if (code == nim::kNIMResSuccess) {
         // On the account's first connection, what the archive holds now
         // was there before it, and a catch-up begins after its newest item.
-        if (read.whole && read.pages.pagesRead() == 0)
+        if (whole && pages.pagesRead() == 0)
             m_talkCatchUp.archiveNewestAt(connection, newestFirst.empty() ? QString() : newestFirst.front().archiveId);
         for (const ArchivedMessage &item : newestFirst) {
-            read.pages.itemRead(item.archiveId);
+            pages.itemRead(item.archiveId);
             read.sessions->take(item.message, item.archiveId.toStdString());
-            if (read.whole && (read.wholeOldestMs == 0 || item.message.timetag_ < read.wholeOldestMs))
+            if (whole && (read.wholeOldestMs == 0 || item.message.timetag_ < read.wholeOldestMs))
                 read.wholeOldestMs = item.message.timetag_;
         }
     }
-    switch (read.pages.pageAnswered(code, m_client->isAuthenticated(), oldestId, complete)) {
+    switch (pages.pageAnswered(code, m_client->isAuthenticated(), oldestId, complete)) {
     case ForwardArchiveRead::Step::NextPage:
-        if (read.whole ? read.sessions->wholeReadMayEnd() : read.sessions->settled(read.alone.front()))
-            return signInReadPartEnded(false);
-        return readSignInPage();
+        if (whole ? read.sessions->wholeReadMayEnd() : read.sessions->settled(peer))
+            return signInReadPartEnded(peer, false);
+        return readSignInPage(peer);
     case ForwardArchiveRead::Step::SamePageAgain:
         JLOG_WARN("xmpp: a page of the archive for the recent sessions did not come; asked again");
-        return readSignInPage();
+        return readSignInPage(peer);
     case ForwardArchiveRead::Step::Done:
-        return signInReadPartEnded(true);
+        return signInReadPartEnded(peer, true);
     case ForwardArchiveRead::Step::Stopped:
         JLOG_WARN("xmpp: the archive's pages for the recent sessions went on without bringing anything new "
                   "(or past {} pages); that read ends after {} pages",
-                  ForwardArchiveRead::kPageBound, read.pages.pagesRead());
-        return signInReadPartEnded(false);
+                  ForwardArchiveRead::kPageBound, pages.pagesRead());
+        return signInReadPartEnded(peer, false);
     case ForwardArchiveRead::Step::GaveUp:
         JLOG_WARN("xmpp: a page of the archive for the recent sessions failed ({}); the sessions show what "
                   "was read",
                   code);
-        return signInReadPartEnded(false);
+        return signInReadPartEnded(peer, false);
     case ForwardArchiveRead::Step::LinkLost:
         return; // the next connection reads on from here
     }
 }
 
-void XmppSession::signInReadPartEnded(bool reachedStart)
+void XmppSession::signInReadPartEnded(const std::string &peer, bool reachedStart)
 {
     SignInRead &read = *m_signInRead;
-    if (read.whole) {
+    if (peer.empty()) {
         read.whole = false;
         // Pages that came to the archive's start brought every partner's
         // messages; else each unsettled partner is read alone.
         if (!reachedStart) {
-            for (const std::string &peer : read.sessions->partnersToReadAlone())
-                read.alone.push_back(peer);
+            for (const std::string &partner : read.sessions->partnersToReadAlone())
+                read.alone.push_back(partner);
         }
     } else {
-        read.alone.pop_front();
+        read.reading.erase(peer);
     }
-    if (read.alone.empty())
-        return endSignInRead();
-    read.pages = ForwardArchiveRead();
-    readSignInPage();
+    readConversationsAlone();
+}
+
+// A few conversations at a time: each waits for the server, which answers
+// them side by side, so a long list of them does not add up their waits.
+void XmppSession::readConversationsAlone()
+{
+    while (m_signInRead && m_signInRead->reading.size() < kConversationsReadAtOnce && !m_signInRead->alone.empty()) {
+        const std::string peer = m_signInRead->alone.front();
+        m_signInRead->alone.pop_front();
+        m_signInRead->reading.emplace(peer, ForwardArchiveRead());
+        readSignInPage(peer);
+    }
+    if (m_signInRead && !m_signInRead->whole && m_signInRead->reading.empty() && m_signInRead->alone.empty())
+        endSignInRead();
 }
 
 void XmppSession::endSignInRead()
@@ -229,6 +269,13 @@ void XmppSession::countUnreadAtSignIn(const SessionsAtSignIn &read)
             data.type_ = nim::kNIMSessionTypeP2P;
             showLastMessage(data, *newest);
         }
+        const nim::SessionData *kept = read.keptRow(peer);
+        if (kept && (data.id_.empty() || data.msg_timetag_ < kept->msg_timetag_)) {
+            const int unread = data.unread_count_;
+            data = *kept;
+            data.unread_count_ = unread;
+        }
+        data.unread_count_ += read.keptUnread(peer);
         const std::string newestReceived = read.newestReceivedId(peer);
         if (newestReceived.empty())
             continue;
@@ -285,15 +332,59 @@ void XmppSession::saveHandedUpTo()
 {
     if (m_account.empty())
         return;
-    if (const std::optional<QString> handed = m_talkCatchUp.handedUpTo())
-        m_records.setHandedUpTo(recordsKey(), handed->toStdString());
+    const std::optional<QString> handed = m_talkCatchUp.handedUpTo();
+    if (!handed)
+        return;
+    const std::string key = recordsKey();
+    if (m_signInRead) {
+        // The rows are not all there yet: those kept stay as of an earlier
+        // id, and the next sign-in reads their conversations again.
+        m_records.setHandedUpTo(key, handed->toStdString());
+        return;
+    }
+    // The rows go with the id they are true at, so the next sign-in reads
+    // only what came after it.
+    const std::map<std::string, std::string> marks = m_records.readMarks(key);
+    std::vector<LocalRecords::Settled> changed;
+    std::vector<std::string> dropped;
+    for (const auto &entry : m_sessions) {
+        const Session &session = entry.second;
+        if (session.data.id_.empty())
+            continue;
+        auto mark = marks.find(entry.first);
+        LocalRecords::Settled row{entry.first,
+                                  std::string(),
+                                  mark == marks.end() ? std::string() : mark->second,
+                                  session.data.unread_count_,
+                                  session.newestReceivedId,
+                                  session.data};
+        const std::string written = row.mark + '\n' + std::to_string(row.unread) + '\n' + row.newestReceived + '\n' +
+                                    row.row.msg_id_ + '\n' + std::to_string(row.row.msg_timetag_) + '\n' +
+                                    std::to_string(int(row.row.msg_status_));
+        std::string &before = m_settledWritten[entry.first];
+        if (before == written)
+            continue;
+        before = written;
+        // A send still on its way is not a settled row: its conversation is
+        // read again, as its fate is looked up.
+        if (session.data.msg_status_ == nim::kNIMMsgLogStatusSending)
+            dropped.push_back(entry.first);
+        else
+            changed.push_back(std::move(row));
+    }
+    m_records.keepSettled(key, changed, dropped, handed->toStdString());
 }
 
 void XmppSession::markConversationRead(const std::string &peer)
 {
     auto it = m_sessions.find(peer);
-    if (it != m_sessions.end() && !it->second.newestReceivedId.empty())
+    if (it != m_sessions.end() && !it->second.newestReceivedId.empty()) {
         m_records.setReadMark(recordsKey(), peer, it->second.newestReceivedId);
+        // Its kept row follows the new mark soon, or the next sign-in reads
+        // the conversation again.
+        if (!m_handedSave->isActive())
+            m_handedSave->start();
+    }
 }
 
 void XmppSession::forgetSessions()
@@ -303,6 +394,7 @@ void XmppSession::forgetSessions()
     if (m_handedSave)
         m_handedSave->stop();
     m_sessions.clear();
+    m_settledWritten.clear();
     m_countedAtSignIn.clear();
 }
 

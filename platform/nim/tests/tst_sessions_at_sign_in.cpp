@@ -164,6 +164,91 @@ private slots:
         QCOMPARE(readAlone.join(QLatin1Char(' ')), alone);
     }
 
+    // Conversations the records keep as settled at the newest id handed
+    // out before are not read alone: the pages bring what came since and
+    // the kept count covers the rest; one kept at another id, or counted
+    // from a mark that moved since, is read alone.
+    void keptConversations_data()
+    {
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<QString>("kept");  // "<peer>:<handed at>:<mark>:<unread>:<newest received, its row>"
+        QTest::addColumn<QString>("items"); // newest first
+        QTest::addColumn<QString>("rows");  // "<peer>=<last message>/<unread>"
+        QTest::addColumn<QString>("alone");
+
+        QTest::newRow("kept where the archive was handed out: not read again") << "a=a1,b=b1"
+                                                                               << "x5"
+                                                                               << "b:x5:b1:2:b3"
+                                                                               << "a:a7 x:x5"
+                                                                               << "a=a7/1,b=b3/2,x=x5/1"
+                                                                               << "a x";
+        QTest::newRow("he wrote since: counted on top, the older pages not again") << "b=b1"
+                                                                                   << "b3"
+                                                                                   << "b:b3:b1:2:b3"
+                                                                                   << "b:b5 b:b4 b:b3 b:b2"
+                                                                                   << "b=b5/4"
+                                                                                   << "";
+        QTest::newRow("kept at an older id: read alone") << "b=b1"
+                                                         << "x5"
+                                                         << "b:x4:b1:2:b3"
+                                                         << "x:x5"
+                                                         << "x=x5/1"
+                                                         << "b x";
+        QTest::newRow("his mark moved since: read alone") << "b=b3"
+                                                          << "x5"
+                                                          << "b:x5:b1:2:b3"
+                                                          << "x:x5"
+                                                          << "x=x5/1"
+                                                          << "b x";
+        QTest::newRow("the pages did not pass it: read alone") << "b=b1"
+                                                               << "x5"
+                                                               << "b:x5:b1:2:b3"
+                                                               << "x:x7 x:x6"
+                                                               << "x=x7/2"
+                                                               << "b x";
+    }
+
+    void keptConversations()
+    {
+        QFETCH(QString, marks);
+        QFETCH(QString, handed);
+        QFETCH(QString, kept);
+        QFETCH(QString, items);
+        QFETCH(QString, rows);
+        QFETCH(QString, alone);
+
+        std::map<std::string, SessionsAtSignIn::Kept> keptRows;
+        for (const QString &entry : kept.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList f = entry.split(QLatin1Char(':'));
+            SessionsAtSignIn::Kept k;
+            k.handedAt = f.at(1).toStdString();
+            k.mark = f.at(2).toStdString();
+            k.unread = f.at(3).toInt();
+            k.newestReceived = f.at(4).toStdString();
+            k.row.id_ = f.at(0).toStdString();
+            k.row.msg_content_ = k.newestReceived;
+            keptRows.emplace(f.at(0).toStdString(), k);
+        }
+        SessionsAtSignIn read(kSelf, true, pairs(marks), handed.toStdString(), keptRows);
+        takeAll(read, items);
+        const auto handedOut = [](const std::string &) { return false; };
+        QStringList shown;
+        for (const std::string &peer : read.peers()) {
+            const nim::IMMessage *newest = read.newest(peer);
+            const nim::SessionData *row = read.keptRow(peer);
+            const std::string text = newest ? newest->content_ : row ? row->msg_content_ : std::string("?");
+            shown << QString::fromStdString(
+                peer + '=' + text + '/' +
+                std::to_string(read.unread(peer, handedOut).size() + size_t(read.keptUnread(peer))));
+        }
+        QCOMPARE(shown.join(QLatin1Char(',')), rows);
+        QStringList readAlone;
+        for (const std::string &peer : read.partnersToReadAlone())
+            readAlone << QString::fromStdString(peer);
+        QCOMPARE(readAlone.join(QLatin1Char(' ')), alone);
+    }
+
     // The archive holds an own message by its identity in the conversation.
     void ownMessagesTheArchiveHolds()
     {

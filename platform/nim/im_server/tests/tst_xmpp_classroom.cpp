@@ -92,6 +92,28 @@ class TstXmppClassroom : public QObject
         return answer.error_code;
     }
 
+    // The card the school keeps for stu1.
+    static nim::UserNameCard schoolCard()
+    {
+        nim::UserNameCard card;
+        card.nickname_ = "李小明";
+        card.icon_url_ = "https://localhost/stu1.png";
+        card.mobile_ = "13800000001";
+        return card;
+    }
+
+    // stu1's card as the classmate's client reads it: "<nick>|<icon>|<signature>|<mobile>".
+    QString stu1AsTheClassmateSees()
+    {
+        nim_api::UserNameCardListResult answer;
+        if (!classmate->callAndWait("nim_user_get_user_name_card_online",
+                                    nim_api::AccountListArgs{std::list<std::string>{"stu1"}}, answer) ||
+            answer.cards.size() != 1)
+            return QStringLiteral("(no card)");
+        const nim::UserNameCard &c = answer.cards.front();
+        return QString::fromStdString(c.nickname_ + "|" + c.icon_url_ + "|" + c.signature_ + "|" + c.mobile_);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -135,6 +157,16 @@ private slots:
         QVERIFY(teacher->enter(kRoom));
         QVERIFY(classmate->login("stu2", password("stu2")));
         QVERIFY(classmate->enter(kRoom));
+
+        // The school wrote the student's card before he ever signed in.
+        {
+            Peer school(server.settings());
+            QVERIFY(school.login("stu1", password("stu1")));
+            nim_api::ResCodeResult saved;
+            QVERIFY(school.callAndWait("nim_user_update_my_user_name_card", nim_api::UpdateMyNameCardArgs{schoolCard()},
+                                       saved));
+            QCOMPARE(int(saved.res_code), 200);
+        }
 
         bridge = std::make_unique<MsgBridge>();
         QVERIFY(bridge->Init());
@@ -353,6 +385,47 @@ private slots:
         QCOMPARE(cards.first().nickname, card.nickname_);
         QCOMPARE(cards.first().signature, card.signature_);
         QCOMPARE(cards.first().iconUrl, card.icon_url_);
+    }
+
+    // Each sign-in updates the own card with the account alone: the name and
+    // picture the school keeps stay, for himself and for his classmates, over
+    // any number of sign-ins; an update of one field changes that field only.
+    void theSchoolsCardSurvivesSignIns()
+    {
+        const QString kept = QStringLiteral("李小明|https://localhost/stu1.png||13800000001");
+        // The bridge's own sign-in (everyoneEntersTheRoom); its card update
+        // went out before the sign-in was told, so this read comes after it.
+        cards.clear();
+        QVERIFY(bridge->User_GetUserNameCard("stu1"));
+        LUMO_WAIT_COMPARE(cards.size(), 1, lumo_test::kWaitMs);
+        QCOMPARE(QString::fromStdString(cards.first().nickname + "|" + cards.first().iconUrl),
+                 QStringLiteral("李小明|https://localhost/stu1.png"));
+        QCOMPARE(stu1AsTheClassmateSees(), kept);
+
+        // Two more sign-ins of his elsewhere, each sending what a sign-in sends.
+        for (int i = 0; i < 2; ++i) {
+            Peer again(server.settings());
+            QVERIFY(again.login("stu1", password("stu1")));
+            nim::UserNameCard accountOnly;
+            accountOnly.accid_ = "stu1";
+            nim_api::ResCodeResult saved;
+            QVERIFY(again.callAndWait("nim_user_update_my_user_name_card", nim_api::UpdateMyNameCardArgs{accountOnly},
+                                      saved));
+            QCOMPARE(int(saved.res_code), 200);
+            QCOMPARE(stu1AsTheClassmateSees(), kept);
+        }
+
+        // One field given: only it changes.
+        Peer writer(server.settings());
+        QVERIFY(writer.login("stu1", password("stu1")));
+        nim::UserNameCard signature;
+        signature.accid_ = "stu1";
+        signature.signature_ = "好好学习";
+        nim_api::ResCodeResult saved;
+        QVERIFY(
+            writer.callAndWait("nim_user_update_my_user_name_card", nim_api::UpdateMyNameCardArgs{signature}, saved));
+        QCOMPARE(int(saved.res_code), 200);
+        QCOMPARE(stu1AsTheClassmateSees(), QStringLiteral("李小明|https://localhost/stu1.png|好好学习|13800000001"));
     }
 
     // Another XMPP program joins under a nick that is not its account and

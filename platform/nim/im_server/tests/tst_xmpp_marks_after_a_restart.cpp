@@ -222,7 +222,8 @@ private:
     bool m_lowered = false;
 };
 
-// A small disk of its own (a 64 KiB memory file system), which a test can
+// A small disk of its own (a 256 KiB memory file system: room for what a
+// first process keeps, nothing more once filled), which a test can
 // fill; only where this process may mount one.
 class SmallDisk
 {
@@ -232,7 +233,7 @@ public:
         m_mounted = m_dir.isValid() &&
                     QProcess::execute(QStringLiteral("mount"),
                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), m_dir.path()}) == 0;
+                                       QStringLiteral("size=256k"), QStringLiteral("tmpfs"), m_dir.path()}) == 0;
     }
     ~SmallDisk()
     {

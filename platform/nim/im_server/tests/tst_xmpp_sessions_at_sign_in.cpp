@@ -9,10 +9,17 @@
 
 #include <test_support/wait_for.h>
 
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QXmppLogger.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 using namespace xmpp_test;
@@ -46,6 +53,102 @@ bool received(const Peer &peer, const std::string &clientId)
 {
     return peer.waitEvent<nim::IMMessage>("nim_talk_reg_receive_cb", 0,
                                           [&](const nim::IMMessage &m) { return m.client_msg_id_ == clientId; });
+}
+
+// Counts the archive queries for one conversation that go out from any
+// client of this process while it lives.
+class ConversationReads
+{
+public:
+    ConversationReads()
+    {
+        QXmppLogger *logger = QXmppLogger::getLogger();
+        m_type = logger->loggingType();
+        logger->setLoggingType(QXmppLogger::SignalLogging);
+        m_connection = QObject::connect(
+            logger, &QXmppLogger::message, logger,
+            [this](QXmppLogger::MessageType type, const QString &text) {
+                if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
+                    text.contains(QLatin1String("var=\"with\"")))
+                    ++m_count;
+            },
+            Qt::DirectConnection);
+    }
+    ~ConversationReads()
+    {
+        QObject::disconnect(m_connection);
+        QXmppLogger::getLogger()->setLoggingType(m_type);
+    }
+    ConversationReads(const ConversationReads &) = delete;
+    ConversationReads &operator=(const ConversationReads &) = delete;
+    int count() const { return m_count; }
+
+private:
+    QMetaObject::Connection m_connection;
+    QXmppLogger::LoggingType m_type;
+    std::atomic<int> m_count{0};
+};
+
+// The most archive queries for one conversation that were on their way at
+// once (sent, not yet answered) while it lives.
+class ConversationReadsAtOnce
+{
+public:
+    ConversationReadsAtOnce()
+    {
+        QXmppLogger *logger = QXmppLogger::getLogger();
+        m_type = logger->loggingType();
+        logger->setLoggingType(QXmppLogger::SignalLogging);
+        m_connection = QObject::connect(
+            logger, &QXmppLogger::message, logger,
+            [this](QXmppLogger::MessageType type, const QString &text) {
+                // What is read from the stream may hold several stanzas.
+                static const QRegularExpression iqIds(QStringLiteral("<iq[^>]*\\bid=[\"']([^\"']+)[\"']"));
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
+                    text.contains(QLatin1String("var=\"with\""))) {
+                    const QRegularExpressionMatch id = iqIds.match(text);
+                    if (id.hasMatch())
+                        m_open.insert(id.captured(1));
+                    m_most = std::max(m_most, int(m_open.size()));
+                } else if (type == QXmppLogger::ReceivedMessage) {
+                    for (auto ids = iqIds.globalMatch(text); ids.hasNext();)
+                        m_open.remove(ids.next().captured(1));
+                }
+            },
+            Qt::DirectConnection);
+    }
+    ~ConversationReadsAtOnce()
+    {
+        QObject::disconnect(m_connection);
+        QXmppLogger::getLogger()->setLoggingType(m_type);
+    }
+    ConversationReadsAtOnce(const ConversationReadsAtOnce &) = delete;
+    ConversationReadsAtOnce &operator=(const ConversationReadsAtOnce &) = delete;
+    int most() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_most;
+    }
+
+private:
+    QMetaObject::Connection m_connection;
+    QXmppLogger::LoggingType m_type;
+    mutable std::mutex m_mutex;
+    QSet<QString> m_open;
+    int m_most = 0;
+};
+
+// The session rows as "<partner>: <unread> <last message>", by partner.
+QString rowsOf(const nim_api::SessionListResult &list)
+{
+    std::map<std::string, QString> shown;
+    for (const nim::SessionData &s : list.sessions.sessions_)
+        shown[s.id_] = QString::number(s.unread_count_) + ' ' + QString::fromStdString(s.msg_content_);
+    QStringList rows;
+    for (const auto &entry : shown)
+        rows << QString::fromStdString(entry.first) + ": " + entry.second;
+    return rows.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -159,6 +262,131 @@ private slots:
             expectedRows << QString::fromStdString(entry.first) + ": " + entry.second;
         QCOMPARE(shownRows.join(QStringLiteral(", ")), expectedRows.join(QStringLiteral(", ")));
         QCOMPARE(list.unread_count, total);
+    }
+
+    // He read what eight partners wrote, then a long talk with another, and
+    // signed out; one of the eight wrote again. The next sign-in shows every
+    // row with its count without reading any conversation alone: each is
+    // settled in the records up to where the archive had been handed out,
+    // and the newest pages bring what came since.
+    void settledConversationsAreNotReadAgain()
+    {
+        const std::string studentAccount = "studentd";
+        const std::string chatty = "chattyd";
+        std::vector<std::string> partners;
+        QStringList accounts{QString::fromStdString(studentAccount), QString::fromStdString(chatty)};
+        for (int i = 0; i < 8; ++i) {
+            partners.push_back("mated" + std::to_string(i));
+            accounts << QString::fromStdString(partners.back());
+        }
+        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+        QTemporaryDir records;
+        QVERIFY(records.isValid());
+
+        auto student = std::make_unique<Peer>(studentSettings(server, records));
+        QVERIFY(student->login(studentAccount, kPassword));
+        std::vector<std::unique_ptr<Peer>> mates;
+        for (const std::string &partner : partners) {
+            mates.push_back(std::make_unique<Peer>(server.settings()));
+            QVERIFY(mates.back()->login(partner, kPassword));
+            sendText(*mates.back(), studentAccount, partner + "-0");
+            QVERIFY(received(*student, partner + "-0"));
+            QVERIFY(readConversation(*student, partner));
+        }
+        {
+            Peer chattyPeer(server.settings());
+            QVERIFY(chattyPeer.login(chatty, kPassword));
+            for (int i = 0; i < 60; ++i)
+                sendText(chattyPeer, studentAccount, "c" + std::to_string(i));
+            QVERIFY(sendsTaken(chattyPeer, 60));
+            QVERIFY(received(*student, "c59"));
+        }
+        QVERIFY(readConversation(*student, chatty));
+        nim_api::LogoutResult out;
+        QVERIFY(student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out));
+        student.reset();
+        sendText(*mates.front(), studentAccount, partners.front() + "-1");
+        QVERIFY(sendsTaken(*mates.front(), 2));
+
+        QString expected = QString::fromStdString(chatty) + QStringLiteral(": 0 c59");
+        for (const std::string &partner : partners) {
+            const bool wrote = partner == partners.front();
+            expected += QStringLiteral(", ") + QString::fromStdString(partner) + (wrote ? ": 1 " : ": 0 ") +
+                        QString::fromStdString(partner + (wrote ? "-1" : "-0"));
+        }
+        for (int signIn = 0; signIn < 2; ++signIn) {
+            ConversationReads reads;
+            student = std::make_unique<Peer>(studentSettings(server, records));
+            QVERIFY(student->login(studentAccount, kPassword));
+            nim_api::SessionListResult list;
+            QVERIFY(student->callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), list));
+            QCOMPARE(rowsOf(list), expected);
+            QCOMPARE(list.unread_count, 1);
+            QCoreApplication::processEvents(); // the log of what went out comes to this thread
+            QCOMPARE(reads.count(), 0);
+            QVERIFY(student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out));
+            student.reset();
+        }
+    }
+
+    // Records of a client that kept no conversations (or kept them before
+    // the archive was handed out further): each of the eight partners is
+    // read alone, a few at a time, and every row comes back with its count.
+    void conversationsReadAloneGoAFewAtATime()
+    {
+        const std::string studentAccount = "studente";
+        const std::string chatty = "chattye";
+        std::vector<std::string> partners;
+        QStringList accounts{QString::fromStdString(studentAccount), QString::fromStdString(chatty)};
+        for (int i = 0; i < 8; ++i) {
+            partners.push_back("matee" + std::to_string(i));
+            accounts << QString::fromStdString(partners.back());
+        }
+        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+        QTemporaryDir records;
+        QVERIFY(records.isValid());
+        auto student = std::make_unique<Peer>(studentSettings(server, records));
+        QVERIFY(student->login(studentAccount, kPassword));
+        for (const std::string &partner : partners) {
+            Peer mate(server.settings());
+            QVERIFY(mate.login(partner, kPassword));
+            sendText(mate, studentAccount, partner + "-0");
+            QVERIFY(received(*student, partner + "-0"));
+            QVERIFY(readConversation(*student, partner));
+        }
+        {
+            Peer chattyPeer(server.settings());
+            QVERIFY(chattyPeer.login(chatty, kPassword));
+            for (int i = 0; i < 60; ++i)
+                sendText(chattyPeer, studentAccount, "c" + std::to_string(i));
+            QVERIFY(sendsTaken(chattyPeer, 60));
+            QVERIFY(received(*student, "c59"));
+        }
+        QVERIFY(readConversation(*student, chatty));
+        nim_api::LogoutResult out;
+        QVERIFY(student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out));
+        student.reset();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-client"));
+            db.setDatabaseName(records.filePath(QStringLiteral("records.db")));
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM settled")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older-client"));
+
+        QString expected = QString::fromStdString(chatty) + QStringLiteral(": 0 c59");
+        for (const std::string &partner : partners)
+            expected += QStringLiteral(", ") + QString::fromStdString(partner) + ": 0 " +
+                        QString::fromStdString(partner + "-0");
+        ConversationReadsAtOnce reads;
+        student = std::make_unique<Peer>(studentSettings(server, records));
+        QVERIFY(student->login(studentAccount, kPassword));
+        nim_api::SessionListResult list;
+        QVERIFY(student->callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), list));
+        QCoreApplication::processEvents(); // the log of what went out comes to this thread
+        QCOMPARE(rowsOf(list), expected);
+        QVERIFY2(reads.most() > 1 && reads.most() <= 4, qPrintable(QString::number(reads.most())));
     }
 
     void cleanupTestCase() { server.stop(); }
