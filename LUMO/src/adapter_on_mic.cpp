@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QTimer>
 
 using namespace YBClassRoomHelp;
 using namespace class_seat;
@@ -183,18 +184,13 @@ void MainApapter::applySeat(SeatActions actions)
 bool MainApapter::hintSeat(qint64 roomId, Hint hint, const IM_help::RoomEventStamp &stamp)
 {
     const SeatActions actions =
-        seat().hint(roomId, hint, EventStamp{stamp.serverTimeMs, stamp.readBack}, QDateTime::currentMSecsSinceEpoch());
+        seat().hint(roomId, hint, EventStamp{stamp.readBack}, QDateTime::currentMSecsSinceEpoch());
     if (!actions.hintTaken)
         JLOG_TRACE("MainApapter::hintSeat the room's event {} is {}; ignored", int(hint),
                    stamp.readBack ? "history read back after an entry" : "not of the open class");
     const bool taken = actions.hintTaken;
     applySeat(actions);
     return taken;
-}
-
-void MainApapter::observeRoomTime(const IM_help::RoomEventStamp &stamp)
-{
-    seat().observeRoomTime(stamp.serverTimeMs, QDateTime::currentMSecsSinceEpoch());
 }
 
 void MainApapter::readOwnQueue()
@@ -207,8 +203,39 @@ void MainApapter::readOwnQueue()
         return;
     }
     const ClassroomRequestIds ids = classroomRequestIds();
-    if (m_pUserCenterAdapter->DoQueryRaiseHandList(ids.token, ids.courseId, ids.classId))
-        seat().queueRead();
+    const bool sent = m_pUserCenterAdapter->DoQueryRaiseHandList(ids.token, ids.courseId, ids.classId);
+    seat().queueRead();
+    if (sent)
+        return;
+    // Refused before it left: failed as one that went.
+    JLOG_ERROR("MainApapter::readOwnQueue the read of the queue was refused");
+    seat().queueReadFailed();
+    retryQueueReadLater();
+}
+
+void MainApapter::startReadRetry(QTimer *&timer, int failures, void (MainApapter::*again)())
+{
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, again);
+    }
+    timer->start(class_seat::readRetryUnits(failures) * m_readRetryUnitMs);
+}
+
+void MainApapter::retryQueueReadLater()
+{
+    if (m_seat == nullptr || !m_seat->readWanted())
+        return;
+    startReadRetry(m_queueReadRetry, m_seat->queueReadFailures(), &MainApapter::readQueueAgain);
+}
+
+void MainApapter::readQueueAgain()
+{
+    if (m_tornDown || m_seat == nullptr)
+        return;
+    // The seat reads only while the read is wanted in the open class.
+    applySeat(m_seat->readAgain());
 }
 
 void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue, bool stopWhenOff)
@@ -322,12 +349,11 @@ void MainApapter::slot_classRoom_StuOnWheatInvite(QString accid, bool bAgree)
 // ---- the chat room's on-mic events -------------------------------------------------
 
 void MainApapter::slot_IM_ChatRoomRaiseHand(qint64 room_id, std::string accid, std::string nickname,
-                                            std::string headIcon, IM_help::RoomEventStamp stamp)
+                                            std::string headIcon, IM_help::RoomEventStamp /*stamp*/)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomRaiseHand {} accid={}", room_id, accid);
-    observeRoomTime(stamp);
     if (isCurrentRoom(room_id, __func__))
         showOnMicEntry({accid, nickname, headIcon}, kWaiting);
 }
@@ -346,7 +372,6 @@ void MainApapter::slot_IM_ChatRoomAgreeRaiseHand(qint64 room_id, std::string acc
 void MainApapter::showOwnOrOtherEntry(qint64 roomId, const OnMicPerson &person, int status, Hint hint,
                                       const IM_help::RoomEventStamp &stamp, const char *slotName)
 {
-    observeRoomTime(stamp);
     // His leave of the mic or a kick, in a class being left: the school's
     // queue holds nothing of his there from now on, in the room's order.
     if (hint == Hint::Ended && !stamp.readBack && isOwnAccount(person.accid)) {
@@ -388,7 +413,6 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat {} accid={}", room_id, accid);
-    observeRoomTime(stamp);
     if (!isOwnAccount(accid))
         return;
     // From a class being left (behind a road's box, or after the road until
@@ -397,7 +421,7 @@ void MainApapter::slot_IM_ChatRoomTeachInitiativeWheat(qint64 room_id, std::stri
     // there stands in the invitation's place.
     if (const std::optional<ClassroomRequestIds> left = classBeingLeft(room_id)) {
         JLOG_TRACE("MainApapter::slot_IM_ChatRoomTeachInitiativeWheat the class is being left; refused where held");
-        applySeat(seat().refuseInvitationOf(seatClass(*left), EventStamp{stamp.serverTimeMs, stamp.readBack}));
+        applySeat(seat().refuseInvitationOf(seatClass(*left), EventStamp{stamp.readBack}));
         return;
     }
     if (!isCurrentRoom(room_id, __func__))
@@ -420,12 +444,11 @@ void MainApapter::slot_IM_ChatRoomStuAcceptWheat(qint64 room_id, std::string acc
 }
 
 void MainApapter::slot_IM_ChatRoomStuRejectWheat(qint64 room_id, std::string accid, std::string /*nickname*/,
-                                                 std::string /*headIcon*/, IM_help::RoomEventStamp stamp)
+                                                 std::string /*headIcon*/, IM_help::RoomEventStamp /*stamp*/)
 {
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE("MainApapter::slot_IM_ChatRoomStuRejectWheat {} accid={}", room_id, accid);
-    observeRoomTime(stamp);
 }
 
 void MainApapter::slot_IM_ChatRoomStuConnectWheat(qint64 room_id, std::string accid, std::string nickname,
@@ -486,8 +509,11 @@ void MainApapter::slot_http_QueryRaiseHandListFailed(int errCode, std::string er
         return;
     JLOG_ERROR("MainApapter::slot_http_QueryRaiseHandListFailed err_code={}, err_msg={},err_msgId={}", errCode, errMsg,
                errMsgId);
-    if (m_seat != nullptr)
-        m_seat->queueReadFailed();
+    if (m_seat == nullptr)
+        return;
+    // The seat still waits on the read: it goes again after a short wait.
+    m_seat->queueReadFailed();
+    retryQueueReadLater();
 }
 
 void MainApapter::slot_http_RaiseHandSucc(std::vector<NetGateHelper::Raise_Hand_Info> stRaiseHandInfo)

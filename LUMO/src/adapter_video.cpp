@@ -478,6 +478,7 @@ void MainApapter::slot_http_GetPublishTypeFromServerSucc(NetGateHelper::PublishT
     JLOG_TRACE("Success publishType={}", type);
     if (m_classStateReadsOut > 0 && !m_entryAnswersPublishType) {
         --m_classStateReadsOut;
+        m_classStateFailures = 0;
         // The read after an entry of the class's room: the school's word
         // holds, whatever the room's events showed before (they may have
         // been lost with the link).
@@ -530,10 +531,14 @@ void MainApapter::slot_http_GetPublishTypeFromServerFail(int errCode, std::strin
     if (!enterSlot(__func__))
         return;
     JLOG_TRACE(" errCode={},errMsg={} msg_id={}", errCode, errMsg, errMsgId);
-    // The read after a re-entry failing leaves the class as the room's
-    // events showed it.
+    // The read after an entry of the class's room is what tells a class
+    // begun or ended while the link was lost: it is asked again after a
+    // short wait, once no other read of it is out.
     if (m_classStateReadsOut > 0) {
         --m_classStateReadsOut;
+        const qint64 room = classroom()->getClassRoomId();
+        if (m_classStateReadsOut == 0 && room != 0)
+            retryClassStateLater(room);
         return;
     }
     if (requestStopPlay())
@@ -601,8 +606,33 @@ void MainApapter::readClassState()
 {
     if (m_pUserCenterAdapter == nullptr || classroom()->getClassRoomClassId() == 0)
         return;
-    if (m_pUserCenterAdapter->DoGetPublishTypeFromServer(classroomCourseId(), classroomClassId()))
+    if (m_pUserCenterAdapter->DoGetPublishTypeFromServer(classroomCourseId(), classroomClassId())) {
         ++m_classStateReadsOut;
+        return;
+    }
+    // Refused before it left: asked again as one that failed.
+    JLOG_ERROR("MainApapter::readClassState the read of the class's state was refused");
+    if (m_classStateReadsOut == 0)
+        retryClassStateLater(classroom()->getClassRoomId());
+}
+
+void MainApapter::retryClassStateLater(qint64 room)
+{
+    // Failures in a row count for one class's room.
+    if (room != m_classStateRetryRoom)
+        m_classStateFailures = 0;
+    m_classStateRetryRoom = room;
+    startReadRetry(m_classStateRetry, ++m_classStateFailures, &MainApapter::readClassStateAgain);
+}
+
+void MainApapter::readClassStateAgain()
+{
+    // Wanted while the class whose room was entered is still open, and no
+    // later entry's read is on its way.
+    if (m_tornDown || m_classStateReadsOut > 0 || classroom()->getClassRoomId() != m_classStateRetryRoom ||
+        m_classStateRetryRoom == 0)
+        return;
+    readClassState();
 }
 
 // Whatever the classroom's on-mic flag says (an ended entry clears it while

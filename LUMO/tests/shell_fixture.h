@@ -48,6 +48,8 @@ public:
     static quint64 awaitedEntryRequest(const MainApapter &a) { return a.m_awaitedEntryRequest; }
     static void awaitEntryRequest(MainApapter &a, quint64 request) { a.m_awaitedEntryRequest = request; }
     static void setBannedNoticeDelay(MainApapter &a, int ms) { a.m_bannedNoticeDelayMs = ms; }
+    // The interval the waits before a failed read is asked again are counted in.
+    static void setReadRetryUnit(MainApapter &a, int ms) { a.m_readRetryUnitMs = ms; }
     // The classroom's requests reach the adapter, as after an entry.
     static void wireClassroom(MainApapter &a) { a.ClassRoomAdaConstruction(); }
     static bool enterChatRoom(MainApapter &a, qint64 room, bool showStatus)

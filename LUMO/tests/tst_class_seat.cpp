@@ -6,12 +6,12 @@
 // "accept", "refuse", "leave[:shownOnMic]", "failed" (the class's answer failed),
 // "started" / "pubFailed" (the publish started, or failed), "ok:<request>[:<held>]"
 // and "fail:<request>" (the answer of the request in flight), "read" then
-// "queue:<held>" (a queue read and its answer), "entered" (the class's chat room
-// entered again), "entryRead" (the read an entry asks for, sent unless one is
-// out), "wait:<ms>" (time passes), "stamped" (a room message with the server's time, arriving at
-// once), "hint:<kind>[@readBack|@lapsed]" (a live room event with no server
-// time; read back after an entry; or stamped by the server longer ago than an
-// invitation lives), "classOver" (the class's state said it is over),
+// "queue:<held>" (a queue read and its answer), "readFailed" (the read out
+// failed), "readAgain" (the wait after a failed read is over), "entered" (the
+// class's chat room entered again), "entryRead" (the read an entry asks for,
+// sent unless one is out), "hint:<kind>[@readBack]"
+// (a live room event, or one read back after an entry), "classOver" (the
+// class's state said it is over),
 // "refuseLeft" (an invitation of the class being left), "leftQueue" (the room
 // says the school took him out of that class's queue).
 
@@ -69,15 +69,10 @@ QString describe(const SeatActions &a)
     return parts.join(QLatin1Char(' '));
 }
 
-// The server's clock, an hour from the client's: only a bound on their
-// difference is ever known.
-constexpr qint64 kServerSkew = 3600000;
-
 // One step; its actions.
 SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
 {
     clock += 1000;
-    const qint64 serverNow = clock + kServerSkew;
     const QStringList p = text.split(QLatin1Char(':'));
     const QString &verb = p.first();
     if (verb == QLatin1String("open")) {
@@ -104,18 +99,16 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
             own = kHelds.value(p.at(2));
         return seat.answered(kRequests.value(p.at(1)), verb == QLatin1String("ok"), own);
     }
-    if (verb == QLatin1String("stamped")) {
-        seat.observeRoomTime(serverNow, clock);
+    if (verb == QLatin1String("readFailed")) {
+        seat.queueReadFailed();
         return {};
     }
+    if (verb == QLatin1String("readAgain"))
+        return seat.readAgain();
     if (verb == QLatin1String("entered"))
         return seat.roomEntered();
     if (verb == QLatin1String("read")) {
         seat.queueRead();
-        return {};
-    }
-    if (verb == QLatin1String("wait")) {
-        clock += p.at(1).toLongLong();
         return {};
     }
     if (verb == QLatin1String("entryRead")) { // the read an entry asks for: it goes unless one is out
@@ -133,11 +126,7 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
     }
     if (verb == QLatin1String("hint")) {
         const QStringList kind = p.at(1).split(QLatin1Char('@'));
-        EventStamp stamp;
-        if (kind.value(1) == QLatin1String("readBack"))
-            stamp = EventStamp{serverNow - 60000, true};
-        if (kind.value(1) == QLatin1String("lapsed"))
-            stamp.serverTimeMs = serverNow - ClassSeat::kInvitationLifeMs - 1;
+        const EventStamp stamp{kind.value(1) == QLatin1String("readBack")};
         return seat.hint(kRoom, kHints.value(kind.first()), stamp, clock);
     }
     qFatal("unknown step %s", qPrintable(text));
@@ -197,6 +186,13 @@ private slots:
         QTest::newRow("raise failed: the hand is down") << asked << "fail:raise"
                                                         << "nothing"
                                                         << "" << false;
+        // A raise-hand the school refused ("老师还没有开始上课") holds
+        // nothing there: an invitation after it is the school's alone, and
+        // leaving answers it.
+        QTest::newRow("an invitation after a refused raise-hand: the leave refuses it")
+            << asked + QStringList{"fail:raise", "hint:invited"} << "leave"
+            << "leaving"
+            << "send:reject" << false;
         QTest::newRow("accept answered: on the mic when the school says so")
             << invited + QStringList{"accept"} << "ok:accept"
             << "asked"
@@ -213,6 +209,12 @@ private slots:
             << waiting + QStringList{"read", "hint:agreed"} << "queue:waiting"
             << "waiting"
             << "read" << false;
+        // The answer says less than the event heard since (a kick, then a
+        // new agreement): nothing of it is taken, the read after it says.
+        QTest::newRow("queue read before a room event, answered without him: nothing stops")
+            << agreed + QStringList{"read", "hint:agreed"} << "queue:none"
+            << "agreed"
+            << "read" << true;
         QTest::newRow("queue read before his 举手: dropped, read again once the line is empty")
             << opened + QStringList{"read", "raise"} << "queue:none"
             << "asked"
@@ -274,6 +276,38 @@ private slots:
                                                             << "nothing"
                                                             << "send:out" << false;
 
+        // A failed read is still wanted: asked again after the wait, while
+        // the class is open; what waits on it goes with its answer.
+        QTest::newRow("a kick, its read failed: read again after the wait")
+            << agreed + QStringList{"hint:ended", "read", "readFailed"} << "readAgain"
+            << "agreed"
+            << "read" << true;
+        QTest::newRow("a kick, its read failed, then answered: off the mic")
+            << agreed + QStringList{"hint:ended", "read", "readFailed", "readAgain", "read"} << "queue:none"
+            << "nothing"
+            << "stop handDown" << false;
+        QTest::newRow("an agreement, its read failed, then answered: on the mic")
+            << waiting + QStringList{"hint:agreed", "read", "readFailed", "readAgain", "read"} << "queue:agreed"
+            << "agreed"
+            << "publish" << true;
+        QTest::newRow("the in-channel report held behind a failed read goes with its answer")
+            << agreed + QStringList{"hint:ended", "started", "read", "readFailed", "readAgain", "read"}
+            << "queue:agreed"
+            << "agreed"
+            << "send:in" << true;
+        QTest::newRow("a failed read with a request of his out: read after its answer")
+            << waiting + QStringList{"hint:agreed", "read", "readFailed", "leaveMic"} << "readAgain"
+            << "nothing"
+            << "" << false;
+        QTest::newRow("a failed read, the class left meanwhile: not read again")
+            << agreed + QStringList{"hint:ended", "read", "readFailed", "leave", "ok:out"} << "readAgain"
+            << "leaving"
+            << "" << false;
+        QTest::newRow("a failed entry read: read again after the wait")
+            << waiting + QStringList{"entered", "entryRead", "readFailed"} << "readAgain"
+            << "waiting"
+            << "read" << false;
+
         // The room's events: hints, his place follows the queue.
         QTest::newRow("agreement to his hand: the queue is read") << waiting << "hint:agreed"
                                                                   << "waiting"
@@ -315,26 +349,21 @@ private slots:
             << invited + QStringList{"accept", "ok:accept", "hint:echo", "read"} << "queue:agreed"
             << "agreed"
             << "publish" << true;
-        // The school keeps an invitation that reached him until he answers
-        // it: its dialog goes on, and so does one waiting for the queue.
-        QTest::newRow("the room entered again: the invitation's dialog stays") << invited << "entered"
-                                                                               << "invited"
-                                                                               << "" << false;
-        QTest::newRow("the room entered again: the dialog still answers the school")
-            << invited + QStringList{"entered"} << "refuse"
-            << "nothing"
-            << "stop send:reject" << false;
+        // The school drops every invitation of a student who leaves its
+        // room: entered again, the dialog closes, and nothing answers it.
+        QTest::newRow("the room entered again: the invitation's dialog closes") << invited << "entered"
+                                                                                << "nothing"
+                                                                                << "closeDialog" << false;
+        QTest::newRow("the room entered again: the leave refuses nothing")
+            << invited + QStringList{"entered"} << "leave"
+            << "leaving"
+            << "" << false;
         QTest::newRow("an invitation heard, the room entered again before the queue's answer: dropped, read again")
             << opened + QStringList{"hint:invited", "read", "entered", "entryRead"} << "queue:none"
             << "nothing"
             << "read" << false;
-        QTest::newRow("the read after the entry leaves room for the heard invitation: the dialog")
+        QTest::newRow("the read after the entry: the invitation heard before it opens no dialog")
             << opened + QStringList{"hint:invited", "read", "entered", "entryRead", "queue:none", "read"}
-            << "queue:none"
-            << "invited"
-            << "dialog" << false;
-        QTest::newRow("the read after the entry, the heard invitation's time run out: no dialog")
-            << opened + QStringList{"hint:invited", "read", "entered", "entryRead", "queue:none", "read", "wait:15000"}
             << "queue:none"
             << "nothing"
             << "" << false;
@@ -362,10 +391,12 @@ private slots:
             << opened + QStringList{"hint:invited", "read"} << "queue:waiting"
             << "nothing"
             << "send:out" << false;
-        QTest::newRow("invitation the school let lapse, by the server's own time")
-            << opened + QStringList{"stamped"} << "hint:invited@lapsed"
+        // In the queue (his hand taken after all): the school holds no
+        // invitation of his, and its dialog goes.
+        QTest::newRow("an open dialog closes once the queue holds him")
+            << invited + QStringList{"hint:agreed", "read"} << "queue:waiting"
             << "nothing"
-            << "" << false;
+            << "closeDialog send:out" << false;
         QTest::newRow("invitation while his hand is up")
             << waiting + QStringList{"hint:invited", "read"} << "queue:waiting"
             << "waiting"
@@ -498,9 +529,47 @@ private slots:
         QCOMPARE(seat.publishing(), publishing);
     }
 
+    // The waits before a failed read is asked again: short, growing, then
+    // every five units for as long as the read is wanted.
+    void readRetryWaits_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("units");
+        QTest::newRow("first") << 1 << 1;
+        QTest::newRow("second") << 2 << 2;
+        QTest::newRow("third") << 3 << 4;
+        QTest::newRow("fourth") << 4 << 5;
+        QTest::newRow("twentieth") << 20 << 5;
+    }
+    void readRetryWaits()
+    {
+        QFETCH(int, failures);
+        QFETCH(int, units);
+        QCOMPARE(readRetryUnits(failures), units);
+    }
+
+    // Failures in a row count up to the queue's next answer, and start again
+    // after it.
+    void readFailuresCountUntilAnAnswer()
+    {
+        ClassSeat seat;
+        qint64 clock = kNow;
+        for (const char *s : {"open", "raise", "ok:raise:waiting", "hint:agreed", "read", "readFailed"})
+            step(seat, QString::fromLatin1(s), clock);
+        QCOMPARE(seat.queueReadFailures(), 1);
+        for (const char *s : {"readAgain", "read", "readFailed", "readAgain", "read", "readFailed"})
+            step(seat, QString::fromLatin1(s), clock);
+        QCOMPARE(seat.queueReadFailures(), 3);
+        QVERIFY(seat.readWanted());
+        for (const char *s : {"readAgain", "read", "queue:agreed"})
+            step(seat, QString::fromLatin1(s), clock);
+        QCOMPARE(seat.queueReadFailures(), 0);
+        QVERIFY(seat.publishing());
+    }
+
     // An invitation's dialog opened by the queue's answer counts down what
-    // is left of the invitation's time (its server time unknown: from when
-    // it was heard), not a whole new countdown.
+    // is left of the invitation's time (from when it was heard), not a whole
+    // new countdown.
     void invitationDialogCountsWhatIsLeft_data()
     {
         QTest::addColumn<qint64>("waited"); // between the event and the read's answer, beyond the steps' own

@@ -311,6 +311,8 @@ private slots:
         adapter = t->adapter;
         webResults = 0;
         adapter->setSlotWatcherForTesting(&runsHere);
+        // A failed read is asked again on the event loop's next turn.
+        MainApapterTestAccess::setReadRetryUnit(*adapter, 0);
         log = std::make_unique<lumo_test::LogCapture>();
         QVERIFY(window());
     }
@@ -1238,6 +1240,67 @@ private slots:
         QCOMPARE(onMicEntries().contains(QString::fromStdString(kMe)), !over);
     }
 
+    // A read of the queue the seat waits on fails (the school's HTTP error,
+    // a connection broken, an answer that is no JSON), as after a lost link:
+    // it is asked again after a short wait, and the student ends where the
+    // school has him: a kick stops his microphone, an agreement (heard, or
+    // made while he was out of the room) starts it.
+    void aFailedQueueReadIsAskedAgain_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("onMicAfter");
+        QTest::newRow("a kick, the school's HTTP error") << "kick" << "http" << 1 << false;
+        QTest::newRow("a kick, the connection broken, twice") << "kick" << "closed" << 2 << false;
+        QTest::newRow("an agreement, an answer that is no JSON") << "agreement" << "json" << 1 << true;
+        QTest::newRow("an agreement made while he was out of the room, the entry's read failing")
+            << "entry" << "http" << 1 << true;
+    }
+    void aFailedQueueReadIsAskedAgain()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, failure);
+        QFETCH(int, failures);
+        QFETCH(bool, onMicAfter);
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        enterTheRoom();
+        if (QTest::currentTestFailed())
+            return;
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        if (what == QLatin1String("kick")) {
+            roomEvent("agreeRaiseHand", 1);
+            QCOMPARE(published(), 1);
+        }
+        const CannedAnswer failed = failure == QLatin1String("http")     ? CannedAnswer::withStatus(500)
+                                    : failure == QLatin1String("closed") ? CannedAnswer::closeNow()
+                                                                         : CannedAnswer::text("<html>busy</html>");
+        const QByteArray read = "/api/interaction/query-raiseHandList";
+        for (int k = 0; k < failures; ++k)
+            t->shell->api.queueAnswer("GET", read, failed);
+        const int readsBefore = t->shell->requestsTo(read);
+        if (what == QLatin1String("kick")) {
+            roomEvent("kickOutOfChannel", -1);
+        } else if (what == QLatin1String("agreement")) {
+            roomEvent("agreeRaiseHand", 1);
+        } else {
+            t->shell->api.setAnswer("GET", read, queueWith(1));
+            letEntryReportsRun();
+            adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
+            answerTheSchoolsReads();
+        }
+        settle();
+
+        QCOMPARE(published(), 1);
+        QCOMPARE(stopped(), onMicAfter ? 0 : 1);
+        QCOMPARE(classroom()->isLinkWheat(), onMicAfter);
+        QCOMPARE(onMicEntries().contains(QString::fromStdString(kMe)), onMicAfter);
+        // Each failed read asked again once, and no more.
+        QCOMPARE(t->shell->requestsTo(read), readsBefore + failures + 1);
+    }
+
     // A kick held by a dead link arrives after his next 举手 and the
     // teacher's agreement to it: the room gives it no time, and the school's
     // queue, read on it, still holds him agreed. He stays on the mic.
@@ -1297,29 +1360,16 @@ private slots:
         QCOMPARE(t->shell->requestsTo("/api/interaction/query-raiseHandList"), readsBefore);
     }
 
-    // An invitation the school let lapse, by the time the server stamped on
-    // it (a delay stamp), opens no dialog; one the room gives no time opens
-    // it once the queue leaves room for it. Its 确定 refused with 1005 (the
-    // school holds no invitation of his: it lapsed while held on the way)
-    // closes the dialog with a word.
+    // An invitation held on a dead link for longer than it lives (the room
+    // gives a live message no time): the dialog opens once the queue leaves
+    // room for it, and its 确定 refused with 1005 (the school holds no
+    // invitation of his) closes the dialog with a word.
     void anInvitationTheSchoolNoLongerHolds()
     {
         enterTheRoomOnTheTestBackend();
         if (QTest::currentTestFailed())
             return;
         MainApapterTestAccess::wireClassroom(*adapter);
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        // A classmate's message stamped by the server as it came: the bound
-        // on the server's clock.
-        nim_chatroom::ChatRoomMessage stamped = onMicMessage(kClassmate, "startRaiseHand", kClassmate, 9000);
-        stamped.timetag_ = now;
-        QVERIFY(im().receiveRoomMessage(kRoom, stamped));
-        settle();
-        roomEvent("inviteJoinInChannel", -1, now - 20000);
-        QVERIFY(!invitationShown());
-
-        // Held on a dead link for longer than it lives, with no time of the
-        // server's: the dialog opens, and 确定 finds it gone.
         t->shell->api.setAnswer("GET", "/api/interaction/accept-invite",
                                 CannedAnswer::json(R"({"status":1005,"msg":"没有上麦邀请"})"));
         roomEvent("inviteJoinInChannel", -1);
@@ -1354,17 +1404,17 @@ private slots:
         QVERIFY(MainApapterTestAccess::asksForTheMic(*adapter));
     }
 
-    // The school keeps an invitation that reached him until he answers it,
-    // also across an entry of the room after a lost link: its dialog, shown
-    // or still waiting for the queue's answer, is there after the entry, and
-    // his 确定 reaches the school.
-    void anInvitationOutlivesTheRoomsEntry_data()
+    // The school drops every invitation of a student who leaves its room:
+    // entered again after a lost link, the dialog (shown, or still waiting
+    // for the queue's answer) is gone, and nothing answers the invitation,
+    // neither 确定 nor the countdown's refusal.
+    void anInvitationEndsWithTheRoomsEntry_data()
     {
         QTest::addColumn<bool>("dialogOpen"); // else heard, its queue read still out
         QTest::newRow("its dialog open") << true;
         QTest::newRow("heard, waiting for the queue's answer") << false;
     }
-    void anInvitationOutlivesTheRoomsEntry()
+    void anInvitationEndsWithTheRoomsEntry()
     {
         QFETCH(bool, dialogOpen);
         enterTheRoomOnTheTestBackend();
@@ -1387,15 +1437,12 @@ private slots:
         adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
         answerTheSchoolsReads();
         settle();
-        QVERIFY(invitationShown());
-        t->shell->api.setAnswer("GET", "/api/interaction/accept-invite", queueWith(1));
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->inherits("ActiveOnWheat") && top->isVisible())
-                QMetaObject::invokeMethod(top, "slot_agreeOnWheatInvite"); // 确定
-        }
-        answerTheSchoolsReads();
-        QCOMPARE(classesNamed("/api/interaction/accept-invite"), QStringList{QStringLiteral("501/7")});
         QVERIFY(!invitationShown());
+        letTheCountdownRun(16);
+        answerTheSchoolsReads();
+        QCOMPARE(classesNamed("/api/interaction/accept-invite"), QStringList());
+        QCOMPARE(classesNamed("/api/interaction/reject-invite"), QStringList());
+        QCOMPARE(published(), 0);
     }
 
     // A read of the queue sent before his 举手 is still out when the room is

@@ -380,6 +380,8 @@ private slots:
         ilive::replaceBackend(std::move(owned));
         MainApapter::setLaunchDelayForTesting(kNoLaunchTick);
         adapter = adapterWithSeams(tips, starts);
+        // A failed read is asked again on the event loop's next turn.
+        MainApapterTestAccess::setReadRetryUnit(*adapter, 0);
         // The signature's answer belongs to the sign-in's start-up and is
         // tested there; here only its requests count (the fixture answers
         // none, and a failure would end the session mid-test).
@@ -1009,6 +1011,37 @@ private slots:
         QCOMPARE(classesNamed(kOutChannelPath), QStringList{kClassNamed});
     }
 
+    // A 举手 the school refused before the class began holds nothing there:
+    // the teacher then begins and invites him, and the video room is lost
+    // before the queue's answer shows the dialog. Leaving, the school hears
+    // the refusal of the invitation, not only the out-channel.
+    void anInvitationAfterARefusedHandIsRefusedOnTheLeave()
+    {
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        MainApapterTestAccess::wireClassroom(*adapter);
+        const QByteArray listed = R"({"status":0,"data":{"raiseHandList":[]}})";
+        for (const char *path : {kRejectInvitePath, kOutChannelPath})
+            shell->api.setAnswer("GET", path, CannedAnswer::json(listed));
+        shell->api.setAnswer("GET", "/api/interaction/raise-hand",
+                             CannedAnswer::json(R"({"status":8404002,"msg":"老师还没有开始上课"})"));
+        const std::string own = std::to_string(kVideoUser);
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(own));
+        awaitTheSchool();
+        QCOMPARE(webRequests("/api/interaction/raise-hand").size(), 1);
+
+        shell->api.setAnswer("GET", "/api/interaction/query-raiseHandList", CannedAnswer::json(listed).delayed(400));
+        adapter->slot_IM_ChatRoomTeachInitiativeWheat(kChatRoomId, own, "小林", "");
+        takeRoad(QStringLiteral("lost room"));
+        QCOMPARE(boxTexts(*tips), QStringList{QStringLiteral("您当前网络状态不佳，请重新进入教室")});
+        runOutInvitationCountdowns();
+        awaitTheSchool();
+        QCOMPARE(classesNamed(kRejectInvitePath), QStringList{kClassNamed});
+        QCOMPARE(classesNamed(kOutChannelPath), QStringList{kClassNamed});
+        QVERIFY(!chat_room_test::invitationShown());
+    }
+
     // The in-channel goes out while the publish is wanted; its refusal comes
     // back after the stop, as when the teacher ends the class right after
     // agreeing: the school has closed the class by the time the report
@@ -1074,6 +1107,29 @@ private slots:
         QCOMPARE(linesAfter.mid(linesBefore.size()).join(QLatin1Char('|')), lines.join(QLatin1Char('|')));
         QCOMPARE(hintShown(), lines.contains(QStringLiteral("连麦失败")) ? QStringLiteral("连麦失败") : QString());
         QCOMPARE(webRequests(kPushSucceededPath).size(), 1);
+    }
+
+    // A room event about him (a kick held on a dead link, the school still
+    // holding him agreed) just as his publish starts: the report waits for
+    // the queue's answer. That read failing, it is asked again, and the
+    // school hears he is connected.
+    void theReportHeldBehindAFailedReadGoes()
+    {
+        signIn();
+        openClassroom();
+        QVERIFY(classPlays());
+        shell->api.setAnswer("GET", kPushSucceededPath, CannedAnswer::json(R"({"status":0,"data":[]})"));
+        MainApapterTestAccess::askInRoom(*adapter, kChatRoomId);
+        agreedByTheSchool();
+        QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
+        shell->api.queueAnswer("GET", "/api/interaction/query-raiseHandList", CannedAnswer::withStatus(502));
+        adapter->slot_IM_ChatRoomTeaKickRaiseHand(kChatRoomId, std::to_string(kVideoUser), "小林", "");
+        (void)QTest::qWaitFor([this] { return !webRequests(kPushSucceededPath).isEmpty(); }, lumo_test::kWaitMs / 8);
+        awaitTheSchool();
+        QCOMPARE(webRequests(kPushSucceededPath).size(), 1);
+        QVERIFY(ClassRoomManager::GetInstance()->isLinkWheat());
+        QVERIFY(video()->GetPlayStatus());
+        QCOMPARE(requestsStartingWith("stopPushStream"), QStringList());
     }
 
     // After the first failed video login the signature is fetched again
@@ -1204,21 +1260,29 @@ private slots:
     // class is, whatever the classroom showed: a class begun while the
     // student's link was lost is shown and played, as its class-start event
     // would have; one that goes on plays on, once; one not begun stays.
+    // A read that fails (as it may, right after a lost link) is asked again
+    // after a short wait, with no box: what the school says then is shown.
     void classStateReadAfterTheRoomsEntry_data()
     {
         QTest::addColumn<bool>("shownLive");
         QTest::addColumn<int>("schoolSays"); // the publish type the school answers
         QTest::addColumn<bool>("plays");
-        QTest::newRow("camera class begun during his loss") << false << 1 << true;
-        QTest::newRow("screen class begun during his loss") << false << 2 << true;
-        QTest::newRow("not begun") << false << 0 << false;
-        QTest::newRow("goes on") << true << 1 << true;
+        QTest::addColumn<QString>("failing"); // what the first reads meet: "", "http", "closed", "http,closed"
+        QTest::newRow("camera class begun during his loss") << false << 1 << true << "";
+        QTest::newRow("screen class begun during his loss") << false << 2 << true << "";
+        QTest::newRow("not begun") << false << 0 << false << "";
+        QTest::newRow("goes on") << true << 1 << true << "";
+        QTest::newRow("begun during his loss, the first read meeting the school's HTTP error")
+            << false << 1 << true << "http";
+        QTest::newRow("begun during his loss, the first two reads failing") << false << 1 << true << "http,closed";
+        QTest::newRow("not begun, the first read's connection broken") << false << 0 << false << "closed";
     }
     void classStateReadAfterTheRoomsEntry()
     {
         QFETCH(bool, shownLive);
         QFETCH(int, schoolSays);
         QFETCH(bool, plays);
+        QFETCH(QString, failing);
         signIn();
         openClassroom();
         if (shownLive)
@@ -1226,20 +1290,27 @@ private slots:
         shell->api.setAnswer(
             "POST", kPublishTypePath,
             CannedAnswer::json(R"({"status":0,"data":{"publishType":)" + QByteArray::number(schoolSays) + "}}"));
+        const QStringList failures = failing.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &failure : failures)
+            shell->api.queueAnswer("POST", kPublishTypePath,
+                                   failure == QLatin1String("http") ? CannedAnswer::withStatus(500)
+                                                                    : CannedAnswer::closeNow());
         backend->clearRequests();
         const int readsBefore = webRequests(kPublishTypePath).size();
         const int startsShown = chat_room_test::chatLines().filter(QStringLiteral("老师开始上课")).size();
         adapter->slot_IM_ChatRoomBackCodeInfo(10, "");
-        LUMO_WAIT_VERIFY(webRequests(kPublishTypePath).size() > readsBefore, lumo_test::kWaitMs,
-                         QStringLiteral("the class's state was not read"));
+        // The read, and one more after each failure.
+        const int reads = 1 + int(failures.size());
+        (void)QTest::qWaitFor([&] { return webRequests(kPublishTypePath).size() >= readsBefore + reads; },
+                              lumo_test::kWaitMs / 8);
         QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs)); // its answer is on its way here
         settle();
-        QCOMPARE(webRequests(kPublishTypePath).size(), readsBefore + 1);
         QCOMPARE(video()->GetPlayStatus(), plays);
         QCOMPARE(requestsStartingWith("joinRoom").size(), plays && !shownLive ? 1 : 0);
         QCOMPARE(boxTexts(*tips), QStringList());
         QCOMPARE(chat_room_test::chatLines().filter(QStringLiteral("老师开始上课")).size(),
                  startsShown + (plays && !shownLive ? 1 : 0));
+        QCOMPARE(webRequests(kPublishTypePath).size(), readsBefore + reads);
         if (plays && !shownLive) {
             // The first frame comes: the student sees the teacher's video.
             ilive::QualityReport report;

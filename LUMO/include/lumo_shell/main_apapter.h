@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+class QTimer;
+
 namespace class_seat {
 class ClassSeat;
 struct ClassIds;
@@ -520,6 +522,23 @@ private:
     // Asks the school whether the class goes on, has begun or is over,
     // whatever the classroom shows: after every entry of its chat room.
     void readClassState();
+    // A read the seat or the classroom waits on (the queue, the class's
+    // state after an entry) that failed is asked again after a short,
+    // growing wait (class_seat::readRetryUnits of this interval) while the
+    // class is open and the read still wanted. Tests shorten the interval.
+    int m_readRetryUnitMs = 1000;
+    QTimer *m_queueReadRetry = nullptr;
+    QTimer *m_classStateRetry = nullptr;
+    // Failed class-state reads in a row, and the room they were for.
+    int m_classStateFailures = 0;
+    qint64 m_classStateRetryRoom = 0;
+    // (Re)starts `timer`, made on first use, to call `again` after the wait
+    // that follows `failures` failed reads in a row.
+    void startReadRetry(QTimer *&timer, int failures, void (MainApapter::*again)());
+    void retryQueueReadLater();
+    void readQueueAgain();
+    void retryClassStateLater(qint64 room);
+    void readClassStateAgain();
     // The room's word on his voice, taken as he enters it: what was muted or
     // unmuted while he was out shows.
     void showOwnVoice();
@@ -652,9 +671,6 @@ private:
     // hint (his entry is drawn from the queue's answer).
     void showOwnOrOtherEntry(qint64 roomId, const OnMicPerson &person, int status, class_seat::Hint hint,
                              const IM_help::RoomEventStamp &stamp, const char *slotName);
-    // The server time of a room event, where it gave one, for the seat's
-    // bound on the server's clock.
-    void observeRoomTime(const IM_help::RoomEventStamp &stamp);
     bool sendSeatRequest(const class_seat::Outgoing &out);
     // Reads the school's queue again; the seat takes its answer when no
     // request of his went out after it.

@@ -4,6 +4,17 @@
 
 namespace class_seat {
 
+int readRetryUnits(int failuresInARow)
+{
+    if (failuresInARow <= 1)
+        return 1;
+    if (failuresInARow == 2)
+        return 2;
+    if (failuresInARow == 3)
+        return 4;
+    return 5;
+}
+
 void ClassSeat::openClass(qint64 room, const ClassIds &ids)
 {
     // A hand raised before the answer, for this very class, stays; anything
@@ -14,6 +25,8 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
         m_want = Want::None;
         m_wantSent = false;
         m_askSinceOff = false;
+        m_wantSentBeforeAsk = false;
+        m_askSinceOffBeforeAsk = false;
         m_outChannelQueued = false;
     }
     const bool again = sameClass && m_room == room;
@@ -28,6 +41,9 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
     m_invitationOpen = false;
     m_invitationHeard = false;
     m_readWanted = false;
+    // A room event of the class before asks nothing of this one: no report
+    // waits for its read.
+    m_readForHint = false;
 }
 
 SeatActions ClassSeat::classFailed()
@@ -73,11 +89,16 @@ SeatActions ClassSeat::leaveClass(bool shownOnMic)
 
 SeatActions ClassSeat::roomEntered()
 {
-    // The school let go only an invitation that had not reached him; one
-    // that did is still to be answered, and the queue read after the entry
-    // says whether his hand or his place took it.
+    SeatActions actions;
     ++m_entries;
-    return {};
+    // Out of the room, he could answer no invitation: the school dropped it,
+    // and a refusal or an acceptance would name one it no longer holds.
+    m_invitationHeard = false;
+    if (m_invitationOpen) {
+        m_invitationOpen = false;
+        actions.closeInvitation = true;
+    }
+    return actions;
 }
 
 SeatActions ClassSeat::raiseHand(const ClassIds &ids, qint64 /*nowMs*/)
@@ -168,7 +189,6 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, const EventStamp &stamp, qin
     SeatActions actions;
     if (!m_classOpen || m_leaving || room == 0 || room != m_room)
         return actions;
-    observeRoomTime(stamp.serverTimeMs, nowMs);
     // Read back after an entry: what the room said while he was out of it.
     // The queue read after the entry says where he is now.
     if (stamp.readBack)
@@ -180,17 +200,14 @@ SeatActions ClassSeat::hint(qint64 room, Hint hint, const EventStamp &stamp, qin
         break;
     case Hint::Ended:
         m_askSinceOff = false;
+        m_askSinceOffBeforeAsk = false;
         break;
     case Hint::Invited:
-        // Shown once the queue's answer leaves room for it; one the school
-        // let lapse by its own time is not.
-        if (stamp.serverTimeMs > 0 && ageOf(stamp.serverTimeMs, nowMs) >= kInvitationLifeMs)
-            return actions;
+        // Shown once the queue's answer leaves room for it.
         m_invitationHeard = true;
         m_askCoversInvitation =
             m_askSinceOff ||
             (m_inFlight && (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite));
-        m_invitationServerTimeMs = stamp.serverTimeMs;
         m_invitationHeardAtMs = nowMs;
         // A refusal of an earlier invitation still waiting would take this
         // newer one back at the school: it is no longer needed.
@@ -225,28 +242,10 @@ SeatActions ClassSeat::classOver(qint64 room)
     return actions;
 }
 
-void ClassSeat::observeRoomTime(qint64 serverTimeMs, qint64 nowMs)
-{
-    if (serverTimeMs <= 0)
-        return;
-    const qint64 gap = nowMs - serverTimeMs;
-    if (!m_clockGapMs || gap < *m_clockGapMs)
-        m_clockGapMs = gap;
-}
-
-qint64 ClassSeat::ageOf(qint64 serverTimeMs, qint64 nowMs) const
-{
-    if (serverTimeMs <= 0 || !m_clockGapMs)
-        return 0;
-    return std::max<qint64>(0, nowMs - (serverTimeMs + *m_clockGapMs));
-}
-
 qint64 ClassSeat::invitationLeftMs(qint64 nowMs) const
 {
-    // Its own time, where the server gave one, and the time it has waited
-    // here for the queue's answer.
-    const qint64 age = ageOf(m_invitationServerTimeMs, m_invitationHeardAtMs) + (nowMs - m_invitationHeardAtMs);
-    return kInvitationLifeMs - age;
+    // Less the time it has waited here for the queue's answer.
+    return kInvitationLifeMs - (nowMs - m_invitationHeardAtMs);
 }
 
 SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids, const EventStamp &stamp)
@@ -294,6 +293,7 @@ void ClassSeat::leftQueueOf(const ClassIds &ids)
     if (!m_leaving || m_ids.classId != ids.classId || m_ids.courseId != ids.courseId)
         return;
     m_wantSent = false;
+    m_wantSentBeforeAsk = false;
 }
 
 void ClassSeat::assumeAskedForTesting(qint64 room, const ClassIds &ids, bool invitation)
@@ -332,6 +332,14 @@ void ClassSeat::queueReadFailed()
     m_readWanted = true;
     m_readForHint = m_readForHint || m_hintReadOut;
     m_hintReadOut = false;
+    ++m_readFailures;
+}
+
+SeatActions ClassSeat::readAgain()
+{
+    SeatActions actions;
+    readWhenIdle(actions);
+    return actions;
 }
 
 SeatActions ClassSeat::queueAnswer(Held own, qint64 nowMs)
@@ -346,6 +354,7 @@ SeatActions ClassSeat::queueAnswer(Held own, qint64 nowMs)
     const bool wasOut = m_queryOut;
     m_queryOut = false;
     m_hintReadOut = false;
+    m_readFailures = 0;
     const bool inClass = m_classOpen && !m_leaving && m_room != 0;
     if (current && inClass) {
         takeTruth(own, actions);
@@ -388,7 +397,16 @@ SeatActions ClassSeat::answered(Request request, bool ok, std::optional<Held> ow
     if (awaited)
         m_inFlight.reset();
     const bool thisClass = answersTheOpenClass(done.ids.classId);
-    if (thisClass && !ok && (request == Request::RaiseHand || request == Request::AcceptInvite) && m_line.empty()) {
+    const bool ask = request == Request::RaiseHand || request == Request::AcceptInvite;
+    if (awaited && thisClass && !ok && ask) {
+        // Refused, or lost on the way: the school holds nothing of it, so it
+        // stands for no invitation (a queue that holds him after all is
+        // followed when it comes).
+        m_wantSent = m_wantSentBeforeAsk;
+        m_askSinceOff = m_askSinceOffBeforeAsk;
+        m_askCoversInvitation = m_askSinceOff;
+    }
+    if (thisClass && !ok && ask && m_line.empty()) {
         // It did not go up: nothing can answer it.
         m_want = Want::None;
         settle(actions);
@@ -460,12 +478,16 @@ void ClassSeat::sendNext(SeatActions &actions)
     const Request request = m_inFlight->request;
     if ((request == Request::RaiseHand || request == Request::AcceptInvite) &&
         answersTheOpenClass(m_inFlight->ids.classId)) {
+        m_wantSentBeforeAsk = m_wantSent;
+        m_askSinceOffBeforeAsk = m_askSinceOff;
         m_wantSent = true;
         m_askSinceOff = true;
         m_askCoversInvitation = true;
     }
-    if (request == Request::OutChannel && answersTheOpenClass(m_inFlight->ids.classId))
+    if (request == Request::OutChannel && answersTheOpenClass(m_inFlight->ids.classId)) {
         m_wantSent = false;
+        m_wantSentBeforeAsk = false;
+    }
     actions.send = m_inFlight;
 }
 
@@ -476,8 +498,10 @@ void ClassSeat::takeTruth(Held own, SeatActions &actions)
     m_held = own;
     // Out of the school's queue (taken off, or his hand let go): nothing he
     // sent there stands any more, until he asks again.
-    if (own == Held::None)
+    if (own == Held::None) {
         m_wantSent = false;
+        m_wantSentBeforeAsk = false;
+    }
     if (own == Held::None || own == Held::Failed) {
         if (hadPlace) {
             forgetWant(actions);

@@ -33,14 +33,19 @@ enum class Request { RaiseHand, OutChannel, InChannel, PushFail, AcceptInvite, R
 // The room's events about the student.
 enum class Hint { Agreed, Ended, Talking, AcceptEcho, Invited, ClassOver };
 
-// How the room's event reached the client: the time the server gave it (0
-// when it gave none) and whether it was read back from the room's archive
-// after an entry (history, never a hint).
+// How the room's event reached the client: whether it was read back from
+// the room's archive after an entry (history, never a hint). A live event
+// carries no time of the server's, so nothing of the seat is timed by one.
 struct EventStamp
 {
-    qint64 serverTimeMs = 0;
     bool readBack = false;
 };
+
+// The wait before a failed read the seat or the classroom waits on (the
+// queue, the class's state) is asked again, in units of the caller's
+// interval (a second in the program): 1, 2, 4, then 5 after every further
+// failure in a row. A failure is never the end of the read.
+int readRetryUnits(int failuresInARow);
 
 struct ClassIds
 {
@@ -79,7 +84,8 @@ struct SeatActions
 class ClassSeat
 {
 public:
-    // An invitation lapses at the school when its dialog's countdown ends.
+    // An invitation lapses at the school when its dialog's countdown ends,
+    // counted from when the client heard it.
     static constexpr qint64 kInvitationLifeMs = 15000;
 
     // The class's answer named its chat room. A hand raised before that
@@ -104,17 +110,10 @@ public:
 
     // A room event about him. A live one makes the seat read the queue (his
     // place then follows its answer); one read back after an entry is
-    // history and moves nothing. No time of the client's is taken for when
-    // the event was sent: only the server's, where it gave one.
+    // history and moves nothing.
     SeatActions hint(qint64 room, Hint hint, const EventStamp &stamp, qint64 nowMs);
     // The class's state said the class is over: every mic session ends.
     SeatActions classOver(qint64 room);
-    // A room message's server time, where the server gave one. The server's
-    // clock is not the client's: the smallest gap seen between arrival and
-    // server time bounds their difference, so a time turned into the
-    // client's clock is never earlier than it really was (an invitation is
-    // taken as alive when in doubt).
-    void observeRoomTime(qint64 serverTimeMs, qint64 nowMs);
     // An invitation of a class being left: refused, with that class's ids,
     // unless his raise-hand or acceptance for that class reached the school
     // (or is on its way), which the school holds in its place and the
@@ -129,11 +128,11 @@ public:
     // brings after this one is new, and a refusal must answer it.
     void leftQueueOf(const ClassIds &ids);
 
-    // The class's chat room was entered again after he was out of it. An
-    // invitation that reached him stays: the school holds it until he
-    // answers, raises his hand, leaves the mic, the class ends or it lapses,
-    // so its dialog (shown, or waiting for the queue's answer) goes on. A
-    // read of the queue sent before the entry is not the truth after it.
+    // The class's chat room was entered again after he was out of it. The
+    // school lets go every invitation of a student who leaves the room: one
+    // that reached him before (its dialog shown, or waiting for the queue's
+    // answer) is gone, its dialog closed with no answer to send. A read of
+    // the queue sent before the entry is not the truth after it.
     SeatActions roomEntered();
 
     // A read of the queue goes out now.
@@ -148,8 +147,16 @@ public:
     // older than a request, a room event or an entry since is dropped, and
     // the queue read again once the line is empty.
     SeatActions queueAnswer(Held own, qint64 nowMs);
-    // The read failed: it is asked again at the next step.
+    // The read failed (a time-out, a refused or broken connection, an HTTP
+    // or JSON error): it is still wanted, and asked again by readAgain()
+    // after readRetryUnits(queueReadFailures()) of the adapter's interval.
     void queueReadFailed();
+    // Failed reads of the queue since its last answer.
+    int queueReadFailures() const { return m_readFailures; }
+    // The wait after a failed read is over: the queue is read if the read is
+    // still wanted in the open class and nothing of his is on its way (that
+    // one's answer asks for it).
+    SeatActions readAgain();
     // The answer of a request the seat sent; `own` when it carries the queue.
     SeatActions answered(Request request, bool ok, std::optional<Held> own);
 
@@ -203,20 +210,20 @@ private:
     // whatever the classroom still shows of him.
     bool m_askCoversInvitation = false;
     bool m_outChannelQueued = false;
+    // The ask marks (sent, since off) as they were before the ask in flight
+    // went: an ask
+    // the school refused (or that never reached it) stands for nothing, and
+    // they go back, less what the room has cleared since.
+    bool m_wantSentBeforeAsk = false;
+    bool m_askSinceOffBeforeAsk = false;
 
     Held m_held = Held::None;
     bool m_publishing = false;
     bool m_invitationOpen = false;
-    // A live invitation heard, waiting for the queue's answer to show it:
-    // the school's time of it (0: it gave none), and when it arrived.
+    // A live invitation heard, waiting for the queue's answer to show it,
+    // and when it arrived.
     bool m_invitationHeard = false;
-    qint64 m_invitationServerTimeMs = 0;
     qint64 m_invitationHeardAtMs = 0;
-
-    // How long ago the server sent it, as far as its own time tells (0:
-    // unknown, or no earlier message to bound the clocks' difference).
-    qint64 ageOf(qint64 serverTimeMs, qint64 nowMs) const;
-    std::optional<qint64> m_clockGapMs;
 
     std::deque<Outgoing> m_line;
     std::optional<Outgoing> m_inFlight;
@@ -230,6 +237,7 @@ private:
     // publish's report waits for its answer (a kick may have taken him off).
     bool m_readForHint = false;
     bool m_hintReadOut = false;
+    int m_readFailures = 0;
     quint64 m_takenHints = 0;
     quint64 m_hintsAtQuery = 0;
     // Entries of a class or of its room: an answer to a read sent before the
