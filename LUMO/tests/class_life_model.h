@@ -739,11 +739,13 @@ public:
         , m_faults(faults)
     {}
 
-    // Of every hundred classroom requests and reads, how many fail.
-    void setFailurePercent(int percent)
+    // Of every hundred reads (the queue, the class's state) and of every
+    // hundred other classroom requests, how many fail.
+    void setFailurePercent(int reads, int requests)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_failurePercent = percent;
+        m_readFailurePercent = reads;
+        m_requestFailurePercent = requests;
     }
     // The requests that failed, in the order they came, for the story.
     QStringList failures() const
@@ -759,11 +761,13 @@ public:
     std::optional<CannedAnswer> answer(const lumo_test::RecordedRequest &request, std::mt19937 &delays)
     {
         const QByteArray path = request.path;
-        const bool mayFail = path.startsWith("/api/interaction/") || path == "/api/live/qcloud/get-publish-type";
+        const bool read = path == "/api/interaction/query-raiseHandList" || path == "/api/live/qcloud/get-publish-type";
+        const bool classroom = read || path.startsWith("/api/interaction/");
         int failure = -1;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (mayFail && std::uniform_int_distribution<int>(0, 99)(delays) < m_failurePercent)
+            const int percent = read ? m_readFailurePercent : m_requestFailurePercent;
+            if (classroom && std::uniform_int_distribution<int>(0, 99)(delays) < percent)
                 failure = std::uniform_int_distribution<int>(0, 2)(delays);
             if (failure >= 0) {
                 static const char *const kinds[] = {"refused", "answer lost", "HTTP 502"};
@@ -1191,7 +1195,8 @@ private:
     Hand m_hand[kClassCount] = {Hand::None, Hand::None};
     std::vector<Invitation> m_invitations;
     int m_requestsSeen = 0;
-    int m_failurePercent = 0;
+    int m_readFailurePercent = 0;
+    int m_requestFailurePercent = 0;
     QStringList m_failures;
 };
 

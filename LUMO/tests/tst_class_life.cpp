@@ -116,6 +116,21 @@ constexpr int kStepsPerSession = 32;
 // How long the client has, after the link came back and everything under
 // way has landed, to catch up with what the school holds before a check.
 constexpr int kReconcileMs = 500;
+// Of every hundred reads the client waits on (the queue, the class's
+// state), how many the school fails, and of every hundred of the
+// classroom's other requests (LUMO_CLASS_LIFE_READ_FAILURES and
+// LUMO_CLASS_LIFE_REQUEST_FAILURES, in percent, set other shares). A failed
+// read is asked again; what the client does after a failed request is not
+// yet what the checks ask (a refused out-channel at leaving leaves his hand
+// at the school, an acceptance or raise-hand whose answer was lost leaves
+// the school holding what the client does not show), so requests fail
+// only in runs that ask for it.
+constexpr int kReadFailurePercent = 10;
+constexpr int kRequestFailurePercent = 0;
+// The interval the client's waits before asking a failed read again are
+// counted in (a second in the program): the model's answers come within
+// 120 ms, and a wait must end inside the settling before a check.
+constexpr int kReadRetryUnitMs = 5;
 // ---- the client as the student sees it ------------------------------------------
 
 QWidget *invitationDialog()
@@ -689,6 +704,12 @@ class ClassLifeTest : public QObject
         static const qint64 skews[] = {0, 0, 2500, -2500, 180000, -180000, 3600000, -3600000};
         const qint64 skew = skews[(seed / 2) % (sizeof skews / sizeof *skews)];
         chat->setClockSkew(skew);
+        bool readsSet = false;
+        bool requestsSet = false;
+        const int reads = qEnvironmentVariableIntValue("LUMO_CLASS_LIFE_READ_FAILURES", &readsSet);
+        const int requests = qEnvironmentVariableIntValue("LUMO_CLASS_LIFE_REQUEST_FAILURES", &requestsSet);
+        school->setFailurePercent(readsSet ? reads : kReadFailurePercent,
+                                  requestsSet ? requests : kRequestFailurePercent);
         note(QStringLiteral("(the chat server %1; its clock is %2 s off the client's)")
                  .arg(holds ? QStringLiteral("holds a connection whose other side went silent")
                             : QStringLiteral("gives up a connection whose other side went silent"))
@@ -766,6 +787,7 @@ private slots:
         ilive::replaceBackend(std::move(owned));
         MainApapter::setLaunchDelayForTesting(24 * 3600 * 1000);
         adapter = adapterWithSeams(tips, starts);
+        MainApapterTestAccess::setReadRetryUnit(*adapter, kReadRetryUnitMs);
         // The start-up's signature belongs to the sign-in; not run here.
         adapter->setSlotWatcherForTesting([](const char *slot) {
             return qstrcmp(slot, "slot_http_GetSigSucc") != 0 && qstrcmp(slot, "slot_http_GetSigFail") != 0;
