@@ -255,10 +255,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         message.archivedAt = serverNowLocked();
         message.id = "room-" + std::to_string(++s_serial);
-        // Said while he is in the room, or away from it on a lost link he
-        // comes back on: his for that stay.
+        // Said while the room has him, or while he is away from it on a
+        // lost link he comes back on: his for that stay.
         const auto stay = m_stays.find(message.room);
-        if (m_wanted.count(message.room) > 0 && stay != m_stays.end() && stay->second.placed)
+        if (m_wanted.count(message.room) > 0 && stay != m_stays.end() &&
+            (m_joined.count(message.room) > 0 || stay->second.readBackOwed))
             message.owedToStay = stay->second.serial;
         m_archive.push_back(message);
         const size_t at = m_archive.size() - 1;
@@ -391,6 +392,19 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         streamEndedLocked();
+    }
+
+    // The room's chat lines read back to him that the room said while it
+    // did not have him (before his entry), in any stay.
+    QStringList linesNotHis() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList found;
+        for (const RoomMessage &message : m_archive) {
+            if (message.line && message.owedToStay == 0 && *message.fate == Fate::ReadBack)
+                found << QString::fromStdString(message.attachment);
+        }
+        return found;
     }
 
     // The room's chat lines owed to the stay he is in now that never

@@ -334,7 +334,7 @@ class ClassLifeTest : public QObject
         const int k = openClass() >= 0 && chance(85) ? openClass() : pick(kClassCount);
         const QString title = QString::fromUtf8(kClasses[k].title);
         const bool teacherReaches = !chat->wholeDown();
-        switch (pick(12)) {
+        switch (pick(13)) {
         case 0:
         case 1:
             if (teacherReaches && school->agree(k)) {
@@ -371,6 +371,7 @@ class ClassLifeTest : public QObject
             }
             return false;
         case 11:
+        case 12:
             if (!teacherReaches)
                 return false;
             school->say(k, QStringLiteral("第%1句").arg(++lines));
@@ -682,6 +683,10 @@ class ClassLifeTest : public QObject
             found << QStringLiteral("the room's lines %1 never reached him, though he was in the room or came back "
                                     "to it after a lost link")
                          .arg(missed.join(QLatin1Char(' ')));
+        const QStringList notHis = chat->linesNotHis();
+        if (!notHis.isEmpty())
+            found << QStringLiteral("the room's lines %1, said before he came in, reached him read back")
+                         .arg(notHis.join(QLatin1Char(' ')));
         if (!found.isEmpty()) {
             found.removeDuplicates();
             for (const QString &line : story().split(QLatin1Char('\n')))
