@@ -786,7 +786,7 @@ public:
             if (failure >= 0) {
                 static const char *const kinds[] = {"refused", "answer lost", "HTTP 502"};
                 m_failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(path.mid(path.lastIndexOf('/') + 1)),
-                                                          QLatin1String(kinds[failure]));
+                                                           QLatin1String(kinds[failure]));
             }
         }
         if (failure == 0)

@@ -232,10 +232,9 @@ private slots:
         QVERIFY(student.waitEvent<nim_api::EnterResult>(kEntered, entries, [](const nim_api::EnterResult &r) {
             return r.step == nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver && r.error_code == 200;
         }));
-        QVERIFY2(
-            QTest::qWaitFor([&] { return roomReads(server, QStringLiteral("stucklast1")) > readsBefore; },
-                            lumo_test::kWaitMs),
-            "the room's archive was not read back");
+        QVERIFY2(QTest::qWaitFor([&] { return roomReads(server, QStringLiteral("stucklast1")) > readsBefore; },
+                                 lumo_test::kWaitMs),
+                 "the room's archive was not read back");
         // A read that goes on asks page after page meanwhile.
         QTest::qWait(2000);
         QCOMPARE(roomReads(server, QStringLiteral("stucklast1")), readsBefore + 1);

@@ -137,7 +137,7 @@ private slots:
     void linesOfTheLossReadBackWhateverHisClock_data()
     {
         QTest::addColumn<qint64>("room");
-        QTest::addColumn<int>("skewMinutes"); // his clock against the server's
+        QTest::addColumn<int>("skewMinutes");  // his clock against the server's
         QTest::addColumn<bool>("spokeBefore"); // the room had lines before his entry
         QTest::newRow("his clock 3 minutes ahead, a quiet room") << qint64(4011) << 3 << false;
         QTest::newRow("his clock 3 minutes ahead, the room spoke before") << qint64(4012) << 3 << true;
