@@ -4,10 +4,14 @@
 // real ones do toward a student whose link comes and goes: the chat server
 // delivers a room's message to an occupant in the room, holds what it wrote
 // to a silent link and delivers it late when the link comes back unnoticed,
-// and after a noticed loss lets the client read back, with the archive's
-// times, what the room said meanwhile; the school holds the truth of the
-// student's place in each class, invitations among it, and lets an
-// invitation that never reached him go.
+// lets him go from a room as soon as his exit or the end of his stream
+// reaches it, and after a noticed loss lets the client read back, with the
+// archive's times, what the room said meanwhile, from the place in the
+// archive the client's IM layer asks; the school holds the truth of the
+// student's place in each class, invitations among it, invites only a
+// student in the room, ends an invitation when he leaves the room or its
+// time runs out, and now and then fails a request (the connection refused,
+// the answer lost after the school acted, an HTTP error).
 #pragma once
 
 #include "chat_room_join.h"
@@ -131,10 +135,15 @@ struct RoomMessage
     std::string attachment;
     // Where the school follows its message (its invitation); may be empty.
     FateMark fate = {};
+    // A chat line (a text), not a classroom event.
+    bool line = false;
     // Given by the server: the archive's stamp (by the server's clock) and
     // the message's id, which never repeats.
     qint64 archivedAt = 0;
     std::string id = {};
+    // The stay in the room in which the server had him when it was said
+    // (0: none), which owes it to him live or read back.
+    int owedToStay = 0;
 };
 
 // The chat server as the student's client meets it on the IM test backend,
@@ -146,10 +155,13 @@ struct RoomMessage
 // its loss not yet noticed, what the room says waits on the link: a server
 // that holds a silent connection delivers it, late and still without a
 // time, when the link comes back first; one that gives the connection up
-// loses it there, and the client finds its connection gone. After a noticed
-// loss the client enters its rooms again and reads each room's archive
-// after the last message that reached it there (or, when none did, from ten
-// seconds before the loss was noticed, by the client's clock), with the
+// loses it there, and the client finds its connection gone. His exit
+// reaches the room as he sends it on a live link (its answer comes later),
+// and the end of his stream (a sign-out, a quit) lets him go from every
+// room. After a noticed loss the client enters its rooms again and reads
+// each room's archive after where its IM layer stood in it: the last
+// message that reached it there, or the archive's newest when it entered
+// (never a time by the client's clock, which may be minutes off), with the
 // archive's times: what it missed comes back as history. A message said
 // while he was not in the room is lost for him. Its state is touched from
 // the backend's callers (the GUI thread and the backend's own thread) and
@@ -158,10 +170,6 @@ class ChatServer
 {
 public:
     enum class Link { Up, Dead, Lost }; // Dead: not yet noticed; Lost: noticed
-
-    // What the client reads back of a room after a noticed loss: from
-    // this long before the loss was noticed when nothing had reached it.
-    static constexpr qint64 kReadBackMarginMs = 10000;
 
     void install()
     {
@@ -189,7 +197,28 @@ public:
             im().setRoomLoginState(room, 2);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_wanted.erase(room);
+            if (m_link == Link::Up) {
+                // The room lets him go as the exit arrives, after an enter
+                // sent before it; the answers come later.
+                for (Held &held : m_held) {
+                    if (held.kind == Held::Enter && held.room == room)
+                        held.givenUp = true;
+                }
+                leaveLocked(room);
+            }
             m_held.push_back({Held::Exit, room, {}});
+        });
+        im().setHandler("nim_client_logout", [this](nim_backend::Call &call) {
+            {
+                // The stream ends: the server lets him go from every room.
+                std::lock_guard<std::mutex> lock(m_mutex);
+                streamEndedLocked();
+            }
+            const nim_backend::Reply reply = call.reply;
+            im().post([reply] {
+                im().setClientLoginState(2);
+                reply.send(nim_api::LogoutResult{nim::kNIMResSuccess});
+            });
         });
     }
 
@@ -226,6 +255,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         message.archivedAt = serverNowLocked();
         message.id = "room-" + std::to_string(++s_serial);
+        // Said while the room has him, or while he is away from it on a
+        // lost link he comes back on: his for that stay.
+        const auto stay = m_stays.find(message.room);
+        if (m_wanted.count(message.room) > 0 && stay != m_stays.end() &&
+            (m_joined.count(message.room) > 0 || stay->second.readBackOwed))
+            message.owedToStay = stay->second.serial;
         m_archive.push_back(message);
         const size_t at = m_archive.size() - 1;
         if (m_joined.count(message.room) == 0)
@@ -274,8 +309,12 @@ public:
             }
             case Held::Enter:
                 // An enter the client has since given up (its exit came
-                // after) still joins: the exit's answer follows it.
-                m_joined.insert(held.room);
+                // after) is answered all the same; the room let him go with
+                // the exit, whose answer follows.
+                if (!held.givenUp) {
+                    m_joined.insert(held.room);
+                    placeLocked(held.room);
+                }
                 reportEnteredLocked(held.room);
                 break;
             case Held::Exit:
@@ -332,15 +371,15 @@ public:
                 m_joined.insert(room);
                 reportEnteredLocked(room);
                 Stay &stay = m_stays[room];
-                if (stay.lossNoticedAtMs > 0) {
-                    // The archive's answer comes later, as any answer does.
+                if (stay.readBackOwed && stay.placed) {
+                    // From where the client's IM layer stood in the archive;
+                    // the archive's answer comes later, as any answer does.
                     Held read{Held::ReadBack, room, {}};
                     read.stay = stay.serial;
                     read.after = stay.lastSeen;
-                    read.sinceMs = stay.lossNoticedAtMs - kReadBackMarginMs;
-                    stay.lossNoticedAtMs = 0;
                     m_held.push_back(read);
                 }
+                stay.readBackOwed = false;
             }
         }
         for (size_t at : std::exchange(m_onTheWay, {}))
@@ -352,11 +391,41 @@ public:
     void clientGone()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        dropRoomsLocked();
-        m_wanted.clear();
-        m_stays.clear();
-        for (size_t at : std::exchange(m_onTheWay, {}))
-            markLocked(m_archive[at], Fate::Lost);
+        streamEndedLocked();
+    }
+
+    // The room's chat lines read back to him that the room said while it
+    // did not have him (before his entry), in any stay.
+    QStringList linesNotHis() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList found;
+        for (const RoomMessage &message : m_archive) {
+            if (message.line && message.owedToStay == 0 && *message.fate == Fate::ReadBack)
+                found << QString::fromStdString(message.attachment);
+        }
+        return found;
+    }
+
+    // The room's chat lines owed to the stay he is in now that never
+    // reached him, live or read back, once his link is up and nothing of
+    // the room's is under way to him.
+    QStringList linesMissed() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList missed;
+        if (m_link != Link::Up || !m_onTheWay.empty())
+            return missed;
+        for (const RoomMessage &message : m_archive) {
+            const auto stay = m_stays.find(message.room);
+            if (!message.line || message.owedToStay == 0 || m_joined.count(message.room) == 0 ||
+                stay == m_stays.end() || stay->second.serial != message.owedToStay || readBackHeldLocked(message.room))
+                continue;
+            const Fate fate = *message.fate;
+            if (fate != Fate::Delivered && fate != Fate::ReadBack)
+                missed << QString::fromStdString(message.attachment);
+        }
+        return missed;
     }
 
     // Whether the server keeps a connection whose other side went silent
@@ -417,7 +486,8 @@ private:
         // A read-back: of which stay in the room, and from where.
         int stay = 0;
         std::optional<size_t> after = {};
-        qint64 sinceMs = 0;
+        // An enter whose exit reached the room after it.
+        bool givenUp = false;
     };
 
     // His time in a room, from the entry he asked for to his leaving; the
@@ -425,15 +495,19 @@ private:
     struct Stay
     {
         int serial = 0;
-        // The archive's place of the last room message that reached his
-        // link here (his own among them).
+        // Where the client's IM layer stands in the archive, which a
+        // read-back starts after: the last room message that reached his
+        // link here (his own among them) or that a read-back brought, or the
+        // archive's newest when the room first took him in (none: the
+        // archive's start). Placed once the room has taken him in.
+        bool placed = false;
         std::optional<size_t> lastSeen = {};
         // The messages handed to the client here, which the client's IM
         // layer never hands on twice.
         std::set<std::string> delivered = {};
-        // When the client noticed the loss of the link while in the room,
-        // by the client's clock; 0 when it did not.
-        qint64 lossNoticedAtMs = 0;
+        // The client noticed the loss of the link while in the room: it
+        // reads the room back once it is in again.
+        bool readBackOwed = false;
     };
 
     qint64 serverNowLocked() const { return QDateTime::currentMSecsSinceEpoch() + m_clockSkewMs; }
@@ -443,12 +517,8 @@ private:
         if (m_link != Link::Dead)
             return;
         m_link = Link::Lost;
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        for (qint64 room : m_joined) {
-            Stay &stay = m_stays[room];
-            if (stay.lossNoticedAtMs == 0)
-                stay.lossNoticedAtMs = now;
-        }
+        for (qint64 room : m_joined)
+            m_stays[room].readBackOwed = true;
         dropRoomsLocked();
         for (size_t at : std::exchange(m_onTheWay, {}))
             markLocked(m_archive[at], Fate::Lost); // lost with the link
@@ -467,6 +537,37 @@ private:
         for (qint64 room : m_wanted)
             im().linkCondition(room, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry);
         im().disconnect();
+    }
+
+    // The stream ends: the server lets him go from every room, and what
+    // was on its way to him goes with it.
+    void streamEndedLocked()
+    {
+        dropRoomsLocked();
+        m_wanted.clear();
+        m_stays.clear();
+        for (size_t at : std::exchange(m_onTheWay, {}))
+            markLocked(m_archive[at], Fate::Lost);
+    }
+
+    // The room took him in: the first time in a stay, his IM layer learns
+    // the archive's newest item, its place until a message moves it.
+    void placeLocked(qint64 room)
+    {
+        Stay &stay = m_stays[room];
+        if (stay.placed)
+            return;
+        stay.placed = true;
+        stay.lastSeen = m_archive.empty() ? std::nullopt : std::optional<size_t>(m_archive.size() - 1);
+    }
+
+    bool readBackHeldLocked(qint64 room) const
+    {
+        for (const Held &held : m_held) {
+            if (held.kind == Held::ReadBack && held.room == room)
+                return true;
+        }
+        return false;
     }
 
     // The IM layer's report that he is in the room, and that its link is
@@ -509,6 +610,7 @@ private:
         const RoomMessage &message = m_archive[at];
         Stay &stay = m_stays[message.room];
         stay.lastSeen = at;
+        stay.placed = true;
         markLocked(message, Fate::Delivered);
         if (message.from == kMe)
             return;
@@ -517,8 +619,9 @@ private:
     }
 
     // The archive's answer to the read-back of a stay: what the room said
-    // there since the place the read started from, with the archive's
-    // times; none of his own, none handed on already.
+    // there after the place the read started from, with the archive's
+    // times; none of his own, none handed on already. The place moves to
+    // what it read.
     void readBackLocked(const Held &read)
     {
         auto stay = m_stays.find(read.room);
@@ -526,7 +629,11 @@ private:
             return; // he left the room meanwhile: nothing reads it any more
         for (size_t at = read.after ? *read.after + 1 : 0; at < m_archive.size(); ++at) {
             const RoomMessage &message = m_archive[at];
-            if (message.room != read.room || message.from == kMe || (!read.after && message.archivedAt < read.sinceMs))
+            if (message.room != read.room)
+                continue;
+            if (!stay->second.lastSeen || *stay->second.lastSeen < at)
+                stay->second.lastSeen = at;
+            if (message.from == kMe)
                 continue;
             if (!stay->second.delivered.insert(message.id).second)
                 continue;
@@ -555,7 +662,13 @@ private:
         m.room_id_ = message.room;
         m.from_id_ = message.from;
         m.timetag_ = timetag;
-        m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
+        if (message.line) {
+            m.from_nick_ = "王老师";
+            m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeText;
+            m.msg_body_ = message.attachment;
+        } else {
+            m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeCustom;
+        }
         m.msg_attach_ = message.attachment;
         m.client_msg_id_ = message.id;
         return m;
@@ -610,12 +723,13 @@ inline const char *handName(Hand hand)
 struct Invitation
 {
     int klass = 0;
-    // LeftRoom: the school let it go when he left its room before it had
-    // reached him; his client must not show it, also when it reads it back
-    // after entering the room again. One that had reached him stays open
-    // until he answers it. EndedWithClass: the class ended while it was
-    // open; no answer is owed to it any more.
-    enum State { Open, Lapsed, LeftRoom, EndedWithClass, Answered, RaisedInstead } state = Open;
+    // LeftRoom: the school let it go when he left its room, whether it had
+    // reached him or not; his client must not show it, also when it reads it
+    // back after entering the room again. TimedOut: its half minute ran out
+    // unanswered. EndedWithClass: the class ended while it was open. No
+    // answer is owed to any of these any more. Lapsed: his leaving the mic
+    // let it go.
+    enum State { Open, Lapsed, LeftRoom, TimedOut, EndedWithClass, Answered, RaisedInstead } state = Open;
     FateMark fate = std::make_shared<std::atomic<Fate>>(Fate::OnTheWay);
     // It reached him live, as the teacher's word that he is invited now.
     bool reached() const { return *fate == Fate::Delivered; }
@@ -639,7 +753,54 @@ public:
         , m_faults(faults)
     {}
 
+    // Of every hundred reads (the queue, the class's state) and of every
+    // hundred other classroom requests, how many fail.
+    void setFailurePercent(int reads, int requests)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_readFailurePercent = reads;
+        m_requestFailurePercent = requests;
+    }
+    // The requests that failed, in the order they came, for the story.
+    QStringList failures() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_failures;
+    }
+
+    // Now and then a classroom request or read fails: the connection is
+    // refused, the school acts and its answer is lost on the way (as when it
+    // comes after the client gave up waiting), or the school answers with an
+    // HTTP error. The client learns only that it failed.
     std::optional<CannedAnswer> answer(const lumo_test::RecordedRequest &request, std::mt19937 &delays)
+    {
+        const QByteArray path = request.path;
+        const bool read = path == "/api/interaction/query-raiseHandList" || path == "/api/live/qcloud/get-publish-type";
+        const bool classroom = read || path.startsWith("/api/interaction/");
+        int failure = -1;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const int percent = read ? m_readFailurePercent : m_requestFailurePercent;
+            if (classroom && std::uniform_int_distribution<int>(0, 99)(delays) < percent)
+                failure = std::uniform_int_distribution<int>(0, 2)(delays);
+            if (failure >= 0) {
+                static const char *const kinds[] = {"refused", "answer lost", "HTTP 502"};
+                m_failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(path.mid(path.lastIndexOf('/') + 1)),
+                                                           QLatin1String(kinds[failure]));
+            }
+        }
+        if (failure == 0)
+            return CannedAnswer::closeNow();
+        if (failure == 2)
+            return CannedAnswer::withStatus(502);
+        std::optional<CannedAnswer> answered = act(request, delays);
+        if (failure == 1)
+            return CannedAnswer::closeNow();
+        return answered;
+    }
+
+    // What the school does with a request that reached it, and its answer.
+    std::optional<CannedAnswer> act(const lumo_test::RecordedRequest &request, std::mt19937 &delays)
     {
         // The class's ids come in the query, or in the form a POST carries.
         const QUrlQuery query(QString::fromUtf8(request.query));
@@ -772,6 +933,15 @@ public:
 
     // ---- the teacher -------------------------------------------------------------
 
+    // The teacher says a chat line to the class's room.
+    void say(int k, const QString &line)
+    {
+        RoomMessage message{kClasses[k].room, kTeacher, line.toStdString()};
+        message.fate = std::make_shared<std::atomic<Fate>>(Fate::OnTheWay);
+        message.line = true;
+        m_chat.send(message);
+    }
+
     bool agree(int k)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -872,21 +1042,35 @@ public:
                *invitation->fate == Fate::OnTheWay;
     }
 
-    // The room's member report: an invitation still on its way to a
-    // student who left the room can no longer reach him, and it goes; one
-    // that reached him waits for the answer his client owes it.
+    // The room's member report: a student who left the room can no longer
+    // answer an invitation, and it goes, whether it had reached him or not.
     void memberLeft(qint64 room)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const int k = classOfRoom(room);
         if (k < 0 || m_hand[k] != Hand::Invited)
             return;
-        Invitation *invitation = openInvitation(k);
-        if (invitation != nullptr && invitation->reached())
-            return;
-        if (invitation != nullptr)
+        if (Invitation *invitation = openInvitation(k))
             invitation->state = Invitation::LeftRoom;
         m_hand[k] = Hand::None;
+    }
+
+    // Half a minute passes: every invitation still open lapses, also one
+    // that reached him (his client's countdown would have answered it
+    // first, had its dialog been open). The names of their classes.
+    QStringList lapseOpenInvitations()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList lapsed;
+        for (int k = 0; k < kClassCount; ++k) {
+            Invitation *invitation = openInvitation(k);
+            if (m_hand[k] != Hand::Invited || invitation == nullptr)
+                continue;
+            invitation->state = Invitation::TimedOut;
+            m_hand[k] = Hand::None;
+            lapsed << QString::fromUtf8(kClasses[k].title);
+        }
+        return lapsed;
     }
 
     Hand hand(int k) const
@@ -906,16 +1090,19 @@ public:
     }
 
     // Invitations that reached him and were answered neither by a request
-    // nor by the hand he raised instead, save those the class's end took
-    // with it.
+    // nor by the hand he raised instead, save those the school ended itself
+    // (the class's end, his leaving the room, its time run out).
     QStringList unanswered() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         QStringList found;
         for (size_t i = 0; i < m_invitations.size(); ++i) {
             const Invitation &invitation = m_invitations[i];
+            const bool endedBySchool = invitation.state == Invitation::EndedWithClass ||
+                                       invitation.state == Invitation::LeftRoom ||
+                                       invitation.state == Invitation::TimedOut;
             if (invitation.reached() && invitation.answers == 0 && invitation.state != Invitation::RaisedInstead &&
-                invitation.state != Invitation::EndedWithClass)
+                !endedBySchool)
                 found << QStringLiteral("invitation %1 of %2")
                              .arg(i)
                              .arg(QString::fromUtf8(kClasses[invitation.klass].title));
@@ -1022,6 +1209,9 @@ private:
     Hand m_hand[kClassCount] = {Hand::None, Hand::None};
     std::vector<Invitation> m_invitations;
     int m_requestsSeen = 0;
+    int m_readFailurePercent = 0;
+    int m_requestFailurePercent = 0;
+    QStringList m_failures;
 };
 
 } // namespace class_life

@@ -4,17 +4,20 @@
 // over, and the roads that restart the client: the sign-out, the tray's
 // quit, the video sign-in running out, a disabled account), raises his hand
 // and answers invitations (确定, 取消, the countdown); the teacher agrees,
-// invites, takes him off the mic, ends the class and starts it again; his
-// chat link is lost, whole or on his side alone, noticed or not, and comes
-// back. Events come in generated orders, many before the answers of the
-// steps before them.
+// invites, takes him off the mic, ends the class and starts it again, and
+// talks to the class; his chat link is lost, whole or on his side alone,
+// noticed or not, and comes back; now and then a request or read of the
+// school's fails. Events come in generated orders, many before the answers
+// of the steps before them.
 //
 // The servers are models (class_life_model.h) that behave as the real ones
 // do toward a student whose link comes and goes. The school, behind the
 // fixture server, holds each class's queue, invitation and on-mic state for
 // the student, answers the classroom's requests as the school does (every
-// queue request with the queue after it), and speaks in the class's chat
-// room through the model of the chat server on the IM test backend. That
+// queue request with the queue after it), fails one now and then (the
+// connection refused, the answer lost after the school acted, an HTTP
+// error), and speaks in the class's chat room through the model of the chat
+// server on the IM test backend. That
 // server holds back the answers to his requests while his link is down and
 // hands them over when it is back, and gives the client what its real IM
 // layer gives: a live room message carries no server time, his own never
@@ -26,11 +29,14 @@
 // still without a time, when the link comes back first; a server that gives
 // such a connection up (odd seeds) loses it there, and the client finds its
 // connection gone when the link is back. After a noticed loss the client
-// enters its rooms again and reads back what each said meanwhile, with the
-// archive's times, by a server clock that may be seconds to an hour off the
-// client's: history, never news. The school lets an invitation go that
-// never reached him (lost, or still on its way when he left the room); one
-// that reached him waits for his answer, unless the class ends first.
+// enters its rooms again and reads back what each said meanwhile, from
+// where its IM layer stood in the archive, with the archive's times, by a
+// server clock that may be seconds to an hour off the client's: history,
+// never news. The chat server lets him go from a room as his exit reaches
+// it, and from every room when his stream ends (a sign-out, a quit); the
+// school invites only a student in the room, and lets an invitation go
+// when he leaves the room, when its half minute runs out (his client's
+// countdown answers first, when its dialog is open) or when the class ends.
 //
 // After each settled step, what the student must see: what the school holds
 // (queue, invitation, on the mic) matches what the client shows and does
@@ -40,9 +46,11 @@
 // classroom says that the teacher is not in the classroom exactly while the
 // school has the class not live; a class he is not in holds nothing of him;
 // every invitation that reached him is answered once, with its class's ids,
-// or by the hand he raised instead (unless its class ended first), and none
-// that he saw only read back as history; a classroom on screen with its link up is in its chat room or says that it
-// is not. While his link is down only what the client can know is checked
+// or by the hand he raised instead (unless the school ended it first), and
+// none that he saw only read back as history; a classroom on screen with
+// its link up is in its chat room or says that it is not; every chat line
+// the room said while he was in it, or away from it on a lost link, has
+// reached him, live or read back. While his link is down only what the client can know is checked
 // (the school's queue against the classes he left). A step is settled when
 // nothing moves any more; after the link came back, the client has
 // kReconcileMs (500 ms) more to catch up with the school before the check,
@@ -108,6 +116,21 @@ constexpr int kStepsPerSession = 32;
 // How long the client has, after the link came back and everything under
 // way has landed, to catch up with what the school holds before a check.
 constexpr int kReconcileMs = 500;
+// Of every hundred reads the client waits on (the queue, the class's
+// state), how many the school fails, and of every hundred of the
+// classroom's other requests (LUMO_CLASS_LIFE_READ_FAILURES and
+// LUMO_CLASS_LIFE_REQUEST_FAILURES, in percent, set other shares). A failed
+// read is asked again; what the client does after a failed request is not
+// yet what the checks ask (a refused out-channel at leaving leaves his hand
+// at the school, an acceptance or raise-hand whose answer was lost leaves
+// the school holding what the client does not show), so requests fail
+// only in runs that ask for it.
+constexpr int kReadFailurePercent = 10;
+constexpr int kRequestFailurePercent = 0;
+// The interval the client's waits before asking a failed read again are
+// counted in (a second in the program): the model's answers come within
+// 120 ms, and a wait must end inside the settling before a check.
+constexpr int kReadRetryUnitMs = 5;
 // ---- the client as the student sees it ------------------------------------------
 
 QWidget *invitationDialog()
@@ -177,6 +200,7 @@ class ClassLifeTest : public QObject
     std::unique_ptr<lumo_test::LogCapture> log;
     bool restarted = false;
     bool linkReturned = false; // since the last check
+    int lines = 0;             // the teacher's chat lines so far
 
     MsgBridge *bridge() const { return MainApapterTestAccess::im(*adapter); }
     StreamResident *facade() const { return MainApapterTestAccess::video(*adapter); }
@@ -207,8 +231,9 @@ class ClassLifeTest : public QObject
                 calls << QString::fromStdString(name).remove(QStringLiteral("nim_")).remove(QStringLiteral("_async"));
         }
         QString told =
-            QStringLiteral("steps:\n  %1\nthe school got: %2\nthe chat server got: %3")
-                .arg(steps.join(QLatin1String("\n  ")), web.join(QLatin1Char(' ')), calls.join(QLatin1Char(' ')));
+            QStringLiteral("steps:\n  %1\nthe school got: %2\nthe school failed: %3\nthe chat server got: %4")
+                .arg(steps.join(QLatin1String("\n  ")), web.join(QLatin1Char(' ')),
+                     school->failures().join(QLatin1String(", ")), calls.join(QLatin1Char(' ')));
         if (log)
             told += QStringLiteral("\nlog:\n  ") + log->texts().join(QLatin1String("\n  "));
         return told;
@@ -279,6 +304,16 @@ class ClassLifeTest : public QObject
         }
         for (const QString &title : school->lapseUnreachedInvitations())
             note(QStringLiteral("the school lets the invitation in %1 lapse: it never reached him").arg(title));
+        if (chance(20)) {
+            // Half a minute passes: an invitation's dialog counts down first.
+            note(QStringLiteral("half a minute passes"));
+            if (countdownRunsOut())
+                note(QStringLiteral("the invitation's countdown runs out"));
+            settle();
+            for (const QString &title : school->lapseOpenInvitations())
+                note(QStringLiteral("the school lets the invitation in %1 lapse: its time ran out").arg(title));
+            settle();
+        }
     }
 
     // A moment passes: some of what is under way lands, some not.
@@ -299,7 +334,7 @@ class ClassLifeTest : public QObject
         const int k = openClass() >= 0 && chance(85) ? openClass() : pick(kClassCount);
         const QString title = QString::fromUtf8(kClasses[k].title);
         const bool teacherReaches = !chat->wholeDown();
-        switch (pick(11)) {
+        switch (pick(13)) {
         case 0:
         case 1:
             if (teacherReaches && school->agree(k)) {
@@ -335,6 +370,13 @@ class ClassLifeTest : public QObject
                 return true;
             }
             return false;
+        case 11:
+        case 12:
+            if (!teacherReaches)
+                return false;
+            school->say(k, QStringLiteral("第%1句").arg(++lines));
+            note(QStringLiteral("the teacher says 第%1句 in %2").arg(lines).arg(title));
+            return true;
         case 7:
         case 8: {
             switch (chat->link()) {
@@ -636,6 +678,15 @@ class ClassLifeTest : public QObject
         }
         if (open < 0 && invitationDialog() != nullptr)
             found << QStringLiteral("an invitation's dialog is shown with no class open");
+        const QStringList missed = chat->linesMissed();
+        if (!missed.isEmpty())
+            found << QStringLiteral("the room's lines %1 never reached him, though he was in the room or came back "
+                                    "to it after a lost link")
+                         .arg(missed.join(QLatin1Char(' ')));
+        const QStringList notHis = chat->linesNotHis();
+        if (!notHis.isEmpty())
+            found << QStringLiteral("the room's lines %1, said before he came in, reached him read back")
+                         .arg(notHis.join(QLatin1Char(' ')));
         if (!found.isEmpty()) {
             found.removeDuplicates();
             for (const QString &line : story().split(QLatin1Char('\n')))
@@ -658,6 +709,12 @@ class ClassLifeTest : public QObject
         static const qint64 skews[] = {0, 0, 2500, -2500, 180000, -180000, 3600000, -3600000};
         const qint64 skew = skews[(seed / 2) % (sizeof skews / sizeof *skews)];
         chat->setClockSkew(skew);
+        bool readsSet = false;
+        bool requestsSet = false;
+        const int reads = qEnvironmentVariableIntValue("LUMO_CLASS_LIFE_READ_FAILURES", &readsSet);
+        const int requests = qEnvironmentVariableIntValue("LUMO_CLASS_LIFE_REQUEST_FAILURES", &requestsSet);
+        school->setFailurePercent(readsSet ? reads : kReadFailurePercent,
+                                  requestsSet ? requests : kRequestFailurePercent);
         note(QStringLiteral("(the chat server %1; its clock is %2 s off the client's)")
                  .arg(holds ? QStringLiteral("holds a connection whose other side went silent")
                             : QStringLiteral("gives up a connection whose other side went silent"))
@@ -720,6 +777,7 @@ private slots:
             log = std::make_unique<lumo_test::LogCapture>();
         restarted = false;
         linkReturned = false;
+        lines = 0;
         shell = std::make_unique<ShellFixture>();
         tips = std::make_shared<ScriptedTips::State>();
         starts = std::make_shared<QVector<RecordingLauncher::Start>>();
@@ -734,6 +792,7 @@ private slots:
         ilive::replaceBackend(std::move(owned));
         MainApapter::setLaunchDelayForTesting(24 * 3600 * 1000);
         adapter = adapterWithSeams(tips, starts);
+        MainApapterTestAccess::setReadRetryUnit(*adapter, kReadRetryUnitMs);
         // The start-up's signature belongs to the sign-in; not run here.
         adapter->setSlotWatcherForTesting([](const char *slot) {
             return qstrcmp(slot, "slot_http_GetSigSucc") != 0 && qstrcmp(slot, "slot_http_GetSigFail") != 0;

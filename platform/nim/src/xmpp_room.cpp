@@ -23,9 +23,6 @@ namespace nim_backend {
 namespace {
 
 const QString kRoomNs = QStringLiteral("urn:lumo:im:room:0");
-// Reading back what a room said during a lost link, when no message gave
-// the place in the archive: from this long before the loss was noticed.
-constexpr int64_t kMissedMarginMs = 10000;
 
 QXmppElement ownElement(const QXmppMessage &message)
 {
@@ -73,6 +70,11 @@ int enterErrorCode(const QXmppStanza::Error &error)
 }
 
 } // namespace
+
+int64_t XmppSession::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch() + m_settings.clockSkewMs;
+}
 
 XmppSession::Room *XmppSession::roomByJid(const QString &bareJid)
 {
@@ -163,6 +165,7 @@ void XmppSession::enterRoom(int64_t roomId, const nim_api::ChatRoomEnterArgs &ar
     Room &room = m_rooms[roomId];
     room = Room();
     room.id = roomId;
+    room.stay = ++m_roomStays;
     // The token is the room address from the look-up; it must name this room.
     const QString expected = QString::number(roomId) + QLatin1Char('@') + m_settings.mucService;
     room.jid = expected;
@@ -187,6 +190,10 @@ void XmppSession::enterRoom(int64_t roomId, const nim_api::ChatRoomEnterArgs &ar
     }
     fire("nim_chatroom_reg_enter_cb",
          nim_api::EnterResult{roomId, nim_chatroom::kNIMChatRoomEnterStepInit, 200, {}, {}});
+    // Asked before the join, so that the answer, on the same stream, comes
+    // before the room takes him in: a link lost right after the entry is
+    // then read back too.
+    askArchivePlace(room);
     joinRoom(room);
 }
 
@@ -272,7 +279,7 @@ void XmppSession::roomsLinkLost()
         }
         if (room.reported) {
             // Still entered: the room is entered again when the link is back.
-            room.linkLostMs = QDateTime::currentMSecsSinceEpoch();
+            room.readBackOwed = true;
             fire("nim_chatroom_reg_link_condition_cb",
                  nim_api::LinkConditionResult{room.id, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry});
         }
@@ -352,7 +359,7 @@ void XmppSession::notify(const Room &room, int id, const Occupant &subject, cons
     message.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeNotification;
     message.msg_attach_ = nim_json::chatRoomNotificationToJson(n);
     message.client_msg_id_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    message.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    message.timetag_ = nowMs();
     fire("nim_chatroom_reg_receive_msg_cb", nim_api::ReceiveMsgResult{room.id, message});
     fire("nim_chatroom_reg_receive_notification_cb", nim_api::NotificationResult{room.id, n});
 }
@@ -369,15 +376,54 @@ void XmppSession::reportEntered(Room &room)
          nim_api::EnterResult{room.id, nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver, 200, roomInfo(room), me});
     fire("nim_chatroom_reg_link_condition_cb",
          nim_api::LinkConditionResult{room.id, nim_chatroom::kNIMChatRoomLinkConditionAlive});
-    if (room.linkLostMs > 0) {
+    if (room.readBackOwed) {
         // What the room said while this client was away: the archive after
-        // the last message that reached it, or, when none did, from a
-        // margin before the loss was noticed (by this machine's clock).
-        // What arrives live meanwhile is not delivered twice.
-        const int64_t since = room.linkLostMs - kMissedMarginMs;
-        room.linkLostMs = 0;
-        readMissedRoomMessages(room.id, std::make_shared<ForwardArchiveRead>(room.lastArchiveId), since);
+        // where it stood. What arrives live meanwhile is not delivered twice.
+        room.readBackOwed = false;
+        if (room.archivePlace) {
+            room.readBack = std::make_shared<ForwardArchiveRead>(*room.archivePlace);
+            readMissedRoomMessages(room.id, room.readBack);
+        } else {
+            JLOG_WARN("xmpp: the room {}'s archive had not told where this client stood in it when the link was lost; "
+                      "what it said meanwhile is not read back",
+                      room.id);
+        }
     }
+    // Not told at the entry (its answer lost with the link, or refused): the
+    // place from now on.
+    if (!room.archivePlace && !room.readBack)
+        askArchivePlace(room);
+}
+
+void XmppSession::askArchivePlace(Room &room)
+{
+    const QString queryId = QXmppUtils::generateStanzaUuid();
+    auto newest = std::make_shared<QString>();
+    m_iqs->watchArchive(
+        queryId, [newest](const QDomElement &, const QString &archiveId) { *newest = archiveId; }, room.jid);
+    xmpp_stanza::PayloadIq iq;
+    iq.setType(QXmppIq::Set);
+    iq.setTo(room.jid);
+    // The last page of one item: the archive's newest.
+    iq.payload = xmpp_stanza::archiveQuery(queryId, {}, 1, QStringLiteral("before"), QString());
+    const int64_t roomId = room.id;
+    const uint64_t stay = room.stay;
+    m_iqs->send(iq, [this, queryId, roomId, stay, newest](const QDomElement &answer) {
+        m_iqs->forgetArchive(queryId);
+        auto it = m_rooms.find(roomId);
+        if (it == m_rooms.end() || it->second.stay != stay)
+            return;
+        const int code = xmpp_stanza::answerCode(answer);
+        if (code != nim::kNIMResSuccess) {
+            // Asked again when the room is entered next.
+            JLOG_WARN("xmpp: the room {}'s archive did not tell its newest item ({})", roomId, code);
+            return;
+        }
+        // A live message that came meanwhile placed this client already, as
+        // far on or further; no item: the archive is empty so far.
+        if (!it->second.archivePlace)
+            it->second.archivePlace = *newest;
+    });
 }
 
 void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
@@ -436,7 +482,7 @@ void XmppSession::roomPresence(Room &room, const QXmppPresence &presence)
     if (known)
         next = it->second;
     else
-        next.enterTime = QDateTime::currentMSecsSinceEpoch();
+        next.enterTime = nowMs();
     // Only the real JID the room reports names the account; nicks are chosen
     // by the occupants themselves.
     if (!item.jid().isEmpty())
@@ -510,9 +556,12 @@ void XmppSession::roomMessage(Room &room, const QXmppMessage &message)
     if (message.stamp().isValid())
         return; // history replayed at the join, not a live message
     // Where this client is in the room's archive (the room stamps what it
-    // archives), for reading back what it misses during a lost link.
-    if (!message.stanzaId().isEmpty() && message.stanzaIdBy().compare(room.jid, Qt::CaseInsensitive) == 0)
-        room.lastArchiveId = message.stanzaId();
+    // archives), for reading back what it misses during a lost link. A
+    // read-back owed or on its way moves the place itself: a live message
+    // then may come before what the read-back still brings.
+    if (!message.stanzaId().isEmpty() && message.stanzaIdBy().compare(room.jid, Qt::CaseInsensitive) == 0 &&
+        !room.readBackOwed && !room.readBack)
+        room.archivePlace = message.stanzaId();
     // Subjects come through roomSubject; any other message without a body
     // (a chat-state notice, a receipt) says nothing to the room.
     if (ours.isNull() && message.body().isEmpty())
@@ -571,10 +620,10 @@ bool XmppSession::toRoomMessage(const Room &room, const QXmppMessage &message, c
     return true;
 }
 
-void XmppSession::readMissedRoomMessages(int64_t roomId, std::shared_ptr<ForwardArchiveRead> read, int64_t sinceMs)
+void XmppSession::readMissedRoomMessages(int64_t roomId, std::shared_ptr<ForwardArchiveRead> read)
 {
     auto it = m_rooms.find(roomId);
-    if (it == m_rooms.end() || !it->second.reported)
+    if (it == m_rooms.end() || !it->second.reported || it->second.readBack != read)
         return;
     const QString queryId = QXmppUtils::generateStanzaUuid();
     auto itemIds = std::make_shared<std::vector<QString>>();
@@ -588,13 +637,17 @@ void XmppSession::readMissedRoomMessages(int64_t roomId, std::shared_ptr<Forward
     xmpp_stanza::PayloadIq iq;
     iq.setType(QXmppIq::Set);
     iq.setTo(it->second.jid);
+    // Without a place: from the archive's start, which was empty when the
+    // room was entered.
     const QString &afterId = read->after();
-    const QString start =
-        afterId.isEmpty() ? QXmppUtils::datetimeToString(QDateTime::fromMSecsSinceEpoch(sinceMs, Qt::UTC)) : QString();
-    iq.payload = xmpp_stanza::archiveQuery(queryId, {{QStringLiteral("start"), start}}, ForwardArchiveRead::kPageSize,
+    iq.payload = xmpp_stanza::archiveQuery(queryId, {}, ForwardArchiveRead::kPageSize,
                                            afterId.isEmpty() ? QString() : QStringLiteral("after"), afterId);
-    m_iqs->send(iq, [this, queryId, roomId, read, itemIds, sinceMs](const QDomElement &answer) {
+    m_iqs->send(iq, [this, queryId, roomId, read, itemIds](const QDomElement &answer) {
         m_iqs->forgetArchive(queryId);
+        auto it = m_rooms.find(roomId);
+        if (it == m_rooms.end() || it->second.readBack != read)
+            return; // left, or entered anew
+        Room &room = it->second;
         const int code = xmpp_stanza::answerCode(answer);
         if (code == nim::kNIMResSuccess) {
             for (const QString &id : *itemIds)
@@ -604,10 +657,17 @@ void XmppSession::readMissedRoomMessages(int64_t roomId, std::shared_ptr<Forward
         const QString last =
             fin.firstChildElement(QStringLiteral("set")).firstChildElement(QStringLiteral("last")).text();
         const bool complete = fin.isNull() || fin.attribute(QStringLiteral("complete")) == QLatin1String("true");
-        switch (read->pageAnswered(code, m_client->isAuthenticated(), last, complete)) {
+        const ForwardArchiveRead::Step step = read->pageAnswered(code, m_client->isAuthenticated(), last, complete);
+        // The page read is where this client stands now, also for a read
+        // that a lost link cuts short.
+        if (!read->after().isEmpty())
+            room.archivePlace = read->after();
+        if (step != ForwardArchiveRead::Step::NextPage && step != ForwardArchiveRead::Step::SamePageAgain)
+            room.readBack.reset();
+        switch (step) {
         case ForwardArchiveRead::Step::NextPage:
         case ForwardArchiveRead::Step::SamePageAgain:
-            return readMissedRoomMessages(roomId, read, sinceMs);
+            return readMissedRoomMessages(roomId, read);
         case ForwardArchiveRead::Step::Stopped:
             JLOG_WARN("xmpp: the room {}'s archive pages went on without bringing anything new (or past {} pages); "
                       "its read-back ends after {} pages",
@@ -683,7 +743,7 @@ void XmppSession::sendRoomMessage(const nim_api::ChatRoomSendArgs &args)
     nim_json::chatRoomMessageFromJson(args.msg_json, message);
     message.room_id_ = args.room_id;
     message.from_id_ = m_account;
-    message.timetag_ = QDateTime::currentMSecsSinceEpoch();
+    message.timetag_ = nowMs();
     auto it = m_rooms.find(args.room_id);
     if (it == m_rooms.end() || !it->second.reported || !m_client->isAuthenticated()) {
         fire("nim_chatroom_reg_send_msg_ack_cb", nim_api::SendAckResult{args.room_id, 415, message});

@@ -181,10 +181,18 @@ private:
         QString subject, name;
         std::map<QString, Occupant> occupants; // by nick
         std::map<std::string, nim_chatroom::ChatRoomMessage> unacked;
-        // When the link to the entered room was lost (ms since the epoch);
-        // 0 when it was not. Kept until the room is entered again.
-        int64_t linkLostMs = 0;
-        QString lastArchiveId; // the room's archive id of the last message seen
+        uint64_t stay = 0; // numbers the entries the caller made, to tell a stale answer
+        // The link to the entered room was lost: what the room said
+        // meanwhile is read back once it is entered again.
+        bool readBackOwed = false;
+        // Where this client stands in the room's archive, which is where a
+        // read-back begins: after this item (the last one a live message or
+        // a read-back brought, or the newest at the entry), or, when empty,
+        // at the archive's start (it was empty at the entry). Unknown until
+        // the room's archive has told. Only the archive places its items:
+        // this machine's clock may be minutes off the server's.
+        std::optional<QString> archivePlace;
+        std::shared_ptr<ForwardArchiveRead> readBack; // the read-back on its way
         RecentMessageIds delivered;
     };
     struct Session
@@ -269,9 +277,12 @@ private:
     bool toRoomMessage(const Room &room, const QXmppMessage &message, const QString &account,
                        nim_chatroom::ChatRoomMessage &received) const;
     // After a lost link: the messages the room archived after the read's
-    // start (when it has none: from `sinceMs` on), page by page within the
-    // read's bound, each delivered unless it was already.
-    void readMissedRoomMessages(int64_t roomId, std::shared_ptr<ForwardArchiveRead> read, int64_t sinceMs);
+    // start, page by page within the read's bound, each delivered unless it
+    // was already.
+    void readMissedRoomMessages(int64_t roomId, std::shared_ptr<ForwardArchiveRead> read);
+    // Asks the room's archive for its newest item, where this client stands
+    // in it until a message says otherwise.
+    void askArchivePlace(Room &room);
     void archivedRoomMessage(int64_t roomId, const QDomElement &forwarded);
     void roomSubject(const QString &from, const QString &subject);
     // Answers our message with this client id, when it waits for an answer.
@@ -284,6 +295,9 @@ private:
     void updateRoomInfo(const nim_api::UpdateRoomInfoArgs &args, const Reply &reply);
     void roomsLinkLost();
     Room *roomByJid(const QString &bareJid);
+    // This machine's clock (ms since the epoch), for what only the client
+    // itself stamps.
+    int64_t nowMs() const;
     nim_chatroom::ChatRoomInfo roomInfo(const Room &room) const;
     nim_chatroom::ChatRoomMemberInfo memberInfo(const Room &room, const QString &nick, const Occupant &o) const;
     // A member notice, delivered as a notification message; `actor` is the
@@ -516,6 +530,7 @@ private:
     LoginList m_sessionList{"recent sessions", &XmppSession::answerSessions};
 
     std::map<int64_t, Room> m_rooms;
+    uint64_t m_roomStays = 0;
     std::map<std::string, Session> m_sessions;
     // The received messages the sign-in counted unread from the archive,
     // which may still come live.

@@ -222,6 +222,8 @@ private slots:
 
         const size_t losses = student.count(kDisconnected);
         const size_t entries = student.count(kEntered);
+        // The room's archive was asked at the entry where he stands in it.
+        const int readsBefore = roomReads(server, QStringLiteral("stucklast1"));
         relay.cut();
         QVERIFY(student.waitEvent<nim_api::NoResult>(kDisconnected, losses,
                                                      [](const nim_api::NoResult &) { return true; }));
@@ -230,12 +232,12 @@ private slots:
         QVERIFY(student.waitEvent<nim_api::EnterResult>(kEntered, entries, [](const nim_api::EnterResult &r) {
             return r.step == nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver && r.error_code == 200;
         }));
-        QVERIFY2(
-            QTest::qWaitFor([&] { return roomReads(server, QStringLiteral("stucklast1")) > 0; }, lumo_test::kWaitMs),
-            "the room's archive was not read back");
+        QVERIFY2(QTest::qWaitFor([&] { return roomReads(server, QStringLiteral("stucklast1")) > readsBefore; },
+                                 lumo_test::kWaitMs),
+                 "the room's archive was not read back");
         // A read that goes on asks page after page meanwhile.
         QTest::qWait(2000);
-        QCOMPARE(roomReads(server, QStringLiteral("stucklast1")), 1);
+        QCOMPARE(roomReads(server, QStringLiteral("stucklast1")), readsBefore + 1);
         say(teacher, "after");
         QVERIFY(heard(student, "after"));
     }

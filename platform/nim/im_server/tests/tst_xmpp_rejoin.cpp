@@ -1,7 +1,9 @@
 // A student whose link drops while the class goes on: once back in the room
 // it gets what the room said meanwhile, and every message exactly once.
-// Against a private Prosody that is restarted under the clients.
+// Against a private Prosody that is restarted under the clients, or whose
+// link to the student alone is cut.
 
+#include "link_relay.h"
 #include "xmpp_peer.h"
 
 #include <nim/nim_json.h>
@@ -16,6 +18,9 @@ const std::string kPassword = "pw";
 const char *kReceived = "nim_chatroom_reg_receive_msg_cb";
 const char *kEntered = "nim_chatroom_reg_enter_cb";
 const char *kDisconnected = "nim_client_reg_disconnect_cb";
+// How a message reached the student.
+const QString kLive = QStringLiteral("live");
+const QString kReadBack = QStringLiteral("read back");
 
 bool isEntered(const nim_api::EnterResult &r)
 {
@@ -55,6 +60,15 @@ class TstXmppRejoin : public QObject
     static bool reentered(const Peer &peer, size_t from, int timeoutMs = lumo_test::kWaitMs)
     {
         return peer.waitEvent<nim_api::EnterResult>(kEntered, from, isEntered, timeoutMs);
+    }
+    // How the student got `text`: kLive, kReadBack, or empty (not yet).
+    static QString howReceived(const Peer &peer, const std::string &text)
+    {
+        for (const auto &r : peer.events<nim_api::ReceiveMsgResult>(kReceived)) {
+            if (r.message.msg_attach_ == text)
+                return r.message.read_back_ ? kReadBack : kLive;
+        }
+        return QString();
     }
 
 private slots:
@@ -118,6 +132,74 @@ private slots:
             if (r.message.msg_type_ == nim_chatroom::kNIMChatRoomMsgTypeText)
                 QCOMPARE(QString::fromStdString(r.message.from_id_), QStringLiteral("teacher"));
         }
+    }
+
+    void linesOfTheLossReadBackWhateverHisClock_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<int>("skewMinutes");  // his clock against the server's
+        QTest::addColumn<bool>("spokeBefore"); // the room had lines before his entry
+        QTest::newRow("his clock 3 minutes ahead, a quiet room") << qint64(4011) << 3 << false;
+        QTest::newRow("his clock 3 minutes ahead, the room spoke before") << qint64(4012) << 3 << true;
+        QTest::newRow("his clock 3 minutes behind, the room spoke before") << qint64(4013) << -3 << true;
+    }
+
+    // No live line reaches him in his stay before his link alone is lost:
+    // what the room said while he was away is read back from the room's own
+    // place in its archive, and nothing said before he came in is shown.
+    void linesOfTheLossReadBackWhateverHisClock()
+    {
+        QFETCH(qint64, room);
+        QFETCH(int, skewMinutes);
+        QFETCH(bool, spokeBefore);
+        QVERIFY(server.makeRoom(room, QStringLiteral("teacher")));
+        const auto sayIn = [room](Peer &peer, const std::string &text) {
+            nim_chatroom::ChatRoomMessage m;
+            m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeText;
+            m.client_msg_id_ = "cid-" + text;
+            m.msg_attach_ = text;
+            peer.call<nim_api::ChatRoomSendArgs, nim_api::NoResult>(
+                "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{room, nim_json::chatRoomMessageToJson(m)});
+        };
+
+        Peer teacher(server.settings());
+        QVERIFY(teacher.login("teacher", kPassword) && teacher.enter(room));
+        if (spokeBefore) {
+            sayIn(teacher, "before-his-entry");
+            QVERIFY(acknowledged(teacher, "before-his-entry"));
+        }
+        LinkRelay relay(server.clientPort());
+        QVERIFY(relay.port() != 0);
+        nim_backend::XmppSettings his = server.settings();
+        his.port = relay.port();
+        his.clockSkewMs = qint64(skewMinutes) * 60 * 1000;
+        Peer student(his);
+        QVERIFY(student.login("student", kPassword) && student.enter(room));
+
+        const size_t entries = student.count(kEntered);
+        const size_t losses = student.count(kDisconnected);
+        relay.refuse(true);
+        relay.cut();
+        QVERIFY(student.waitEvent<nim_api::NoResult>(kDisconnected, losses, [](const auto &) { return true; }));
+        for (const char *text : {"during-1", "during-2"}) {
+            sayIn(teacher, text);
+            QVERIFY(acknowledged(teacher, text));
+        }
+        relay.refuse(false);
+        QVERIFY(reentered(student, entries, 4 * lumo_test::kWaitMs));
+        sayIn(teacher, "after");
+        QVERIFY(acknowledged(teacher, "after"));
+        LUMO_WAIT_COMPARE(howReceived(student, "after"), kLive, lumo_test::kWaitMs);
+        // What the room said during the loss is history, not news.
+        for (const char *text : {"during-1", "during-2"})
+            LUMO_WAIT_COMPARE(howReceived(student, text), kReadBack, lumo_test::kWaitMs);
+        // A last live line: anything read back comes before it.
+        sayIn(teacher, "last");
+        QVERIFY(acknowledged(teacher, "last"));
+        LUMO_WAIT_COMPARE(howReceived(student, "last"), kLive, lumo_test::kWaitMs);
+        for (const char *text : {"during-1", "during-2", "after", "last"})
+            QCOMPARE(timesReceived(student, text), 1);
+        QCOMPARE(howReceived(student, "before-his-entry"), QString());
     }
 
     void cleanupTestCase() { server.stop(); }

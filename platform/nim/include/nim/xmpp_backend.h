@@ -59,8 +59,9 @@
 //     that the room does not know as an occupant with a real JID of our
 //     domain is dropped. After a lost link, once the room is entered again,
 //     what the room archived after the last message this client saw (MAM on
-//     the room, paged) is delivered, each message once; the sender is the
-//     real JID the room archived with it.
+//     the room, paged; without one, after the archive's newest item when
+//     the room was entered) is delivered, each message once, marked read
+//     back; the sender is the real JID the room archived with it.
 //   - Room info: name from the room's disco identity, announcement from the
 //     subject, creator from the owner affiliation; update-room-info sets the
 //     subject (only owners and admins may). Member attributes: administer =
@@ -134,6 +135,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 namespace nim_backend {
@@ -161,6 +163,10 @@ struct NIM_BACKEND_EXPORT XmppSettings
     // A read of the own archive that decides whether an own message is sent
     // again asks a refused page again after this delay, doubled each time.
     int archiveRetryDelayMs = 500;
+    // How far this machine's clock runs off the servers' (ms). Zero in use;
+    // tests set it, since a student's clock may be minutes off and nothing
+    // the servers hold may be placed by it.
+    int64_t clockSkewMs = 0;
     // The SQLite file where the backend keeps, per account, what the student
     // must find again after a restart: the own messages whose send failed and
     // the last message read in each conversation. Empty: kept in memory only.
