@@ -8,6 +8,7 @@
 #include "link_relay.h"
 #include "xmpp_peer.h"
 
+#include <test_support/file_modes_hold.h>
 #include <test_support/log_capture.h>
 #include <test_support/wait_for.h>
 
@@ -21,8 +22,6 @@
 #include <QTemporaryDir>
 #include <QXmppLogger.h>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +35,7 @@
 #include <string>
 
 using namespace xmpp_test;
+using lumo_test::FileModesHold;
 
 namespace {
 
@@ -191,35 +191,6 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<nim::SessionData> m_changes;
-};
-
-// Root writes a read-only file all the same. While one of these lives, the
-// calling thread, and the threads it starts (a backend's among them), are
-// held to the files' modes as any user is.
-class FileModesHold
-{
-public:
-    FileModesHold()
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (syscall(SYS_capget, &header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_lowered = syscall(SYS_capset, &header, lowered) == 0;
-    }
-    ~FileModesHold()
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (m_lowered)
-            syscall(SYS_capset, &header, m_saved);
-    }
-    FileModesHold(const FileModesHold &) = delete;
-    FileModesHold &operator=(const FileModesHold &) = delete;
-
-private:
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_lowered = false;
 };
 
 // A small disk of its own (a 256 KiB memory file system: room for what a
