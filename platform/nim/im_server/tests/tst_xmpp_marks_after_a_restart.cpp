@@ -6,6 +6,7 @@
 // sending until its answer comes; what he has not read stays counted unread.
 
 #include "link_relay.h"
+#include "received_talk.h"
 #include "xmpp_peer.h"
 
 #include <test_support/file_modes_hold.h>
@@ -111,23 +112,6 @@ bool caughtUp(Peer &peer)
 bool answered(const Peer &peer, const std::string &clientId, nim::NIMResCode code)
 {
     return QTest::qWaitFor([&] { return ackOf(peer, clientId) == code; }, lumo_test::kWaitMs);
-}
-
-// The newest page of the conversation with `partner`, as a view that opens
-// asks for it: "<text>" for each message, newest first, with "!" after one
-// marked failed.
-QString openingPage(Peer &student, const std::string &partner, int limit = 20)
-{
-    nim_api::MsgLogQueryResult page;
-    if (!student.callAndWait("nim_msglog_query_msg_async",
-                             nim_api::MsgLogQueryArgs{partner, nim::kNIMSessionTypeP2P, limit, 0}, page))
-        return QStringLiteral("(no answer)");
-    QStringList texts;
-    for (const nim::IMMessage &m : page.result.msglogs_)
-        texts << (m.type_ == nim::kNIMMessageTypeImage ? QStringLiteral("[picture]")
-                                                       : QString::fromStdString(m.content_)) +
-                     (m.status_ == nim::kNIMMsgLogStatusSendFailed ? QStringLiteral("!") : QString());
-    return texts.join(QLatin1Char(' '));
 }
 
 std::optional<nim::SessionData> sessionWith(Peer &student, const std::string &partner)
@@ -365,7 +349,7 @@ private slots:
         QVERIFY(signInListCame(*student));
         sendText(mate, studentAccount, "m0");
         QVERIFY(received(*student, "m0"));
-        QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("m0"));
+        QCOMPARE(openingPageText(*student, mateAccount), QStringLiteral("m0"));
         sendText(*student, mateAccount, "s0");
         QVERIFY(answered(*student, "s0", nim::kNIMResSuccess));
 
@@ -403,9 +387,9 @@ private slots:
                 QVERIFY(*ackOf(*student, "F1") != nim::kNIMResSuccess);
             }
         }
-        QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("F1! s0 m0"));
+        QCOMPARE(openingPageText(*student, mateAccount), QStringLiteral("F1! s0 m0"));
         // A page below the cap takes the failed message as one of its rows.
-        QCOMPARE(openingPage(*student, mateAccount, 2), QStringLiteral("F1! s0"));
+        QCOMPARE(openingPageText(*student, mateAccount, 2), QStringLiteral("F1! s0"));
         std::optional<nim::SessionData> row = sessionWith(*student, mateAccount);
         QVERIFY(row);
         QCOMPARE(QString::fromStdString(row->msg_content_), QStringLiteral("F1"));
@@ -416,7 +400,7 @@ private slots:
         QVERIFY(answered(*student, "F1", nim::kNIMResSuccess));
         student = std::make_unique<Peer>(studentSettings(server, records));
         QVERIFY(student->login(studentAccount, kPassword));
-        QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("F1 s0 m0"));
+        QCOMPARE(openingPageText(*student, mateAccount), QStringLiteral("F1 s0 m0"));
         row = sessionWith(*student, mateAccount);
         QVERIFY(row);
         QCOMPARE(QString::fromStdString(row->msg_content_), QStringLiteral("F1"));
@@ -630,7 +614,7 @@ private slots:
                                                                                 nim_api::NoArgs());
             QVERIFY(student.waitEvent<nim::LoginRes>(
                 kRelogin, relogins, [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; }));
-            QCOMPARE(openingPage(student, mateAccount), QStringLiteral("F1! s0 ") + page);
+            QCOMPARE(openingPageText(student, mateAccount), QStringLiteral("F1! s0 ") + page);
             std::optional<nim::SessionData> row = sessionWith(student, mateAccount);
             QVERIFY(row);
             QCOMPARE(QString::fromStdString(row->msg_content_), QStringLiteral("F1"));
@@ -652,7 +636,7 @@ private slots:
         Peer again(settings());
         QVERIFY(again.login(studentAccount, kPassword));
         QCOMPARE(unreadWith(again, mateAccount), unread);
-        QCOMPARE(openingPage(again, mateAccount),
+        QCOMPARE(openingPageText(again, mateAccount),
                  (keptAcrossARestart ? QStringLiteral("F1! s0 ") : QStringLiteral("s0 ")) + page);
     }
 
@@ -726,7 +710,7 @@ private slots:
         QVERIFY(student->login(studentAccount, kPassword));
 
         const QString shown = reachesServer ? QStringLiteral("S s0 m0") : QStringLiteral("S! s0 m0");
-        QCOMPARE(openingPage(*student, mateAccount), shown);
+        QCOMPARE(openingPageText(*student, mateAccount), shown);
         const nim::NIMMsgLogStatus mark = reachesServer ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusSendFailed;
         auto rowMark = [&] {
             const std::optional<nim::SessionData> row = sessionWith(*student, mateAccount);
@@ -740,7 +724,7 @@ private slots:
         sendText(*student, mateAccount, "after");
         QVERIFY(received(mate, "after"));
         QCOMPARE(receivedCount(mate, "S"), 1);
-        QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("after S s0 m0"));
+        QCOMPARE(openingPageText(*student, mateAccount), QStringLiteral("after S s0 m0"));
     }
 
     void aSendIsKeptWhenTheProcessIsKilled_data()
@@ -808,7 +792,7 @@ private slots:
         Peer student(studentSettings(server, records));
         QVERIFY(student.login(studentAccount, kPassword));
         const QString shown = QString::fromStdString(picture ? "[picture]" : clientId);
-        QCOMPARE(openingPage(student, mateAccount), reachesServer ? shown : shown + QLatin1Char('!'));
+        QCOMPARE(openingPageText(student, mateAccount), reachesServer ? shown : shown + QLatin1Char('!'));
         const nim::NIMMsgLogStatus mark = reachesServer ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusSendFailed;
         auto rowMark = [&] {
             const std::optional<nim::SessionData> row = sessionWith(student, mateAccount);
@@ -837,7 +821,7 @@ private slots:
         sendText(student, mateAccount, "after");
         QVERIFY(received(mate, "after"));
         QCOMPARE(receivedCount(mate, clientId), 1);
-        QCOMPARE(openingPage(student, mateAccount), QStringLiteral("after ") + shown);
+        QCOMPARE(openingPageText(student, mateAccount), QStringLiteral("after ") + shown);
     }
 
     void cleanupTestCase() { server.stop(); }
