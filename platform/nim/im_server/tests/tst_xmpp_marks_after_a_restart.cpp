@@ -226,14 +226,7 @@ nim::IMMessage pictureMessage(const std::string &to, const std::string &clientId
     nim::IMImage image;
     image.display_name_ = QFileInfo(path).fileName().toStdString();
     image.file_extension_ = "png";
-    nim::IMMessage message;
-    message.receiver_accid_ = to;
-    message.session_type_ = nim::kNIMSessionTypeP2P;
-    message.type_ = nim::kNIMMessageTypeImage;
-    message.client_msg_id_ = clientId;
-    message.attach_ = nim_json::imageToJson(image);
-    message.local_res_path_ = path.toStdString();
-    return message;
+    return imageMessage(to, clientId, path, image);
 }
 
 // What a child process of this program does when the environment names it
