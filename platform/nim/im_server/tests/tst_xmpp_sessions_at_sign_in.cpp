@@ -159,6 +159,64 @@ class TstXmppSessionsAtSignIn : public QObject
 
     ProsodyServer server;
 
+    static std::vector<std::string> eightPartners(const std::string &prefix)
+    {
+        std::vector<std::string> partners;
+        for (int i = 0; i < 8; ++i)
+            partners.push_back(prefix + std::to_string(i));
+        return partners;
+    }
+
+    bool addAccounts(const std::string &student, const std::string &chatty, const std::vector<std::string> &partners)
+    {
+        QStringList accounts{QString::fromStdString(student), QString::fromStdString(chatty)};
+        for (const std::string &partner : partners)
+            accounts << QString::fromStdString(partner);
+        return server.addUsers(accounts, QString::fromStdString(kPassword));
+    }
+
+    // The student signs in on `records`, reads what each of `partners` wrote
+    // him ("<partner>-0"), then a long talk with `chatty` ("c0" to "c59"),
+    // and signs out. The partners stay signed in where `staying` keeps them;
+    // else each signs out once he read it. Empty when so, else what failed.
+    QString readEveryoneThenSignOut(const std::string &studentAccount, const std::string &chatty,
+                                    const std::vector<std::string> &partners, const QTemporaryDir &records,
+                                    std::vector<std::unique_ptr<Peer>> *staying = nullptr)
+    {
+        Peer student(studentSettings(server, records));
+        if (!student.login(studentAccount, kPassword))
+            return QStringLiteral("the student did not sign in");
+        for (const std::string &partner : partners) {
+            auto mate = std::make_unique<Peer>(server.settings());
+            if (!mate->login(partner, kPassword))
+                return QStringLiteral("%1 did not sign in").arg(QString::fromStdString(partner));
+            sendText(*mate, studentAccount, partner + "-0");
+            if (!received(student, partner + "-0"))
+                return QStringLiteral("%1's text did not come").arg(QString::fromStdString(partner));
+            if (!readConversation(student, partner))
+                return QStringLiteral("the talk with %1 was not read").arg(QString::fromStdString(partner));
+            if (staying)
+                staying->push_back(std::move(mate));
+        }
+        {
+            Peer chattyPeer(server.settings());
+            if (!chattyPeer.login(chatty, kPassword))
+                return QStringLiteral("the chatty partner did not sign in");
+            for (int i = 0; i < 60; ++i)
+                sendText(chattyPeer, studentAccount, "c" + std::to_string(i));
+            if (!sendsTaken(chattyPeer, 60))
+                return QStringLiteral("the server did not take the long talk");
+            if (!received(student, "c59"))
+                return QStringLiteral("the long talk did not come");
+        }
+        if (!readConversation(student, chatty))
+            return QStringLiteral("the long talk was not read");
+        nim_api::LogoutResult out;
+        if (!student.callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out))
+            return QStringLiteral("the student did not sign out");
+        return QString();
+    }
+
 private slots:
     void initTestCase() { QVERIFY(server.start()); }
 
@@ -273,38 +331,14 @@ private slots:
     {
         const std::string studentAccount = "studentd";
         const std::string chatty = "chattyd";
-        std::vector<std::string> partners;
-        QStringList accounts{QString::fromStdString(studentAccount), QString::fromStdString(chatty)};
-        for (int i = 0; i < 8; ++i) {
-            partners.push_back("mated" + std::to_string(i));
-            accounts << QString::fromStdString(partners.back());
-        }
-        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+        const std::vector<std::string> partners = eightPartners("mated");
+        QVERIFY(addAccounts(studentAccount, chatty, partners));
         QTemporaryDir records;
         QVERIFY(records.isValid());
 
-        auto student = std::make_unique<Peer>(studentSettings(server, records));
-        QVERIFY(student->login(studentAccount, kPassword));
         std::vector<std::unique_ptr<Peer>> mates;
-        for (const std::string &partner : partners) {
-            mates.push_back(std::make_unique<Peer>(server.settings()));
-            QVERIFY(mates.back()->login(partner, kPassword));
-            sendText(*mates.back(), studentAccount, partner + "-0");
-            QVERIFY(received(*student, partner + "-0"));
-            QVERIFY(readConversation(*student, partner));
-        }
-        {
-            Peer chattyPeer(server.settings());
-            QVERIFY(chattyPeer.login(chatty, kPassword));
-            for (int i = 0; i < 60; ++i)
-                sendText(chattyPeer, studentAccount, "c" + std::to_string(i));
-            QVERIFY(sendsTaken(chattyPeer, 60));
-            QVERIFY(received(*student, "c59"));
-        }
-        QVERIFY(readConversation(*student, chatty));
-        nim_api::LogoutResult out;
-        QVERIFY(student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out));
-        student.reset();
+        const QString read = readEveryoneThenSignOut(studentAccount, chatty, partners, records, &mates);
+        QVERIFY2(read.isEmpty(), qPrintable(read));
         sendText(*mates.front(), studentAccount, partners.front() + "-1");
         QVERIFY(sendsTaken(*mates.front(), 2));
 
@@ -314,9 +348,10 @@ private slots:
             expected += QStringLiteral(", ") + QString::fromStdString(partner) + (wrote ? ": 1 " : ": 0 ") +
                         QString::fromStdString(partner + (wrote ? "-1" : "-0"));
         }
+        nim_api::LogoutResult out;
         for (int signIn = 0; signIn < 2; ++signIn) {
             ConversationReads reads;
-            student = std::make_unique<Peer>(studentSettings(server, records));
+            auto student = std::make_unique<Peer>(studentSettings(server, records));
             QVERIFY(student->login(studentAccount, kPassword));
             nim_api::SessionListResult list;
             QVERIFY(student->callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), list));
@@ -336,36 +371,12 @@ private slots:
     {
         const std::string studentAccount = "studente";
         const std::string chatty = "chattye";
-        std::vector<std::string> partners;
-        QStringList accounts{QString::fromStdString(studentAccount), QString::fromStdString(chatty)};
-        for (int i = 0; i < 8; ++i) {
-            partners.push_back("matee" + std::to_string(i));
-            accounts << QString::fromStdString(partners.back());
-        }
-        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+        const std::vector<std::string> partners = eightPartners("matee");
+        QVERIFY(addAccounts(studentAccount, chatty, partners));
         QTemporaryDir records;
         QVERIFY(records.isValid());
-        auto student = std::make_unique<Peer>(studentSettings(server, records));
-        QVERIFY(student->login(studentAccount, kPassword));
-        for (const std::string &partner : partners) {
-            Peer mate(server.settings());
-            QVERIFY(mate.login(partner, kPassword));
-            sendText(mate, studentAccount, partner + "-0");
-            QVERIFY(received(*student, partner + "-0"));
-            QVERIFY(readConversation(*student, partner));
-        }
-        {
-            Peer chattyPeer(server.settings());
-            QVERIFY(chattyPeer.login(chatty, kPassword));
-            for (int i = 0; i < 60; ++i)
-                sendText(chattyPeer, studentAccount, "c" + std::to_string(i));
-            QVERIFY(sendsTaken(chattyPeer, 60));
-            QVERIFY(received(*student, "c59"));
-        }
-        QVERIFY(readConversation(*student, chatty));
-        nim_api::LogoutResult out;
-        QVERIFY(student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out));
-        student.reset();
+        const QString read = readEveryoneThenSignOut(studentAccount, chatty, partners, records);
+        QVERIFY2(read.isEmpty(), qPrintable(read));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-client"));
             db.setDatabaseName(records.filePath(QStringLiteral("records.db")));
@@ -380,7 +391,7 @@ private slots:
             expected += QStringLiteral(", ") + QString::fromStdString(partner) + ": 0 " +
                         QString::fromStdString(partner + "-0");
         ConversationReadsAtOnce reads;
-        student = std::make_unique<Peer>(studentSettings(server, records));
+        auto student = std::make_unique<Peer>(studentSettings(server, records));
         QVERIFY(student->login(studentAccount, kPassword));
         nim_api::SessionListResult list;
         QVERIFY(student->callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), list));
