@@ -17,6 +17,7 @@
 #include <QXmppLogger.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,38 +56,46 @@ bool received(const Peer &peer, const std::string &clientId)
                                           [&](const nim::IMMessage &m) { return m.client_msg_id_ == clientId; });
 }
 
+// While it lives, hands `seen` each stanza a client of this process sends or
+// reads, on that client's own thread.
+class StanzaWatch
+{
+public:
+    explicit StanzaWatch(std::function<void(QXmppLogger::MessageType, const QString &)> seen)
+    {
+        QXmppLogger *logger = QXmppLogger::getLogger();
+        m_type = logger->loggingType();
+        logger->setLoggingType(QXmppLogger::SignalLogging);
+        m_connection = QObject::connect(logger, &QXmppLogger::message, logger, std::move(seen), Qt::DirectConnection);
+    }
+    ~StanzaWatch()
+    {
+        QObject::disconnect(m_connection);
+        QXmppLogger::getLogger()->setLoggingType(m_type);
+    }
+    StanzaWatch(const StanzaWatch &) = delete;
+    StanzaWatch &operator=(const StanzaWatch &) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
+    QXmppLogger::LoggingType m_type;
+};
+
 // Counts the archive queries for one conversation that go out from any
 // client of this process while it lives.
 class ConversationReads
 {
 public:
-    ConversationReads()
-    {
-        QXmppLogger *logger = QXmppLogger::getLogger();
-        m_type = logger->loggingType();
-        logger->setLoggingType(QXmppLogger::SignalLogging);
-        m_connection = QObject::connect(
-            logger, &QXmppLogger::message, logger,
-            [this](QXmppLogger::MessageType type, const QString &text) {
-                if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
-                    text.contains(QLatin1String("var=\"with\"")))
-                    ++m_count;
-            },
-            Qt::DirectConnection);
-    }
-    ~ConversationReads()
-    {
-        QObject::disconnect(m_connection);
-        QXmppLogger::getLogger()->setLoggingType(m_type);
-    }
-    ConversationReads(const ConversationReads &) = delete;
-    ConversationReads &operator=(const ConversationReads &) = delete;
     int count() const { return m_count; }
 
 private:
-    QMetaObject::Connection m_connection;
-    QXmppLogger::LoggingType m_type;
     std::atomic<int> m_count{0};
+    // Last: it stops watching before what it counts into goes.
+    StanzaWatch m_watch{[this](QXmppLogger::MessageType type, const QString &text) {
+        if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
+            text.contains(QLatin1String("var=\"with\"")))
+            ++m_count;
+    }};
 };
 
 // The most archive queries for one conversation that were on their way at
@@ -94,37 +103,6 @@ private:
 class ConversationReadsAtOnce
 {
 public:
-    ConversationReadsAtOnce()
-    {
-        QXmppLogger *logger = QXmppLogger::getLogger();
-        m_type = logger->loggingType();
-        logger->setLoggingType(QXmppLogger::SignalLogging);
-        m_connection = QObject::connect(
-            logger, &QXmppLogger::message, logger,
-            [this](QXmppLogger::MessageType type, const QString &text) {
-                // What is read from the stream may hold several stanzas.
-                static const QRegularExpression iqIds(QStringLiteral("<iq[^>]*\\bid=[\"']([^\"']+)[\"']"));
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
-                    text.contains(QLatin1String("var=\"with\""))) {
-                    const QRegularExpressionMatch id = iqIds.match(text);
-                    if (id.hasMatch())
-                        m_open.insert(id.captured(1));
-                    m_most = std::max(m_most, int(m_open.size()));
-                } else if (type == QXmppLogger::ReceivedMessage) {
-                    for (auto ids = iqIds.globalMatch(text); ids.hasNext();)
-                        m_open.remove(ids.next().captured(1));
-                }
-            },
-            Qt::DirectConnection);
-    }
-    ~ConversationReadsAtOnce()
-    {
-        QObject::disconnect(m_connection);
-        QXmppLogger::getLogger()->setLoggingType(m_type);
-    }
-    ConversationReadsAtOnce(const ConversationReadsAtOnce &) = delete;
-    ConversationReadsAtOnce &operator=(const ConversationReadsAtOnce &) = delete;
     int most() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -132,11 +110,24 @@ public:
     }
 
 private:
-    QMetaObject::Connection m_connection;
-    QXmppLogger::LoggingType m_type;
     mutable std::mutex m_mutex;
     QSet<QString> m_open;
     int m_most = 0;
+    StanzaWatch m_watch{[this](QXmppLogger::MessageType type, const QString &text) {
+        // What is read from the stream may hold several stanzas.
+        static const QRegularExpression iqIds(QStringLiteral("<iq[^>]*\\bid=[\"']([^\"']+)[\"']"));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
+            text.contains(QLatin1String("var=\"with\""))) {
+            const QRegularExpressionMatch id = iqIds.match(text);
+            if (id.hasMatch())
+                m_open.insert(id.captured(1));
+            m_most = std::max(m_most, int(m_open.size()));
+        } else if (type == QXmppLogger::ReceivedMessage) {
+            for (auto ids = iqIds.globalMatch(text); ids.hasNext();)
+                m_open.remove(ids.next().captured(1));
+        }
+    }};
 };
 
 // The session rows as "<partner>: <unread> <last message>", by partner.
