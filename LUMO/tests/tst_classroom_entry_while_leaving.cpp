@@ -58,6 +58,23 @@ void settle()
     }
 }
 
+// The link lost while he is in the class's room, then the IM login back by
+// itself; the IM service enters the room again next. Empty when so, else
+// what failed.
+QString linkLostAndLoggedInAgain()
+{
+    im().setClientLoginState(2);
+    if (!im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry))
+        return QStringLiteral("the room's lost link was not delivered");
+    if (!im().disconnect())
+        return QStringLiteral("the IM link's drop was not delivered");
+    settle();
+    if (!im().relogin(nim::kNIMResSuccess))
+        return QStringLiteral("the IM login back was not delivered");
+    settle();
+    return QString();
+}
+
 nim_chatroom::ChatRoomMessage teacherMessage(qint64 room, nim_chatroom::NIMChatRoomMsgType type,
                                              const std::string &body)
 {
@@ -384,12 +401,8 @@ private slots:
         QCOMPARE(chatInput()->toPlainText(), QString());
         QCOMPARE(chatLines().filter(text).size(), 1);
         // Entered again later (the link lost and back), nothing goes twice.
-        im().setClientLoginState(2);
-        QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry));
-        QVERIFY(im().disconnect());
-        settle();
-        QVERIFY(im().relogin(nim::kNIMResSuccess));
-        settle();
+        const QString back = linkLostAndLoggedInAgain();
+        QVERIFY2(back.isEmpty(), qPrintable(back));
         im().enterStep(chat_room_join::entered(kRoom, kMe));
         settle();
         QCOMPARE(textsSent().size(), 1);
@@ -405,12 +418,8 @@ private slots:
         QVERIFY(NetGate::waitForRequestsForTesting(lumo_test::kWaitMs));
         QCOMPARE(t->shell->requestsTo(kQueuePath), 1);
         // The link drops and the IM service enters the room again.
-        im().setClientLoginState(2);
-        QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry));
-        QVERIFY(im().disconnect());
-        settle();
-        QVERIFY(im().relogin(nim::kNIMResSuccess));
-        settle();
+        const QString back = linkLostAndLoggedInAgain();
+        QVERIFY2(back.isEmpty(), qPrintable(back));
         t->shell->api.clearRequests();
         im().enterStep(chat_room_join::entered(kRoom, kMe));
         settle();

@@ -41,6 +41,22 @@ nim_backend::TestBackend &im()
     return nim_backend::TestBackend::instance();
 }
 
+// The IM service's word that the student is in the class's room, which the
+// teacher opened.
+nim_api::EnterResult roomEntered()
+{
+    nim_api::EnterResult entered;
+    entered.room_id = kRoom;
+    entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
+    entered.error_code = 200;
+    entered.info.id_ = kRoom;
+    entered.info.creator_id_ = kCreator;
+    entered.info.ext_ = "{}";
+    entered.my_info.room_id_ = kRoom;
+    entered.my_info.account_id_ = kMe;
+    return entered;
+}
+
 enum Event { RaiseHand, Agree, End, Kick, Invite, Accept, Reject, Connect, MixFail, PushFail };
 
 void deliver(MainApapter &adapter, Event event, qint64 room, const std::string &accid)
@@ -291,16 +307,7 @@ class OnMicTest : public QObject
         bridge->ChatRoom_SetPrivilegedAccounts({kTeacher});
         bridge->ChatRoom_Enter(kRoom);
         QVERIFY(QTest::qWaitFor([] { return im().callCount("nim_chatroom_enter") > 0; }, lumo_test::kWaitMs));
-        nim_api::EnterResult entered;
-        entered.room_id = kRoom;
-        entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
-        entered.error_code = 200;
-        entered.info.id_ = kRoom;
-        entered.info.creator_id_ = kCreator;
-        entered.info.ext_ = "{}";
-        entered.my_info.room_id_ = kRoom;
-        entered.my_info.account_id_ = kMe;
-        QVERIFY(im().enterStep(entered));
+        QVERIFY(im().enterStep(roomEntered()));
         settle();
     }
 
@@ -313,16 +320,7 @@ class OnMicTest : public QObject
         QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionDeadAndRetry));
         settle();
         if (enteredAnew) {
-            nim_api::EnterResult entered;
-            entered.room_id = kRoom;
-            entered.step = nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver;
-            entered.error_code = 200;
-            entered.info.id_ = kRoom;
-            entered.info.creator_id_ = kCreator;
-            entered.info.ext_ = "{}";
-            entered.my_info.room_id_ = kRoom;
-            entered.my_info.account_id_ = kMe;
-            QVERIFY(im().enterStep(entered));
+            QVERIFY(im().enterStep(roomEntered()));
         } else {
             QVERIFY(im().linkCondition(kRoom, nim_chatroom::kNIMChatRoomLinkConditionAlive));
         }

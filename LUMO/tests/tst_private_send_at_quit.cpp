@@ -45,23 +45,6 @@ bool imCaughtUp()
     return lumo_test::waitFor([&] { return answered->load(); }, lumo_test::kWaitMs);
 }
 
-// The newest page of the conversation with `partner` as a view that opens
-// asks for it: each message's text ("[picture]" for a picture), newest
-// first, "!" after one marked failed.
-QString openingPage(Peer &student, const QString &partner)
-{
-    nim_api::MsgLogQueryResult page;
-    if (!student.callAndWait("nim_msglog_query_msg_async",
-                             nim_api::MsgLogQueryArgs{partner.toStdString(), nim::kNIMSessionTypeP2P, 20, 0}, page))
-        return QStringLiteral("(no answer)");
-    QStringList texts;
-    for (const nim::IMMessage &m : page.result.msglogs_)
-        texts << (m.type_ == nim::kNIMMessageTypeImage ? QStringLiteral("[picture]")
-                                                       : QString::fromStdString(m.content_)) +
-                     (m.status_ == nim::kNIMMsgLogStatusSendFailed ? QStringLiteral("!") : QString());
-    return texts.join(QLatin1Char(' '));
-}
-
 int rowStatus(Peer &student, const QString &partner)
 {
     nim_api::SessionListResult sessions;
@@ -72,14 +55,6 @@ int rowStatus(Peer &student, const QString &partner)
             return int(s.msg_status_);
     }
     return -1;
-}
-
-int timesReceived(const Peer &mate, const std::string &clientId)
-{
-    int n = 0;
-    for (const auto &m : mate.events<nim::IMMessage>("nim_talk_reg_receive_cb"))
-        n += m.client_msg_id_ == clientId;
-    return n;
 }
 
 } // namespace
@@ -186,7 +161,7 @@ private slots:
         Peer again(next);
         QVERIFY(again.login(student.toStdString(), kPassword.toStdString()));
         const QString shown = picture ? QStringLiteral("[picture]") : QStringLiteral("S");
-        QCOMPARE(openingPage(again, mate), shown + QStringLiteral("! s0 m0"));
+        QCOMPARE(openingPageText(again, mate.toStdString()), shown + QStringLiteral("! s0 m0"));
         LUMO_WAIT_COMPARE(rowStatus(again, mate), int(nim::kNIMMsgLogStatusSendFailed), lumo_test::kWaitMs);
 
         // One resend from there: the partner has it once.

@@ -250,6 +250,17 @@ YBClassRoomHelp::ChatRoomMsgStruct row(int type, const QString &accid, const QSt
     return classroom_test::chatRow(type, content, nick, accid);
 }
 
+// A box of the program's, shown as it shows its boxes (the room lost,
+// forced off line).
+std::unique_ptr<BaseTipWindow> showProgramsBox()
+{
+    auto box = std::make_unique<BaseTipWindow>(nullptr);
+    box->setPage(1);
+    box->setMsg(QStringLiteral("您当前网络状态不佳，请重新进入教室"));
+    box->show();
+    return box;
+}
+
 QPixmap cover()
 {
     QPixmap picture(520, 292);
@@ -713,11 +724,7 @@ private slots:
             m_window->setClassRoomInviteOnWheat(15);
             seen = m_window->onWheatInvite();
         } else if (what == "box") {
-            // As the program shows its boxes (the room lost, forced off line).
-            box = std::make_unique<BaseTipWindow>(nullptr);
-            box->setPage(1);
-            box->setMsg(QStringLiteral("您当前网络状态不佳，请重新进入教室"));
-            box->show();
+            box = showProgramsBox();
             seen = box.get();
         } else if (what == "lost room") {
             m_window->setChatRoomDisconnectHint(QStringLiteral("您已掉出聊天室,请重新进入!!！"));
@@ -768,10 +775,7 @@ private slots:
             m_window->setClassRoomInviteOnWheat(15);
             seen = m_window->onWheatInvite();
         } else {
-            box = std::make_unique<BaseTipWindow>(nullptr);
-            box->setPage(1);
-            box->setMsg(QStringLiteral("您当前网络状态不佳，请重新进入教室"));
-            box->show();
+            box = showProgramsBox();
             seen = box.get();
         }
         QVERIFY(QTest::qWaitForWindowExposed(seen));

@@ -10,6 +10,8 @@
 
 #include "xmpp_local_records.h"
 
+#include <test_support/file_modes_hold.h>
+
 #include <QtTest>
 
 #include <QDir>
@@ -17,15 +19,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <iostream>
 #include <optional>
 #include <string>
 
+using lumo_test::FileModesHold;
 using nim_backend::LocalRecords;
 
 namespace {
@@ -39,34 +40,6 @@ int modeOf(const QString &path)
         return -1;
     return int(info.st_mode & 0777);
 }
-
-// Root writes read-only files and folders all the same. While one of these
-// lives, the calling thread is held to the files' modes as any user is.
-class FileModesHold
-{
-public:
-    FileModesHold()
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (syscall(SYS_capget, &header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_lowered = syscall(SYS_capset, &header, lowered) == 0;
-    }
-    ~FileModesHold()
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (m_lowered)
-            syscall(SYS_capset, &header, m_saved);
-    }
-    FileModesHold(const FileModesHold &) = delete;
-    FileModesHold &operator=(const FileModesHold &) = delete;
-
-private:
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_lowered = false;
-};
 
 // Writes garbage over the file's first page, as a damaged disk or a broken
 // copy leaves it, while the processes that use it keep it open.

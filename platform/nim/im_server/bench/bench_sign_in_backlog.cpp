@@ -6,10 +6,10 @@
 // and for one on records that kept no conversations (an older client's).
 //   bench_sign_in_backlog [partners, default 64] [backlog, default 2000]
 
+#include "backlog_writer.h"
 #include "xmpp_peer.h"
 
 #include <QXmppLogger.h>
-#include <QXmppPingIq.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,40 +28,6 @@ using namespace xmpp_test;
 namespace {
 
 const QString kPassword = QStringLiteral("pw");
-
-// The partner `account`, on this thread: sends the backlog in one go, then a
-// ping, whose answer says the server has handled (and archived) all of it.
-bool writeBacklog(const nim_backend::XmppSettings &settings, const QString &account, int count)
-{
-    QXmppClient mate;
-    QXmppConfiguration config;
-    config.setUser(account);
-    config.setDomain(settings.domain);
-    config.setHost(settings.host);
-    config.setPort(settings.port);
-    config.setPassword(kPassword);
-    config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-    config.setCaCertificates(QSslCertificate::fromPath(settings.caBundle, QSsl::Pem));
-    config.setAutoReconnectionEnabled(false);
-    bool online = false;
-    QObject::connect(&mate, &QXmppClient::connected, [&] { online = true; });
-    mate.connectToServer(config);
-    if (!QTest::qWaitFor([&] { return online; }, 30000))
-        return false;
-    const QString to = QStringLiteral("student@") + settings.domain;
-    for (int i = 0; i < count; ++i) {
-        QXmppMessage message(QString(), to, QStringLiteral("backlog %1").arg(i));
-        message.setType(QXmppMessage::Chat);
-        if (!mate.sendPacket(message))
-            return false;
-    }
-    QXmppPingIq ping;
-    ping.setTo(settings.domain);
-    bool answered = false;
-    QObject::connect(&mate, &QXmppClient::iqReceived, [&](const QXmppIq &iq) { answered |= iq.id() == ping.id(); });
-    mate.sendPacket(ping);
-    return QTest::qWaitFor([&] { return answered; }, 120000);
-}
 
 // Counts the archive queries for one conversation while it lives.
 class ConversationReads
@@ -159,7 +125,7 @@ int main(int argc, char **argv)
     }
     QElapsedTimer writing;
     writing.start();
-    if (!writeBacklog(server.settings(), QStringLiteral("mate0"), backlog)) {
+    if (!writeBacklog(server.settings(), QStringLiteral("mate0"), kPassword, backlog)) {
         std::fprintf(stderr, "the backlog was not written\n");
         return 1;
     }

@@ -1,14 +1,16 @@
 #pragma once
 
 // What the private-message tests read of a student's backend: whether the
-// server took a peer's sends, and the client ids of the private messages the
-// student is handed, one at a time or in a batch, in the order handed.
+// server took a peer's sends, the client ids of the private messages the
+// student is handed, one at a time or in a batch, in the order handed, how
+// often a peer was handed one, and the newest page of a conversation.
 
 #include "xmpp_peer.h"
 
 #include <test_support/wait_for.h>
 
 #include <mutex>
+#include <string>
 
 namespace xmpp_test {
 
@@ -57,5 +59,31 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_ids;
 };
+
+// How many times `peer` was handed the private message `clientId`.
+inline int timesReceived(const Peer &peer, const std::string &clientId)
+{
+    int n = 0;
+    for (const auto &m : peer.events<nim::IMMessage>("nim_talk_reg_receive_cb"))
+        n += m.client_msg_id_ == clientId;
+    return n;
+}
+
+// The newest page of the conversation with `partner`, as a view that opens
+// asks for it: each message's text ("[picture]" for a picture), newest
+// first, "!" after one marked failed.
+inline QString openingPageText(Peer &student, const std::string &partner, int limit = 20)
+{
+    nim_api::MsgLogQueryResult page;
+    if (!student.callAndWait("nim_msglog_query_msg_async",
+                             nim_api::MsgLogQueryArgs{partner, nim::kNIMSessionTypeP2P, limit, 0}, page))
+        return QStringLiteral("(no answer)");
+    QStringList texts;
+    for (const nim::IMMessage &m : page.result.msglogs_)
+        texts << (m.type_ == nim::kNIMMessageTypeImage ? QStringLiteral("[picture]")
+                                                       : QString::fromStdString(m.content_)) +
+                     (m.status_ == nim::kNIMMsgLogStatusSendFailed ? QStringLiteral("!") : QString());
+    return texts.join(QLatin1Char(' '));
+}
 
 } // namespace xmpp_test

@@ -6,8 +6,10 @@
 // sending until its answer comes; what he has not read stays counted unread.
 
 #include "link_relay.h"
+#include "received_talk.h"
 #include "xmpp_peer.h"
 
+#include <test_support/file_modes_hold.h>
 #include <test_support/log_capture.h>
 #include <test_support/wait_for.h>
 
@@ -21,8 +23,6 @@
 #include <QTemporaryDir>
 #include <QXmppLogger.h>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +36,7 @@
 #include <string>
 
 using namespace xmpp_test;
+using lumo_test::FileModesHold;
 
 namespace {
 
@@ -113,23 +114,6 @@ bool answered(const Peer &peer, const std::string &clientId, nim::NIMResCode cod
     return QTest::qWaitFor([&] { return ackOf(peer, clientId) == code; }, lumo_test::kWaitMs);
 }
 
-// The newest page of the conversation with `partner`, as a view that opens
-// asks for it: "<text>" for each message, newest first, with "!" after one
-// marked failed.
-QString openingPage(Peer &student, const std::string &partner, int limit = 20)
-{
-    nim_api::MsgLogQueryResult page;
-    if (!student.callAndWait("nim_msglog_query_msg_async",
-                             nim_api::MsgLogQueryArgs{partner, nim::kNIMSessionTypeP2P, limit, 0}, page))
-        return QStringLiteral("(no answer)");
-    QStringList texts;
-    for (const nim::IMMessage &m : page.result.msglogs_)
-        texts << (m.type_ == nim::kNIMMessageTypeImage ? QStringLiteral("[picture]")
-                                                       : QString::fromStdString(m.content_)) +
-                     (m.status_ == nim::kNIMMsgLogStatusSendFailed ? QStringLiteral("!") : QString());
-    return texts.join(QLatin1Char(' '));
-}
-
 std::optional<nim::SessionData> sessionWith(Peer &student, const std::string &partner)
 {
     nim_api::SessionListResult sessions;
@@ -193,35 +177,6 @@ private:
     std::vector<nim::SessionData> m_changes;
 };
 
-// Root writes a read-only file all the same. While one of these lives, the
-// calling thread, and the threads it starts (a backend's among them), are
-// held to the files' modes as any user is.
-class FileModesHold
-{
-public:
-    FileModesHold()
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (syscall(SYS_capget, &header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_lowered = syscall(SYS_capset, &header, lowered) == 0;
-    }
-    ~FileModesHold()
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (m_lowered)
-            syscall(SYS_capset, &header, m_saved);
-    }
-    FileModesHold(const FileModesHold &) = delete;
-    FileModesHold &operator=(const FileModesHold &) = delete;
-
-private:
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_lowered = false;
-};
-
 // A small disk of its own (a 256 KiB memory file system: room for what a
 // first process keeps, nothing more once filled), which a test can
 // fill; only where this process may mount one.
@@ -271,14 +226,7 @@ nim::IMMessage pictureMessage(const std::string &to, const std::string &clientId
     nim::IMImage image;
     image.display_name_ = QFileInfo(path).fileName().toStdString();
     image.file_extension_ = "png";
-    nim::IMMessage message;
-    message.receiver_accid_ = to;
-    message.session_type_ = nim::kNIMSessionTypeP2P;
-    message.type_ = nim::kNIMMessageTypeImage;
-    message.client_msg_id_ = clientId;
-    message.attach_ = nim_json::imageToJson(image);
-    message.local_res_path_ = path.toStdString();
-    return message;
+    return imageMessage(to, clientId, path, image);
 }
 
 // What a child process of this program does when the environment names it
@@ -394,7 +342,7 @@ private slots:
         QVERIFY(signInListCame(*student));
         sendText(mate, studentAccount, "m0");
         QVERIFY(received(*student, "m0"));
-        QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("m0"));
+        QCOMPARE(openingPageText(*student, mateAccount), QStringLiteral("m0"));
         sendText(*student, mateAccount, "s0");
         QVERIFY(answered(*student, "s0", nim::kNIMResSuccess));
 
@@ -432,9 +380,9 @@ private slots:
                 QVERIFY(*ackOf(*student, "F1") != nim::kNIMResSuccess);
             }
         }
-        QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("F1! s0 m0"));
+        QCOMPARE(openingPageText(*student, mateAccount), QStringLiteral("F1! s0 m0"));
         // A page below the cap takes the failed message as one of its rows.
-        QCOMPARE(openingPage(*student, mateAccount, 2), QStringLiteral("F1! s0"));
+        QCOMPARE(openingPageText(*student, mateAccount, 2), QStringLiteral("F1! s0"));
         std::optional<nim::SessionData> row = sessionWith(*student, mateAccount);
         QVERIFY(row);
         QCOMPARE(QString::fromStdString(row->msg_content_), QStringLiteral("F1"));
@@ -445,7 +393,7 @@ private slots:
         QVERIFY(answered(*student, "F1", nim::kNIMResSuccess));
         student = std::make_unique<Peer>(studentSettings(server, records));
         QVERIFY(student->login(studentAccount, kPassword));
-        QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("F1 s0 m0"));
+        QCOMPARE(openingPageText(*student, mateAccount), QStringLiteral("F1 s0 m0"));
         row = sessionWith(*student, mateAccount);
         QVERIFY(row);
         QCOMPARE(QString::fromStdString(row->msg_content_), QStringLiteral("F1"));
@@ -659,7 +607,7 @@ private slots:
                                                                                 nim_api::NoArgs());
             QVERIFY(student.waitEvent<nim::LoginRes>(
                 kRelogin, relogins, [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; }));
-            QCOMPARE(openingPage(student, mateAccount), QStringLiteral("F1! s0 ") + page);
+            QCOMPARE(openingPageText(student, mateAccount), QStringLiteral("F1! s0 ") + page);
             std::optional<nim::SessionData> row = sessionWith(student, mateAccount);
             QVERIFY(row);
             QCOMPARE(QString::fromStdString(row->msg_content_), QStringLiteral("F1"));
@@ -681,7 +629,7 @@ private slots:
         Peer again(settings());
         QVERIFY(again.login(studentAccount, kPassword));
         QCOMPARE(unreadWith(again, mateAccount), unread);
-        QCOMPARE(openingPage(again, mateAccount),
+        QCOMPARE(openingPageText(again, mateAccount),
                  (keptAcrossARestart ? QStringLiteral("F1! s0 ") : QStringLiteral("s0 ")) + page);
     }
 
@@ -755,7 +703,7 @@ private slots:
         QVERIFY(student->login(studentAccount, kPassword));
 
         const QString shown = reachesServer ? QStringLiteral("S s0 m0") : QStringLiteral("S! s0 m0");
-        QCOMPARE(openingPage(*student, mateAccount), shown);
+        QCOMPARE(openingPageText(*student, mateAccount), shown);
         const nim::NIMMsgLogStatus mark = reachesServer ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusSendFailed;
         auto rowMark = [&] {
             const std::optional<nim::SessionData> row = sessionWith(*student, mateAccount);
@@ -769,7 +717,7 @@ private slots:
         sendText(*student, mateAccount, "after");
         QVERIFY(received(mate, "after"));
         QCOMPARE(receivedCount(mate, "S"), 1);
-        QCOMPARE(openingPage(*student, mateAccount), QStringLiteral("after S s0 m0"));
+        QCOMPARE(openingPageText(*student, mateAccount), QStringLiteral("after S s0 m0"));
     }
 
     void aSendIsKeptWhenTheProcessIsKilled_data()
@@ -837,7 +785,7 @@ private slots:
         Peer student(studentSettings(server, records));
         QVERIFY(student.login(studentAccount, kPassword));
         const QString shown = QString::fromStdString(picture ? "[picture]" : clientId);
-        QCOMPARE(openingPage(student, mateAccount), reachesServer ? shown : shown + QLatin1Char('!'));
+        QCOMPARE(openingPageText(student, mateAccount), reachesServer ? shown : shown + QLatin1Char('!'));
         const nim::NIMMsgLogStatus mark = reachesServer ? nim::kNIMMsgLogStatusSent : nim::kNIMMsgLogStatusSendFailed;
         auto rowMark = [&] {
             const std::optional<nim::SessionData> row = sessionWith(student, mateAccount);
@@ -866,7 +814,7 @@ private slots:
         sendText(student, mateAccount, "after");
         QVERIFY(received(mate, "after"));
         QCOMPARE(receivedCount(mate, clientId), 1);
-        QCOMPARE(openingPage(student, mateAccount), QStringLiteral("after ") + shown);
+        QCOMPARE(openingPageText(student, mateAccount), QStringLiteral("after ") + shown);
     }
 
     void cleanupTestCase() { server.stop(); }

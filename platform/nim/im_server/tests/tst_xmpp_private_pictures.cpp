@@ -63,14 +63,7 @@ nim::IMMessage pictureMessage(const std::string &to, const std::string &clientId
     const QImage loaded = QImage::fromData(content);
     image.width_ = loaded.width();
     image.height_ = loaded.height();
-    nim::IMMessage message;
-    message.receiver_accid_ = to;
-    message.session_type_ = nim::kNIMSessionTypeP2P;
-    message.type_ = nim::kNIMMessageTypeImage;
-    message.client_msg_id_ = clientId;
-    message.attach_ = nim_json::imageToJson(image);
-    message.local_res_path_ = path.toStdString();
-    return message;
+    return imageMessage(to, clientId, path, image);
 }
 
 void sendPicture(Peer &from, const std::string &to, const std::string &clientId, const QString &path)

@@ -5,6 +5,7 @@
 // Against a private Prosody.
 
 #include "link_relay.h"
+#include "received_talk.h"
 #include "xmpp_peer.h"
 
 #include <test_support/wait_for.h>
@@ -57,14 +58,6 @@ bool press(Peer &student, const std::string &to, const std::string &clientId, in
     const std::any taken =
         student.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{text});
     return std::any_cast<bool>(taken);
-}
-
-int timesReceived(const Peer &mate, const std::string &clientId)
-{
-    int n = 0;
-    for (const auto &m : mate.events<nim::IMMessage>("nim_talk_reg_receive_cb"))
-        n += m.client_msg_id_ == clientId;
-    return n;
 }
 
 } // namespace

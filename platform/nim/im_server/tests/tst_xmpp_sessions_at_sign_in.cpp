@@ -17,6 +17,7 @@
 #include <QXmppLogger.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,38 +56,46 @@ bool received(const Peer &peer, const std::string &clientId)
                                           [&](const nim::IMMessage &m) { return m.client_msg_id_ == clientId; });
 }
 
+// While it lives, hands `seen` each stanza a client of this process sends or
+// reads, on that client's own thread.
+class StanzaWatch
+{
+public:
+    explicit StanzaWatch(std::function<void(QXmppLogger::MessageType, const QString &)> seen)
+    {
+        QXmppLogger *logger = QXmppLogger::getLogger();
+        m_type = logger->loggingType();
+        logger->setLoggingType(QXmppLogger::SignalLogging);
+        m_connection = QObject::connect(logger, &QXmppLogger::message, logger, std::move(seen), Qt::DirectConnection);
+    }
+    ~StanzaWatch()
+    {
+        QObject::disconnect(m_connection);
+        QXmppLogger::getLogger()->setLoggingType(m_type);
+    }
+    StanzaWatch(const StanzaWatch &) = delete;
+    StanzaWatch &operator=(const StanzaWatch &) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
+    QXmppLogger::LoggingType m_type;
+};
+
 // Counts the archive queries for one conversation that go out from any
 // client of this process while it lives.
 class ConversationReads
 {
 public:
-    ConversationReads()
-    {
-        QXmppLogger *logger = QXmppLogger::getLogger();
-        m_type = logger->loggingType();
-        logger->setLoggingType(QXmppLogger::SignalLogging);
-        m_connection = QObject::connect(
-            logger, &QXmppLogger::message, logger,
-            [this](QXmppLogger::MessageType type, const QString &text) {
-                if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
-                    text.contains(QLatin1String("var=\"with\"")))
-                    ++m_count;
-            },
-            Qt::DirectConnection);
-    }
-    ~ConversationReads()
-    {
-        QObject::disconnect(m_connection);
-        QXmppLogger::getLogger()->setLoggingType(m_type);
-    }
-    ConversationReads(const ConversationReads &) = delete;
-    ConversationReads &operator=(const ConversationReads &) = delete;
     int count() const { return m_count; }
 
 private:
-    QMetaObject::Connection m_connection;
-    QXmppLogger::LoggingType m_type;
     std::atomic<int> m_count{0};
+    // Last: it stops watching before what it counts into goes.
+    StanzaWatch m_watch{[this](QXmppLogger::MessageType type, const QString &text) {
+        if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
+            text.contains(QLatin1String("var=\"with\"")))
+            ++m_count;
+    }};
 };
 
 // The most archive queries for one conversation that were on their way at
@@ -94,37 +103,6 @@ private:
 class ConversationReadsAtOnce
 {
 public:
-    ConversationReadsAtOnce()
-    {
-        QXmppLogger *logger = QXmppLogger::getLogger();
-        m_type = logger->loggingType();
-        logger->setLoggingType(QXmppLogger::SignalLogging);
-        m_connection = QObject::connect(
-            logger, &QXmppLogger::message, logger,
-            [this](QXmppLogger::MessageType type, const QString &text) {
-                // What is read from the stream may hold several stanzas.
-                static const QRegularExpression iqIds(QStringLiteral("<iq[^>]*\\bid=[\"']([^\"']+)[\"']"));
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
-                    text.contains(QLatin1String("var=\"with\""))) {
-                    const QRegularExpressionMatch id = iqIds.match(text);
-                    if (id.hasMatch())
-                        m_open.insert(id.captured(1));
-                    m_most = std::max(m_most, int(m_open.size()));
-                } else if (type == QXmppLogger::ReceivedMessage) {
-                    for (auto ids = iqIds.globalMatch(text); ids.hasNext();)
-                        m_open.remove(ids.next().captured(1));
-                }
-            },
-            Qt::DirectConnection);
-    }
-    ~ConversationReadsAtOnce()
-    {
-        QObject::disconnect(m_connection);
-        QXmppLogger::getLogger()->setLoggingType(m_type);
-    }
-    ConversationReadsAtOnce(const ConversationReadsAtOnce &) = delete;
-    ConversationReadsAtOnce &operator=(const ConversationReadsAtOnce &) = delete;
     int most() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -132,11 +110,24 @@ public:
     }
 
 private:
-    QMetaObject::Connection m_connection;
-    QXmppLogger::LoggingType m_type;
     mutable std::mutex m_mutex;
     QSet<QString> m_open;
     int m_most = 0;
+    StanzaWatch m_watch{[this](QXmppLogger::MessageType type, const QString &text) {
+        // What is read from the stream may hold several stanzas.
+        static const QRegularExpression iqIds(QStringLiteral("<iq[^>]*\\bid=[\"']([^\"']+)[\"']"));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (type == QXmppLogger::SentMessage && text.contains(QLatin1String("urn:xmpp:mam:2")) &&
+            text.contains(QLatin1String("var=\"with\""))) {
+            const QRegularExpressionMatch id = iqIds.match(text);
+            if (id.hasMatch())
+                m_open.insert(id.captured(1));
+            m_most = std::max(m_most, int(m_open.size()));
+        } else if (type == QXmppLogger::ReceivedMessage) {
+            for (auto ids = iqIds.globalMatch(text); ids.hasNext();)
+                m_open.remove(ids.next().captured(1));
+        }
+    }};
 };
 
 // The session rows as "<partner>: <unread> <last message>", by partner.
@@ -158,6 +149,64 @@ class TstXmppSessionsAtSignIn : public QObject
     Q_OBJECT
 
     ProsodyServer server;
+
+    static std::vector<std::string> eightPartners(const std::string &prefix)
+    {
+        std::vector<std::string> partners;
+        for (int i = 0; i < 8; ++i)
+            partners.push_back(prefix + std::to_string(i));
+        return partners;
+    }
+
+    bool addAccounts(const std::string &student, const std::string &chatty, const std::vector<std::string> &partners)
+    {
+        QStringList accounts{QString::fromStdString(student), QString::fromStdString(chatty)};
+        for (const std::string &partner : partners)
+            accounts << QString::fromStdString(partner);
+        return server.addUsers(accounts, QString::fromStdString(kPassword));
+    }
+
+    // The student signs in on `records`, reads what each of `partners` wrote
+    // him ("<partner>-0"), then a long talk with `chatty` ("c0" to "c59"),
+    // and signs out. The partners stay signed in where `staying` keeps them;
+    // else each signs out once he read it. Empty when so, else what failed.
+    QString readEveryoneThenSignOut(const std::string &studentAccount, const std::string &chatty,
+                                    const std::vector<std::string> &partners, const QTemporaryDir &records,
+                                    std::vector<std::unique_ptr<Peer>> *staying = nullptr)
+    {
+        Peer student(studentSettings(server, records));
+        if (!student.login(studentAccount, kPassword))
+            return QStringLiteral("the student did not sign in");
+        for (const std::string &partner : partners) {
+            auto mate = std::make_unique<Peer>(server.settings());
+            if (!mate->login(partner, kPassword))
+                return QStringLiteral("%1 did not sign in").arg(QString::fromStdString(partner));
+            sendText(*mate, studentAccount, partner + "-0");
+            if (!received(student, partner + "-0"))
+                return QStringLiteral("%1's text did not come").arg(QString::fromStdString(partner));
+            if (!readConversation(student, partner))
+                return QStringLiteral("the talk with %1 was not read").arg(QString::fromStdString(partner));
+            if (staying)
+                staying->push_back(std::move(mate));
+        }
+        {
+            Peer chattyPeer(server.settings());
+            if (!chattyPeer.login(chatty, kPassword))
+                return QStringLiteral("the chatty partner did not sign in");
+            for (int i = 0; i < 60; ++i)
+                sendText(chattyPeer, studentAccount, "c" + std::to_string(i));
+            if (!sendsTaken(chattyPeer, 60))
+                return QStringLiteral("the server did not take the long talk");
+            if (!received(student, "c59"))
+                return QStringLiteral("the long talk did not come");
+        }
+        if (!readConversation(student, chatty))
+            return QStringLiteral("the long talk was not read");
+        nim_api::LogoutResult out;
+        if (!student.callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out))
+            return QStringLiteral("the student did not sign out");
+        return QString();
+    }
 
 private slots:
     void initTestCase() { QVERIFY(server.start()); }
@@ -273,38 +322,14 @@ private slots:
     {
         const std::string studentAccount = "studentd";
         const std::string chatty = "chattyd";
-        std::vector<std::string> partners;
-        QStringList accounts{QString::fromStdString(studentAccount), QString::fromStdString(chatty)};
-        for (int i = 0; i < 8; ++i) {
-            partners.push_back("mated" + std::to_string(i));
-            accounts << QString::fromStdString(partners.back());
-        }
-        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+        const std::vector<std::string> partners = eightPartners("mated");
+        QVERIFY(addAccounts(studentAccount, chatty, partners));
         QTemporaryDir records;
         QVERIFY(records.isValid());
 
-        auto student = std::make_unique<Peer>(studentSettings(server, records));
-        QVERIFY(student->login(studentAccount, kPassword));
         std::vector<std::unique_ptr<Peer>> mates;
-        for (const std::string &partner : partners) {
-            mates.push_back(std::make_unique<Peer>(server.settings()));
-            QVERIFY(mates.back()->login(partner, kPassword));
-            sendText(*mates.back(), studentAccount, partner + "-0");
-            QVERIFY(received(*student, partner + "-0"));
-            QVERIFY(readConversation(*student, partner));
-        }
-        {
-            Peer chattyPeer(server.settings());
-            QVERIFY(chattyPeer.login(chatty, kPassword));
-            for (int i = 0; i < 60; ++i)
-                sendText(chattyPeer, studentAccount, "c" + std::to_string(i));
-            QVERIFY(sendsTaken(chattyPeer, 60));
-            QVERIFY(received(*student, "c59"));
-        }
-        QVERIFY(readConversation(*student, chatty));
-        nim_api::LogoutResult out;
-        QVERIFY(student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out));
-        student.reset();
+        const QString read = readEveryoneThenSignOut(studentAccount, chatty, partners, records, &mates);
+        QVERIFY2(read.isEmpty(), qPrintable(read));
         sendText(*mates.front(), studentAccount, partners.front() + "-1");
         QVERIFY(sendsTaken(*mates.front(), 2));
 
@@ -314,9 +339,10 @@ private slots:
             expected += QStringLiteral(", ") + QString::fromStdString(partner) + (wrote ? ": 1 " : ": 0 ") +
                         QString::fromStdString(partner + (wrote ? "-1" : "-0"));
         }
+        nim_api::LogoutResult out;
         for (int signIn = 0; signIn < 2; ++signIn) {
             ConversationReads reads;
-            student = std::make_unique<Peer>(studentSettings(server, records));
+            auto student = std::make_unique<Peer>(studentSettings(server, records));
             QVERIFY(student->login(studentAccount, kPassword));
             nim_api::SessionListResult list;
             QVERIFY(student->callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), list));
@@ -336,36 +362,12 @@ private slots:
     {
         const std::string studentAccount = "studente";
         const std::string chatty = "chattye";
-        std::vector<std::string> partners;
-        QStringList accounts{QString::fromStdString(studentAccount), QString::fromStdString(chatty)};
-        for (int i = 0; i < 8; ++i) {
-            partners.push_back("matee" + std::to_string(i));
-            accounts << QString::fromStdString(partners.back());
-        }
-        QVERIFY(server.addUsers(accounts, QString::fromStdString(kPassword)));
+        const std::vector<std::string> partners = eightPartners("matee");
+        QVERIFY(addAccounts(studentAccount, chatty, partners));
         QTemporaryDir records;
         QVERIFY(records.isValid());
-        auto student = std::make_unique<Peer>(studentSettings(server, records));
-        QVERIFY(student->login(studentAccount, kPassword));
-        for (const std::string &partner : partners) {
-            Peer mate(server.settings());
-            QVERIFY(mate.login(partner, kPassword));
-            sendText(mate, studentAccount, partner + "-0");
-            QVERIFY(received(*student, partner + "-0"));
-            QVERIFY(readConversation(*student, partner));
-        }
-        {
-            Peer chattyPeer(server.settings());
-            QVERIFY(chattyPeer.login(chatty, kPassword));
-            for (int i = 0; i < 60; ++i)
-                sendText(chattyPeer, studentAccount, "c" + std::to_string(i));
-            QVERIFY(sendsTaken(chattyPeer, 60));
-            QVERIFY(received(*student, "c59"));
-        }
-        QVERIFY(readConversation(*student, chatty));
-        nim_api::LogoutResult out;
-        QVERIFY(student->callAndWait("nim_client_logout", nim_api::ClientLogoutArgs{}, out));
-        student.reset();
+        const QString read = readEveryoneThenSignOut(studentAccount, chatty, partners, records);
+        QVERIFY2(read.isEmpty(), qPrintable(read));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-client"));
             db.setDatabaseName(records.filePath(QStringLiteral("records.db")));
@@ -380,7 +382,7 @@ private slots:
             expected += QStringLiteral(", ") + QString::fromStdString(partner) + ": 0 " +
                         QString::fromStdString(partner + "-0");
         ConversationReadsAtOnce reads;
-        student = std::make_unique<Peer>(studentSettings(server, records));
+        auto student = std::make_unique<Peer>(studentSettings(server, records));
         QVERIFY(student->login(studentAccount, kPassword));
         nim_api::SessionListResult list;
         QVERIFY(student->callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), list));

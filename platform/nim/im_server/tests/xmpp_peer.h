@@ -6,6 +6,7 @@
 // SDK calls and records every event it gets.
 
 #include <nim/nim_api.h>
+#include <nim/nim_json.h>
 #include <nim/xmpp_backend.h>
 
 #include <QXmppClient.h>
@@ -651,6 +652,21 @@ inline void sendText(Peer &from, const std::string &to, const std::string &clien
     text.content_ = clientId;
     text.client_msg_id_ = clientId;
     from.call<nim_api::TalkSendArgs, nim_api::NoResult>("nim_talk_send_msg", nim_api::TalkSendArgs{text});
+}
+
+// A private picture to `to` as the IM bridge hands it over: `image` as the
+// attachment, the file at `path` as the local resource.
+inline nim::IMMessage imageMessage(const std::string &to, const std::string &clientId, const QString &path,
+                                   const nim::IMImage &image)
+{
+    nim::IMMessage message;
+    message.receiver_accid_ = to;
+    message.session_type_ = nim::kNIMSessionTypeP2P;
+    message.type_ = nim::kNIMMessageTypeImage;
+    message.client_msg_id_ = clientId;
+    message.attach_ = nim_json::imageToJson(image);
+    message.local_res_path_ = path.toStdString();
+    return message;
 }
 
 // The student reads the conversation with `partner`, as the client does
