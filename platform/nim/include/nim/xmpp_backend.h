@@ -124,7 +124,9 @@
 //     friend update, or by another device of the account) is one update
 //     event with the friend's profile and the new alias, on every device.
 //   - Name cards are vCards (nickname, URL as the avatar address, description
-//     as signature, email, birthday, phone).
+//     as signature, email, birthday, phone). An update of the own card
+//     changes only the fields it gives, merged into the card the server
+//     keeps; one that gives nothing but the account writes nothing.
 //   - No counterpart, answered as an unavailable service (414 or "not
 //     handled"): proxies, black and mute lists of users, custom
 //     notifications; teams are an empty list; the anti-spam filter answers
