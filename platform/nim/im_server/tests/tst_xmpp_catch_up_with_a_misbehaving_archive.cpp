@@ -161,6 +161,11 @@ private slots:
         Peer studentPeer(through);
         ReceivedTalk handedOut(studentPeer);
         QVERIFY(studentPeer.login(studentAccount, kPassword));
+        // His presence is at the server once the sign-in's list came: a word
+        // written before it is the archive's, which a first sign-in on a
+        // machine counts read, and would never be handed out live.
+        nim_api::SessionListResult signInList;
+        QVERIFY(studentPeer.callAndWait("nim_session_query_all_recent_session_async", nim_api::NoArgs(), signInList));
         Peer matePeer(server.settings());
         QVERIFY(matePeer.login(mate.toStdString(), kPassword));
 
