@@ -170,6 +170,8 @@ void MainApapter::applySeat(SeatActions actions)
             classroom()->setClassRoomInviteOnWheat(QString::fromStdString(self.accid), actions.invitationSecondsLeft);
         if (actions.readQueue)
             readOwnQueue();
+        if (actions.resendLater && m_seat != nullptr)
+            startReadRetry(m_requestRetry, m_seat->requestFailures(), &MainApapter::resendSeatRequests);
         if (!actions.send || m_seat == nullptr)
             return;
         const Outgoing out = *actions.send;
@@ -236,6 +238,13 @@ void MainApapter::readQueueAgain()
         return;
     // The seat reads only while the read is wanted in the open class.
     applySeat(m_seat->readAgain());
+}
+
+void MainApapter::resendSeatRequests()
+{
+    if (m_tornDown || m_seat == nullptr)
+        return;
+    applySeat(m_seat->resendAfterWait());
 }
 
 void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue, bool stopWhenOff)
@@ -650,7 +659,10 @@ void MainApapter::slot_http_StudentRefuseWheatInviteFailed(NetGateHelper::Studen
     JLOG_ERROR("MainAdapter::slot_http_StudentRefuseWheatInviteFailed StudentRefuseWheatInvite Faild from Usercenter "
                "errCode={},errMsg={} msg_id={}",
                result.code, result.msg, result.messageId);
-    takeAnswerInSeat(Request::RejectInvite, false, nullptr);
+    // The school holds no invitation of his any more: there is nothing left
+    // to refuse. Any other failure leaves the teacher waiting, and the
+    // refusal goes again.
+    takeAnswerInSeat(Request::RejectInvite, result.code == kNoInvitationHeld, nullptr);
 }
 
 void MainApapter::slot_http_SendFlowerImSucc()
