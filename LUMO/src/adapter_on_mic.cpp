@@ -659,10 +659,7 @@ void MainApapter::slot_http_StudentRefuseWheatInviteFailed(NetGateHelper::Studen
     JLOG_ERROR("MainAdapter::slot_http_StudentRefuseWheatInviteFailed StudentRefuseWheatInvite Faild from Usercenter "
                "errCode={},errMsg={} msg_id={}",
                result.code, result.msg, result.messageId);
-    // The school holds no invitation of his any more: there is nothing left
-    // to refuse. Any other failure leaves the teacher waiting, and the
-    // refusal goes again.
-    takeAnswerInSeat(Request::RejectInvite, result.code == kNoInvitationHeld, nullptr);
+    takeAnswerInSeat(Request::RejectInvite, false, nullptr);
 }
 
 void MainApapter::slot_http_SendFlowerImSucc()

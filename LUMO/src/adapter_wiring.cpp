@@ -89,12 +89,13 @@ EndAnswer awaitAnswerOf(NetGate *net, class_seat::Request request, int boundMs)
     return answer;
 }
 
-// What the school must still hear when the client ends: what takes him off
-// or answers the teacher. An ask or a report that failed then is not asked
-// again; the leave's out-channel takes back whatever it left.
+// What the school must still hear when the client ends: what takes him off.
+// An ask or a report that failed then is not asked again (the out-channel
+// takes back whatever it left), nor a refusal, whose answer may be lost
+// after the school took it.
 bool owedAtTheEnd(class_seat::Request request)
 {
-    return request == class_seat::Request::OutChannel || request == class_seat::Request::RejectInvite;
+    return request == class_seat::Request::OutChannel;
 }
 
 } // namespace

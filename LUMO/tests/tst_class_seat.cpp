@@ -210,14 +210,10 @@ private slots:
             << agreed + QStringList{"leaveMic", "fail:out", "resend", "read"} << "queue:agreed"
             << "nothing"
             << "send:out" << false;
-        QTest::newRow("a failed refusal waits, and the out-channel behind it too") << invited + QStringList{"refuse"}
-                                                                                   << "fail:reject"
-                                                                                   << "nothing"
-                                                                                   << "wait" << false;
-        QTest::newRow("the wait after the failed refusal is over: the refusal goes again")
-            << invited + QStringList{"refuse", "fail:reject"} << "resend"
+        QTest::newRow("a failed refusal is not sent twice: the out-channel follows")
+            << invited + QStringList{"refuse"} << "fail:reject"
             << "nothing"
-            << "send:reject" << false;
+            << "send:out" << false;
         QTest::newRow("the leave's out-channel failed: it goes again after the wait")
             << agreed + QStringList{"leave"} << "fail:out"
             << "leaving"

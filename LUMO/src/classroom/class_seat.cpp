@@ -436,16 +436,24 @@ SeatActions ClassSeat::answered(Request request, bool ok, std::optional<Held> ow
 
 void ClassSeat::requestFailed(const Outgoing &done, bool thisClass, SeatActions &actions)
 {
+    // A report of his publish changes nothing the student asked for: the
+    // school hears of his microphone again as it changes.
+    if (done.request == Request::InChannel || done.request == Request::PushFail)
+        return;
+    // A refusal's answer may be lost after the school took it, and a second
+    // one would answer the invitation twice: the out-channel after it still
+    // lets the invitation go.
+    if (done.request == Request::RejectInvite)
+        return;
     ++m_requestFailures;
     // The school may or may not have acted on it: after the wait its queue
     // is read, and its answer sends again what he still wants that the
     // school does not hold; a school that keeps failing is not asked again
     // at once.
     actions.resendLater = true;
-    if (done.request == Request::RejectInvite || (done.request == Request::OutChannel && !thisClass)) {
-        // The queue shows no invitation, and a class being left reads no
-        // queue: this one goes again after the wait, ahead of what waits
-        // behind it.
+    if (done.request == Request::OutChannel && !thisClass) {
+        // A class being left reads no queue: its out-channel goes again
+        // after the wait, ahead of what waits behind it.
         m_line.push_front(done);
         m_lineWaits = true;
     } else if (done.request == Request::OutChannel) {
