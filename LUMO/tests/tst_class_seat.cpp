@@ -192,8 +192,8 @@ private slots:
         // may have been lost after the school acted): after the wait the
         // queue says.
         QTest::newRow("raise failed: the hand is down, the queue is read after the wait") << asked << "fail:raise"
-                                                                                         << "nothing"
-                                                                                         << "wait" << false;
+                                                                                          << "nothing"
+                                                                                          << "wait" << false;
         QTest::newRow("the wait after a failed raise-hand is over: the queue is read")
             << asked + QStringList{"fail:raise"} << "resend"
             << "nothing"
