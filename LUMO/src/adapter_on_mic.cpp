@@ -170,6 +170,8 @@ void MainApapter::applySeat(SeatActions actions)
             classroom()->setClassRoomInviteOnWheat(QString::fromStdString(self.accid), actions.invitationSecondsLeft);
         if (actions.readQueue)
             readOwnQueue();
+        if (actions.resendLater && m_seat != nullptr)
+            startReadRetry(m_requestRetry, m_seat->requestFailures(), &MainApapter::resendSeatRequests);
         if (!actions.send || m_seat == nullptr)
             return;
         const Outgoing out = *actions.send;
@@ -236,6 +238,13 @@ void MainApapter::readQueueAgain()
         return;
     // The seat reads only while the read is wanted in the open class.
     applySeat(m_seat->readAgain());
+}
+
+void MainApapter::resendSeatRequests()
+{
+    if (m_tornDown || m_seat == nullptr)
+        return;
+    applySeat(m_seat->resendAfterWait());
 }
 
 void MainApapter::redrawQueue(const std::vector<NetGateHelper::Raise_Hand_Info> &queue, bool stopWhenOff)

@@ -27,53 +27,75 @@ void disconnectAll(QObject *facade)
     QObject::disconnect(facade, nullptr, nullptr, nullptr);
 }
 
+// What came of a request sent at the end.
+enum class EndAnswer { Done, Failed, None };
+
 // Runs the event loop until the school's answer to `request` (its success or
-// its failure) reaches the GUI thread, or `boundMs` have passed; true when it
-// came. The adapter's own slots take nothing then: the client is being torn
-// down.
-bool awaitAnswerOf(NetGate *net, class_seat::Request request, int boundMs)
+// its failure) reaches the GUI thread, or `boundMs` have passed. The
+// adapter's own slots take nothing then: the client is being torn down.
+EndAnswer awaitAnswerOf(NetGate *net, class_seat::Request request, int boundMs)
 {
     if (boundMs <= 0)
-        return false;
+        return EndAnswer::None;
     QEventLoop wait;
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
-    bool answered = false;
-    const auto done = [&wait, &answered] {
-        answered = true;
+    EndAnswer answer = EndAnswer::None;
+    const auto done = [&wait, &answer] {
+        answer = EndAnswer::Done;
+        wait.quit();
+    };
+    const auto failed = [&wait, &answer] {
+        answer = EndAnswer::Failed;
         wait.quit();
     };
     using class_seat::Request;
     switch (request) {
     case Request::RaiseHand:
         QObject::connect(net, &NetGate::signal_http_RaiseHandSucc, &wait, done);
-        QObject::connect(net, &NetGate::signal_http_RaiseHandFailed, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_RaiseHandFailed, &wait, failed);
         break;
     case Request::OutChannel:
         QObject::connect(net, &NetGate::signal_http_OutChannelSucc, &wait, done);
-        QObject::connect(net, &NetGate::signal_http_OutChannelFailed, &wait, done);
+        // 4001: the school holds nothing of his to take off.
+        QObject::connect(net, &NetGate::signal_http_OutChannelFailed, &wait,
+                         [done, failed](int errCode, const std::string &, const std::string &) {
+                             if (errCode == 4001)
+                                 done();
+                             else
+                                 failed();
+                         });
         break;
     case Request::InChannel:
         QObject::connect(net, &NetGate::signal_http_StudentSendPushSucResponseSuc, &wait, done);
-        QObject::connect(net, &NetGate::signal_http_StudentSendPushSucResponseFailed, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_StudentSendPushSucResponseFailed, &wait, failed);
         break;
     case Request::PushFail:
         QObject::connect(net, &NetGate::signal_http_StudentSendPushFailSucc, &wait, done);
-        QObject::connect(net, &NetGate::signal_http_StudentSendPushFailFailed, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_StudentSendPushFailFailed, &wait, failed);
         break;
     case Request::AcceptInvite:
         QObject::connect(net, &NetGate::signal_http_StudentAgreeWheatInviteSucc, &wait, done);
-        QObject::connect(net, &NetGate::signal_http_StudentAgreeWheatInviteFailed, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_StudentAgreeWheatInviteFailed, &wait, failed);
         break;
     case Request::RejectInvite:
         QObject::connect(net, &NetGate::signal_http_StudentRefuseWheatInviteSucc, &wait, done);
-        QObject::connect(net, &NetGate::signal_http_StudentRefuseWheatInviteFailed, &wait, done);
+        QObject::connect(net, &NetGate::signal_http_StudentRefuseWheatInviteFailed, &wait, failed);
         break;
     }
     bound.start(boundMs);
     wait.exec();
-    return answered;
+    return answer;
+}
+
+// What the school must still hear when the client ends: what takes him off.
+// An ask or a report that failed then is not asked again (the out-channel
+// takes back whatever it left), nor a refusal, whose answer may be lost
+// after the school took it.
+bool owedAtTheEnd(class_seat::Request request)
+{
+    return request == class_seat::Request::OutChannel;
 }
 
 } // namespace
@@ -374,27 +396,42 @@ void MainApapter::sendClassRequestsBeforeTheEnd()
     const auto left = [this, &clock] { return int(m_classRequestsBoundMs - clock.elapsed()); };
     const std::optional<class_seat::Outgoing> onItsWay = m_seat->inFlight();
     const std::vector<class_seat::Outgoing> unsent = m_seat->takeUnsent();
-    if (onItsWay) {
-        const int wait = unsent.empty() ? left() : std::min(left(), m_classRequestAnswerWaitMs);
-        if (!awaitAnswerOf(m_pUserCenterAdapter, onItsWay->request, wait))
-            JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd no answer to the class's request {} in {} ms",
-                       int(onItsWay->request), wait);
-    }
-    for (const class_seat::Outgoing &out : unsent) {
-        if (left() <= 0) {
-            JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd the class's request {} given up: no time left",
-                       int(out.request));
-            continue;
+    // A failed one that the school must still hear goes again at once,
+    // while time is left: a wait would outlast the bound.
+    const auto sendUntilHeard = [this, &left](const class_seat::Outgoing &out, bool sentAlready, int firstWait) {
+        bool sent = sentAlready;
+        int wait = firstWait;
+        for (;;) {
+            if (!sent && left() <= 0) {
+                JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd the class's request {} given up: no time left",
+                           int(out.request));
+                return;
+            }
+            if (!sent && !sendSeatRequest(out)) {
+                // The facade takes nothing more: sending again would spin.
+                JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd the class's request {} was refused",
+                           int(out.request));
+                return;
+            }
+            const EndAnswer answer = awaitAnswerOf(m_pUserCenterAdapter, out.request, wait);
+            if (answer == EndAnswer::Done)
+                return;
+            if (answer == EndAnswer::None) {
+                JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd no answer to the class's request {} in {} ms",
+                           int(out.request), wait);
+                return;
+            }
+            JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd the class's request {} failed", int(out.request));
+            if (!owedAtTheEnd(out.request) || left() <= 0)
+                return;
+            sent = false;
+            wait = left();
         }
-        if (!sendSeatRequest(out)) {
-            JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd the class's request {} was refused",
-                       int(out.request));
-            continue;
-        }
-        if (!awaitAnswerOf(m_pUserCenterAdapter, out.request, left()))
-            JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd no answer to the class's request {} in time",
-                       int(out.request));
-    }
+    };
+    if (onItsWay)
+        sendUntilHeard(*onItsWay, true, unsent.empty() ? left() : std::min(left(), m_classRequestAnswerWaitMs));
+    for (const class_seat::Outgoing &out : unsent)
+        sendUntilHeard(out, false, left());
 }
 
 void MainApapter::ImAdaDestruction()

@@ -7,7 +7,8 @@
 // "started" / "pubFailed" (the publish started, or failed), "ok:<request>[:<held>]"
 // and "fail:<request>" (the answer of the request in flight), "read" then
 // "queue:<held>" (a queue read and its answer), "readFailed" (the read out
-// failed), "readAgain" (the wait after a failed read is over), "entered" (the
+// failed), "readAgain" (the wait after a failed read is over), "resend" (the
+// wait after a failed request is over; "wait" in the actions asks for it), "entered" (the
 // class's chat room entered again), "entryRead" (the read an entry asks for,
 // sent unless one is out), "hint:<kind>[@readBack]"
 // (a live room event, or one read back after an entry), "classOver" (the
@@ -66,6 +67,8 @@ QString describe(const SeatActions &a)
         parts << QStringLiteral("send:") + kRequests.key(a.send->request);
     if (a.readQueue)
         parts << QStringLiteral("read");
+    if (a.resendLater)
+        parts << QStringLiteral("wait");
     return parts.join(QLatin1Char(' '));
 }
 
@@ -105,6 +108,8 @@ SeatActions step(ClassSeat &seat, const QString &text, qint64 &clock)
     }
     if (verb == QLatin1String("readAgain"))
         return seat.readAgain();
+    if (verb == QLatin1String("resend"))
+        return seat.resendAfterWait();
     if (verb == QLatin1String("entered"))
         return seat.roomEntered();
     if (verb == QLatin1String("read")) {
@@ -183,9 +188,40 @@ private slots:
         QTest::newRow("raise answered, already agreed: publish on the answer") << asked << "ok:raise:agreed"
                                                                                << "agreed"
                                                                                << "publish" << true;
-        QTest::newRow("raise failed: the hand is down") << asked << "fail:raise"
-                                                        << "nothing"
-                                                        << "" << false;
+        // A failed request leaves the school's state unknown (its answer
+        // may have been lost after the school acted): after the wait the
+        // queue says.
+        QTest::newRow("raise failed: the hand is down, the queue is read after the wait") << asked << "fail:raise"
+                                                                                          << "nothing"
+                                                                                          << "wait" << false;
+        QTest::newRow("the wait after a failed raise-hand is over: the queue is read")
+            << asked + QStringList{"fail:raise"} << "resend"
+            << "nothing"
+            << "read" << false;
+        QTest::newRow("the queue holds the hand whose answer was lost: the out-channel takes it back")
+            << asked + QStringList{"fail:raise", "resend", "read"} << "queue:waiting"
+            << "nothing"
+            << "send:out" << false;
+        QTest::newRow("his out-channel failed: the queue is read after the wait")
+            << agreed + QStringList{"leaveMic", "fail:out"} << "resend"
+            << "nothing"
+            << "read" << false;
+        QTest::newRow("the queue still holds him after his failed out-channel: it goes again")
+            << agreed + QStringList{"leaveMic", "fail:out", "resend", "read"} << "queue:agreed"
+            << "nothing"
+            << "send:out" << false;
+        QTest::newRow("a failed refusal is not sent twice: the out-channel follows")
+            << invited + QStringList{"refuse"} << "fail:reject"
+            << "nothing"
+            << "send:out" << false;
+        QTest::newRow("the leave's out-channel failed: it goes again after the wait")
+            << agreed + QStringList{"leave"} << "fail:out"
+            << "leaving"
+            << "wait" << false;
+        QTest::newRow("the wait after the leave's failed out-channel is over: it goes")
+            << agreed + QStringList{"leave", "fail:out"} << "resend"
+            << "leaving"
+            << "send:out" << false;
         // A raise-hand the school refused ("老师还没有开始上课") holds
         // nothing there: an invitation after it is the school's alone, and
         // leaving answers it.
@@ -606,7 +642,7 @@ private slots:
         QCOMPARE(describe(step(seat, "raise", clock)), QStringLiteral("send:raise"));
         QCOMPARE(describe(step(seat, "leaveMic", clock)), QStringLiteral("stop"));
         QVERIFY(seat.busy());
-        QCOMPARE(describe(step(seat, "fail:raise", clock)), QStringLiteral("send:out"));
+        QCOMPARE(describe(step(seat, "fail:raise", clock)), QStringLiteral("send:out wait"));
         QCOMPARE(describe(step(seat, "ok:out:none", clock)), QString());
         QVERIFY(!seat.busy());
     }

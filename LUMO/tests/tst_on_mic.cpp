@@ -461,6 +461,8 @@ private slots:
     // agreed: the school hears him taken off.
     void onlyWhatTheStudentAskedForPublishes()
     {
+        // The school takes him off when his out-channel reaches it.
+        t->shell->api.setAnswer("GET", "/api/interaction/out-channel", queueWith(-1));
         deliverOwn(Agree, 1);
         deliverOwn(Accept, 1);
         QVERIFY(!classroom()->isLinkWheat());
@@ -653,6 +655,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QStringList, lines);
         QFETCH(bool, entryLeft);
+        // What the failure shows at once: the read of the queue after it
+        // comes later than this test looks.
+        MainApapterTestAccess::setReadRetryUnit(*adapter, 60000);
         t->shell->api.setAnswer(
             "GET", "/api/interaction/out-channel",
             CannedAnswer::json(QByteArray(R"({"status":)") + QByteArray::number(status) + R"(,"msg":"不在队列"})"));
@@ -666,6 +671,43 @@ private slots:
         QCOMPARE(chatLines(), lines);
         QCOMPARE(onMicEntries().contains(QStringLiteral("1001")), entryLeft);
         QVERIFY(onMicEntries().contains(QStringLiteral("1002")));
+    }
+
+    // The school fails his 下麦 once (its answer lost), still holding him
+    // on the mic: the queue read after the wait shows it, the out-channel
+    // goes again, and the school ends without him.
+    void aFailedOutChannelGoesAgain()
+    {
+        buildNet();
+        t->shell->api.setAnswer("GET", "/api/interaction/raise-hand", queueWith(0));
+        enterTheRoom();
+        if (QTest::currentTestFailed())
+            return;
+        adapter->slot_classRoom_RaiseHand(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        roomEvent("agreeRaiseHand", 1);
+        QCOMPARE(published(), 1);
+
+        const QByteArray out = "/api/interaction/out-channel";
+        const QByteArray read = "/api/interaction/query-raiseHandList";
+        t->shell->api.queueAnswer("GET", out, CannedAnswer::withStatus(500));
+        t->shell->api.setAnswer("GET", out, queueWith(-1));
+        // The school still holds him when asked after the failure; once his
+        // out-channel reached it, no more.
+        t->shell->api.queueAnswer("GET", read, queueWith(1));
+        t->shell->api.setAnswer("GET", read, queueWith(-1));
+        const int readsBefore = t->shell->requestsTo(read);
+        adapter->slot_classRoom_StudentDelOnWheat(QString::fromStdString(kMe));
+        answerTheSchoolsReads();
+        settle();
+        answerTheSchoolsReads();
+
+        QCOMPARE(t->shell->requestsTo(out), 2);
+        QCOMPARE(t->shell->requestsTo(read), readsBefore + 1);
+        QCOMPARE(chatLines(), QStringList{QStringLiteral("主动下麦失败")});
+        QCOMPARE(published(), 1); // nothing opened his microphone again
+        QVERIFY(!classroom()->isLinkWheat());
+        QVERIFY(!onMicEntries().contains(QString::fromStdString(kMe)));
     }
 
     void raiseHandFailureShowsTheServersMessage()

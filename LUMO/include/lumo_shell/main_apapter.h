@@ -541,6 +541,10 @@ private:
     void startReadRetry(QTimer *&timer, int failures, void (MainApapter::*again)());
     void retryQueueReadLater();
     void readQueueAgain();
+    // A request the school must still hear failed: it goes again after the
+    // same growing wait (the seat counts the failures in a row).
+    QTimer *m_requestRetry = nullptr;
+    void resendSeatRequests();
     void retryClassStateLater(qint64 room);
     void readClassStateAgain();
     // The room's word on his voice, taken as he enters it: what was muted or

@@ -181,6 +181,7 @@ std::vector<Outgoing> ClassSeat::takeUnsent()
 {
     std::vector<Outgoing> unsent(m_line.begin(), m_line.end());
     m_line.clear();
+    m_lineWaits = false;
     return unsent;
 }
 
@@ -416,6 +417,10 @@ SeatActions ClassSeat::answered(Request request, bool ok, std::optional<Held> ow
         m_want = Want::None;
         settle(actions);
     }
+    if (awaited && ok)
+        m_requestFailures = 0;
+    if (awaited && !ok)
+        requestFailed(done, thisClass, actions);
     // The queue after his request, unless a later one is on its way or a
     // room event heard since may be newer: then the queue is read again.
     if (awaited && thisClass && ok && own && m_line.empty()) {
@@ -424,6 +429,46 @@ SeatActions ClassSeat::answered(Request request, bool ok, std::optional<Held> ow
         else
             m_readWanted = true;
     }
+    sendNext(actions);
+    readWhenIdle(actions);
+    return actions;
+}
+
+void ClassSeat::requestFailed(const Outgoing &done, bool thisClass, SeatActions &actions)
+{
+    // A report of his publish changes nothing the student asked for: the
+    // school hears of his microphone again as it changes.
+    if (done.request == Request::InChannel || done.request == Request::PushFail)
+        return;
+    // A refusal's answer may be lost after the school took it, and a second
+    // one would answer the invitation twice: the out-channel after it still
+    // lets the invitation go.
+    if (done.request == Request::RejectInvite)
+        return;
+    ++m_requestFailures;
+    // The school may or may not have acted on it: after the wait its queue
+    // is read, and its answer sends again what he still wants that the
+    // school does not hold; a school that keeps failing is not asked again
+    // at once.
+    actions.resendLater = true;
+    if (done.request == Request::OutChannel && !thisClass) {
+        // A class being left reads no queue: its out-channel goes again
+        // after the wait, ahead of what waits behind it.
+        m_line.push_front(done);
+        m_lineWaits = true;
+    } else if (done.request == Request::OutChannel) {
+        // Not taken off: a queue that still holds him sends it again.
+        m_outChannelQueued = std::any_of(m_line.begin(), m_line.end(), [this](const Outgoing &o) {
+            return o.ids.classId == m_ids.classId && o.request == Request::OutChannel;
+        });
+    }
+}
+
+SeatActions ClassSeat::resendAfterWait()
+{
+    SeatActions actions;
+    m_lineWaits = false;
+    m_readWanted = m_readWanted || (m_classOpen && !m_leaving);
     sendNext(actions);
     readWhenIdle(actions);
     return actions;
@@ -470,7 +515,7 @@ void ClassSeat::enqueue(Request request, const ClassIds &ids)
 
 void ClassSeat::sendNext(SeatActions &actions)
 {
-    if (m_inFlight || m_line.empty())
+    if (m_inFlight || m_line.empty() || m_lineWaits)
         return;
     // His publish's report waits for the school's answer to a room event
     // about him.

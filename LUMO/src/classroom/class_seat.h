@@ -78,6 +78,10 @@ struct SeatActions
     bool queueTaken = false;
     // The school's queue is to be read now (queueRead() once it went out).
     bool readQueue = false;
+    // A request failed: resendAfterWait() reads the queue and sends again
+    // what is owed after readRetryUnits(requestFailures()) of the adapter's
+    // interval.
+    bool resendLater = false;
     std::optional<Outgoing> send;
 };
 
@@ -162,7 +166,18 @@ public:
     // one's answer asks for it).
     SeatActions readAgain();
     // The answer of a request the seat sent; `own` when it carries the queue.
+    // A failure (refused, lost, an HTTP or JSON error) leaves the school's
+    // state unknown: in the open class the queue is read, and its answer
+    // sends again what he still wants that the school does not hold. What
+    // the queue cannot show (a refusal of an invitation), and what a class
+    // being left still owes the school (its out-channel), goes again after
+    // a wait.
     SeatActions answered(Request request, bool ok, std::optional<Held> own);
+    // Failed requests in a row since the last answered one.
+    int requestFailures() const { return m_requestFailures; }
+    // The wait after a failed request is over: the queue is read in the open
+    // class, and the line goes on.
+    SeatActions resendAfterWait();
 
     Place place() const;
     bool publishing() const { return m_publishing; }
@@ -185,6 +200,7 @@ private:
 
     void enqueue(Request request, const ClassIds &ids);
     void sendNext(SeatActions &actions);
+    void requestFailed(const Outgoing &done, bool thisClass, SeatActions &actions);
     void takeTruth(Held own, SeatActions &actions);
     void forgetWant(SeatActions &actions);
     void settle(SeatActions &actions);
@@ -233,6 +249,10 @@ private:
 
     std::deque<Outgoing> m_line;
     std::optional<Outgoing> m_inFlight;
+    // A failed request the school must still hear waits at the line's front
+    // for resendAfterWait().
+    bool m_lineWaits = false;
+    int m_requestFailures = 0;
     quint64 m_sentCount = 0;
     quint64 m_sentCountAtQuery = 0;
     bool m_queryOut = false;
