@@ -89,6 +89,20 @@ EndAnswer awaitAnswerOf(NetGate *net, class_seat::Request request, int boundMs)
     return answer;
 }
 
+// Runs the event loop for `ms`: a request that failed at once (a refused
+// connection) goes again after a breath, not in a loop that fills the bound.
+void pauseFor(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+// Between two tries of a request the school must still hear at the end.
+constexpr int kEndRetryPauseMs = 200;
+
 // What the school must still hear when the client ends: what takes him off.
 // An ask or a report that failed then is not asked again (the out-channel
 // takes back whatever it left), nor a refusal, whose answer may be lost
@@ -396,8 +410,9 @@ void MainApapter::sendClassRequestsBeforeTheEnd()
     const auto left = [this, &clock] { return int(m_classRequestsBoundMs - clock.elapsed()); };
     const std::optional<class_seat::Outgoing> onItsWay = m_seat->inFlight();
     const std::vector<class_seat::Outgoing> unsent = m_seat->takeUnsent();
-    // A failed one that the school must still hear goes again at once,
-    // while time is left: a wait would outlast the bound.
+    // A failed one that the school must still hear goes again after a short
+    // pause, while time is left: the seat's growing wait would outlast the
+    // bound.
     const auto sendUntilHeard = [this, &left](const class_seat::Outgoing &out, bool sentAlready, int firstWait) {
         bool sent = sentAlready;
         int wait = firstWait;
@@ -424,6 +439,7 @@ void MainApapter::sendClassRequestsBeforeTheEnd()
             JLOG_ERROR("MainApapter::sendClassRequestsBeforeTheEnd the class's request {} failed", int(out.request));
             if (!owedAtTheEnd(out.request) || left() <= 0)
                 return;
+            pauseFor(std::min(left(), kEndRetryPauseMs));
             sent = false;
             wait = left();
         }
