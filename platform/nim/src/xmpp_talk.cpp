@@ -959,10 +959,11 @@ void XmppSession::deliverTalk(nim::IMMessage message, const std::string &identit
     }
     // Its place in the archive before it goes out is where a read looks
     // for it should its proof not come; an archive id, waited for while
-    // none is known.
+    // none is known. Sends still waiting for it go first: one pressed once
+    // the sign-in's read made the place known must not overtake them.
     const bool proven = !OwnSendProof::key(message).empty();
     const std::optional<ArchivePlace> place = proven ? sendPlace() : ArchivePlace{};
-    if (!place) {
+    if (!place || (proven && !m_sendsAwaitingPlace.empty())) {
         return awaitSendPlace(
             [this, message, identity, ack]() mutable { deliverTalk(std::move(message), identity, std::move(ack)); });
     }

@@ -10,7 +10,12 @@
 --                account's later reads;
 --   "refusing":  the account's first two reads with <after> are refused
 --                (a passing fault: wait, internal-server-error), later ones
---                answered as asked.
+--                answered as asked;
+--   "heldnewest": reads of the archive's newest items (no <after>, an empty
+--                <before/>) wait: a message to "archive-release" with the
+--                text "pages" lets those of more than one item go, any
+--                other release all of them; later reads are answered as
+--                asked.
 -- On the chat room service it does the same to the rooms' archives, as asked
 -- by these accounts, and counts each account's room reads in the file
 -- "room-archive-reads.<account>" of the server's data folder.
@@ -39,8 +44,19 @@ local held = {};
 local refused = {}; -- reads refused so far, by account
 local released = {}; -- the accounts whose reads pass since a release
 
+local function reads_newest(query)
+	local set = query:get_child("set", xmlns_rsm);
+	return set and not set:get_child("after") and set:get_child("before")
+		and set:get_child_text("before") == "";
+end
+
+local function single_item(query)
+	local set = query:get_child("set", xmlns_rsm);
+	return set and set:get_child_text("max") == "1";
+end
+
 local function misbehaviour(username)
-	for _, kind in ipairs({ "afterless", "stucklast", "heldread", "refusing" }) do
+	for _, kind in ipairs({ "afterless", "stucklast", "heldread", "refusing", "heldnewest" }) do
 		if username and username:sub(1, #kind) == kind then
 			return kind;
 		end
@@ -76,6 +92,9 @@ module:hook(query_event, function(event)
 	elseif kind == "heldread" and after and not released[origin.username] then
 		table.insert(held, event);
 		return true;
+	elseif kind == "heldnewest" and reads_newest(query) and not released[origin.username] then
+		table.insert(held, event);
+		return true;
 	elseif kind == "refusing" and after and (refused[origin.username] or 0) < 2 then
 		refused[origin.username] = (refused[origin.username] or 0) + 1;
 		origin.send(st.error_reply(stanza, "wait", "internal-server-error"));
@@ -87,12 +106,19 @@ module:hook("message/bare", function(event)
 	if jid_split(event.stanza.attr.to) ~= "archive-release" then
 		return;
 	end
+	local pages_only = event.stanza:get_child_text("body") == "pages";
 	local waiting = held;
 	held = {};
 	for _, query in ipairs(waiting) do
-		released[query.origin.username] = true;
-		query.released = true;
-		module:fire_event(query_event, query);
+		if pages_only and single_item(query.stanza.tags[1]) then
+			table.insert(held, query);
+		else
+			if not pages_only then
+				released[query.origin.username] = true;
+			end
+			query.released = true;
+			module:fire_event(query_event, query);
+		end
 	end
 	return true;
 end, 10);
