@@ -193,6 +193,12 @@ private slots:
         QVERIFY2(studentPeer.waitEvent<nim::LoginRes>(
                      kRelogin, relogins, [](const nim::LoginRes &r) { return r.res_code_ == nim::kNIMResSuccess; }),
                  "the student did not come back");
+        // His new presence is at the server once a round trip on his stream
+        // came back: a word the server takes before it is the archive's
+        // alone, which this archive's read never reaches.
+        nim_api::UserNameCardListResult cards;
+        QVERIFY(studentPeer.callAndWait("nim_user_get_user_name_card_online",
+                                        nim_api::AccountListArgs{{mate.toStdString()}}, cards));
         if (answerAfterMs > 0)
             QTest::qWait(answerAfterMs);
         write(numbered("N", 0, live - 1));
