@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -48,8 +49,23 @@ inline QString sourceRoot()
     return QStringLiteral(LUMO_SOURCE_DIR);
 }
 
+// A port nothing listens on, below the range the system hands out for
+// port 0 and for outgoing connections: a server restarted on it (the tests
+// stop and start Prosody on the ports its clients know) does not find it
+// taken meanwhile by a listener or a connection of a test beside it.
 inline int freePort()
 {
+    int handedOutFrom = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        handedOutFrom = range.readAll().simplified().split(' ').value(0).toInt();
+    constexpr int kLowest = 10000;
+    for (int attempt = 0; handedOutFrom > kLowest + 1000 && attempt < 100; ++attempt) {
+        QTcpServer server;
+        const int port = kLowest + int(QRandomGenerator::global()->bounded(handedOutFrom - kLowest));
+        if (server.listen(QHostAddress::LocalHost, quint16(port)))
+            return port;
+    }
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
