@@ -12,7 +12,6 @@
 #include <nim/nim_json.h>
 #include <test_support/wait_for.h>
 
-#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -91,10 +90,7 @@ class TstXmppCatchUpWithAMisbehavingArchive : public QObject
 private slots:
     void initTestCase()
     {
-        const QString plugins = server.folder() + QStringLiteral("/plugins");
-        QVERIFY(QDir().mkpath(plugins));
-        QVERIFY(QFile::copy(sourceRoot() + QStringLiteral("/platform/nim/im_server/tests/mod_misbehaving_archive.lua"),
-                            plugins + QStringLiteral("/mod_misbehaving_archive.lua")));
+        QVERIFY(server.addMisbehavingArchive());
         QVERIFY(server.start());
         QVERIFY(server.addUsers({"afterless0", "afterless1", "stucklast0", "stucklast1", "heldread0", "heldread1",
                                  "heldread2", "mate0", "mate1", "mate2", "mate3", "mate4", "mate5", "teacher"},

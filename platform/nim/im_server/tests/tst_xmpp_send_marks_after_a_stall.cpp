@@ -13,8 +13,6 @@
 #include <QXmppLogger.h>
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 
 #include <any>
 #include <string>
@@ -75,10 +73,7 @@ private slots:
             QXmppLogger::getLogger()->setLoggingType(QXmppLogger::StdoutLogging);
         // An archive that refuses a student's first reads after an item, as
         // a server in trouble for a moment does.
-        const QString plugins = server.folder() + QStringLiteral("/plugins");
-        QVERIFY(QDir().mkpath(plugins));
-        QVERIFY(QFile::copy(sourceRoot() + QStringLiteral("/platform/nim/im_server/tests/mod_misbehaving_archive.lua"),
-                            plugins + QStringLiteral("/mod_misbehaving_archive.lua")));
+        QVERIFY(server.addMisbehavingArchive());
         QVERIFY(server.start());
         QStringList accounts{QStringLiteral("refusing9"), QStringLiteral("mate9")};
         for (int i = 0; i < 11; ++i)

@@ -8,8 +8,6 @@
 
 #include <test_support/wait_for.h>
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
@@ -51,10 +49,7 @@ class TstXmppSendsInPressOrder : public QObject
 private slots:
     void initTestCase()
     {
-        const QString plugins = server.folder() + QStringLiteral("/plugins");
-        QVERIFY(QDir().mkpath(plugins));
-        QVERIFY(QFile::copy(sourceRoot() + QStringLiteral("/platform/nim/im_server/tests/mod_misbehaving_archive.lua"),
-                            plugins + QStringLiteral("/mod_misbehaving_archive.lua")));
+        QVERIFY(server.addMisbehavingArchive());
         QVERIFY(server.start());
         QVERIFY(server.addUsers({QStringLiteral("heldnewest1"), QStringLiteral("mate1"), QStringLiteral("releaser")},
                                 QString::fromStdString(kPassword)));

@@ -114,6 +114,15 @@ public:
         m_frozen = !signalServer(SIGCONT);
         return !m_frozen;
     }
+    // Before start(): the server loads mod_misbehaving_archive.lua, whose
+    // archive misbehaves for the accounts it names.
+    bool addMisbehavingArchive()
+    {
+        const QString plugins = m_dir.filePath(QStringLiteral("plugins"));
+        return QDir().mkpath(plugins) &&
+               QFile::copy(sourceRoot() + QStringLiteral("/platform/nim/im_server/tests/mod_misbehaving_archive.lua"),
+                           plugins + QStringLiteral("/mod_misbehaving_archive.lua"));
+    }
     bool addUser(const QString &account, const QString &password)
     {
         return run({QStringLiteral("adduser"), m_dir.path(), account, password});
