@@ -512,6 +512,19 @@ private slots:
             << waiting + QStringList{"leave", "ok:out", "leftQueue"} << "refuseLeft"
             << "leaving"
             << "send:reject" << false;
+        // His 举手 on the mic, then a kick heard before its answer: the read
+        // after it, out as he leaves, tells whether the school held the
+        // hand. An invitation meanwhile waits for that answer.
+        const QStringList kickedAfterRaise =
+            agreed + QStringList{"raise", "hint:ended", "ok:raise:talking", "read", "leave", "refuseLeft", "ok:out"};
+        QTest::newRow("an invitation of the class being left, the read after his ask holding nothing: refused")
+            << kickedAfterRaise << "queue:none"
+            << "leaving"
+            << "send:reject" << false;
+        QTest::newRow("an invitation of the class being left, the read after his ask holding his hand: it stood")
+            << kickedAfterRaise << "queue:waiting"
+            << "leaving"
+            << "" << false;
         // An out-channel still to go lets an invitation go without a word to
         // the teacher: the refusal goes ahead of it.
         QTest::newRow("a second invitation while the leave's refusal is out: refused before the out-channel")

@@ -1,6 +1,7 @@
 #include "classroom/class_seat.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace class_seat {
 
@@ -28,6 +29,7 @@ void ClassSeat::openClass(qint64 room, const ClassIds &ids)
         m_wantSentBeforeAsk = false;
         m_askSinceOffBeforeAsk = false;
         m_outChannelQueued = false;
+        m_refusalAwaitsRead.reset();
     }
     const bool again = sameClass && m_room == room;
     m_room = room;
@@ -268,8 +270,21 @@ SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids, const EventStamp 
     const bool askInFlight =
         m_inFlight && m_inFlight->ids.classId == ids.classId && m_inFlight->ids.courseId == ids.courseId &&
         (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite);
-    if (askInFlight || (sameClass && m_wantSent))
+    if (askInFlight)
         return actions;
+    if (sameClass && m_wantSent) {
+        // A queue read sent after his ask was answered, with no ask since,
+        // tells whether the school still held it.
+        if (m_queryOut && !m_askOutAtQuery && m_askCountAtQuery == m_askCount)
+            m_refusalAwaitsRead = ids;
+        return actions;
+    }
+    queueRefusalOf(ids, actions);
+    return actions;
+}
+
+void ClassSeat::queueRefusalOf(const ClassIds &ids, SeatActions &actions)
+{
     // An out-channel would let the invitation go at the school without a
     // word to the teacher: it gets the refusal its countdown would have
     // sent, ahead of an out-channel of that class still to go, or with an
@@ -291,7 +306,6 @@ SeatActions ClassSeat::refuseInvitationOf(const ClassIds &ids, const EventStamp 
             return o.ids.classId == m_ids.classId && o.request == Request::OutChannel;
         });
     sendNext(actions);
-    return actions;
 }
 
 void ClassSeat::leftQueueOf(const ClassIds &ids)
@@ -317,6 +331,9 @@ void ClassSeat::queueRead()
     m_hintReadOut = m_readForHint;
     m_readForHint = false;
     m_sentCountAtQuery = m_sentCount;
+    m_askCountAtQuery = m_askCount;
+    m_askOutAtQuery =
+        m_inFlight && (m_inFlight->request == Request::RaiseHand || m_inFlight->request == Request::AcceptInvite);
     m_hintsAtQuery = m_takenHints;
     m_entriesAtQuery = m_entries;
 }
@@ -387,6 +404,15 @@ SeatActions ClassSeat::queueAnswer(Held own, qint64 nowMs)
         }
     } else if (wasOut && inClass) {
         m_readWanted = true;
+    }
+    if (const std::optional<ClassIds> refusal = std::exchange(m_refusalAwaitsRead, std::nullopt)) {
+        // The class being left: out of the school's queue, his ask stood for
+        // no invitation.
+        if (wasOut && m_leaving && own == Held::None) {
+            m_wantSent = false;
+            m_wantSentBeforeAsk = false;
+            queueRefusalOf(*refusal, actions);
+        }
     }
     sendNext(actions);
     readWhenIdle(actions);
@@ -533,6 +559,7 @@ void ClassSeat::sendNext(SeatActions &actions)
         m_wantSent = true;
         m_askSinceOff = true;
         m_askCoversInvitation = true;
+        ++m_askCount;
     }
     if (request == Request::OutChannel && answersTheOpenClass(m_inFlight->ids.classId)) {
         m_wantSent = false;

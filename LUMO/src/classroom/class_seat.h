@@ -200,6 +200,8 @@ private:
 
     void enqueue(Request request, const ClassIds &ids);
     void sendNext(SeatActions &actions);
+    // The refusal of an invitation of the class being left, in the line.
+    void queueRefusalOf(const ClassIds &ids, SeatActions &actions);
     void requestFailed(const Outgoing &done, bool thisClass, SeatActions &actions);
     void takeTruth(Held own, SeatActions &actions);
     void forgetWant(SeatActions &actions);
@@ -255,6 +257,15 @@ private:
     int m_requestFailures = 0;
     quint64 m_sentCount = 0;
     quint64 m_sentCountAtQuery = 0;
+    // Raise-hands and acceptances of the open class sent, as many when the
+    // queue read out went, and whether one was on its way then.
+    quint64 m_askCount = 0;
+    quint64 m_askCountAtQuery = 0;
+    bool m_askOutAtQuery = false;
+    // An invitation of the class being left that his answered ask may stand
+    // for, waiting for the queue read sent after that ask: when the school
+    // held nothing of his, the ask stood for nothing and it is refused.
+    std::optional<ClassIds> m_refusalAwaitsRead;
     bool m_queryOut = false;
     // A queue read is wanted: a room event came, or an answer was dropped as
     // stale.
