@@ -14,15 +14,7 @@ inline bool writeBacklog(const nim_backend::XmppSettings &settings, const QStrin
                          int count)
 {
     QXmppClient mate;
-    QXmppConfiguration config;
-    config.setUser(account);
-    config.setDomain(settings.domain);
-    config.setHost(settings.host);
-    config.setPort(settings.port);
-    config.setPassword(password);
-    config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-    config.setCaCertificates(QSslCertificate::fromPath(settings.caBundle, QSsl::Pem));
-    config.setAutoReconnectionEnabled(false);
+    const QXmppConfiguration config = plainClientConfig(settings, account, password);
     bool online = false;
     QObject::connect(&mate, &QXmppClient::connected, [&] { online = true; });
     mate.connectToServer(config);

@@ -28,16 +28,6 @@ const char *kEntered = "nim_chatroom_reg_enter_cb";
 const char *kRoomReceived = "nim_chatroom_reg_receive_msg_cb";
 constexpr qint64 kRoom = 4101;
 
-void say(Peer &peer, const std::string &text)
-{
-    nim_chatroom::ChatRoomMessage m;
-    m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeText;
-    m.client_msg_id_ = "cid-" + text;
-    m.msg_attach_ = text;
-    peer.call<nim_api::ChatRoomSendArgs, nim_api::NoResult>(
-        "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{kRoom, nim_json::chatRoomMessageToJson(m)});
-}
-
 bool heard(const Peer &peer, const std::string &text)
 {
     return QTest::qWaitFor(
@@ -224,7 +214,7 @@ private slots:
         Peer student(through);
         QVERIFY(teacher.login("teacher", kPassword) && teacher.enter(kRoom));
         QVERIFY(student.login("stucklast1", kPassword) && student.enter(kRoom));
-        say(teacher, "before");
+        sayInRoom(teacher, kRoom, "before");
         QVERIFY(heard(student, "before"));
 
         const size_t losses = student.count(kDisconnected);
@@ -234,7 +224,7 @@ private slots:
         relay.cut();
         QVERIFY(student.waitEvent<nim_api::NoResult>(kDisconnected, losses,
                                                      [](const nim_api::NoResult &) { return true; }));
-        say(teacher, "during");
+        sayInRoom(teacher, kRoom, "during");
         student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
         QVERIFY(student.waitEvent<nim_api::EnterResult>(kEntered, entries, [](const nim_api::EnterResult &r) {
             return r.step == nim_chatroom::kNIMChatRoomEnterStepRoomAuthOver && r.error_code == 200;
@@ -245,7 +235,7 @@ private slots:
         // A read that goes on asks page after page meanwhile.
         QTest::qWait(2000);
         QCOMPARE(roomReads(server, QStringLiteral("stucklast1")), readsBefore + 1);
-        say(teacher, "after");
+        sayInRoom(teacher, kRoom, "after");
         QVERIFY(heard(student, "after"));
     }
 

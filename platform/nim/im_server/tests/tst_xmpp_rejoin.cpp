@@ -35,15 +35,6 @@ class TstXmppRejoin : public QObject
 
     ProsodyServer server;
 
-    static void say(Peer &peer, const std::string &text)
-    {
-        nim_chatroom::ChatRoomMessage m;
-        m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeText;
-        m.client_msg_id_ = "cid-" + text;
-        m.msg_attach_ = text;
-        peer.call<nim_api::ChatRoomSendArgs, nim_api::NoResult>(
-            "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{kRoom, nim_json::chatRoomMessageToJson(m)});
-    }
     static bool acknowledged(const Peer &peer, const std::string &text)
     {
         return peer.waitEvent<nim_api::SendAckResult>("nim_chatroom_reg_send_msg_ack_cb", 0, [&](const auto &r) {
@@ -93,7 +84,7 @@ private slots:
         QVERIFY(teacher->login("teacher", kPassword) && teacher->enter(kRoom));
         QVERIFY(student.login("student", kPassword) && student.enter(kRoom));
 
-        say(*teacher, "before");
+        sayInRoom(*teacher, kRoom, "before");
         QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "before") == 1; }, lumo_test::kWaitMs));
 
         const size_t studentEntries = student.count(kEntered);
@@ -108,7 +99,7 @@ private slots:
         QVERIFY(teacher->login("teacher", kPassword) && teacher->enter(kRoom));
         const std::vector<std::string> missed{"during-1", "during-2", "during-3"};
         for (const std::string &text : missed) {
-            say(*teacher, text);
+            sayInRoom(*teacher, kRoom, text);
             QVERIFY(acknowledged(*teacher, text));
         }
         // Said while the student was away.
@@ -116,14 +107,14 @@ private slots:
 
         student.call<nim_api::NoArgs, nim_api::NoResult, nim_api::NoReturn>("nim_client_relogin", nim_api::NoArgs());
         QVERIFY(reentered(student, studentEntries));
-        say(*teacher, "after");
+        sayInRoom(*teacher, kRoom, "after");
         QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "after") == 1; }, lumo_test::kWaitMs));
         for (const std::string &text : missed)
             LUMO_WAIT_COMPARE(timesReceived(student, text), 1, lumo_test::kWaitMs);
         // Nothing twice, even what arrived live while the archive was read: a
         // last message through the same room comes after anything the room
         // sent before it.
-        say(*teacher, "last");
+        sayInRoom(*teacher, kRoom, "last");
         QVERIFY(QTest::qWaitFor([&] { return timesReceived(student, "last") == 1; }, lumo_test::kWaitMs));
         for (const char *text : {"before", "during-1", "during-2", "during-3", "after", "last"})
             QCOMPARE(timesReceived(student, text), 1);
@@ -153,19 +144,11 @@ private slots:
         QFETCH(int, skewMinutes);
         QFETCH(bool, spokeBefore);
         QVERIFY(server.makeRoom(room, QStringLiteral("teacher")));
-        const auto sayIn = [room](Peer &peer, const std::string &text) {
-            nim_chatroom::ChatRoomMessage m;
-            m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeText;
-            m.client_msg_id_ = "cid-" + text;
-            m.msg_attach_ = text;
-            peer.call<nim_api::ChatRoomSendArgs, nim_api::NoResult>(
-                "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{room, nim_json::chatRoomMessageToJson(m)});
-        };
 
         Peer teacher(server.settings());
         QVERIFY(teacher.login("teacher", kPassword) && teacher.enter(room));
         if (spokeBefore) {
-            sayIn(teacher, "before-his-entry");
+            sayInRoom(teacher, room, "before-his-entry");
             QVERIFY(acknowledged(teacher, "before-his-entry"));
         }
         LinkRelay relay(server.clientPort());
@@ -182,19 +165,19 @@ private slots:
         relay.cut();
         QVERIFY(student.waitEvent<nim_api::NoResult>(kDisconnected, losses, [](const auto &) { return true; }));
         for (const char *text : {"during-1", "during-2"}) {
-            sayIn(teacher, text);
+            sayInRoom(teacher, room, text);
             QVERIFY(acknowledged(teacher, text));
         }
         relay.refuse(false);
         QVERIFY(reentered(student, entries, 4 * lumo_test::kWaitMs));
-        sayIn(teacher, "after");
+        sayInRoom(teacher, room, "after");
         QVERIFY(acknowledged(teacher, "after"));
         LUMO_WAIT_COMPARE(howReceived(student, "after"), kLive, lumo_test::kWaitMs);
         // What the room said during the loss is history, not news.
         for (const char *text : {"during-1", "during-2"})
             LUMO_WAIT_COMPARE(howReceived(student, text), kReadBack, lumo_test::kWaitMs);
         // A last live line: anything read back comes before it.
-        sayIn(teacher, "last");
+        sayInRoom(teacher, room, "last");
         QVERIFY(acknowledged(teacher, "last"));
         LUMO_WAIT_COMPARE(howReceived(student, "last"), kLive, lumo_test::kWaitMs);
         for (const char *text : {"during-1", "during-2", "after", "last"})

@@ -483,6 +483,23 @@ inline bool friendListArrived(Peer &peer)
     return QTest::qWaitFor([&] { return answered->load(); }, lumo_test::kWaitMs);
 }
 
+// How a plain XMPP client (QXmpp used directly) signs in as `account` on the
+// server of `settings`: TLS checked against the test CA, no reconnection.
+inline QXmppConfiguration plainClientConfig(const nim_backend::XmppSettings &settings, const QString &account,
+                                            const QString &password)
+{
+    QXmppConfiguration config;
+    config.setUser(account);
+    config.setDomain(settings.domain);
+    config.setHost(settings.host);
+    config.setPort(settings.port);
+    config.setPassword(password);
+    config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+    config.setCaCertificates(QSslCertificate::fromPath(settings.caBundle, QSsl::Pem));
+    config.setAutoReconnectionEnabled(false);
+    return config;
+}
+
 // Another XMPP program in the class: QXmpp used directly, not through our
 // backend. It joins under a nick of its own choosing, sends plain bodies and
 // whatever stanza a test builds, and records what reaches it. Lives on the
@@ -502,16 +519,8 @@ public:
 
     bool login(const QString &account, const QString &password)
     {
-        QXmppConfiguration config;
-        config.setUser(account);
-        config.setDomain(m_settings.domain);
-        config.setHost(m_settings.host);
-        config.setPort(m_settings.port);
-        config.setPassword(password);
+        QXmppConfiguration config = plainClientConfig(m_settings, account, password);
         config.setResource(QStringLiteral("other-client"));
-        config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-        config.setCaCertificates(QSslCertificate::fromPath(m_settings.caBundle, QSsl::Pem));
-        config.setAutoReconnectionEnabled(false);
         m_client.connectToServer(config);
         // Online once the stream is bound, not merely authenticated.
         return QTest::qWaitFor([this] { return m_online; }, lumo_test::kWaitMs);
@@ -667,6 +676,18 @@ private:
     std::promise<void> m_released;
     bool m_releasedOnce = false;
 };
+
+// Says `text` in the chat room `room` from `peer`, with the client id
+// "cid-<text>".
+inline void sayInRoom(Peer &peer, qint64 room, const std::string &text)
+{
+    nim_chatroom::ChatRoomMessage m;
+    m.msg_type_ = nim_chatroom::kNIMChatRoomMsgTypeText;
+    m.client_msg_id_ = "cid-" + text;
+    m.msg_attach_ = text;
+    peer.call<nim_api::ChatRoomSendArgs, nim_api::NoResult>(
+        "nim_chatroom_send_msg", nim_api::ChatRoomSendArgs{room, nim_json::chatRoomMessageToJson(m)});
+}
 
 // Sends a private text from `from` to `to` whose text and client id are both
 // `clientId`, so what the receiver shows names the message.
