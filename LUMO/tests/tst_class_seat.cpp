@@ -521,6 +521,11 @@ private slots:
             << kickedAfterRaise << "queue:none"
             << "leaving"
             << "send:reject" << false;
+        QTest::newRow("an invitation of the class being left after the read after his ask held nothing: refused")
+            << agreed + QStringList{"raise", "hint:ended", "ok:raise:talking", "read", "leave", "ok:out", "queue:none"}
+            << "refuseLeft"
+            << "leaving"
+            << "send:reject" << false;
         QTest::newRow("an invitation of the class being left, the read after his ask holding his hand: it stood")
             << kickedAfterRaise << "queue:waiting"
             << "leaving"

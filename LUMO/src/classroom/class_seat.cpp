@@ -405,14 +405,17 @@ SeatActions ClassSeat::queueAnswer(Held own, qint64 nowMs)
     } else if (wasOut && inClass) {
         m_readWanted = true;
     }
+    // The class being left: out of the school's queue after his last ask,
+    // that ask stands for no invitation, one heard already or one to come.
+    const bool askLetGo =
+        wasOut && m_leaving && own == Held::None && !m_askOutAtQuery && m_askCountAtQuery == m_askCount;
+    if (askLetGo) {
+        m_wantSent = false;
+        m_wantSentBeforeAsk = false;
+    }
     if (const std::optional<ClassIds> refusal = std::exchange(m_refusalAwaitsRead, std::nullopt)) {
-        // The class being left: out of the school's queue, his ask stood for
-        // no invitation.
-        if (wasOut && m_leaving && own == Held::None) {
-            m_wantSent = false;
-            m_wantSentBeforeAsk = false;
+        if (askLetGo)
             queueRefusalOf(*refusal, actions);
-        }
     }
     sendNext(actions);
     readWhenIdle(actions);
